@@ -1,0 +1,30 @@
+#pragma once
+// Exception classes of the foundation.
+
+#include <stdexcept>
+#include <string>
+
+namespace orven {
+
+// The system's own failures: a bad number text, a failed request to the
+// network service, bad exchange data. The message is the text the user sees.
+class EInvalid : public std::runtime_error {
+ public:
+  explicit EInvalid(const std::string& message) : std::runtime_error(message) {}
+};
+
+// A stream that ended before the bytes a reader expected.
+class EReadError : public std::runtime_error {
+ public:
+  EReadError() : std::runtime_error("Stream read error") {}
+  explicit EReadError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// A stream that could not take the bytes written to it (a file on a full disk).
+class EWriteError : public std::runtime_error {
+ public:
+  EWriteError() : std::runtime_error("Stream write error") {}
+  explicit EWriteError(const std::string& message) : std::runtime_error(message) {}
+};
+
+}  // namespace orven
