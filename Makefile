@@ -1,37 +1,28 @@
-# The quick start: `make run` installs, builds and starts the program;
-# `make test` installs, builds and runs every test.
+# Shortcuts for developers; the quick start is scripts/run.sh and scripts/test.sh.
 BUILD ?= build
-JOBS ?= $(shell nproc)
-CMAKE_FLAGS ?=
+export BUILD
 
-.PHONY: deps configure build run test bench asan fuzz clean
+.PHONY: deps build run test bench asan fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
-
-configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
-
-build: configure
-	@cmake --build $(BUILD) -j $(JOBS)
-
-run: build
-	@$(BUILD)/app/orvenua8
-
-test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-
+build:
+	@bash scripts/build.sh
+run:
+	@bash scripts/run.sh
+test:
+	@bash scripts/test.sh
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
 
 # AddressSanitizer and UndefinedBehaviorSanitizer build and test run.
 asan:
-	@$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DORVEN_SANITIZE=ON -DORVEN_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug"
+	@BUILD=build-asan CMAKE_FLAGS="-DORVEN_SANITIZE=ON -DORVEN_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug" bash scripts/test.sh
 
 # libFuzzer targets (clang); run one with: build-fuzz/fuzz/<name> -max_total_time=60
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DORVEN_BUILD_FUZZ=ON -DORVEN_BUILD_TESTS=OFF -DORVEN_BUILD_BENCH=OFF >/dev/null
-	@cmake --build build-fuzz -j $(JOBS)
+	@cmake --build build-fuzz -j $$(nproc)
 
 clean:
 	@rm -rf build build-asan build-fuzz
