@@ -1,0 +1,218 @@
+// Prepared inserts through platform/fb beside the same inserts through the
+// bare client API, on an embedded database in a temporary folder. Each batch
+// inserts kRows rows (integer, text, double) in one transaction; only the
+// inserts are timed (not the start, the prepare or the rollback), and the
+// rates are rows per second of that time. BM_FbLayerVersusBare runs both in
+// turn and reports layer_ratio: the layer should keep 0.9 of the bare rate.
+
+#include <benchmark/benchmark.h>
+#include <ibase.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/fb/fb_database.h"
+#include "platform/fb/fb_engine.h"
+#include "platform/fb/fb_statement.h"
+#include "platform/fb/fb_transaction.h"
+#include "platform/text/cp1251.h"
+
+namespace {
+
+using namespace orven;
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRows = 10000;
+constexpr const char* kInsert = "INSERT INTO R (ID, NAME, PRICE) VALUES (?, ?, ?)";
+
+struct BenchDatabase {
+  BenchDatabase() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "orven_fb_bench_XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    root = pattern;
+    FbEngine::PrepareEmbeddedEngine(root / "conf", root / "lock");
+    params.location = (root / "bench.fdb").string();
+    db.emplace(FbDatabase::Create(params));
+    db->ExecuteImmediate("CREATE TABLE R (ID INTEGER, NAME VARCHAR(60), PRICE DOUBLE PRECISION)");
+    for (int i = 0; i < kRows; ++i) {
+      names_utf8.push_back("Розчин цементний М" + std::to_string(100 + i % 400) + " ґ");
+      names_ascii.push_back("Cement mortar M" + std::to_string(100 + i % 400));
+      names_cp1251.push_back(Utf8ToCp1251(names_utf8.back()));
+    }
+  }
+  ~BenchDatabase() {
+    db.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+  }
+
+  std::filesystem::path root;
+  FbConnectParams params;
+  std::optional<FbDatabase> db;
+  std::vector<std::string> names_utf8;
+  std::vector<std::string> names_ascii;
+  std::vector<std::string> names_cp1251;
+};
+
+BenchDatabase& Bench() {
+  static BenchDatabase bench;
+  return bench;
+}
+
+void Check(const ISC_STATUS* status) {
+  if (status[0] == 1 && status[1] != 0) {
+    char text[512];
+    const ISC_STATUS* p = status;
+    fb_interpret(text, sizeof text, &p);
+    throw std::runtime_error(text);
+  }
+}
+
+// kRows inserts through the layer; returns the seconds they took.
+double LayerBatch(const std::vector<std::string>& names) {
+  BenchDatabase& b = Bench();
+  FbTransaction tr(*b.db);
+  FbStatement st(tr, kInsert);
+  const auto start = Clock::now();
+  for (int i = 0; i < kRows; ++i) {
+    st.Param(0).SetInt32(i);
+    st.Param(1).SetString(names[static_cast<std::size_t>(i)]);
+    st.Param(2).SetDouble(i * 1.25);
+    st.Execute();
+  }
+  const std::chrono::duration<double> took = Clock::now() - start;
+  tr.Rollback();
+  return took.count();
+}
+
+// The same inserts as an ISC programmer writes them: the described types,
+// windows-1251 texts prepared beforehand, an attachment of its own.
+class BareInserter {
+ public:
+  BareInserter() {
+    const char dpb[] = {isc_dpb_version1,
+                        isc_dpb_user_name,
+                        6,
+                        'S',
+                        'Y',
+                        'S',
+                        'D',
+                        'B',
+                        'A',
+                        isc_dpb_lc_ctype,
+                        7,
+                        'W',
+                        'I',
+                        'N',
+                        '1',
+                        '2',
+                        '5',
+                        '1'};
+    isc_attach_database(status_, 0, Bench().params.location.c_str(), &db_, sizeof dpb, dpb);
+    Check(status_);
+    mem_.resize(XSQLDA_LENGTH(3) / sizeof(std::max_align_t) + 1);
+    in_ = reinterpret_cast<XSQLDA*>(mem_.data());
+    in_->version = SQLDA_VERSION1;
+    in_->sqln = 3;
+  }
+  ~BareInserter() { isc_detach_database(status_, &db_); }
+
+  double Batch() {
+    const std::vector<std::string>& names = Bench().names_cp1251;
+    isc_tr_handle tr = 0;
+    const char tpb[] = {isc_tpb_version3, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait,
+                        isc_tpb_write};
+    isc_start_transaction(status_, &tr, 1, &db_, static_cast<unsigned short>(sizeof tpb), tpb);
+    Check(status_);
+    isc_stmt_handle stmt = 0;
+    isc_dsql_allocate_statement(status_, &db_, &stmt);
+    Check(status_);
+    isc_dsql_prepare(status_, &tr, &stmt, 0, kInsert, 1, nullptr);
+    Check(status_);
+    isc_dsql_describe_bind(status_, &stmt, 1, in_);
+    Check(status_);
+    ISC_LONG id = 0;
+    double price = 0;
+    char name[2 + 60];
+    short ind[3] = {0, 0, 0};
+    in_->sqlvar[0].sqldata = reinterpret_cast<char*>(&id);
+    in_->sqlvar[1].sqldata = name;
+    in_->sqlvar[2].sqldata = reinterpret_cast<char*>(&price);
+    for (int k = 0; k < 3; ++k) in_->sqlvar[k].sqlind = &ind[k];
+    const auto start = Clock::now();
+    for (int i = 0; i < kRows; ++i) {
+      id = i;
+      const std::string& text = names[static_cast<std::size_t>(i)];
+      const auto len = static_cast<short>(text.size());
+      std::memcpy(name, &len, 2);
+      std::copy(text.begin(), text.end(), name + 2);
+      price = i * 1.25;
+      isc_dsql_execute(status_, &tr, &stmt, 1, in_);
+      Check(status_);
+    }
+    const std::chrono::duration<double> took = Clock::now() - start;
+    isc_dsql_free_statement(status_, &stmt, DSQL_drop);
+    isc_rollback_transaction(status_, &tr);
+    Check(status_);
+    return took.count();
+  }
+
+ private:
+  ISC_STATUS_ARRAY status_;
+  isc_db_handle db_ = 0;
+  std::vector<std::max_align_t> mem_;
+  XSQLDA* in_ = nullptr;
+};
+
+void SetRate(benchmark::State& state, const char* name, double seconds) {
+  state.counters[name] = benchmark::Counter(static_cast<double>(state.iterations()) * kRows / seconds);
+}
+
+void BM_BareApiInsert(benchmark::State& state) {
+  BareInserter bare;
+  double seconds = 0;
+  for (auto _ : state) seconds += bare.Batch();
+  SetRate(state, "rows_per_second", seconds);
+}
+
+void BM_FbLayerInsertCyrillic(benchmark::State& state) {
+  double seconds = 0;
+  for (auto _ : state) seconds += LayerBatch(Bench().names_utf8);
+  SetRate(state, "rows_per_second", seconds);
+}
+
+void BM_FbLayerInsertAscii(benchmark::State& state) {
+  double seconds = 0;
+  for (auto _ : state) seconds += LayerBatch(Bench().names_ascii);
+  SetRate(state, "rows_per_second", seconds);
+}
+
+// Both in turn within each iteration, so that the load of the machine and the
+// growth of the database fall on both alike; layer_ratio is layer / bare.
+void BM_FbLayerVersusBare(benchmark::State& state) {
+  BareInserter bare;
+  double bare_seconds = 0;
+  double layer_seconds = 0;
+  for (auto _ : state) {
+    bare_seconds += bare.Batch();
+    layer_seconds += LayerBatch(Bench().names_utf8);
+  }
+  SetRate(state, "bare_rows_per_second", bare_seconds);
+  SetRate(state, "layer_rows_per_second", layer_seconds);
+  state.counters["layer_ratio"] = bare_seconds / layer_seconds;
+}
+
+BENCHMARK(BM_BareApiInsert)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FbLayerInsertCyrillic)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FbLayerInsertAscii)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FbLayerVersusBare)->Unit(benchmark::kMillisecond)->MinTime(4.0);
+
+}  // namespace

@@ -1,0 +1,73 @@
+#pragma once
+// Private to platform/fb: the client API and the handle records the public
+// classes share. Nothing outside this folder includes this header.
+
+#include <ibase.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/fb/fb_error.h"
+#include "platform/fb/fb_transaction.h"
+
+namespace orven::fb_detail {
+
+// Throws EFbError built from the status vector when it holds an error.
+void CheckStatus(const ISC_STATUS* status);
+inline bool Failed(const ISC_STATUS* status) { return status[0] == 1 && status[1] != 0; }
+
+// An error of the layer itself (no Firebird status behind it).
+[[noreturn]] void ThrowLayerError(const std::string& text);
+
+// The client dialect of every statement: the databases are dialect 1.
+inline constexpr unsigned short kDialect = 1;
+
+// Upper bound for one blob read or written whole: anything larger is a damaged
+// length or a misuse, and must not turn into a huge allocation.
+inline constexpr std::uint64_t kMaxBlobBytes = std::uint64_t{512} << 20;
+
+struct TxState;
+
+// One attachment. Shared by the database object, its transactions and
+// statements, so that a handle outliving its owner fails cleanly.
+struct DbState {
+  isc_db_handle handle = 0;
+  bool remote = false;
+  // Transactions started and not yet finished; detaching rolls them back,
+  // since Firebird refuses to detach with open transactions.
+  std::vector<TxState*> active;
+
+  void Detach(bool throw_on_error);
+  ~DbState();
+};
+
+struct TxState {
+  std::shared_ptr<DbState> db;
+  isc_tr_handle handle = 0;
+  FbTxParams params;
+
+  bool Active() const { return handle != 0; }
+  void Start();
+  // Marks the transaction finished and drops it from the database's list.
+  void Finished();
+  void Rollback(bool throw_on_error);
+  ~TxState();
+};
+
+// The state behind a transaction object, for the layer's own helpers.
+struct TxAccess {
+  static TxState& Of(FbTransaction& tr) {
+    if (!tr.state_) ThrowLayerError("The transaction was moved away");
+    return *tr.state_;
+  }
+};
+
+// The handles a statement needs, checked: throws when the database is
+// detached or the transaction is not active.
+isc_db_handle* DbHandle(DbState& db);
+isc_tr_handle* TxHandle(TxState& tx);
+
+}  // namespace orven::fb_detail
