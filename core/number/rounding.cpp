@@ -1,0 +1,169 @@
+#include "core/number/rounding.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "platform/text/format_float.h"
+
+namespace orven {
+namespace {
+
+// Tolerance of the decimal rounding toward and away from zero: the largest
+// relative error a decimal fraction picks up in its binary form.
+constexpr long double kDecimalTolerance = 5.481726184209375e-16L;
+
+// Exact powers of ten up to 10^22 (every one is a double).
+double Pow10(int n) {
+  static const double table[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  return n >= 0 && n <= 22 ? table[n] : std::pow(10.0, n);
+}
+
+// whole * 10^-digits as the double nearest the decimal it stands for.
+double ScaleBack(long double whole, int digits) {
+  constexpr long double kExact = 9007199254740992.0L;  // 2^53
+  if (digits >= 0 && digits <= 22 && whole < kExact) return static_cast<double>(whole) / Pow10(digits);
+  if (digits < 0 && -digits <= 22 && whole < kExact) return static_cast<double>(whole) * Pow10(-digits);
+  return static_cast<double>(whole * std::pow(10.0L, static_cast<long double>(-digits)));
+}
+
+// |value| * 10^digits in extended precision, and the tolerance scaled alike.
+void ScaleUp(double value, int digits, long double& scaled, long double& tolerance) {
+  const long double m = std::fabs(static_cast<long double>(value));
+  const long double p = std::pow(10.0L, static_cast<long double>(digits));
+  scaled = m * p;
+  tolerance = m * kDecimalTolerance * p;
+}
+
+// The text read as a number; an empty text reads as 0.
+double ReadDecimal(const std::string& text) {
+  double v = 0;
+  if (!text.empty()) std::from_chars(text.data(), text.data() + text.size(), v);
+  return v;
+}
+
+}  // namespace
+
+double RoundToDecimals(int digits, double value) {
+  if (digits == kNoRounding) return value;
+  const std::string s = FormatFloat("##0.0000000000", value, ".", "");
+  const std::size_t point = s.find('.');
+  if (point == std::string::npos) return value;
+  if (digits >= 10) return value;
+
+  // The kept digits without sign and point, how many of them are decimals,
+  // and the first dropped digit.
+  const std::size_t signLen = s[0] == '-' ? 1 : 0;
+  std::string kept;
+  int decimals = 0;
+  char dropped = '0';
+  if (digits >= 0) {
+    kept = s.substr(signLen, point - signLen) + s.substr(point + 1, digits);
+    decimals = digits;
+    dropped = s[point + 1 + digits];
+  } else {
+    const long long end = static_cast<long long>(point) + digits;  // characters kept
+    if (end < 0) return 0.0;  // not even the first digit is kept, and it counts as dropped "0"
+    if (static_cast<std::size_t>(end) > signLen) kept = s.substr(signLen, end - signLen);
+    dropped = s[end];
+    if (!kept.empty()) kept.append(-digits, '0');
+  }
+  if (kept.empty()) kept = "0";
+
+  if (dropped >= '5' && dropped <= '9') {
+    // One unit of the last kept place, away from zero (the sign is x's own).
+    if (digits < 0 && kept == "0")
+      kept = "1" + std::string(-digits, '0');
+    else {
+      std::size_t i = digits < 0 ? kept.size() + digits - 1 : kept.size() - 1;
+      while (true) {
+        if (kept[i] == '9') {
+          kept[i] = '0';
+          if (i == 0) {
+            kept.insert(kept.begin(), '1');
+            break;
+          }
+          --i;
+        } else {
+          ++kept[i];
+          break;
+        }
+      }
+    }
+  }
+  if (decimals > 0) kept.insert(kept.size() - decimals, ".");
+  const double magnitude = ReadDecimal(kept);
+  return value < 0 ? -magnitude : magnitude;
+}
+
+double TruncateToDecimals(int digits, double value) {
+  if (digits >= 13 || !std::isfinite(value)) return value;
+  digits = std::max(digits, -400);
+  long double scaled = 0, tolerance = 0;
+  ScaleUp(value, digits, scaled, tolerance);
+  const double magnitude = ScaleBack(std::floor(scaled + tolerance), digits);
+  return value < 0 ? -magnitude : magnitude;
+}
+
+double RoundUpToDecimals(int digits, double value) {
+  if (digits >= 13 || !std::isfinite(value)) return value;
+  digits = std::max(digits, -400);
+  long double scaled = 0, tolerance = 0;
+  ScaleUp(value, digits, scaled, tolerance);
+  const double magnitude = ScaleBack(std::ceil(scaled - tolerance), digits);
+  return value < 0 ? -magnitude : magnitude;
+}
+
+double TrimFloatNoise(int run, double value) {
+  const std::string s = FormatFloat("##0.000000000", value, ".", "");
+  const std::size_t point = s.find('.');
+  if (point == std::string::npos) return value;
+  const std::string_view decimals = std::string_view(s).substr(point + 1);
+
+  auto findRun = [&](char digit) {
+    int count = 0;
+    for (std::size_t i = 0; i < decimals.size(); ++i) {
+      count = decimals[i] == digit ? count + 1 : 0;
+      if (count == run) return static_cast<int>(i);
+    }
+    return -1;
+  };
+  int at = findRun('0');
+  if (at < 0) at = findRun('9');
+  if (at < 0) at = 9;
+  // Halves to even here, unlike the money rounding above.
+  const long double scaled = std::nearbyint(static_cast<long double>(value) * Pow10(at));
+  return value < 0 ? -ScaleBack(-scaled, at) : ScaleBack(scaled, at);
+}
+
+bool NearlyEqual(int run, double a, double b) { return TrimFloatNoise(run, a - b) == 0; }
+
+double SafeRatio(double numerator, double denominator) {
+  if (denominator == 0) return 1;
+  return RoundToDecimals(9, numerator / denominator);
+}
+
+double LimitRemainder(bool remainderOnly, double whole, double done, double share) {
+  double r = whole - done;
+  if (remainderOnly) {
+    if (whole >= 0) {
+      if (done < 0 || r < 0) return 0;
+    } else if (done >= 0 || r > 0) {
+      return 0;
+    }
+    return r;
+  }
+  double cap = RoundToDecimals(9, whole * share);
+  if (whole >= 0) {
+    if (done < 0 || r <= 0) r = 0;
+    cap = std::min(r, cap);
+  } else {
+    if (done > 0 || r >= 0) r = 0;
+    cap = std::max(r, cap);
+  }
+  return std::fabs(std::fabs(cap) - std::fabs(r)) > 1e-6 ? cap : r;
+}
+
+}  // namespace orven

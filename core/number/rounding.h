@@ -1,0 +1,47 @@
+#pragma once
+// Rounding of money totals, volumes and coefficients. The routines work on
+// decimal texts of the values so that binary representation noise never
+// changes a half-way decision; results must match the figures of the
+// estimating rules to the kopeck.
+
+namespace orven {
+
+// Digit count meaning "do not round" (the rounding option "не округлять").
+inline constexpr int kNoRounding = -100;
+
+// Half away from zero to `digits` decimals; a negative count rounds to tens,
+// hundreds and so on; kNoRounding and counts of 10 or more return the value
+// unchanged. The decision is taken on the value's text with ten decimals.
+// Never throws.
+double RoundToDecimals(int digits, double value);
+
+// Toward zero to `digits` decimals, guarded against the representation error
+// of decimal fractions (0.29 stays 0.29 at two decimals). Counts of 13 or more
+// and values that are not finite return the value unchanged. Never throws.
+double TruncateToDecimals(int digits, double value);
+
+// Away from zero to `digits` decimals with the same guard: a value whose
+// decimal text ends at the given decimal stays unchanged. Counts of 13 or more
+// and values that are not finite return the value unchanged. Never throws.
+double RoundUpToDecimals(int digits, double value);
+
+// The same two modes under the names the number unit gives them.
+inline double RoundDownDecimal(int digits, double value) { return TruncateToDecimals(digits, value); }
+inline double RoundUpDecimal(int digits, double value) { return RoundUpToDecimals(digits, value); }
+
+// Cuts binary noise at the first run of `run` zeros or nines among the first
+// nine decimals: TrimFloatNoise(3, 0.1299999) == 0.13. Never throws.
+double TrimFloatNoise(int run, double value);
+
+// True when the difference of a and b is exactly 0 after TrimFloatNoise(run).
+bool NearlyEqual(int run, double a, double b);
+
+// RoundToDecimals(9, numerator / denominator); 1 when the denominator is 0.
+double SafeRatio(double numerator, double denominator);
+
+// The volume still open for an act of completed work: the planned volume
+// (`whole`) less what earlier acts took (`done`), with the sign rules of the
+// acts and, unless `remainderOnly`, limited to the act's share of the whole.
+double LimitRemainder(bool remainderOnly, double whole, double done, double share);
+
+}  // namespace orven

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <limits>
+
+#include "core/number/rounding.h"
+
+namespace orven {
+namespace {
+
+struct RoundCase {
+  int digits;
+  double value;
+  double expected;
+};
+
+TEST(NumberRounding, RoundToDecimalsHalfAwayFromZeroOnTheTenDecimalText) {
+  const RoundCase cases[] = {
+      {2, 2.345, 2.35},      {2, -2.345, -2.35},
+      {0, 0.5, 1},           {0, -0.5, -1},
+      {2, 1.004999, 1.0},    {-1, 1235, 1240},
+      {-2, 1234.5, 1200},    {-2, 1250, 1300},
+      {-2, 45, 0},           {-2, 55, 100},
+      {-1, -5, -10},         {-2, -55, -100},
+      {-3, -55, 0},          {-1, 5, 10},
+      {-5, 12345, 0},        {2, 2.675, 2.68},  // the double below 2.675 prints 2.6750000000
+      {2, 1.005, 1.01},      {2, -1.005, -1.01},
+      {2, 0.285, 0.29},      {0, 2.5, 3},
+      {0, -2.5, -3},         {2, 9.995, 10.0},
+      {1, 0.95, 1.0},        {-1, 95, 100},
+      {9, 0.1 + 0.2, 0.3},   {2, 12345678901.235, 12345678901.24},
+      {2, 0.00000000004, 0}, {2, 1234.5, 1234.5},
+  };
+  for (const RoundCase& c : cases)
+    EXPECT_EQ(RoundToDecimals(c.digits, c.value), c.expected) << c.digits << " / " << c.value;
+}
+
+TEST(NumberRounding, RoundToDecimalsLeavesSomeValuesAlone) {
+  const double x = 1.23456789012345;
+  EXPECT_EQ(RoundToDecimals(10, x), x);
+  EXPECT_EQ(RoundToDecimals(11, x), x);
+  EXPECT_EQ(RoundToDecimals(kNoRounding, x), x);
+  EXPECT_EQ(RoundToDecimals(-100, 2.345), 2.345);
+  EXPECT_EQ(RoundToDecimals(2, 1e20), 1e20);  // no point in its text
+  EXPECT_TRUE(std::isnan(RoundToDecimals(2, std::nan(""))));
+  EXPECT_EQ(RoundToDecimals(2, std::numeric_limits<double>::infinity()),
+            std::numeric_limits<double>::infinity());
+  EXPECT_EQ(RoundToDecimals(INT_MIN, 12345), 0);
+  EXPECT_EQ(RoundToDecimals(-400, 5), 0);
+}
+
+TEST(NumberRounding, TruncateAndRoundUpKeepDecimalsThatEndInPlace) {
+  const RoundCase down[] = {
+      {2, 0.29, 0.29},  {2, 4.35, 4.35},    {2, 1.1, 1.1},
+      {2, 1.999, 1.99}, {2, -1.999, -1.99}, {0, 2.9999999999999996, 3},
+      {-1, 1239, 1230}, {-2, -1299, -1200}, {0, 0.7, 0},
+      {12, 0.1, 0.1},
+  };
+  for (const RoundCase& c : down)
+    EXPECT_EQ(TruncateToDecimals(c.digits, c.value), c.expected) << c.digits << " / " << c.value;
+  const RoundCase up[] = {
+      {2, 0.29, 0.29}, {2, 4.35, 4.35}, {2, 1.001, 1.01},   {2, -1.001, -1.01}, {0, 2.0000000000000004, 2},
+      {-2, 101, 200},  {0, 0.1, 1},     {3, 0.0001, 0.001},
+  };
+  for (const RoundCase& c : up)
+    EXPECT_EQ(RoundUpToDecimals(c.digits, c.value), c.expected) << c.digits << " / " << c.value;
+
+  const double x = 1.23456789;
+  EXPECT_EQ(TruncateToDecimals(13, x), x);
+  EXPECT_EQ(RoundUpToDecimals(13, x), x);
+  EXPECT_EQ(RoundDownDecimal(2, 1.999), 1.99);
+  EXPECT_EQ(RoundUpDecimal(2, 1.001), 1.01);
+  EXPECT_TRUE(std::isnan(TruncateToDecimals(2, std::nan(""))));
+  EXPECT_EQ(RoundUpToDecimals(2, -std::numeric_limits<double>::infinity()),
+            -std::numeric_limits<double>::infinity());
+  EXPECT_EQ(TruncateToDecimals(INT_MIN, 5), 0);
+}
+
+TEST(NumberRounding, TrimFloatNoiseCutsRunsOfZerosOrNines) {
+  const RoundCase cases[] = {
+      {3, 0.1299999, 0.13}, {3, 1.2300004, 1.23},   {3, 5.0, 5.0},       {3, 0.12345678, 0.12345678},
+      {2, 2.5000001, 2.5},  {3, -0.1299999, -0.13}, {3, 0.1 + 0.2, 0.3}, {3, 1e20, 1e20},
+  };
+  for (const RoundCase& c : cases)
+    EXPECT_EQ(TrimFloatNoise(c.digits, c.value), c.expected) << c.digits << " / " << c.value;
+  EXPECT_TRUE(NearlyEqual(3, 0.1 + 0.2, 0.3));
+  EXPECT_FALSE(NearlyEqual(3, 1.0, 1.001));
+}
+
+TEST(NumberRounding, SafeRatioAndLimitRemainder) {
+  EXPECT_EQ(SafeRatio(5, 0), 1);
+  EXPECT_EQ(SafeRatio(1, 3), 0.333333333);
+  EXPECT_EQ(SafeRatio(2, 3), 0.666666667);
+
+  struct Case {
+    bool remainderOnly;
+    double whole, done, share, expected;
+  } cases[] = {
+      {true, 10, 4, 0, 6},
+      {true, 10, -1, 0, 0},
+      {true, 10, 12, 0, 0},
+      {true, -10, -4, 0, -6},
+      {true, -10, 1, 0, 0},
+      {true, -10, -12, 0, 0},
+      {false, 10, 4, 0.5, 5},
+      {false, 10, 4, 1, 6},
+      {false, 10, 12, 0.5, 0},
+      {false, 10, -1, 0.5, 0},
+      {false, -10, -4, 0.5, -5},
+      {false, -10, 2, 0.5, 0},
+      {false, 10, 4, 0.6000000001, 6},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(LimitRemainder(c.remainderOnly, c.whole, c.done, c.share), c.expected)
+        << c.remainderOnly << " " << c.whole << " " << c.done << " " << c.share;
+}
+
+}  // namespace
+}  // namespace orven
