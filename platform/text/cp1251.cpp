@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/text/utf8.h"
+
 namespace orven {
 namespace {
 
@@ -49,57 +51,6 @@ const Reverse& reverse() {
   return r;
 }
 
-// Decodes one UTF-8 sequence at s[i]; advances i. Returns U+FFFD on error.
-char32_t DecodeUtf8(std::string_view s, std::size_t& i) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  if (b0 < 0x80) {
-    ++i;
-    return b0;
-  }
-  int n = 0;
-  char32_t cp = 0;
-  if ((b0 & 0xE0) == 0xC0) {
-    n = 1;
-    cp = b0 & 0x1F;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    n = 2;
-    cp = b0 & 0x0F;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    n = 3;
-    cp = b0 & 0x07;
-  } else {
-    ++i;
-    return 0xFFFD;
-  }
-  if (i + n >= s.size()) {
-    i = s.size();
-    return 0xFFFD;
-  }
-  for (int k = 1; k <= n; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + k]);
-    if ((b & 0xC0) != 0x80) {
-      i += k;
-      return 0xFFFD;
-    }
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  i += n + 1;
-  return cp;
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
 }  // namespace
 
 std::string Utf8ToCp1251(std::string_view utf8) {
@@ -114,7 +65,7 @@ std::string Utf8ToCp1251(std::string_view utf8) {
       ++i;
       continue;
     }
-    const char32_t cp = DecodeUtf8(utf8, i);
+    const char32_t cp = DecodeUtf8Char(utf8, i);
     const unsigned char b = r.Lookup(cp);
     out.push_back(b ? static_cast<char>(b) : '?');
   }
@@ -129,7 +80,7 @@ std::string Cp1251ToUtf8(std::string_view cp1251) {
     if (b < 0x80)
       out.push_back(c);
     else
-      AppendUtf8(out, kHigh[b - 0x80]);
+      AppendUtf8Char(out, kHigh[b - 0x80]);
   }
   return out;
 }
@@ -138,7 +89,7 @@ bool IsCp1251Representable(std::string_view utf8) {
   const Reverse& r = reverse();
   std::size_t i = 0;
   while (i < utf8.size()) {
-    const char32_t cp = DecodeUtf8(utf8, i);
+    const char32_t cp = DecodeUtf8Char(utf8, i);
     if (cp != 0 && r.Lookup(cp) == 0) return false;
   }
   return true;
@@ -215,7 +166,7 @@ std::string RecaseUtf8(std::string_view utf8, F f) {
   std::size_t i = 0;
   while (i < utf8.size()) {
     const std::size_t start = i;
-    const char32_t cp = DecodeUtf8(utf8, i);
+    const char32_t cp = DecodeUtf8Char(utf8, i);
     const unsigned char b = cp == 0 ? 0 : r.Lookup(cp);
     if (b == 0) {
       out.append(utf8.substr(start, i - start));
@@ -225,7 +176,7 @@ std::string RecaseUtf8(std::string_view utf8, F f) {
     if (nb < 0x80)
       out.push_back(static_cast<char>(nb));
     else
-      AppendUtf8(out, kHigh[nb - 0x80]);
+      AppendUtf8Char(out, kHigh[nb - 0x80]);
   }
   return out;
 }
@@ -252,7 +203,7 @@ std::size_t Cp1251Length(std::string_view utf8) {
   std::size_t n = 0;
   std::size_t i = 0;
   while (i < utf8.size()) {
-    DecodeUtf8(utf8, i);
+    DecodeUtf8Char(utf8, i);
     ++n;
   }
   return n;
