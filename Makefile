@@ -16,8 +16,9 @@ bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
 
 # AddressSanitizer and UndefinedBehaviorSanitizer build and test run.
+# Leaks inside the Firebird client are suppressed (cmake/lsan.supp).
 asan:
-	@BUILD=build-asan CMAKE_FLAGS="-DORVEN_SANITIZE=ON -DORVEN_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug" bash scripts/test.sh
+	@LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan.supp:print_suppressions=0 BUILD=build-asan CMAKE_FLAGS="-DORVEN_SANITIZE=ON -DORVEN_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug" bash scripts/test.sh
 
 # libFuzzer targets (clang); run one with: build-fuzz/fuzz/<name> -max_total_time=60
 fuzz: deps
