@@ -1,0 +1,902 @@
+#include "model/records/h_properties.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "core/expr/evaluate_formula.h"
+#include "core/markup/xml_document.h"
+#include "core/number/number_format.h"
+#include "core/number/number_text.h"
+#include "core/number/rounding.h"
+#include "core/stream/tagged.h"
+#include "core/text/text_util.h"
+#include "model/records/koeff_captions.h"
+#include "model/records/koeff_hooks.h"
+#include "model/records/record_io.h"
+#include "platform/text/cp1251.h"
+#include "platform/text/format_float.h"
+
+namespace orven {
+
+using namespace recio;
+
+namespace {
+
+TKoeffPercents g_percents;
+
+// How a coefficient's reset value and neutral value are found.
+enum class R : std::uint8_t { V, P1, P2, P3 };
+enum class N : std::uint8_t { V, P1, P2, P3, Always, Never, Round7, Round0or19 };
+
+struct TKoeffDef {
+  R ResetKind;
+  double Reset;
+  N NeutralKind;
+  double Neutral;
+  std::uint8_t Group;
+};
+
+// Reset value, neutral test and display group of every coefficient.
+constexpr TKoeffDef kDefs[kKoeffCount] = {
+    /* 0 */ {R::V, 1, N::V, 1, 2},       {R::V, 1, N::V, 1, 2},      {R::V, 1, N::V, 1, 2},
+    /* 3 */ {R::V, 1, N::V, 1, 2},       {R::V, 1, N::V, 1, 2},      {R::V, 1, N::V, 1, 2},
+    /* 6 */ {R::V, 1, N::V, 1, 2},       {R::V, 1, N::V, 1, 4},      {R::V, 1, N::V, 1, 6},
+    /* 9 */ {R::V, 1, N::V, 1, 6},       {R::V, 1, N::V, 1, 6},      {R::V, 1, N::V, 1, 6},
+    /* 12 */ {R::V, 1, N::V, 1, 6},      {R::V, 1, N::V, 1, 6},      {R::V, 0, N::V, 0, 0},
+    /* 15 */ {R::V, 1, N::V, 1, 2},      {R::V, 1, N::V, 1, 3},      {R::V, 1, N::V, 1, 3},
+    /* 18 */ {R::V, 1, N::V, 1, 3},      {R::V, 1, N::V, 1, 3},      {R::V, 1, N::V, 1, 5},
+    /* 21 */ {R::V, 0, N::V, 0, 5},      {R::V, 0, N::V, 1, 5},      {R::V, 0, N::V, 0.5, 5},
+    /* 24 */ {R::V, 3, N::V, 3, 5},      {R::V, 0, N::V, 0, 5},      {R::V, 0, N::V, 0.4, 5},
+    /* 27 */ {R::V, 0.9, N::V, 0.9, 5},  {R::V, 1, N::V, 1, 0},      {R::V, 1, N::V, 1, 2},
+    /* 30 */ {R::V, 1, N::V, 1, 6},      {R::P1, 0, N::P1, 0, 4},    {R::P2, 0, N::P2, 0, 4},
+    /* 33 */ {R::V, 1, N::V, 1, 4},      {R::V, 1, N::V, 1, 4},      {R::V, 1, N::V, 1, 4},
+    /* 36 */ {R::V, 0, N::V, 0, 0},      {R::V, 0, N::V, 0, 4},      {R::V, 0, N::V, 0, 4},
+    /* 39 */ {R::V, 1, N::V, 1, 6},      {R::V, 1, N::V, 1, 6},      {R::V, 1, N::V, 1, 6},
+    /* 42 */ {R::V, 0.5, N::Always, 0, 8}, {R::V, 0, N::V, 0, 0},    {R::V, 0.7, N::V, 0, 5},
+    /* 45 */ {R::V, 0, N::V, 0, 8},      {R::V, 0, N::V, 0, 8},      {R::V, 1, N::V, 1, 2},
+    /* 48 */ {R::V, 1, N::V, 1, 2},      {R::V, 1, N::V, 1, 2},      {R::V, 1, N::V, 1, 2},
+    /* 51 */ {R::V, 1, N::V, 1, 2},      {R::V, 1, N::V, 1, 2},      {R::V, 0, N::V, 0, 9},
+    /* 54 */ {R::V, 0, N::V, 0, 9},      {R::V, 0, N::V, 0, 7},      {R::V, 0, N::V, 0, 7},
+    /* 57 */ {R::V, 0, N::V, 0, 7},      {R::V, 0, N::V, 0, 7},      {R::V, 0, N::V, 0, 7},
+    /* 60 */ {R::V, 0, N::V, 0, 7},      {R::V, 1, N::V, 1, 2},      {R::V, 1, N::V, 1, 6},
+    /* 63 */ {R::V, 0, N::V, 0, 4},      {R::V, 0, N::V, 0, 4},      {R::V, 7, N::Round7, 7, 4},
+    /* 66 */ {R::V, 0, N::V, 0, 4},      {R::V, 0, N::V, 0, 4},      {R::V, 1, N::V, 1, 4},
+    /* 69 */ {R::V, 1, N::Never, 0, 0},  {R::V, 1, N::Never, 0, 0},  {R::V, 0, N::V, 0, 4},
+    /* 72 */ {R::V, 0, N::Round0or19, 0, 4}, {R::V, 0, N::Never, 0, 0}, {R::V, 0, N::Never, 0, 0},
+    /* 75 */ {R::V, 0, N::Never, 0, 0},  {R::V, 1, N::V, 1, 9},      {R::V, 1, N::V, 1, 9},
+    /* 78 */ {R::V, 0.5, N::V, 0.5, 9},  {R::V, 0.2, N::V, 0.2, 9},  {R::V, 0, N::V, 0, 9},
+    /* 81 */ {R::V, 1, N::V, 1, 9},      {R::V, 1, N::V, 1, 9},      {R::V, 1, N::V, 1, 6},
+    /* 84 */ {R::V, 1, N::V, 1, 6},      {R::V, 1, N::V, 1, 2},      {R::V, 1, N::V, 1, 10},
+    /* 87 */ {R::V, 1, N::V, 1, 10},     {R::V, 1, N::V, 1, 10},     {R::V, 1, N::V, 1, 10},
+    /* 90 */ {R::V, 1, N::V, 1, 10},     {R::P1, 0, N::Never, 0, 4}, {R::V, 1, N::Never, 0, 4},
+    /* 93 */ {R::P3, 0, N::P3, 0, 4},    {R::V, 1, N::Never, 0, 0},  {R::V, 1, N::Never, 0, 0},
+    /* 96 */ {R::V, 1, N::Never, 0, 0},  {R::V, 1, N::Never, 0, 0},  {R::V, 1, N::Never, 0, 0},
+    /* 99 */ {R::P1, 0, N::P1, 0, 4},    {R::V, 1, N::V, 1, 2},      {R::V, 1, N::V, 1, 2},
+    /* 102 */ {R::V, 1, N::V, 1, 2},     {R::V, 1, N::V, 1, 2},      {R::V, 1, N::V, 1, 6},
+    /* 105 */ {R::V, 1, N::V, 1, 6},     {R::V, 1, N::V, 1, 6},      {R::V, 1, N::V, 1, 6},
+    /* 108 */ {R::V, 1, N::V, 1, 6},     {R::V, 1, N::V, 1, 6},      {R::V, 1, N::V, 1, 6},
+    /* 111 */ {R::V, 1, N::V, 1, 6},     {R::V, 1, N::V, 1, 6},      {R::V, 1, N::V, 1, 6},
+    /* 114 */ {R::V, 1, N::V, 1, 11},    {R::V, 1, N::V, 1, 11},     {R::V, 1, N::V, 1, 11},
+    /* 117 */ {R::V, 1, N::V, 1, 11},    {R::V, 1, N::V, 1, 11},     {R::V, 1, N::V, 1, 11},
+    /* 120 */ {R::V, 1, N::V, 1, 11},    {R::V, 1, N::V, 1, 11},     {R::V, 1, N::V, 1, 11},
+    /* 123 */ {R::V, 1, N::V, 1, 11},    {R::V, 1, N::V, 1, 11},     {R::V, 1, N::V, 1, 11},
+    /* 126 */ {R::V, 1, N::V, 1, 11},    {R::V, 1, N::V, 1, 11},     {R::V, 1, N::V, 1, 11},
+    /* 129 */ {R::V, 1, N::V, 1, 11},    {R::V, 1, N::V, 1, 11},     {R::V, 1, N::V, 1, 11},
+    /* 132 */ {R::V, 1, N::V, 1, 11},    {R::V, 1, N::V, 1, 11},     {R::V, 1, N::V, 1, 11},
+    /* 135 */ {R::V, 1, N::V, 1, 11},    {R::V, 1, N::V, 1, 11},     {R::V, 1, N::V, 1, 11},
+    /* 138 */ {R::V, 0, N::V, 0, 11},    {R::V, 0, N::V, 0, 11},     {R::V, 0, N::V, 0, 11},
+    /* 141 */ {R::V, 0, N::V, 0, 2},     {R::V, 0, N::V, 0, 2},      {R::V, 1, N::V, 1, 6},
+    /* 144 */ {R::V, 1, N::V, 1, 6},     {R::V, 0.92, N::Never, 0, 6}, {R::V, 1, N::Never, 0, 6},
+    /* 147 */ {R::V, 0, N::V, 0, 8},     {R::V, 1, N::Never, 0, 6},  {R::V, 1, N::V, 1, 12},
+    /* 150 */ {R::V, 1, N::V, 1, 12},    {R::V, 1, N::V, 1, 12},     {R::V, 1, N::V, 1, 12},
+    /* 153 */ {R::V, 10, N::V, 10, 4},   {R::V, 1, N::V, 1, 2},      {R::V, 1, N::V, 1, 5},
+};
+
+struct TGroupCaption {
+  const char* Ru;
+  const char* Ua;
+};
+constexpr TGroupCaption kGroupCaptions[13] = {
+    {"Резерв", "Резерв"},
+    {"Объём", "Об'єм"},
+    {"Расход ресурсов", "Витрата ресурсів"},
+    {"Условия производства", "Умови виробництва"},
+    {"Общепроизводственные расходы", "Загальновиробничі витрати"},
+    {"Оборудование", "Устаткування"},
+    {"Заработная плата", "Заробітна плата"},
+    {"Общешахтные расходы (от стоимости забойных)", "Загально - шахтні витрати (від гірничопрохідничих)"},
+    {"Прочие", "Інші"},
+    {"Сезонные", "Сезонні"},
+    {"Обслуживающие процессы", "Обслуговуючи процеси"},
+    {"Общешахтные расходы (прямым счётом)", "Загально - шахтні витрати (прямим рахунком)"},
+    {"Ремонт и реконструкция", "Ремонт і реконструкція"},
+};
+
+constexpr TKoeffEditorPage kEditorPages[kKoeffEditorPageCount] = {
+    {"Расход ресурсов", "Витрата ресурсів", (1u << 1) | (1u << 2)},
+    {"Условия производства", "Умови виробництва", 1u << 3},
+    {"Ремонт и реконструкция", "Ремонт и реконтрукція", 1u << 12},
+    {"ОПР", "ЗВВ", 1u << 4},
+    {"Оборудование", "Устаткування", 1u << 5},
+    {"Заработная плата", "Заробітна плата", 1u << 6},
+    {"Прочие", "Інші", (1u << 7) | (1u << 8) | (1u << 9) | (1u << 10) | (1u << 11)},
+};
+
+bool ValidNumber(int n) { return n >= 0 && n < kKoeffCount; }
+
+double PercentOf(R kind, double value) {
+  switch (kind) {
+    case R::P1: return g_percents.P1;
+    case R::P2: return g_percents.P2;
+    case R::P3: return g_percents.P3;
+    case R::V: break;
+  }
+  return value;
+}
+
+// The value text a reset gives coefficient n.
+std::string ResetText(int n) {
+  if (n == 69 || n == 70) return {};
+  const TKoeffDef& d = kDefs[n];
+  if (d.ResetKind != R::V || (n >= 20 && n <= 27)) return FormatFloatPoint("#0.00####", KoeffResetValue(n));
+  return FormatFloatPoint("0.0###", d.Reset);
+}
+
+void ResetItemTo(TParamKoefItem& it, int n) {
+  it.InheritedValue = KoeffResetValue(n);
+  it.ValueText = ResetText(n);
+  it.Changed = false;
+  it.Value = it.InheritedValue;
+  it.Note.clear();
+}
+
+// The coefficient's own value given up: it takes the inherited one again.
+void Unchange(TParamKoefItem& it) {
+  it.Changed = false;
+  it.Value = it.InheritedValue;
+  it.ValueText.clear();
+}
+
+bool IsKoeffLetter(std::string_view s, std::size_t& len) {
+  for (std::string_view l : {"K", "k", "К", "к"}) {
+    if (s.substr(0, l.size()) == l) {
+      len = l.size();
+      return true;
+    }
+  }
+  return false;
+}
+bool IsOldLetter(std::string_view s, std::size_t& len) {
+  for (std::string_view l : {"H", "h", "Н", "н"}) {
+    if (s.substr(0, l.size()) == l) {
+      len = l.size();
+      return true;
+    }
+  }
+  return false;
+}
+
+// A whole text that is a signed decimal integer within int range.
+bool ParseInt(std::string_view text, int& value) {
+  const std::string t = TrimText(text);
+  if (t.empty() || t.size() > 11) return false;
+  std::size_t i = (t[0] == '-' || t[0] == '+') ? 1 : 0;
+  if (i == t.size()) return false;
+  long long v = 0;
+  for (; i < t.size(); ++i) {
+    if (t[i] < '0' || t[i] > '9') return false;
+    v = v * 10 + (t[i] - '0');
+  }
+  if (t[0] == '-') v = -v;
+  if (v < INT32_MIN || v > INT32_MAX) return false;
+  value = static_cast<int>(v);
+  return true;
+}
+
+// True when the text is "(" ... ")" with the first bracket closed by the last.
+bool IsOneBracketPair(std::string_view t) {
+  if (t.size() < 2 || t.front() != '(' || t.back() != ')') return false;
+  int depth = 0;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == '(') ++depth;
+    if (t[i] == ')') {
+      --depth;
+      if (depth == 0 && i + 1 != t.size()) return false;
+    }
+  }
+  return depth == 0;
+}
+
+
+void WriteItem(TStream& s, const TParamKoefItem& it) {
+  WriteDouble(s, it.Value);
+  WriteBool(s, it.Changed);
+  StrToStream(s, it.ValueText);
+  StrToStream(s, it.Note);
+  WriteBool(s, it.Hidden);
+}
+
+void ReadItem(TStream& s, TParamKoefItem& it) {
+  it.Value = ReadDouble(s);
+  it.Changed = ReadBool(s);
+  it.ValueText = StrFromStream(s);
+  it.Note = StrFromStream(s);
+  it.Hidden = ReadBool(s);
+}
+
+
+void CopyNormUnchecked(TIndividualPribul& target, const TIndividual& source) {
+  target.Assign(source);
+  target.FChekIndividual = false;
+}
+
+// A commissioning norm made from the general one when a document carries none.
+void MakeCommissioningNorm(TIndividualPribul& norm) {
+  norm.FNameRU = "Пусконаладочные работы";
+  norm.FNameUA = "Пусконалагоджувальні роботи";
+  norm.Koeff = 1.0;
+  norm.FUslovie = false;
+  norm.FDopUsl = false;
+}
+
+}  // namespace
+
+// ---- free functions ---------------------------------------------------------
+
+const TKoeffPercents& ProgramKoeffPercents() { return g_percents; }
+void SetProgramKoeffPercents(const TKoeffPercents& percents) { g_percents = percents; }
+
+bool IsKoeffAtDefault(int n, bool ignorePercents, double p3, double p2, double p1, double value) {
+  if (!ValidNumber(n)) return false;
+  if (ignorePercents && (n == 31 || n == 32 || n == 93 || n == 99)) return false;
+  const TKoeffDef& d = kDefs[n];
+  switch (d.NeutralKind) {
+    case N::V: return std::fabs(value - d.Neutral) <= 0.0001;
+    case N::P1: return std::fabs(value - p1) <= 0.000001;
+    case N::P2: return std::fabs(value - p2) <= 0.000001;
+    case N::P3: return std::fabs(value - p3) <= 0.000001;
+    case N::Always: return true;
+    case N::Never: return false;
+    case N::Round7: return std::lround(value) == 7;
+    case N::Round0or19: {
+      const long r = std::lround(value);
+      return r == 0 || r == 19;
+    }
+  }
+  return false;
+}
+
+double DefaultKoeffValue(int n) {
+  switch (n) {
+    case 42: return 0.5;
+    case 72: return 0;
+    case 145: return 0.92;
+    case 31:
+    case 99: return g_percents.P1;
+    case 32: return g_percents.P2;
+    case 93: return g_percents.P3;
+    case 65: return 7;
+    default: break;
+  }
+  if (!ValidNumber(n)) return 1;
+  const TKoeffDef& d = kDefs[n];
+  return d.NeutralKind == N::Never ? 1.0 : d.Neutral;
+}
+
+double KoeffResetValue(int n) {
+  if (!ValidNumber(n)) return 0;
+  return PercentOf(kDefs[n].ResetKind, kDefs[n].Reset);
+}
+
+int KoeffGroup(int n) { return ValidNumber(n) ? kDefs[n].Group : 0; }
+
+std::string KoeffCaption(int n, int language) {
+  if (!ValidNumber(n)) return {};
+  return language == 1 ? kKoeffCaptions[n].Ua : kKoeffCaptions[n].Ru;
+}
+
+std::string KoeffGroupCaption(int group, int language) {
+  if (group < 0 || group > 12) return {};
+  return language == 1 ? kGroupCaptions[group].Ua : kGroupCaptions[group].Ru;
+}
+
+const TKoeffEditorPage& KoeffEditorPage(int index) { return kEditorPages[std::clamp(index, 0, 6)]; }
+
+void ResetCoefficient153(THProperties& set) {
+  TParamKoefItem& it = set.Item(153);
+  it.InheritedValue = 10.0;
+  it.Value = 10.0;
+  it.ValueText = "10.0";
+  it.Changed = false;
+  it.Note.clear();
+}
+
+std::string GetKoeffNoteText(const TParamKoefItem& item) {
+  if (Cp1251Length(item.OriginText) < 2) return {};
+  return "(" + item.OriginText + ") ";
+}
+
+std::string GetOriginSuffix(const TParamKoefItem& item) {
+  if (Cp1251Length(item.OriginText) < 2) return {};
+  return " = (" + item.OriginText + ") ";
+}
+
+bool ParseCoefficientText(std::string_view text, _TListOfKoeffAdd& list, bool expand) {
+  list.clear();
+  if (IsBlankText(text)) return true;
+  TStringList entries;
+  SplitToList(entries, text, ';');
+  auto put = [&list](const _TRecKoeff& r) {
+    for (auto& e : list) {
+      if (e.Number == r.Number) {
+        e = r;
+        return;
+      }
+    }
+    list.push_back(r);
+  };
+  for (const std::string& raw : entries) {
+    std::string entry = TrimText(raw);
+    if (Cp1251Length(entry) < 2) continue;
+    std::size_t letter = 0;
+    bool old = false;
+    if (IsKoeffLetter(entry, letter)) {
+      entry.erase(0, letter);
+    } else if (IsOldLetter(entry, letter)) {
+      entry.erase(0, letter);
+      old = true;
+    }
+    const std::size_t eq = entry.find('=');
+    if (eq == std::string::npos) continue;
+    int n = 0;
+    if (!ParseInt(std::string_view(entry).substr(0, eq), n)) return false;
+    if (old) {
+      n = MapOldCoefficientNumber(n);
+      if (n < 0) return false;
+    }
+    if (!ValidNumber(n)) return false;
+    std::string valueText = TrimText(std::string_view(entry).substr(eq + 1));
+    if (valueText.size() >= 2 && valueText.front() == '(' && valueText.back() == ')')
+      valueText = valueText.substr(1, valueText.size() - 2);
+    double value = 0;
+    std::string error;
+    if (!EvaluateFormula(valueText, value, error)) return false;
+    put({n, RoundToDecimals(5, value), valueText});
+  }
+  if (expand) {
+    auto has = [&list](int n) {
+      return std::any_of(list.begin(), list.end(), [n](const _TRecKoeff& r) { return r.Number == n; });
+    };
+    const _TListOfKoeffAdd base = list;
+    for (const _TRecKoeff& r : base) {
+      if (r.Number != 2 && r.Number != 10) continue;
+      for (int k = 1; k <= 3; ++k) {
+        const int m = r.Number + k;
+        if (!has(m)) list.push_back({m, r.Value, r.Text});
+      }
+    }
+  }
+  return true;
+}
+
+bool ParseCoefficientPairs(std::string_view text, _TListOfKoeffAdd2& list) {
+  list.clear();
+  TStringList entries;
+  SplitToList(entries, text, ';');
+  std::sort(entries.begin(), entries.end(),
+            [](const std::string& a, const std::string& b) { return CompareCp1251(a, b) < 0; });
+  for (const std::string& raw : entries) {
+    std::string entry = TrimText(raw);
+    if (entry.empty()) continue;
+    std::size_t letter = 0;
+    if (!IsKoeffLetter(entry, letter)) return false;
+    entry.erase(0, letter);
+    const std::size_t eq1 = entry.find('=');
+    if (eq1 == std::string::npos) return false;
+    const std::size_t eq2 = entry.find('=', eq1 + 1);
+    if (eq2 == std::string::npos) return false;
+    _TRecKoeff2 r;
+    if (!ParseInt(std::string_view(entry).substr(0, eq1), r.Number) || !ValidNumber(r.Number)) return false;
+    const std::string oldText = TrimText(std::string_view(entry).substr(eq1 + 1, eq2 - eq1 - 1));
+    r.Text = TrimText(std::string_view(entry).substr(eq2 + 1));
+    std::string error;
+    if (!oldText.empty() && !EvaluateFormula(oldText, r.OldValue, error)) return false;
+    if (!EvaluateFormula(r.Text, r.NewValue, error)) return false;
+    list.push_back(r);
+  }
+  // A pair that names the old value overrides the "any" pairs of its number.
+  list.erase(std::remove_if(list.begin(), list.end(),
+                            [&list](const _TRecKoeff2& r) {
+                              if (r.OldValue >= -999) return false;
+                              return std::any_of(list.begin(), list.end(), [&r](const _TRecKoeff2& o) {
+                                return o.Number == r.Number && o.OldValue >= -999;
+                              });
+                            }),
+             list.end());
+  return true;
+}
+
+// ---- THProperties -----------------------------------------------------------
+
+THProperties::THProperties() { Reset(); }
+
+void THProperties::SetFirstKindOn(bool on) { seasonFlags_ = on ? (seasonFlags_ | 1) : (seasonFlags_ & ~1); }
+void THProperties::SetSecondKindOn(bool on) { seasonFlags_ = on ? (seasonFlags_ | 2) : (seasonFlags_ & ~2); }
+
+void THProperties::Reset() {
+  mode_ = 1;
+  seasonFlags_ = 0;
+  items_.assign(kKoeffCount, TParamKoefItem());
+  AssignGroups();
+  for (int n = 0; n < kKoeffCount; ++n) ResetItemTo(items_[static_cast<std::size_t>(n)], n);
+  profit_.Clear();
+  admin_.Clear();
+  profitP_.Clear();
+  adminP_.Clear();
+}
+
+void THProperties::ResetPercents() {
+  for (int n = 0; n < kKoeffCount; ++n) {
+    const bool inSet = (n >= 31 && n <= 38) || (n >= 63 && n <= 67) || (n >= 91 && n <= 93) || n == 99 || n == 153;
+    if (inSet) ResetItemTo(items_[static_cast<std::size_t>(n)], n);
+  }
+}
+
+void THProperties::AssignGroups() {
+  for (int n = 0; n < kKoeffCount; ++n) items_[static_cast<std::size_t>(n)].Group = kDefs[n].Group;
+}
+
+void THProperties::AssignFrom(const THProperties& parent, bool full) {
+  for (int n = 0; n < kKoeffCount; ++n) {
+    TParamKoefItem& it = items_[static_cast<std::size_t>(n)];
+    const TParamKoefItem& p = parent.items_[static_cast<std::size_t>(n)];
+    const std::string parentOrigin = (p.OriginText.empty() && p.Changed) ? p.ValueText : p.OriginText;
+    it.InheritedValue = p.Value;
+    if (full) {
+      it.Value = p.Value;
+      it.Changed = false;
+      it.ValueText.clear();
+      it.Note = p.Note;
+      it.OriginText = parentOrigin;
+      it.Hidden = p.Hidden;
+      continue;
+    }
+    if (it.Changed && (it.Value != p.Value || it.Note != p.Note || it.Hidden != p.Hidden)) {
+      it.Hidden = p.Hidden;
+      it.OriginText = it.ValueText;
+      continue;
+    }
+    it.Changed = false;
+    it.Value = it.InheritedValue;
+    it.ValueText.clear();
+    it.Note = p.Note;
+    it.OriginText = parentOrigin;
+    it.Hidden = p.Hidden;
+  }
+  AssignNormsFrom(parent, full);
+}
+
+void THProperties::AssignNormsFrom(const THProperties& parent, bool full) {
+  auto one = [full](TIndividualPribul& own, const TIndividualPribul& p) {
+    if (full || !own.FChekIndividual) {
+      CopyNormUnchecked(own, p);
+    } else if (own.IsEqual(p)) {
+      own.FChekIndividual = false;
+    }
+  };
+  one(profit_, parent.profit_);
+  one(admin_, parent.admin_);
+  one(profitP_, parent.profitP_);
+  one(adminP_, parent.adminP_);
+}
+
+namespace {
+bool SetNorm(TIndividualPribul& own, const TIndividual& norm) {
+  const bool differed = !own.IsEqual(norm);
+  CopyNormUnchecked(own, norm);
+  return differed;
+}
+}  // namespace
+
+bool THProperties::SetProfitNorm(const TIndividual& norm) { return SetNorm(profit_, norm); }
+bool THProperties::SetAdminNorm(const TIndividual& norm) { return SetNorm(admin_, norm); }
+bool THProperties::SetCommissioningProfitNorm(const TIndividual& norm) { return SetNorm(profitP_, norm); }
+bool THProperties::SetCommissioningAdminNorm(const TIndividual& norm) { return SetNorm(adminP_, norm); }
+
+std::string THProperties::GetChangedText(const TKoeffNumbers& numbers, bool skipNeutral) const {
+  std::string out;
+  for (int n = 0; n < kKoeffCount; ++n) {
+    const TParamKoefItem& it = items_[static_cast<std::size_t>(n)];
+    if (!it.Changed || it.Group == 0 || !numbers.test(static_cast<std::size_t>(n))) continue;
+    if (skipNeutral && IsKoeffAtDefault(n, false, g_percents.P3, g_percents.P2, g_percents.P1, it.Value)) continue;
+    out += "K" + std::to_string(n) + "=" + FormatFloatPoint("#0.00####", it.Value) + "; ";
+  }
+  return out;
+}
+
+std::string THProperties::GetFormulaText() const {
+  std::string out;
+  for (int n = 0; n < kKoeffCount; ++n) {
+    const TParamKoefItem& it = items_[static_cast<std::size_t>(n)];
+    if (it.Group == 0 || IsBlankText(it.ValueText)) continue;
+    std::string t = it.ValueText;
+    if (IsOneBracketPair(TrimText(t))) {
+      t = TrimText(t);
+      t.front() = ' ';
+      t.back() = ' ';
+      t = TrimText(t);
+    }
+    out += "K" + std::to_string(n) + "=(" + t + "); ";
+  }
+  return out;
+}
+
+bool THProperties::ApplyCoefficientText(std::string_view text, bool expand) {
+  _TListOfKoeffAdd list;
+  if (!ParseCoefficientText(text, list, expand)) return false;
+  if (list.empty()) {
+    for (TParamKoefItem& it : items_)
+      if (it.Group != 0) Unchange(it);
+    return true;
+  }
+  TKoeffNumbers named;
+  for (const _TRecKoeff& r : list) {
+    TParamKoefItem& it = items_[static_cast<std::size_t>(r.Number)];
+    it.Value = r.Value;
+    it.Changed = it.Value != it.InheritedValue;
+    if (it.Changed)
+      it.ValueText = r.Text;
+    else
+      it.ValueText.clear();
+    named.set(static_cast<std::size_t>(r.Number));
+  }
+  for (int n = 0; n < kKoeffCount; ++n) {
+    TParamKoefItem& it = items_[static_cast<std::size_t>(n)];
+    if (!named.test(static_cast<std::size_t>(n)) && !IsBlankText(it.ValueText)) Unchange(it);
+  }
+  return true;
+}
+
+void THProperties::ApplyCoefficientPairs(const _TListOfKoeffAdd2& pairs) {
+  for (const _TRecKoeff2& pr : pairs) {
+    if (!ValidNumber(pr.Number)) continue;
+    TParamKoefItem& it = items_[static_cast<std::size_t>(pr.Number)];
+    if (it.Marks[TParamKoefItem::kMarkApplied]) continue;
+    bool applies = pr.OldValue < -999;
+    if (!applies) {
+      double current = it.Value;
+      std::string error;
+      if (!IsBlankText(it.ValueText)) {
+        double v = 0;
+        if (EvaluateFormula(it.ValueText, v, error)) current = v;
+      }
+      applies = std::fabs(current - pr.OldValue) <= 0.0000001;
+    }
+    if (!applies) continue;
+    it.Value = pr.NewValue;
+    it.ValueText = FormatFloatPoint("#,##0.######", pr.NewValue);
+    it.Changed = true;
+    it.Note.clear();
+    it.Marks[TParamKoefItem::kMarkApplied] = true;
+  }
+}
+
+bool THProperties::SetCoefficient(int n, std::string_view text, bool hidden, bool changed, double value) {
+  if (!ValidNumber(n)) return false;
+  auto set = [&](TParamKoefItem& it) {
+    it.ValueText = std::string(text);
+    it.Hidden = hidden;
+    it.Changed = changed;
+    it.Value = value;
+  };
+  TParamKoefItem& it = items_[static_cast<std::size_t>(n)];
+  const bool previous = it.Changed;
+  set(it);
+  if (n == 31) set(items_[99]);
+  return previous;
+}
+
+void THProperties::CopyItemsInSet(const THProperties& other, const TKoeffNumbers& numbers) {
+  for (int n = 0; n < kKoeffCount; ++n)
+    if (numbers.test(static_cast<std::size_t>(n))) items_[static_cast<std::size_t>(n)] = other.items_[static_cast<std::size_t>(n)];
+}
+
+void THProperties::CopyDefaultsFrom(const THProperties& other, const TKoeffNumbers& numbers,
+                                    const TKoeffNumbers& kept) {
+  for (int n = 0; n < kKoeffCount; ++n) {
+    const auto k = static_cast<std::size_t>(n);
+    if (!numbers.test(k) || kept.test(k)) continue;
+    TParamKoefItem& it = items_[k];
+    it.InheritedValue = other.items_[k].InheritedValue;
+    if (!it.Changed) it.Value = it.InheritedValue;
+  }
+}
+
+void THProperties::MarkAllChangedExcept(const TKoeffNumbers& numbers) {
+  for (int n = 0; n < kKoeffCount; ++n)
+    if (!numbers.test(static_cast<std::size_t>(n))) items_[static_cast<std::size_t>(n)].Changed = true;
+}
+
+void THProperties::MarkChangedFrom(const TKoeffNumbers& numbers, const THProperties& other) {
+  for (int n = 0; n < kKoeffCount; ++n) {
+    const auto k = static_cast<std::size_t>(n);
+    if (numbers.test(k)) items_[k].Changed = other.items_[k].Changed;
+  }
+}
+
+void THProperties::CopyCheckedFlags(const THProperties& other) {
+  for (std::size_t k = 0; k < items_.size(); ++k) items_[k].Hidden = other.items_[k].Hidden;
+}
+
+void THProperties::ClearMarks() {
+  for (TParamKoefItem& it : items_) it.Marks = {};
+}
+
+void THProperties::CompareWithList(const std::vector<const THProperties*>& sets) {
+  for (std::size_t k = 0; k < items_.size(); ++k) {
+    TParamKoefItem& it = items_[k];
+    for (const THProperties* s : sets) {
+      if (s == nullptr) continue;
+      const TParamKoefItem& o = s->items_[k];
+      if (o.Value != it.Value) it.Marks[TParamKoefItem::kMarkValueDiffers] = true;
+      if (o.InheritedValue != it.InheritedValue) it.Marks[TParamKoefItem::kMarkInheritedDiffers] = true;
+      if (o.Note != it.Note) it.Marks[TParamKoefItem::kMarkNoteDiffers] = true;
+    }
+  }
+}
+
+void THProperties::ApplyMarkedToList(const std::vector<THProperties*>& sets) const {
+  for (std::size_t k = 0; k < items_.size(); ++k) {
+    const TParamKoefItem& it = items_[k];
+    if (!it.Marks[TParamKoefItem::kMarkApplied]) continue;
+    for (THProperties* s : sets) {
+      if (s == nullptr || s == this) continue;
+      TParamKoefItem& o = s->items_[k];
+      o.Value = it.Value;
+      o.ValueText = it.ValueText;
+      o.Changed = it.Changed;
+      o.Note = it.Note;
+      o.Hidden = it.Hidden;
+    }
+  }
+}
+
+std::string THProperties::CoefficientLine(int n, std::string_view numberFormat, std::string_view suffix,
+                                          int language) const {
+  if (!ValidNumber(n)) return {};
+  const TParamKoefItem& it = Item(n);
+  const std::string o = GetOriginSuffix(it);
+  const std::string v = FormatFloatLocale(numberFormat, it.Value);
+  const std::string c = KoeffCaption(n, language);
+  if (!it.Note.empty()) {
+    const bool multiLine = it.Note.find('\n', 1) != std::string::npos;
+    std::string head = (multiLine || !o.empty()) ? v + std::string(suffix) + o + " - " + c : c;
+    return head + ":\n" + it.Note;
+  }
+  if (!o.empty()) return v + std::string(suffix) + " " + o + " " + c;
+  return v + std::string(suffix) + " " + c;
+}
+
+namespace {
+void AppendLine(std::string& text, std::string_view prefix, const std::string& line) {
+  if (!text.empty()) text += "\n";
+  text += std::string(prefix) + line;
+}
+}  // namespace
+
+std::string THProperties::BuildConditionsText(const TKoeffNumbers& numbers, bool all, std::string_view prefix,
+                                              int language) const {
+  std::string text;
+  for (int n = 16; n <= 19; ++n) {
+    if (!numbers.test(static_cast<std::size_t>(n))) continue;
+    const TParamKoefItem& it = Item(n);
+    if ((it.Changed || all) && std::fabs(it.Value - 1.0) > 0.00001 && !it.Hidden)
+      AppendLine(text, prefix, CoefficientLine(n, "#,##0.0###", "", language));
+  }
+  return text;
+}
+
+std::string THProperties::BuildProductionConditionsText(bool all, int language, std::string_view prefix,
+                                                        bool withSummer, std::string_view startText) const {
+  std::string text(startText);
+  TKoeffNumbers numbers;
+  for (int n = 16; n <= 19; ++n) numbers.set(static_cast<std::size_t>(n));
+  const std::string lines = BuildConditionsText(numbers, all, prefix, language);
+  if (!lines.empty()) AppendLine(text, "", lines);
+  if (withSummer) {
+    if (std::fabs(Koef(53) - 1.0) > 0.00001) AppendLine(text, prefix, CoefficientLine(53, "#,##0.0###", "", language));
+    if (std::fabs(Koef(54)) > 0.00001) AppendLine(text, prefix, CoefficientLine(54, "#,##0.0###", " % ", language));
+  }
+  return text;
+}
+
+std::string THProperties::CaptionWithNote(int n, int language) const {
+  if (!ValidNumber(n)) return {};
+  const TParamKoefItem& it = Item(n);
+  std::string c = KoeffCaption(n, language);
+  if (!it.Marks[TParamKoefItem::kMarkNoteDiffers] && !it.Note.empty()) c += "\n" + it.Note;
+  return c;
+}
+
+// ---- stream form ------------------------------------------------------------
+
+void THProperties::SaveToStream(TStream& stream) const {
+  TMemoryStream p;
+  for (int n = 0; n <= 147; ++n) WriteItem(p, items_[static_cast<std::size_t>(n)]);
+  WriteInt(p, seasonFlags_);
+  profit_.SaveToStream(p);
+  admin_.SaveToStream(p);
+  FlushBlock(p, stream, 1);
+  WriteItem(p, items_[148]);
+  FlushBlock(p, stream, 2);
+  for (int n = 148; n <= 152; ++n) WriteItem(p, items_[static_cast<std::size_t>(n)]);
+  FlushBlock(p, stream, 3);
+  profitP_.SaveToStream(p);
+  adminP_.SaveToStream(p);
+  FlushBlock(p, stream, 4);
+  for (int n = 153; n <= 155; ++n) {
+    WriteItem(p, items_[static_cast<std::size_t>(n)]);
+    FlushBlock(p, stream, static_cast<std::int16_t>(n - 148));
+  }
+  WriteTaggedEndMark(stream);
+}
+
+void THProperties::LoadFromStream(TStream& stream) {
+  Reset();
+  // A block cut short keeps what was read from it and the reading goes on
+  // with the next block, so the enclosing stream stays in step. A run whose
+  // blocks themselves are broken cannot be followed: that raises EReadError.
+  auto guarded = [](const std::function<void()>& read) {
+    try {
+      read();
+    } catch (const EReadError&) {
+    }
+  };
+  ReadTaggedRun(stream, [&](std::int16_t tag, TMemoryStream& b) {
+    switch (tag) {
+      case 1:
+        guarded([&] {
+          for (int n = 0; n <= 147; ++n) ReadItem(b, items_[static_cast<std::size_t>(n)]);
+          seasonFlags_ = ReadInt(b);
+          profit_.LoadFromStream(b);
+          admin_.LoadFromStream(b);
+        });
+        profitP_.Assign(profit_);
+        adminP_.Assign(admin_);
+        break;
+      case 2:
+        guarded([&] { ReadItem(b, items_[148]); });
+        break;
+      case 3:
+        guarded([&] {
+          for (int n = 148; n <= 152; ++n) ReadItem(b, items_[static_cast<std::size_t>(n)]);
+        });
+        break;
+      case 4:
+        guarded([&] {
+          profitP_.LoadFromStream(b);
+          adminP_.LoadFromStream(b);
+        });
+        break;
+      case 5:
+      case 6:
+      case 7:
+        guarded([&] { ReadItem(b, items_[static_cast<std::size_t>(148 + tag)]); });
+        break;
+      default:
+        break;
+    }
+  });
+  if (std::fabs(items_[99].Value - 1.0) <= 0.00001) {
+    TParamKoefItem& t = items_[99];
+    const TParamKoefItem& s = items_[31];
+    t.InheritedValue = s.InheritedValue;
+    t.Value = s.Value;
+    t.Changed = s.Changed;
+    t.ValueText = s.ValueText;
+    t.Note = s.Note;
+    t.OriginText = s.OriginText;
+  }
+  AssignGroups();
+}
+
+// ---- XML form ---------------------------------------------------------------
+
+void THProperties::SaveToXml(pugi::xml_node parent, bool all, int mode) const {
+  pugi::xml_node e = parent.append_child("HKOEFFI");
+  if (mode >= 100) {
+    profit_.SaveToXml(e, "ipribul", true);
+    admin_.SaveToXml(e, "iadmin", true);
+    profitP_.SaveToXml(e, "ipribulp", true);
+    adminP_.SaveToXml(e, "iadminp", true);
+    return;
+  }
+  for (int n = 0; n < kKoeffCount; ++n) {
+    const TParamKoefItem& it = items_[static_cast<std::size_t>(n)];
+    if (!all && !it.Changed) continue;
+    pugi::xml_node i = e.append_child("ITH");
+    i.append_attribute("NUM") = n;
+    i.append_attribute("Cur") = FloatToStrGeneral(it.Value, 15).c_str();
+    if (!IsBlankText(it.ValueText)) i.append_attribute("Val") = ReplaceControlChars(it.ValueText).c_str();
+    if (!IsBlankText(it.Note)) i.append_attribute("Prim") = ReplaceControlChars(it.Note).c_str();
+    if (it.Changed) i.append_attribute("FlG") = "1";
+  }
+  if (seasonFlags_ != 0) e.append_attribute("FSeson") = seasonFlags_;
+  if (mode == 0 || mode == 1) {
+    profit_.SaveToXml(e, "ipribul", all);
+    admin_.SaveToXml(e, "iadmin", all);
+  }
+  if (mode == 0) {
+    profitP_.SaveToXml(e, "ipribulp", all);
+    adminP_.SaveToXml(e, "iadminp", all);
+  }
+  if (mode == 2) {
+    TIndividualPribul p = profitP_;
+    TIndividualPribul a = adminP_;
+    p.FChekIndividual = true;
+    a.FChekIndividual = true;
+    p.SaveToXml(e, "ipribul", all);
+    a.SaveToXml(e, "iadmin", all);
+  }
+}
+
+void THProperties::LoadFromXml(const pugi::xml_node& parent, bool keepPercents, int mode) {
+  const pugi::xml_node e = parent.child("HKOEFFI");
+  if (!e) return;
+  auto readNorms = [&]() {
+    profit_.LoadFromXml(e, "ipribul");
+    admin_.LoadFromXml(e, "iadmin");
+    if (e.child("ipribulp")) {
+      profitP_.LoadFromXml(e, "ipribulp");
+    } else {
+      profitP_.LoadFromXml(e, "ipribul");
+      MakeCommissioningNorm(profitP_);
+    }
+    if (e.child("iadminp")) {
+      adminP_.LoadFromXml(e, "iadminp");
+    } else {
+      adminP_.LoadFromXml(e, "iadmin");
+      MakeCommissioningNorm(adminP_);
+    }
+  };
+  if (mode > 99) {
+    readNorms();
+    return;
+  }
+  for (pugi::xml_node i = e.child("ITH"); i; i = i.next_sibling("ITH")) {
+    int n = -1;
+    if (!ParseInt(i.attribute("NUM").value(), n) || !ValidNumber(n)) continue;
+    TParamKoefItem& it = items_[static_cast<std::size_t>(n)];
+    const pugi::xml_attribute cur = i.attribute("Cur");
+    it.Value = cur ? TextToFloat(cur.value()) : 0.0;
+    it.ValueText = i.attribute("Val").value();
+    it.Note = i.attribute("Prim").value();
+    it.Changed = std::string_view(i.attribute("FlG").value()) == "1";
+  }
+  if (!keepPercents || std::fabs(items_[31].Value - 38.52) <= 0.001) {
+    ResetItemTo(items_[31], 31);
+    ResetItemTo(items_[99], 99);
+    if (std::fabs(items_[32].Value) > 0.001) {
+      ResetItemTo(items_[32], 32);
+      ResetItemTo(items_[91], 91);
+    }
+    if (std::fabs(items_[93].Value) > 0.001) ResetItemTo(items_[93], 93);
+    TParamKoefItem& k92 = items_[92];
+    k92.InheritedValue = 1.0;
+    k92.Value = 1.0;
+    k92.ValueText = "1.0";
+    k92.Changed = false;
+    k92.Note.clear();
+  }
+  seasonFlags_ = e.attribute("FSeson").as_int(0);
+  readNorms();
+}
+
+std::string THProperties::ToXmlText(bool all, int mode) const {
+  pugi::xml_document doc;
+  SaveToXml(doc.append_child("U803"), all, mode);
+  return Base64Encode(SaveXmlToBytes(doc, TXmlEncoding::kWindows1251, false), false);
+}
+
+}  // namespace orven

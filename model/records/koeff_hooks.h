@@ -1,0 +1,16 @@
+#pragma once
+// Services the coefficient set takes from higher areas, each with a default
+// that keeps the set working on its own.
+
+#include <functional>
+
+namespace orven {
+
+// Maps a coefficient number of the old numbering ("H" entries of a "K"
+// list) to the current one, -1 when unknown. The exchange area installs the
+// real table at start; the default knows no old numbers.
+using TOldKoeffNumberMapper = std::function<int(int oldNumber)>;
+void SetOldKoeffNumberMapper(TOldKoeffNumberMapper mapper);
+int MapOldCoefficientNumber(int oldNumber);
+
+}  // namespace orven

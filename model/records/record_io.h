@@ -1,0 +1,60 @@
+#pragma once
+// Field readers and writers shared by the record streams of this folder:
+// little-endian 32-bit integers, doubles, booleans stored as a 32-bit 1 or 0,
+// and a loop over a run of tagged blocks.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/stream/stream.h"
+#include "core/stream/tagged.h"
+
+namespace orven::recio {
+
+inline double ReadDouble(TStream& s) { return s.ReadValue<double>(); }
+inline std::int32_t ReadInt(TStream& s) { return s.ReadValue<std::int32_t>(); }
+// True only when the stored integer is 1.
+inline bool ReadBool(TStream& s) { return s.ReadValue<std::int32_t>() == 1; }
+inline void WriteDouble(TStream& s, double v) { s.WriteValue<double>(v); }
+inline void WriteInt(TStream& s, std::int32_t v) { s.WriteValue<std::int32_t>(v); }
+inline void WriteBool(TStream& s, bool v) { s.WriteValue<std::int32_t>(v ? 1 : 0); }
+
+// Writes the payload as a block with the tag and empties it for the next one.
+inline void FlushBlock(TMemoryStream& payload, TStream& dest, std::int16_t tag) {
+  WriteTaggedBlock(payload, dest, tag);
+  payload.Clear();
+}
+
+// Reads blocks to the end mark and hands each one to `onBlock` with its tag.
+// Throws EReadError when the run ends before its end mark.
+inline void ReadTaggedRun(TStream& source, const std::function<void(std::int16_t, TMemoryStream&)>& onBlock) {
+  TMemoryStream block;
+  for (;;) {
+    const std::int16_t tag = ReadTaggedBlock(source, block);
+    if (tag == kTaggedEndMark) return;
+    onBlock(tag, block);
+  }
+}
+
+// A count of records read from a stream, refused when even the smallest
+// records (`minBytes` each) could not fit in what remains: no damaged count
+// reserves memory without bound. A negative count reads no records.
+inline std::int32_t CheckedCount(TStream& s, std::int32_t count, std::int64_t minBytes) {
+  if (count <= 0) return 0;
+  if (minBytes > 0 && static_cast<std::int64_t>(count) > s.Remaining() / minBytes) throw EReadError();
+  return count;
+}
+
+}  // namespace orven::recio
+
+namespace orven::recio {
+
+// Base64 of bytes; with `lineBreaks` a CR LF after every 76 characters.
+std::string Base64Encode(std::string_view bytes, bool lineBreaks);
+// Decodes base64, ignoring line breaks and blanks. Throws EInvalid on any
+// other character outside the alphabet.
+std::string Base64Decode(std::string_view text);
+
+}  // namespace orven::recio
