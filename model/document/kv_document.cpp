@@ -1,0 +1,559 @@
+#include "model/document/kv_document.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "core/expr/parametr.h"
+#include "core/ids/new_id.h"
+#include "model/document/project_options.h"
+#include "model/services/classifiers.h"
+#include "model/services/projects_services.h"
+#include "model/services/settings_services.h"
+#include "model/services/shell_services.h"
+#include "platform/text/cp1251.h"
+
+namespace orven {
+namespace {
+
+bool IsBlank(std::string_view text) { return TrimText(text).empty(); }
+
+bool KindIn(std::uint8_t kind, int low, int high) { return kind >= low && kind <= high; }
+
+// The coefficient set takes the source's values, except those set on the
+// node itself (all of them when forced), and the four individual norms
+// likewise.
+void InheritSet(THProperties& set, const THProperties& source, bool force) { set.AssignFrom(source, force); }
+
+// The sort key of a document number: "2-10/a" becomes "-       2-      10/a",
+// so that numbers compare part by part as right-aligned fields.
+std::string NumberSortKey(std::string_view number) {
+  const auto slash = number.find('/');
+  const std::string head = TrimText(slash == std::string_view::npos ? number : number.substr(0, slash));
+  std::string key;
+  std::size_t start = 0;
+  for (;;) {
+    const auto dash = head.find('-', start);
+    const std::string_view part =
+        std::string_view(head).substr(start, dash == std::string::npos ? std::string::npos : dash - start);
+    key += '-';
+    key += PadLeftSpaces(part, 8);
+    if (dash == std::string::npos) break;
+    start = dash + 1;
+  }
+  if (slash != std::string_view::npos) {
+    key += '/';
+    key += number.substr(slash + 1);
+  }
+  return key;
+}
+
+template <typename Visit>
+void WalkSkippingDeleted(const TKvDocument& doc, const Visit& visit) {
+  if (doc.ChangeState == kDocDeleted) return;
+  visit(doc);
+  for (int i = 0; i < doc.Count(); ++i) WalkSkippingDeleted(*doc.GetChild(i), visit);
+}
+
+bool HasFormulaVariable(const TKvDocument& doc, std::int32_t chapter) {
+  return !IsBlank(doc.Options.VarName) && doc.Options.GLAVA <= chapter;
+}
+
+}  // namespace
+
+const std::vector<std::string>& SummaryColumnNames() {
+  static const std::vector<std::string> names = {
+      "СР",    "МР",      "ОБ",  "ПР",    "ГОР",   "ПНР",     "ПИР",   "ЗПС",     "ТРУДС",
+      "ЗПМ",   "ТРУДМ",   "ЗПГ", "ТРУДГ", "ЗППНР", "ТРУДПНР", "ЗППИР", "ТРУДПИР", "МАШ",
+      "ЗПМАШ", "ТРУДМАШ", "МТ",  "МТВ",   "НР",    "ТРУДНР",  "ЗПНР",  "ПРБ"};
+  return names;
+}
+
+// ---- construction -------------------------------------------------------------
+
+TKvDocument::TKvDocument() {
+  SetNumber("");
+  classifiers_ = ClassifierServices().CreateList(*this);
+  classifierSet_ = ClassifierServices().CreateSet(*this, nullptr);
+  classifierSetEdit_ = ClassifierServices().CreateSet(*this, classifierSet_.get());
+  // A new node is changed in every respect until saved or loaded.
+  ChangeState = kDocChanged;
+  CommonDirty = OptionsDirty = ListDirty = ResultsDirty = true;
+}
+
+TKvDocument::~TKvDocument() = default;
+
+// ---- structure ------------------------------------------------------------------
+
+TKvDocument* TKvDocument::GetChild(int index) const {
+  if (index < 0 || index >= Count()) return nullptr;
+  return children_[static_cast<std::size_t>(index)].get();
+}
+
+int TKvDocument::IndexOf(const TKvDocument* child) const {
+  for (int i = 0; i < Count(); ++i) {
+    if (children_[static_cast<std::size_t>(i)].get() == child) return i;
+  }
+  return -1;
+}
+
+TKvDocument* TKvDocument::AddChild(std::unique_ptr<TKvDocument> child) {
+  return InsertChild(Count(), std::move(child));
+}
+
+TKvDocument* TKvDocument::InsertChild(int index, std::unique_ptr<TKvDocument> child) {
+  if (index < 0 || index > Count())
+    throw std::out_of_range("TKvDocument::InsertChild: index outside the list");
+  TKvDocument* raw = child.get();
+  raw->SetParent(this);
+  children_.insert(children_.begin() + index, std::move(child));
+  return raw;
+}
+
+void TKvDocument::DeleteChild(int index) {
+  if (index < 0 || index >= Count()) return;
+  children_.erase(children_.begin() + index);
+}
+
+std::unique_ptr<TKvDocument> TKvDocument::ExtractChild(int index) {
+  if (index < 0 || index >= Count()) return nullptr;
+  auto child = std::move(children_[static_cast<std::size_t>(index)]);
+  children_.erase(children_.begin() + index);
+  child->parent_ = nullptr;
+  return child;
+}
+
+void TKvDocument::ClearChildren() { children_.clear(); }
+
+void TKvDocument::SetParent(TKvDocument* parent) {
+  parent_ = parent;
+  if (parent != nullptr) {
+    ParentId = parent->Id;
+    InheritSet(Coefficients, parent->Coefficients, false);
+    InheritParentOptions(parent, false, false, false);
+  }
+  for (auto& child : children_) child->SetParent(this);
+  if (ChangeState != kDocDeleted) ChangeState = kDocChanged;
+  CommonDirty = true;
+  OptionsDirty = true;
+}
+
+TKvDocument& TKvDocument::GetRoot() {
+  TKvDocument* node = this;
+  while (node->parent_ != nullptr) node = node->parent_;
+  return *node;
+}
+
+const TKvDocument& TKvDocument::GetRoot() const {
+  const TKvDocument* node = this;
+  while (node->parent_ != nullptr) node = node->parent_;
+  return *node;
+}
+
+// ---- search ------------------------------------------------------------------------
+
+TKvDocument* TKvDocument::FindById(std::string_view id) {
+  if (Id == id) return this;
+  for (auto& child : children_) {
+    if (TKvDocument* hit = child->FindById(id)) return hit;
+  }
+  return nullptr;
+}
+
+TKvDocument* TKvDocument::FindBySourceId(std::string_view id) {
+  for (auto& child : children_) {
+    if (child->Options.UIDSRC == id) return child.get();
+    if (TKvDocument* hit = child->FindBySourceId(id)) return hit;
+  }
+  return nullptr;
+}
+
+TKvDocument* TKvDocument::FindChildByNumber(std::string_view number, std::uint8_t kind) {
+  for (auto& child : children_) {
+    if (child->Kind == kind && child->GetNumber() == number) return child.get();
+    if (TKvDocument* hit = child->FindChildByNumber(number, kind)) return hit;
+  }
+  return nullptr;
+}
+
+bool TKvDocument::HasVariableName(std::string_view name) const {
+  bool found = false;
+  WalkSkippingDeleted(*this, [&](const TKvDocument& doc) {
+    if (doc.Options.VarName == name) found = true;
+  });
+  return found;
+}
+
+void TKvDocument::CountNodes(int& counter) const {
+  ++counter;
+  for (const auto& child : children_) child->CountNodes(counter);
+}
+
+bool TKvDocument::HasChanges() const {
+  if (ChangeState == kDocChanged) return true;
+  return std::any_of(children_.begin(), children_.end(), [](const auto& c) { return c->HasChanges(); });
+}
+
+bool TKvDocument::HasExcludedAncestor() const {
+  for (const TKvDocument* p = parent_; p != nullptr; p = p->parent_) {
+    if (p->Options.IsExcludedFromCalculation()) return true;
+  }
+  return false;
+}
+
+bool TKvDocument::HasClassifiers() const { return GetRoot().Classifiers().Mode() > 0; }
+
+bool TKvDocument::HasPendingClassifierChanges() const { return GetRoot().Classifiers().HasPendingChanges(); }
+
+bool TKvDocument::UsesNewMethodOption() const {
+  if (ProjectOptions == nullptr) return false;
+  return ProjectOptions->PricingMethod == 2 || ProjectOptions->UsesGuidelineOption;
+}
+
+bool TKvDocument::IsProjectWithCheckPred() const {
+  return Kind == kDocProject && ProjectOptions != nullptr && ProjectOptions->checkPred;
+}
+
+void TKvDocument::SetStatusBit1(bool on) {
+  if (on) {
+    Options.FStatus |= 2;
+  } else {
+    Options.FStatus &= ~std::int32_t{2};
+  }
+  MarkOptionsChanged();
+}
+
+// ---- number and texts --------------------------------------------------------
+
+std::string TKvDocument::GetNumber() const {
+  if (ProjectOptions != nullptr) {
+    if (Kind == kDocProject) return ProjectOptions->ProjectNumber;
+    if (Kind == kDocContractPrice || Kind == kDocAct) return ProjectOptions->ContractNumber;
+  }
+  return Options.Number;
+}
+
+void TKvDocument::SetNumber(std::string_view text) {
+  Options.Number = TrimText(text);
+  // Renumbering must not bring a deleted document back.
+  MarkOptionsChanged();
+}
+
+std::string TKvDocument::ListEstimateTitles() const {
+  if (ChangeState == kDocDeleted || Options.IsExcludedFromCalculation()) return {};
+  if (Kind < kDocLocalEstimate) {
+    std::string out;
+    for (const auto& child : children_) {
+      const std::string text = child->ListEstimateTitles();
+      if (text.empty()) continue;
+      if (!out.empty()) out += "; ";
+      out += text;
+    }
+    return out;
+  }
+  // The title of a local estimate is its number.
+  if (std::fabs(Totals.GetCostWithOverhead()) > 0.0001) return GetNumber();
+  return {};
+}
+
+std::string TKvDocument::GetQuantityFormat(std::uint8_t resourceKind) const {
+  const TProjectOptions* po = GetRoot().ProjectOptions;
+  int digits = 5;
+  switch (resourceKind) {
+    case 1:
+      digits = po != nullptr ? po->RoundVolMt : TProjectOptions::kDefaultRoundVol;
+      break;
+    case 2:
+    case 3:
+    case 5:
+    case 9:
+    case 11:
+      digits = po != nullptr ? po->RoundVolMash : TProjectOptions::kDefaultRoundVol;
+      break;
+    case 4:
+      digits = po != nullptr ? po->RoundVolOb : TProjectOptions::kDefaultRoundVol;
+      break;
+    case 12:
+      digits = po != nullptr ? po->RounderTrudVsegoR : TProjectOptions::kDefaultRounderTrud;
+      break;
+    default:
+      break;
+  }
+  // A damaged setting never makes a runaway format.
+  digits = std::clamp(digits, 0, 20);
+  std::string format = "#,##0";
+  if (digits > 0) format += "." + std::string(static_cast<std::size_t>(digits), '#');
+  return format + ";-" + format + "; - ";
+}
+
+// ---- formula variables ------------------------------------------------------
+
+void TKvDocument::ListVariableNames(TStringList& list, std::int32_t chapter) const {
+  WalkSkippingDeleted(*this, [&](const TKvDocument& doc) {
+    if (HasFormulaVariable(doc, chapter)) list.push_back(doc.Options.VarName + " = " + doc.Name);
+  });
+}
+
+void TKvDocument::RegisterVariables(Parametr& evaluator, std::int32_t chapter) const {
+  WalkSkippingDeleted(*this, [&](const TKvDocument& doc) {
+    if (!HasFormulaVariable(doc, chapter)) return;
+    const std::string& var = doc.Options.VarName;
+    for (const std::string& column : SummaryColumnNames()) evaluator.SetValue(var + "." + column, 0);
+    evaluator.SetValue(var, 0);
+    evaluator.SetValue(var + ".ТРУД", 0);
+  });
+}
+
+// ---- identity of copies ---------------------------------------------------------
+
+void TKvDocument::Reidentify(std::uint8_t kind, bool dropContent, const TIdPairSink& idMap,
+                             const std::string& parentId) {
+  if (dropContent) {
+    ClearChildren();
+    Name.clear();
+  }
+  ClearTotals(false);
+  Kind = kind;
+  const std::string oldId = Id;
+  Id = GetNewId();
+  if (idMap) idMap(oldId, Id);
+  ParentId = parentId;
+  if (ChangeState != kDocDeleted) ChangeState = kDocChanged;
+  CommonDirty = OptionsDirty = ListDirty = ResultsDirty = true;
+  for (auto& child : children_) child->Reidentify(child->Kind, false, idMap, Id);
+}
+
+void TKvDocument::ResetSourceIds(bool fresh) {
+  Options.UIDSRC = fresh ? GetNewId() : std::string();
+  MarkOptionsChanged();
+  for (auto& child : children_) child->ResetSourceIds(fresh);
+}
+
+void TKvDocument::FillMissingSourceIds() {
+  if (IsBlank(Options.UIDSRC)) {
+    Options.UIDSRC = Id;
+    MarkOptionsChanged();
+  }
+  for (auto& child : children_) child->FillMissingSourceIds();
+}
+
+// ---- change state and dirty flags -------------------------------------------
+
+void TKvDocument::MarkOptionsChanged() {
+  if (ChangeState != kDocDeleted) ChangeState = kDocChanged;
+  OptionsDirty = true;
+}
+
+void TKvDocument::SetChangeState(std::uint8_t state) {
+  if (state == kDocChanged || state == kDocDeleted) {
+    TKvDocument& root = GetRoot();
+    if (root.ProjectOptions != nullptr) root.ProjectOptions->SetModified();
+  }
+  if (ChangeState == kDocDeleted || state == kDocDeleted) {
+    for (auto& child : children_) child->SetChangeState(state);
+  }
+  if (ChangeState != kDocDeleted) ChangeState = state;
+}
+
+void TKvDocument::MarkChanged(bool recursive) {
+  ChangeState = kDocChanged;
+  if (recursive) {
+    for (auto& child : children_) child->MarkChanged(true);
+  }
+}
+
+void TKvDocument::SetDirtyFlags(bool value, bool common, bool options, bool list, bool results) {
+  if (common) CommonDirty = value;
+  if (options) OptionsDirty = value;
+  if (list) ListDirty = value;
+  if (results) ResultsDirty = value;
+  if (ChangeState != kDocDeleted) ChangeState = value ? kDocChanged : kDocUnchanged;
+  for (auto& child : children_) child->SetDirtyFlags(value, common, options, list, results);
+}
+
+// ---- inheritance ------------------------------------------------------------------
+
+void TKvDocument::InheritCoefficients(const THProperties* source, bool force) {
+  if (source != nullptr) {
+    InheritSet(Coefficients, *source, force);
+    MarkOptionsChanged();
+  }
+  for (auto& child : children_) child->InheritCoefficients(&Coefficients, force);
+}
+
+void TKvDocument::InheritParentOptions(const TKvDocument* source, bool recursive, bool skipIndividualTables,
+                                       bool noMarkWithoutSource) {
+  if (source != nullptr) {
+    TOptions& own = Options;
+    const TOptions& from = source->Options;
+    bool changed = false;
+    const auto take = [&changed](auto& field, const auto& value) {
+      if (field != value) {
+        field = value;
+        changed = true;
+      }
+    };
+
+    if (!own.OwnComplecs) take(own.Complecs, from.Complecs);
+    take(own.OwnComplecs, own.Complecs != from.Complecs);
+    take(own.CalcMethod, from.CalcMethod);
+    if (from.Step > 0) take(own.Step, from.Step);
+    if (source->Kind != kDocAct && !IsBlank(from.ObjectName)) {
+      if (KindIn(Kind, 6, 8)) {
+        if (IsBlank(own.ObjectName)) take(own.ObjectName, from.ObjectName);
+      } else if (KindIn(Kind, 9, 12)) {
+        if (KindIn(source->Kind, 6, 9) || IsBlank(own.ObjectName)) take(own.ObjectName, from.ObjectName);
+      }
+    }
+    if (KindIn(source->Kind, 6, 9)) take(own.GLAVA, from.GLAVA);
+    if (from.Priznak != 0) take(own.Priznak, from.Priznak);
+    if (!skipIndividualTables && own.SyncIndividualTables(from)) changed = true;
+    if (changed) MarkOptionsChanged();
+  } else if (!noMarkWithoutSource) {
+    MarkOptionsChanged();
+  }
+  if (recursive) {
+    for (auto& child : children_)
+      child->InheritParentOptions(this, true, skipIndividualTables, noMarkWithoutSource);
+  }
+}
+
+void TKvDocument::PropagateNames() {
+  if (Kind < kDocObjectEstimate) {
+    for (auto& child : children_) child->PropagateNames();
+  } else if (Kind == kDocObjectEstimate || Kind == kDocObjectSection) {
+    if (Kind == kDocObjectEstimate) Options.ObjectName = Name;
+    for (auto& child : children_) {
+      child->Options.ObjectName = Options.ObjectName;
+      child->PropagateNames();
+    }
+  } else if (KindIn(Kind, kDocLocalEstimate, kDocEquipmentEstimate)) {
+    if (parent_ != nullptr && parent_->Kind < kDocObjectEstimate) Options.ObjectName.clear();
+  }
+}
+
+// ---- pruning and order ---------------------------------------------------------
+
+void TKvDocument::PurgeDeleted() {
+  std::erase_if(children_, [](const auto& c) { return c->ChangeState == kDocDeleted; });
+  for (auto& child : children_) child->PurgeDeleted();
+}
+
+void TKvDocument::PurgeDeletedAndExcluded() {
+  std::erase_if(children_, [](const auto& c) {
+    return c->ChangeState == kDocDeleted || c->Options.IsExcludedFromCalculation();
+  });
+  for (auto& child : children_) child->PurgeDeletedAndExcluded();
+}
+
+void TKvDocument::SortTree(int mode) {
+  if (mode != kSortByName && mode != kSortByChapterAndNumber && mode != kSortByName2) return;
+  for (auto& child : children_) child->SortTree(mode);
+  if (mode == kSortByChapterAndNumber) {
+    struct Keyed {
+      std::string numberKey;
+      std::unique_ptr<TKvDocument> doc;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(children_.size());
+    for (auto& child : children_) keyed.push_back({NumberSortKey(child->GetNumber()), std::move(child)});
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+      if (a.doc->Options.GLAVA != b.doc->Options.GLAVA) return a.doc->Options.GLAVA < b.doc->Options.GLAVA;
+      if (int c = CompareTextCp1251(a.numberKey, b.numberKey); c != 0) return c < 0;
+      if (int c = CompareCp1251(a.doc->Name, b.doc->Name); c != 0) return c < 0;
+      return CompareCp1251(a.doc->Id, b.doc->Id) < 0;
+    });
+    for (std::size_t i = 0; i < keyed.size(); ++i) children_[i] = std::move(keyed[i].doc);
+  } else {
+    std::stable_sort(children_.begin(), children_.end(), [](const auto& a, const auto& b) {
+      if (int c = CompareCp1251(a->Name, b->Name); c != 0) return c < 0;
+      return CompareTextCp1251(a->GetNumber(), b->GetNumber()) < 0;
+    });
+  }
+}
+
+// ---- totals -------------------------------------------------------------------------
+
+void TKvDocument::ClearTotals(bool withProgress) {
+  if (IsStatusBit0Set()) return;
+  Totals.Clear();
+  WinterTotals.Clear();
+  SummerTotals.Clear();
+  Options.PreviousPeriod.ClearResults();
+  Options.ColumnTotals.fill(0);
+  if (Options.Calculated) {
+    for (auto& row : Options.InputP) row.fill(0);
+    for (auto& row : Options.VolumeShares) row.fill(0);
+    for (auto& k : Options.InputK) k = _RecordKUserInput2{};
+  }
+  for (auto& row : Options.KindValues) row.fill(0);
+  for (auto& child : children_) child->ClearTotals(withProgress);
+  if (withProgress && ShellServices().HasMainWindow()) ShellServices().AdvanceProgress();
+}
+
+void TKvDocument::ClearPreviousPeriodInput() {
+  if (ProjectOptions != nullptr) ProjectOptions->checkPred = false;
+  Options.PreviousPeriod.Clear();
+  for (auto& child : children_) child->ClearPreviousPeriodInput();
+}
+
+bool TKvDocument::CanHoldKind(int kind) const {
+  if (Options.IsExcludedFromCalculation() || ChangeState == kDocDeleted || !Options.Calculated) return false;
+  switch (Kind) {
+    case kDocProject:
+    case kDocContractPrice:
+    case kDocCostSummary:
+    case kDocSummaryChapter:
+    case kDocSummarySection:
+      return kind > Kind && kind != kDocObjectSection;
+    case kDocObjectEstimate:
+    case kDocObjectSection:
+      return kind >= kDocObjectSection;
+    default:
+      return false;
+  }
+}
+
+void TKvDocument::SetExpandLevel(std::int32_t level) {
+  Options.ExpandLevel = level;
+  for (auto& child : children_) child->SetExpandLevel(level);
+}
+
+// ---- printed forms of a project --------------------------------------------------
+
+void TKvDocument::LoadSigners() {
+  if (ProjectOptions == nullptr) return;
+  TProjectOptions& po = *ProjectOptions;
+  if (!po.PrintedForms) po.PrintedForms = CreatePrintedForms();
+  TPrintedForms& forms = *po.PrintedForms;
+  forms.FillFromDefaultCatalog(po.PricingMethod);
+  const std::string stored = ProjectsDataServices().GetListOption("ALL", Id, "*", kListOptionPrintedForms);
+  if (stored != "*") {
+    forms.ReadFromText(stored);
+    po.OpenData = forms.BlankContract;
+    if (forms.PrintFlag) {
+      if (po.PrintMode == 0) po.PrintMode = 1;
+      if (po.PrintMode == 100) po.PrintMode = 101;
+    } else {
+      if (po.PrintMode == 1) po.PrintMode = 0;
+      if (po.PrintMode == 101) po.PrintMode = 100;
+    }
+    po.OpenDataActDog = forms.BlankAct;
+  } else {
+    const std::string profile = SettingsServices().ReadUserProfileText("INFOREP");
+    if (!profile.empty()) forms.ReadFromText(profile);
+  }
+}
+
+void TKvDocument::SavePrintedFormsOptions() {
+  if (ProjectOptions == nullptr) return;
+  TProjectOptions& po = *ProjectOptions;
+  if (!po.PrintedForms) po.PrintedForms = CreatePrintedForms();
+  TPrintedForms& forms = *po.PrintedForms;
+  forms.BlankContract = po.OpenData;
+  forms.PrintFlag = po.PrintMode == 1 || po.PrintMode == 101;
+  forms.BlankAct = po.OpenDataActDog;
+  ProjectsDataServices().SetListOption("ALL", Id, kListOptionPrintedForms, forms.WriteToText());
+}
+
+}  // namespace orven

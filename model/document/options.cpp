@@ -1,0 +1,322 @@
+#include "model/document/options.h"
+
+#include "core/stream/tagged.h"
+#include "core/text/text_util.h"
+
+namespace orven {
+namespace {
+
+void PutInt(TStream& s, std::int32_t v) { s.WriteValue<std::int32_t>(v); }
+void PutDouble(TStream& s, double v) { s.WriteValue<double>(v); }
+void PutBool(TStream& s, bool v) { s.WriteValue<std::int32_t>(v ? 1 : 0); }
+std::int32_t GetInt(TStream& s) { return s.ReadValue<std::int32_t>(); }
+double GetDouble(TStream& s) { return s.ReadValue<double>(); }
+bool GetBool(TStream& s) { return s.ReadValue<std::int32_t>() == 1; }
+
+// A count of doubles that follows in the block; refused when the doubles
+// cannot all be there, so a damaged count never runs on.
+std::int32_t CheckedDoubleCount(TStream& s) {
+  const std::int32_t n = GetInt(s);
+  if (n <= 0) return 0;
+  if (n > s.Remaining() / static_cast<std::int64_t>(sizeof(double))) throw EReadError();
+  return n;
+}
+
+// Reads n doubles, keeping the first `keep` of them.
+template <std::size_t N>
+void ReadCountedDoubles(TStream& s, std::array<double, N>& into) {
+  const std::int32_t n = CheckedDoubleCount(s);
+  for (std::int32_t i = 0; i < n; ++i) {
+    const double v = GetDouble(s);
+    if (static_cast<std::size_t>(i) < N) into[static_cast<std::size_t>(i)] = v;
+  }
+}
+
+template <std::size_t N>
+void WriteRow(TStream& s, const std::array<double, N>& row) {
+  for (double v : row) PutDouble(s, v);
+}
+template <std::size_t N>
+void ReadRow(TStream& s, std::array<double, N>& row) {
+  for (double& v : row) v = GetDouble(s);
+}
+
+void Flush(TMemoryStream& payload, TStream& dest, std::int16_t tag) {
+  WriteTaggedBlock(payload, dest, tag);
+  payload.Clear();
+}
+
+void WriteKept(const TKeptBlock& kept, TStream& dest, std::int16_t tag) {
+  if (!kept.Present) return;
+  TMemoryStream payload(kept.Payload);
+  WriteTaggedBlock(payload, dest, tag);
+}
+
+void Keep(TKeptBlock& kept, const TMemoryStream& block) {
+  kept.Present = true;
+  kept.Payload = block.ToString();
+}
+
+}  // namespace
+
+void TOptions::Reset() {
+  PriznakEkologii = 0;
+  TipSmetu = 0;
+  Comments = {};
+  FCalculateDoc = 0;
+  UniqMash.clear();
+  CoeffReplaceText.clear();
+  GlobalVariables = {};
+  PriceLevel = 0;
+  FStatus = 0;
+  Priznak = 0;
+  UIDSRC.clear();
+  SpareText1.clear();
+  DefectNames = {};
+  Complecs = 0;
+  OwnComplecs = false;
+  RiskShares = false;
+  RiskShareWorks = 0;
+  RiskShareEquipment = 0;
+  Step = 0;
+  SpareText2.clear();
+  Obosnov.clear();
+  IzmEdSize.clear();
+  IzmEdVol = 0;
+  VarName.clear();
+  GLAVA = 2;
+  ObjectName.clear();
+  Act2Name.clear();
+  Signers = {};
+  IspolCode = 1;
+  ColumnTotals.fill(0);
+  MiningFaceTotals.fill(0);
+  for (auto& row : KindValues) row.fill(0);
+  for (auto& row : InputP) row.fill(0);
+  for (auto& k : InputK) k = _RecordKUserInput2{};
+  Number.clear();
+  SavedNumber.clear();
+  ArhivNumber.clear();
+  Calculated = true;
+  CalcMethod = -1;
+  ShowAttrib.Clear();
+  TempBuildingsTable.Clear();
+  WinterTable.Clear();
+  SummerTable.Clear();
+  RiskTable.Clear();
+  PreviousPeriod.Clear();
+  WorkSections = {};
+  PrintParamsXml.clear();
+  PrintFormsChoice.clear();
+}
+
+void TOptions::SaveToStream(TStream& stream) const {
+  TMemoryStream p;
+
+  PutInt(p, FormatVersion);
+  PutInt(p, FCalculateDoc);
+  PutInt(p, FStatus);
+  PutInt(p, Priznak);
+  PutInt(p, IspolCode);
+  PutInt(p, Complecs);
+  PutInt(p, Step);
+  PutInt(p, GLAVA);
+  PutInt(p, PriceLevel);
+  PutInt(p, CalcMethod);
+  PutDouble(p, IzmEdVol);
+  for (const std::string* text : {&SpareText1, &Number, &ArhivNumber, &SpareText2, &Obosnov, &IzmEdSize,
+                                  &VarName, &ObjectName, &Act2Name, &UniqMash, &UIDSRC}) {
+    StrToStream(p, *text);
+  }
+  PutBool(p, Calculated);
+  Flush(p, stream, 1);
+
+  WriteKept(Signers, stream, 2);
+
+  PutInt(p, kSummaryColumnCount);
+  WriteRow(p, ColumnTotals);
+  for (int row = 0; row <= 7; ++row) {
+    WriteRow(p, InputP[row]);
+    PutDouble(p, InputK[row].Value);
+    StrToStream(p, InputK[row].Text);
+  }
+  Flush(p, stream, 3);
+
+  WriteKept(DefectNames, stream, 4);
+  ShowAttrib.SaveToStream(p);
+  Flush(p, stream, 5);
+  WriteKept(Comments, stream, 6);
+  WriteKept(GlobalVariables, stream, 7);
+
+  for (int row = 0; row <= 7; ++row) WriteRow(p, VolumeShares[row]);
+  Flush(p, stream, 8);
+
+  TempBuildingsTable.SaveToStream(p);
+  WinterTable.SaveToStream(p);
+  SummerTable.SaveToStream(p);
+  RiskTable.SaveToStream(p);
+  Flush(p, stream, 9);
+
+  PutInt(p, PriznakEkologii);
+  PutInt(p, static_cast<std::int32_t>(MiningFaceTotals.size()));
+  WriteRow(p, MiningFaceTotals);
+  for (int row = 8; row <= 10; ++row) {
+    WriteRow(p, InputP[row]);
+    PutDouble(p, InputK[row].Value);
+    StrToStream(p, InputK[row].Text);
+  }
+  for (const auto& row : KindValues) WriteRow(p, row);
+  Flush(p, stream, 10);
+
+  PreviousPeriod.SaveToStream(p);
+  Flush(p, stream, 11);
+  WriteKept(WorkSections, stream, 12);
+
+  StrToStream(p, SavedNumber);
+  Flush(p, stream, 13);
+  PutBool(p, OwnComplecs);
+  Flush(p, stream, 14);
+  StrToStream(p, PrintParamsXml);
+  Flush(p, stream, 15);
+  PutBool(p, RiskShares);
+  PutDouble(p, RiskShareWorks);
+  PutDouble(p, RiskShareEquipment);
+  Flush(p, stream, 16);
+  StrToStream(p, CoeffReplaceText);
+  Flush(p, stream, 17);
+  for (const auto& row : SpareTable) WriteRow(p, row);
+  Flush(p, stream, 18);
+  StrToStream(p, PrintFormsChoice);
+  Flush(p, stream, 19);
+
+  WriteTaggedEndMark(stream);
+}
+
+void TOptions::LoadFromStream(TStream& stream) {
+  Reset();
+  TMemoryStream b;
+  for (;;) {
+    const std::int16_t tag = ReadTaggedBlock(stream, b);
+    if (tag == kTaggedEndMark) break;
+    switch (tag) {
+      case 1: {
+        GetInt(b);  // format version, always read as 1
+        FCalculateDoc = GetInt(b);
+        FStatus = GetInt(b);
+        Priznak = GetInt(b);
+        IspolCode = GetInt(b);
+        Complecs = GetInt(b);
+        Step = GetInt(b);
+        GLAVA = GetInt(b);
+        PriceLevel = GetInt(b);
+        CalcMethod = GetInt(b);
+        IzmEdVol = GetDouble(b);
+        for (std::string* text : {&SpareText1, &Number, &ArhivNumber, &SpareText2, &Obosnov, &IzmEdSize,
+                                  &VarName, &ObjectName, &Act2Name, &UniqMash, &UIDSRC}) {
+          StrFromStream(b, *text);
+        }
+        Calculated = GetBool(b);
+        break;
+      }
+      case 2:
+        Keep(Signers, b);
+        break;
+      case 3:
+        ReadCountedDoubles(b, ColumnTotals);
+        for (int row = 0; row <= 7; ++row) {
+          ReadRow(b, InputP[row]);
+          InputK[row].Value = GetDouble(b);
+          StrFromStream(b, InputK[row].Text);
+        }
+        // Older streams carry no row 8: mining works as a whole stand for it.
+        InputP[8] = InputP[4];
+        InputK[8] = InputK[4];
+        break;
+      case 4:
+        Keep(DefectNames, b);
+        break;
+      case 5:
+        ShowAttrib.LoadFromStream(b);
+        break;
+      case 6:
+        Keep(Comments, b);
+        break;
+      case 7:
+        Keep(GlobalVariables, b);
+        break;
+      case 8:
+        for (int row = 0; row <= 7; ++row) ReadRow(b, VolumeShares[row]);
+        VolumeShares[8] = VolumeShares[4];
+        break;
+      case 9:
+        TempBuildingsTable.LoadFromStream(b);
+        WinterTable.LoadFromStream(b);
+        SummerTable.LoadFromStream(b);
+        RiskTable.LoadFromStream(b);
+        break;
+      case 10:
+        PriznakEkologii = GetInt(b);
+        ReadCountedDoubles(b, MiningFaceTotals);
+        for (int row = 8; row <= 10; ++row) {
+          ReadRow(b, InputP[row]);
+          InputK[row].Value = GetDouble(b);
+          StrFromStream(b, InputK[row].Text);
+        }
+        for (auto& row : KindValues) ReadRow(b, row);
+        break;
+      case 11:
+        PreviousPeriod.LoadFromStream(b);
+        break;
+      case 12:
+        Keep(WorkSections, b);
+        break;
+      case 13:
+        StrFromStream(b, SavedNumber);
+        break;
+      case 14:
+        OwnComplecs = GetBool(b);
+        break;
+      case 15:
+        StrFromStream(b, PrintParamsXml);
+        break;
+      case 16:
+        RiskShares = GetBool(b);
+        RiskShareWorks = GetDouble(b);
+        RiskShareEquipment = GetDouble(b);
+        break;
+      case 17:
+        StrFromStream(b, CoeffReplaceText);
+        break;
+      case 18:
+        for (auto& row : SpareTable) ReadRow(b, row);
+        break;
+      case 19:
+        StrFromStream(b, PrintFormsChoice);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+bool TOptions::SyncIndividualTables(const TOptions& other) {
+  bool changed = false;
+  const auto sync = [&changed](TIndividual& own, const TIndividual& ref) {
+    if (!own.FChekIndividual) {
+      if (!own.IsEqual(ref)) changed = true;
+      own.Assign(ref);
+    }
+    const bool equal = own.IsEqual(ref);
+    if (own.FChekIndividual != !equal) {
+      own.FChekIndividual = !own.FChekIndividual;
+      changed = true;
+    }
+  };
+  sync(TempBuildingsTable, other.TempBuildingsTable);
+  sync(WinterTable, other.WinterTable);
+  sync(SummerTable, other.SummerTable);
+  sync(RiskTable, other.RiskTable);
+  return changed;
+}
+
+}  // namespace orven
