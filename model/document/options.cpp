@@ -1,7 +1,10 @@
 #include "model/document/options.h"
 
+#include "core/errors.h"
+#include "core/number/number_format.h"
 #include "core/stream/tagged.h"
 #include "core/text/text_util.h"
+#include "model/services/shell_services.h"
 
 namespace orven {
 namespace {
@@ -59,10 +62,45 @@ void Keep(TKeptBlock& kept, const TMemoryStream& block) {
 
 }  // namespace
 
+void TItemAdaRazdel::SaveToStream(TStream& stream) const {
+  TMemoryStream p;
+  StrToStream(p, Name);
+  StrToStream(p, Size);
+  PutInt(p, Number);
+  Flush(p, stream, 1);
+  StrToStream(p, NameDudez);
+  Flush(p, stream, 2);
+  WriteTaggedEndMark(stream);
+}
+
+void TItemAdaRazdel::LoadFromStream(TStream& stream) {
+  Clear();
+  TMemoryStream b;
+  for (;;) {
+    const std::int16_t tag = ReadTaggedBlock(stream, b);
+    if (tag == kTaggedEndMark) break;
+    if (tag == 1) {
+      StrFromStream(b, Name);
+      StrFromStream(b, Size);
+      Number = GetInt(b);
+    } else if (tag == 2) {
+      StrFromStream(b, NameDudez);
+    }
+  }
+}
+
+void TOptions::LoadComments(std::string_view documentId, TCommentStore& store) {
+  Comments.LoadFromStore(store, documentId);
+}
+
+void TOptions::SaveComments(std::string_view documentId, std::string_view projectId, TCommentStore& store) {
+  Comments.SaveToStore(store, projectId, documentId);
+}
+
 void TOptions::Reset() {
   PriznakEkologii = 0;
   TipSmetu = 0;
-  Comments = {};
+  Comments.Clear();
   FCalculateDoc = 0;
   UniqMash.clear();
   CoeffReplaceText.clear();
@@ -105,7 +143,7 @@ void TOptions::Reset() {
   SummerTable.Clear();
   RiskTable.Clear();
   PreviousPeriod.Clear();
-  WorkSections = {};
+  WorkSections.clear();
   PrintParamsXml.clear();
   PrintFormsChoice.clear();
 }
@@ -145,7 +183,8 @@ void TOptions::SaveToStream(TStream& stream) const {
   WriteKept(DefectNames, stream, 4);
   ShowAttrib.SaveToStream(p);
   Flush(p, stream, 5);
-  WriteKept(Comments, stream, 6);
+  Comments.SaveToStream(p);
+  Flush(p, stream, 6);
   WriteKept(GlobalVariables, stream, 7);
 
   for (int row = 0; row <= 7; ++row) WriteRow(p, VolumeShares[row]);
@@ -170,7 +209,9 @@ void TOptions::SaveToStream(TStream& stream) const {
 
   PreviousPeriod.SaveToStream(p);
   Flush(p, stream, 11);
-  WriteKept(WorkSections, stream, 12);
+  PutInt(p, static_cast<std::int32_t>(WorkSections.size()));
+  for (const auto& section : WorkSections) section.SaveToStream(p);
+  Flush(p, stream, 12);
 
   StrToStream(p, SavedNumber);
   Flush(p, stream, 13);
@@ -239,7 +280,7 @@ void TOptions::LoadFromStream(TStream& stream) {
         ShowAttrib.LoadFromStream(b);
         break;
       case 6:
-        Keep(Comments, b);
+        Comments.LoadFromStream(b);
         break;
       case 7:
         Keep(GlobalVariables, b);
@@ -267,9 +308,13 @@ void TOptions::LoadFromStream(TStream& stream) {
       case 11:
         PreviousPeriod.LoadFromStream(b);
         break;
-      case 12:
-        Keep(WorkSections, b);
+      case 12: {
+        const std::int32_t n = GetInt(b);
+        // Every section takes at least its end mark.
+        if (n < 0 || n > kMaxWorkSections || n > b.Remaining() / 2) throw EReadError();
+        for (std::int32_t i = 0; i < n; ++i) WorkSections.emplace_back().LoadFromStream(b);
         break;
+      }
       case 13:
         StrFromStream(b, SavedNumber);
         break;
@@ -301,22 +346,118 @@ void TOptions::LoadFromStream(TStream& stream) {
 
 bool TOptions::SyncIndividualTables(const TOptions& other) {
   bool changed = false;
+  // Taking the reference's contents also takes its mark, which step 2 then
+  // sets right; so only the net change of contents or mark counts, or a
+  // table equal to a marked reference would report a change on every sync.
   const auto sync = [&changed](TIndividual& own, const TIndividual& ref) {
+    const bool ownMark = own.FChekIndividual;
     if (!own.FChekIndividual) {
       if (!own.IsEqual(ref)) changed = true;
       own.Assign(ref);
     }
     const bool equal = own.IsEqual(ref);
-    if (own.FChekIndividual != !equal) {
-      own.FChekIndividual = !own.FChekIndividual;
-      changed = true;
-    }
+    if (own.FChekIndividual != !equal) own.FChekIndividual = !own.FChekIndividual;
+    if (own.FChekIndividual != ownMark) changed = true;
   };
   sync(TempBuildingsTable, other.TempBuildingsTable);
   sync(WinterTable, other.WinterTable);
   sync(SummerTable, other.SummerTable);
   sync(RiskTable, other.RiskTable);
   return changed;
+}
+
+}  // namespace orven
+
+namespace orven {
+namespace {
+
+const char* const kInfoRateLabels[kInfoRateCount] = {
+    "Показатель для расчёта стоимости временных зданий и сооружений",
+    "Показатель для расчёта зимних удорожаний",
+    "Показатель для расчёта летних удорожаний",
+    "Показатель для расчёта административных расходов",
+    "Показатель для расчёта прибыли",
+    "Показатель для расчёта рисков",
+};
+
+std::string InfoRow(std::string_view label, std::string_view value) {
+  std::string row = "<tr><td width=\"30%\" align=\"left\" valign=\"middle\">";
+  row += label;
+  row += "</td><td width=\"70%\" align=\"left\" valign=\"middle\">";
+  row += value;
+  row += "</td></tr>";
+  return row;
+}
+
+std::string InfoLink(std::string_view colour, std::string_view code, std::string_view caption) {
+  return "<a STYLE=\"font: 10pt; color: " + std::string(colour) + "; text-align: left;\" href=\"" +
+         std::string(code) + "\">" + std::string(caption) + "</a>";
+}
+
+bool IsProjectLevelKind(int kind) { return kind >= 1 && kind <= 3; }
+
+}  // namespace
+
+std::string TOptions::GetInfoHtml(const TDocumentInfoContext& c) const {
+  if (c.Deleted) {
+    return "<p><FONT STYLE=\"font: 10pt ;  color: #0000FF; text-align: left;\">" + T("Документ удалён из проекта") +
+           "</font></p>";
+  }
+  const bool ua = c.DocumentUkrainian;
+  std::string rows;
+  rows += InfoRow(T("№ документа"), c.Title);
+  rows += InfoRow(T("Наименование"), c.Name);
+  if (c.ShowChapter) rows += InfoRow(T("Глава ССР"), c.ChapterText);
+  if (Complecs > 0) rows += InfoRow(T("Номер пускового комплекса"), std::to_string(Complecs));
+  if (!ArhivNumber.empty()) rows += InfoRow(T("Архивный номер"), ArhivNumber);
+  if (!IzmEdSize.empty()) {
+    const char* label = nullptr;
+    if (c.Kind == 8 || c.Kind == 9) label = "Расчётный измеритель единичной стоимости";
+    if (c.Kind >= 10 && c.Kind <= 14) label = "Показатель единичной стоимости";
+    if (label != nullptr) rows += InfoRow(T(label), FormatFloatLocale("#,##0.###", IzmEdVol) + " " + IzmEdSize);
+  }
+  if (RiskShares) {
+    rows += InfoRow(T("Отнести на риски"), T("Строительные работы") + " - " +
+                                               FormatFloatLocale("#,##0.##", RiskShareWorks) + "%" +
+                                               "&nbsp;&nbsp;&nbsp;" + T("Оборудование") + " - " +
+                                               FormatFloatLocale("#,##0.##", RiskShareEquipment) + "%");
+  }
+  if (!Obosnov.empty()) rows += InfoRow(T("Основание : (чертежи №№)"), Obosnov);
+  if (IsProjectLevelKind(c.Kind)) rows += InfoRow(T("Показатели для расчёта заработной платы"), c.WageIndicators);
+
+  const std::string notSet = ua ? "не визначено" : "не определён";
+  const std::string setCaption = ua ? "&lt;Встановити&gt;" : "&lt;Установить&gt;";
+  for (int i = 0; i < kInfoRateCount; ++i) {
+    if ((i == kInfoRateAdmin || i == kInfoRatePrib) && c.PricingMethod == 2) continue;
+    const int mode = c.RateModes[static_cast<std::size_t>(i)];
+    const std::string label = T(kInfoRateLabels[i]);
+    const bool bySwitch = (i == kInfoRateZima && c.WinterBySwitch) || (i == kInfoRateLeto && c.SummerBySwitch);
+    if (bySwitch) {
+      if (mode != 2) continue;
+      const auto f = [](double v) { return FormatFloatLocale("#,##0.0####", v); };
+      std::string value = i == kInfoRateZima ? " (K76=" + f(c.K76) + "; K77=" + f(c.K77) + ")"
+                                             : " (K53=" + f(c.K53) + "; K54=" + f(c.K54) + "%)";
+      if (c.Editable && IsProjectLevelKind(c.Kind)) {
+        const std::string code = i == kInfoRateZima ? "V3" : "V4";
+        value += "&nbsp;&nbsp;" + InfoLink("#0000FF", code, ua ? "&lt;Редагувати&gt;" : "&lt;Редактировать&gt;") +
+                 "&nbsp;&nbsp;" +
+                 InfoLink("#FF0000", code + "1", "&lt;" + (ua ? std::string("Відмінити") : T("Отменить")) + "&gt;");
+      }
+      rows += InfoRow(label, value);
+      continue;
+    }
+    if (mode == 2) {
+      rows += InfoRow(label, c.RateLines[static_cast<std::size_t>(i)]);
+    } else if (IsProjectLevelKind(c.Kind)) {
+      std::string value = notSet;
+      if (c.Editable) value += "&nbsp;&nbsp;" + InfoLink("#FF0000", "V" + std::to_string(i + 2), setCaption);
+      rows += InfoRow(label, value);
+    }
+  }
+
+  return "<p><table border=\"1\" width=\"99%\" cellspacing=\"0\" cellpadding=\"6pt\" style=\"border-collapse : "
+         "collapse\"><caption align=top><FONT STYLE=\"font: 10pt ;  color: #0000FF; text-align: left;\">" +
+         T("Информация о документе") + "</font></caption>" + rows + "</table></p>";
 }
 
 }  // namespace orven

@@ -1,0 +1,463 @@
+// A project of 1,000 documents (40 sections of 24 estimates under the root,
+// with bodies) on the embedded engine: copying it (CopyProject) and loading
+// its document rows with bodies (LoadProjectDocumentRows), each beside the
+// same row work on the bare client API.
+//
+// BM_CopyProjectLayerVersusBare and BM_LoadRowsLayerVersusBare run both
+// variants in turn within each iteration and report layer_ratio = bare time /
+// layer time (aim 0.9 or more).
+
+#include <benchmark/benchmark.h>
+#include <ibase.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/ids/new_id.h"
+#include "db/dm_prg.h"
+#include "db/prg_base_schema.h"
+#include "db/prg_copy_project.h"
+#include "db/prg_documents.h"
+#include "db/prg_schema.h"
+#include "platform/fb/fb_database.h"
+#include "platform/fb/fb_engine.h"
+#include "platform/fb/fb_statement.h"
+#include "platform/fb/fb_transaction.h"
+
+namespace {
+
+using namespace orven;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kSections = 40;
+constexpr int kEstimatesPerSection = 24;  // 40 + 960 = 1,000 documents below the root
+const std::string kProject = "11111111-2222-3333-4444-555555555555";
+
+double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+TPrgServices QuietServices() {
+  TPrgServices s;
+  s.connect_settings = [] {
+    TPrgConnectSettings c;
+    c.user_name = "SYSDBA";
+    c.attempts = 1;
+    c.pause_ms = 0;
+    return c;
+  };
+  return s;
+}
+
+struct BenchDatabase {
+  BenchDatabase() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "orven_project_bench_XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    root = pattern;
+    FbEngine::PrepareEmbeddedEngine(root / "conf", root / "lock");
+    params.location = (root / "projects.fdb").string();
+    params.user = "SYSDBA";
+    FbDatabase db = CreateProjectsDatabase(params);
+    UpgradeProjectsSchema(db, {});
+    Seed(db);
+  }
+  ~BenchDatabase() {
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+  }
+
+  static void Seed(FbDatabase& db) {
+    FbTransaction tr(db);
+    FbStatement st(tr,
+                   "INSERT INTO DOCUMENTS (SVOI, PARENT, PROJECTID, PORIADOK, CHAPTER, FLOPT, OPTIONS, LIST, "
+                   "RASCHET, COMMONO, MDEDIT, USERNAME) VALUES (:SVOI, :PARENT, :PROJECTID, :PORIADOK, :CHAPTER, "
+                   ":FLOPT, :OPTIONS, :LIST, :RASCHET, :COMMONO, :MDEDIT, 'Кошторисник')");
+    const std::string options(300, 'o');
+    const std::string list(4000, 'l');
+    const std::string raschet(600, 'r');
+    auto add = [&](const std::string& id, const std::string& parent, int order, int chapter, int flopt) {
+      st.Param("SVOI").SetString(id);
+      st.Param("PARENT").SetString(parent);
+      st.Param("PROJECTID").SetString(kProject);
+      st.Param("PORIADOK").SetInt32(order);
+      st.Param("CHAPTER").SetInt32(chapter);
+      st.Param("FLOPT").SetInt32(flopt);
+      st.Param("OPTIONS").SetBytes(options);
+      st.Param("LIST").SetBytes(list);
+      st.Param("RASCHET").SetBytes(raschet);
+      st.Param("COMMONO").SetBytes("\x0a" + id);
+      st.Param("MDEDIT").SetDateTime(45000.5);
+      st.Execute();
+    };
+    add(kProject, "BUILDING", 1, 0, 1);
+    for (int s = 1; s <= kSections; ++s) {
+      const std::string section = GetNewId();
+      add(section, kProject, s, 1, 1);
+      for (int e = 1; e <= kEstimatesPerSection; ++e) add(GetNewId(), section, e, 2, e % 12 == 0 ? 100 : 1);
+    }
+    for (const char* sql : {"INSERT INTO OPTDOCS (GUID, EDITDATE, TARIF) VALUES (:ID, '2023-03-15', 'tarif')",
+                            "INSERT INTO OPTDOCSV2 (FGUID, OPT1) VALUES (:ID, 'opt1')",
+                            "INSERT INTO OPTPRGF (PGUID, OPTIONS1) VALUES (:ID, 'options1')",
+                            "INSERT INTO PROJECTS (GUID, TYPEPRG, UNIQNUM) VALUES (:ID, 1, 1)",
+                            "INSERT INTO TFM3 (PROJECTID, VSEGO) VALUES (:ID, 1)",
+                            "INSERT INTO RESULTAT (ID, SUMM_VSE) VALUES (:ID, 1)",
+                            "INSERT INTO LISTOPTIONS (USERID, PROJID, TIPID, DANO) VALUES ('ALL', :ID, 9, 'x')"}) {
+      FbStatement o(tr, sql);
+      o.Param("ID").SetString(kProject);
+      o.Execute();
+    }
+    tr.Commit();
+  }
+
+  std::filesystem::path root;
+  FbConnectParams params;
+};
+
+BenchDatabase& Bench() {
+  static BenchDatabase bench;
+  return bench;
+}
+
+// Removes a copy again (not timed).
+void DropCopy(FbDatabase& db, const std::string& id) {
+  FbTransaction tr(db);
+  for (const char* sql :
+       {"DELETE FROM DOCUMENTS WHERE PROJECTID = :ID", "DELETE FROM OPTDOCS WHERE GUID = :ID",
+        "DELETE FROM OPTDOCSV2 WHERE FGUID = :ID", "DELETE FROM OPTPRGF WHERE PGUID = :ID",
+        "DELETE FROM PROJECTS WHERE GUID = :ID", "DELETE FROM TFM3 WHERE PROJECTID = :ID",
+        "DELETE FROM RESULTAT WHERE ID = :ID", "DELETE FROM LISTOPTIONS WHERE PROJID = :ID"}) {
+    FbStatement st(tr, sql);
+    st.Param("ID").SetString(id);
+    st.Execute();
+  }
+  tr.Commit();
+}
+
+void Check(const ISC_STATUS* status) {
+  if (status[0] == 1 && status[1] != 0) {
+    std::string all;
+    char text[512];
+    const ISC_STATUS* p = status;
+    while (fb_interpret(text, sizeof text, &p) > 0) all += std::string(text) + "; ";
+    throw std::runtime_error(all);
+  }
+}
+
+// The client API as an ISC programmer writes it: statements prepared and
+// described, text parameters bound as SQL_TEXT, rows fetched into buffers,
+// blobs read whole.
+class Bare {
+ public:
+  Bare() {
+    const std::string& location = Bench().params.location;
+    const char dpb[] = {isc_dpb_version1, isc_dpb_user_name, 6,   'S', 'Y', 'S', 'D', 'B', 'A',
+                        isc_dpb_lc_ctype, 7,                 'W', 'I', 'N', '1', '2', '5', '1'};
+    isc_attach_database(status_, 0, location.c_str(), &db_, sizeof dpb, dpb);
+    Check(status_);
+  }
+  ~Bare() { isc_detach_database(status_, &db_); }
+
+  class Statement {
+   public:
+    Statement(Bare& bare, isc_tr_handle* tr, const char* sql) : bare_(bare), tr_(tr) {
+      isc_dsql_allocate_statement(bare_.status_, &bare_.db_, &stmt_);
+      Check(bare_.status_);
+      out_mem_.resize(XSQLDA_LENGTH(16) / sizeof(std::max_align_t) + 1);
+      out_ = reinterpret_cast<XSQLDA*>(out_mem_.data());
+      out_->version = SQLDA_VERSION1;
+      out_->sqln = 16;
+      isc_dsql_prepare(bare_.status_, tr_, &stmt_, 0, sql, 1, out_);
+      Check(bare_.status_);
+      in_mem_.resize(XSQLDA_LENGTH(16) / sizeof(std::max_align_t) + 1);
+      in_ = reinterpret_cast<XSQLDA*>(in_mem_.data());
+      in_->version = SQLDA_VERSION1;
+      in_->sqln = 16;
+      isc_dsql_describe_bind(bare_.status_, &stmt_, 1, in_);
+      Check(bare_.status_);
+      for (int i = 0; i < in_->sqld; ++i) in_->sqlvar[i].sqlind = &zero_;
+      buffers_.resize(static_cast<std::size_t>(out_->sqld));
+      nulls_.resize(static_cast<std::size_t>(out_->sqld));
+      for (int i = 0; i < out_->sqld; ++i) {
+        XSQLVAR& v = out_->sqlvar[i];
+        buffers_[static_cast<std::size_t>(i)].resize(static_cast<std::size_t>(v.sqllen) + 2);
+        v.sqldata = buffers_[static_cast<std::size_t>(i)].data();
+        v.sqlind = &nulls_[static_cast<std::size_t>(i)];
+      }
+    }
+    ~Statement() { isc_dsql_free_statement(bare_.status_, &stmt_, DSQL_drop); }
+
+    // The text must outlive the execution.
+    void Bind(int index, std::string_view text) {
+      XSQLVAR& v = in_->sqlvar[index];
+      v.sqltype = SQL_TEXT + 1;
+      v.sqllen = static_cast<short>(text.size());
+      v.sqldata = const_cast<char*>(text.data());
+    }
+    void Execute() {
+      if (out_->sqld > 0) isc_dsql_free_statement(bare_.status_, &stmt_, DSQL_close);
+      isc_dsql_execute(bare_.status_, tr_, &stmt_, 1, in_->sqld > 0 ? in_ : nullptr);
+      Check(bare_.status_);
+    }
+    bool Fetch() {
+      const ISC_STATUS rc = isc_dsql_fetch(bare_.status_, &stmt_, 1, out_);
+      if (rc == 100) return false;
+      Check(bare_.status_);
+      return true;
+    }
+    std::string Text(int index) const {
+      const XSQLVAR& v = out_->sqlvar[index];
+      if ((v.sqltype & ~1) == SQL_VARYING) {
+        const auto length = *reinterpret_cast<const unsigned short*>(v.sqldata);
+        return std::string(v.sqldata + 2, length);
+      }
+      std::string text(v.sqldata, static_cast<std::size_t>(v.sqllen));
+      text.erase(text.find_last_not_of(' ') + 1);
+      return text;
+    }
+    ISC_LONG Integer(int index) const { return *reinterpret_cast<const ISC_LONG*>(out_->sqlvar[index].sqldata); }
+    bool IsNull(int index) const { return nulls_[static_cast<std::size_t>(index)] != 0; }
+    std::string Blob(int index) {
+      std::string bytes;
+      if (IsNull(index)) return bytes;
+      ISC_QUAD id = *reinterpret_cast<const ISC_QUAD*>(out_->sqlvar[index].sqldata);
+      isc_blob_handle blob = 0;
+      isc_open_blob2(bare_.status_, &bare_.db_, tr_, &blob, &id, 0, nullptr);
+      Check(bare_.status_);
+      char segment[8192];
+      unsigned short length = 0;
+      for (;;) {
+        const ISC_STATUS rc = isc_get_segment(bare_.status_, &blob, &length, sizeof segment, segment);
+        if (rc != 0 && rc != isc_segment) break;
+        bytes.append(segment, length);
+      }
+      isc_close_blob(bare_.status_, &blob);
+      return bytes;
+    }
+
+   private:
+    Bare& bare_;
+    isc_tr_handle* tr_;
+    isc_stmt_handle stmt_ = 0;
+    std::vector<std::max_align_t> out_mem_, in_mem_;
+    XSQLDA* out_ = nullptr;
+    XSQLDA* in_ = nullptr;
+    std::vector<std::vector<char>> buffers_;
+    std::vector<short> nulls_;
+    short zero_ = 0;
+  };
+
+  isc_tr_handle Start() {
+    isc_tr_handle tr = 0;
+    const char tpb[] = {isc_tpb_version3, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait,
+                        isc_tpb_write};
+    isc_start_transaction(status_, &tr, 1, &db_, static_cast<unsigned short>(sizeof tpb), tpb);
+    Check(status_);
+    return tr;
+  }
+  void Commit(isc_tr_handle* tr) {
+    isc_commit_transaction(status_, tr);
+    Check(status_);
+  }
+
+  // The copy's statements, in the same order and on the same rows.
+  void CopyProject(const std::string& old_id, const std::string& new_id) {
+    isc_tr_handle tr = Start();
+    {
+      Statement root(*this, &tr,
+                     "INSERT INTO DOCUMENTS (SVOI, PARENT, PROJECTID, OPTIONS, LIST, RASCHET, COMMONO, FLOPT, "
+                     "PORIADOK, CHAPTER, MDEDIT, USERNAME) SELECT CAST(? AS CHAR(36)), PARENT, CAST(? AS CHAR(36)), "
+                     "OPTIONS, LIST, RASCHET, COMMONO, FLOPT, PORIADOK, CHAPTER, MDEDIT, USERNAME FROM DOCUMENTS "
+                     "WHERE SVOI = ? AND PROJECTID = ?");
+      root.Bind(0, new_id);
+      root.Bind(1, new_id);
+      root.Bind(2, old_id);
+      root.Bind(3, old_id);
+      root.Execute();
+      Statement child(*this, &tr,
+                      "INSERT INTO DOCUMENTS (SVOI, PARENT, PROJECTID, OPTIONS, LIST, RASCHET, COMMONO, FLOPT, "
+                      "PORIADOK, CHAPTER, MDEDIT, USERNAME) SELECT CAST(? AS CHAR(36)), CAST(? AS CHAR(36)), "
+                      "CAST(? AS CHAR(36)), OPTIONS, LIST, RASCHET, COMMONO, FLOPT, PORIADOK, CHAPTER, MDEDIT, "
+                      "USERNAME FROM DOCUMENTS WHERE SVOI = ? AND PROJECTID = ? AND PARENT = ?");
+      Statement children(*this, &tr, "SELECT SVOI FROM DOCUMENTS WHERE PROJECTID = ? AND PARENT = ?");
+      struct Pending {
+        std::string old_id, new_id;
+      };
+      std::vector<Pending> stack{{old_id, new_id}};
+      std::vector<std::string> found;
+      while (!stack.empty()) {
+        const Pending node = stack.back();
+        stack.pop_back();
+        found.clear();
+        children.Bind(0, old_id);
+        children.Bind(1, node.old_id);
+        children.Execute();
+        while (children.Fetch()) found.push_back(children.Text(0));
+        for (auto it = found.rbegin(); it != found.rend(); ++it) {
+          std::string id = GetNewId();
+          child.Bind(0, id);
+          child.Bind(1, node.new_id);
+          child.Bind(2, new_id);
+          child.Bind(3, *it);
+          child.Bind(4, old_id);
+          child.Bind(5, node.old_id);
+          child.Execute();
+          stack.push_back({*it, std::move(id)});
+        }
+      }
+    }
+    for (const char* sql :
+         {"INSERT INTO OPTDOCS (GUID, EDITDATE, TARIF, ZAPISKA, FORMA3) SELECT CAST(? AS CHAR(36)), "
+          "CAST('TODAY' AS DATE), TARIF, ZAPISKA, FORMA3 FROM OPTDOCS WHERE GUID = ?",
+          "INSERT INTO OPTDOCSV2 (FGUID, OPT1, OPT2, OPT3, OPT4) SELECT CAST(? AS CHAR(36)), OPT1, OPT2, OPT3, "
+          "OPT4 FROM OPTDOCSV2 WHERE FGUID = ?",
+          "INSERT INTO OPTPRGF (PGUID, OPTIONS1, OPTIONS2, OPTIONS3) SELECT CAST(? AS CHAR(36)), OPTIONS1, "
+          "OPTIONS2, OPTIONS3 FROM OPTPRGF WHERE PGUID = ?",
+          "INSERT INTO PROJECTS (EDITDATE, GUID, TYPEPRG, UNIQNUM, PARENTPRG, PASSW) SELECT CAST('TODAY' AS DATE), "
+          "CAST(? AS CHAR(36)), TYPEPRG, GEN_ID(PROJ_NUMBER, 1), '', PASSW FROM PROJECTS WHERE GUID = ?",
+          "INSERT INTO TFM3 (PROJECTID, VSEGO, SMR, OTHER, VSEGONDS, SMRNDS, OTHERNDS, VSEGOSUMMA, SMRSUMMA, "
+          "OTHERSUMMA, UGSMR, UGUSLUGI, UGMATERIALU, UGMATERIALUPODR, UGMATERIALUCUST, UGOTHER, UGOBORUD, "
+          "UGOBORUDPODR, UGOBORUDCUST, OBORUD, OBORUDSUMMA, ROUNDER, INCL) SELECT CAST(? AS CHAR(36)), "
+          "VSEGO, SMR, OTHER, VSEGONDS, SMRNDS, OTHERNDS, VSEGOSUMMA, SMRSUMMA, OTHERSUMMA, UGSMR, UGUSLUGI, "
+          "UGMATERIALU, UGMATERIALUPODR, UGMATERIALUCUST, UGOTHER, UGOBORUD, UGOBORUDPODR, UGOBORUDCUST, "
+          "OBORUD, OBORUDSUMMA, ROUNDER, INCL FROM TFM3 WHERE PROJECTID = ?",
+          "INSERT INTO RESULTAT (ID, SUMM_VSE_S_NDS, SUMM_VSE, SUMM_PR_ZATRAT, SUMM_ZP, SUMM_ZT_RAB, SUMM_MASH, "
+          "SUMM_ZT_MASH, SUMM_MT, SUMM_OB, SUMM_NR, SUMM_SP, SUMM_DZ, SUMM_MASH_Z, SUMM_MT_Z, SUMM_OB_Z, DOPZ) "
+          "SELECT CAST(? AS CHAR(36)), SUMM_VSE_S_NDS, SUMM_VSE, SUMM_PR_ZATRAT, SUMM_ZP, SUMM_ZT_RAB, "
+          "SUMM_MASH, SUMM_ZT_MASH, SUMM_MT, SUMM_OB, SUMM_NR, SUMM_SP, SUMM_DZ, SUMM_MASH_Z, SUMM_MT_Z, "
+          "SUMM_OB_Z, DOPZ FROM RESULTAT WHERE ID = ?",
+          "INSERT INTO LISTOPTIONS (USERID, PROJID, TIPID, DANO) SELECT USERID, CAST(? AS VARCHAR(36)), TIPID, "
+          "DANO FROM LISTOPTIONS WHERE PROJID = ? AND TIPID = 9"}) {
+      Statement st(*this, &tr, sql);
+      st.Bind(0, new_id);
+      st.Bind(1, old_id);
+      st.Execute();
+    }
+    // The suffixed TFM3 rows.
+    const std::string old_plain = [&] {
+      std::string s;
+      for (char c : old_id) if (c != '-') s += c;
+      return s;
+    }();
+    const std::string new_plain = [&] {
+      std::string s;
+      for (char c : new_id) if (c != '-') s += c;
+      return s;
+    }();
+    Statement suffixed(*this, &tr,
+                       "INSERT INTO TFM3 (PROJECTID, ROUNDER, INCL) SELECT CAST(? AS VARCHAR(36)) || "
+                       "SUBSTRING(PROJECTID FROM 33 FOR 4), ROUNDER, INCL FROM TFM3 WHERE PROJECTID STARTING "
+                       "WITH ? AND PROJECTID <> ?");
+    suffixed.Bind(0, new_plain);
+    suffixed.Bind(1, old_plain);
+    suffixed.Bind(2, old_id);
+    suffixed.Execute();
+    Commit(&tr);
+  }
+
+  // The project's rows with their bodies, as LoadProjectDocumentRows reads them.
+  std::size_t LoadRows(const std::string& project) {
+    isc_tr_handle tr = Start();
+    std::vector<TDocumentRow> rows;
+    {
+      Statement st(*this, &tr,
+                   "SELECT SVOI, PARENT, PROJECTID, PORIADOK, CHAPTER, FLOPT, MDEDIT, USERNAME, OPTIONS, LIST, "
+                   "RASCHET, COMMONO FROM DOCUMENTS WHERE PROJECTID = ? OR SVOI = ? ORDER BY PARENT, CHAPTER, "
+                   "PORIADOK");
+      st.Bind(0, project);
+      st.Bind(1, project);
+      st.Execute();
+      while (st.Fetch()) {
+        TDocumentRow& row = rows.emplace_back();
+        row.id = st.Text(0);
+        row.parent = st.Text(1);
+        row.project = st.Text(2);
+        row.order = st.Integer(3);
+        row.chapter = st.Integer(4);
+        row.flopt = st.Integer(5);
+        row.user_name = st.Text(7);
+        row.options = st.Blob(8);
+        row.list = st.Blob(9);
+        row.raschet = st.Blob(10);
+        row.commono = st.Blob(11);
+      }
+    }
+    Commit(&tr);
+    return rows.size();
+  }
+
+ private:
+  ISC_STATUS_ARRAY status_;
+  isc_db_handle db_ = 0;
+};
+
+void BM_CopyProjectLayerVersusBare(benchmark::State& state) {
+  BenchDatabase& b = Bench();
+  TdmPrg dm(QuietServices());
+  dm.Connect(b.params.location, false);
+  if (!dm.IsConnected()) {
+    state.SkipWithError("no connection");
+    return;
+  }
+  Bare bare;
+  double layer_seconds = 0;
+  double bare_seconds = 0;
+  for (auto _ : state) {
+    const std::string bare_id = GetNewId();
+    auto start = Clock::now();
+    bare.CopyProject(kProject, bare_id);
+    bare_seconds += Since(start);
+    const std::string layer_id = GetNewId();
+    start = Clock::now();
+    if (!CopyProject(dm, kProject, layer_id, "")) {
+      state.SkipWithError("the copy failed");
+      break;
+    }
+    layer_seconds += Since(start);
+    state.PauseTiming();
+    DropCopy(dm.dbProjects(), bare_id);
+    DropCopy(dm.dbProjects(), layer_id);
+    state.ResumeTiming();
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["bare_ms"] = bare_seconds * 1000 / n;
+  state.counters["layer_ms"] = layer_seconds * 1000 / n;
+  state.counters["layer_ratio"] = bare_seconds / layer_seconds;
+}
+
+void BM_LoadRowsLayerVersusBare(benchmark::State& state) {
+  BenchDatabase& b = Bench();
+  TdmPrg dm(QuietServices());
+  dm.Connect(b.params.location, false);
+  if (!dm.IsConnected()) {
+    state.SkipWithError("no connection");
+    return;
+  }
+  Bare bare;
+  double layer_seconds = 0;
+  double bare_seconds = 0;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    const std::size_t bare_rows = bare.LoadRows(kProject);
+    bare_seconds += Since(start);
+    start = Clock::now();
+    const std::size_t layer_rows = LoadProjectDocumentRows(dm, kProject, true).size();
+    layer_seconds += Since(start);
+    if (bare_rows != layer_rows || layer_rows != 1 + kSections * (1 + kEstimatesPerSection)) {
+      state.SkipWithError("row counts differ");
+      break;
+    }
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["bare_ms"] = bare_seconds * 1000 / n;
+  state.counters["layer_ms"] = layer_seconds * 1000 / n;
+  state.counters["layer_ratio"] = bare_seconds / layer_seconds;
+}
+
+BENCHMARK(BM_CopyProjectLayerVersusBare)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_LoadRowsLayerVersusBare)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace

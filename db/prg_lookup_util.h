@@ -1,0 +1,51 @@
+#pragma once
+// Small helpers of the single-row reads and writes of objects and contracts.
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "platform/fb/fb_statement.h"
+#include "platform/fb/fb_transaction.h"
+#include "platform/text/cp1251.h"
+
+namespace orven::prg_lookup {
+
+// Object kinds of the look-ups: 1 an object of the building tree, any other
+// value a contract row (2 a contract, 3 an agreement or act).
+inline constexpr int kKindObject = 1;
+inline constexpr int kKindContract = 2;
+inline constexpr int kKindChild = 3;
+
+// Ids are CHAR(36): a longer text can name no row (and would make Firebird
+// fail on string truncation instead of finding nothing).
+inline constexpr std::size_t kIdBytes = 36;
+
+// Leading and trailing control characters and blanks removed.
+inline std::string Trimmed(std::string_view s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+  return std::string(s.substr(b, e - b));
+}
+
+inline bool IsBlank(std::string_view s) { return Trimmed(s).empty(); }
+
+inline bool FitsId(std::string_view id) { return Utf8ToCp1251(id).size() <= kIdBytes; }
+
+// Prepares `sql` in `tr`, binds `ids` to its positional parameters and runs
+// it; true when a first row came (then readable through the statement).
+// An id too long for the key column finds nothing. Throws EFbError.
+inline bool SelectRow(FbStatement& st, std::initializer_list<std::string_view> ids) {
+  std::size_t i = 0;
+  for (std::string_view id : ids) {
+    if (!FitsId(id)) return false;
+    st.Param(i++).SetString(id);
+  }
+  st.Execute();
+  const bool found = st.Fetch();
+  return found;
+}
+
+}  // namespace orven::prg_lookup

@@ -1,0 +1,39 @@
+// Feeds arbitrary bytes to the section stream reader: it may throw its read
+// error or EInvalid, never crash or over-allocate. A section that reads is
+// written and read again: the second writing must give the same bytes as the
+// first. Deleted entries are kept for the comparison (no keeping time).
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "core/errors.h"
+#include "model/section/collection_rasc.h"
+
+namespace {
+
+std::string Store(const orven::TCollectionRasc& section) {
+  orven::TMemoryStream s;
+  section.SaveToStream(s, false, -1, 0);
+  return s.ToString();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace orven;
+  TMemoryStream src(std::string_view(reinterpret_cast<const char*>(data), size));
+  TCollectionRasc section;
+  try {
+    section.LoadFromStream(src);
+  } catch (const EReadError&) {
+    return 0;
+  } catch (const EInvalid&) {
+    return 0;
+  }
+  const std::string first = Store(section);
+  TMemoryStream again(first);
+  TCollectionRasc reread;
+  reread.LoadFromStream(again);
+  if (Store(reread) != first) __builtin_trap();
+  return 0;
+}

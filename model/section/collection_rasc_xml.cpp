@@ -1,0 +1,94 @@
+// The section's XML exchange form: attributes of the section element, the
+// coefficient set, optional display attributes and grouped-position record,
+// and the entries as "items" children.
+#include <string>
+#include <string_view>
+
+#include "core/errors.h"
+#include "core/ids/new_id.h"
+#include "core/markup/xml_util.h"
+#include "model/section/collection_rasc.h"
+
+namespace orven {
+
+namespace {
+
+TRascenkaXmlReader& XmlItemReader() {
+  static TRascenkaXmlReader reader;
+  return reader;
+}
+
+bool AttrIsOne(const pugi::xml_node& node, const char* name) {
+  return std::string_view(node.attribute(name).as_string()) == "1";
+}
+
+}  // namespace
+
+void SetRascenkaXmlReader(TRascenkaXmlReader reader) { XmlItemReader() = std::move(reader); }
+
+void TCollectionRasc::LoadFromXml(const pugi::xml_node& node, const TCurParam* parameters, int mode,
+                                  const THProperties* parentCoefficients, int flag, bool keepPercents) {
+  LoadFromXmlAt(node, parameters, mode, parentCoefficients, flag, keepPercents, 0);
+}
+
+void TCollectionRasc::LoadFromXmlAt(const pugi::xml_node& node, const TCurParam* parameters, int mode,
+                                    const THProperties* parentCoefficients, int flag, bool keepPercents,
+                                    int depth) {
+  if (depth > kMaxSectionDepth) {
+    throw EInvalid("Section XML: sections nested deeper than " + std::to_string(kMaxSectionDepth));
+  }
+  AuxText1.clear();
+  PrintNum = node.attribute("PrintNum").as_string();
+  mName = node.attribute("mName").as_string();
+  mSize = node.attribute("mSize").as_string();
+  Num = XmlReadIntAttr(node, "Num");
+  FNadzem = XmlReadIntAttr(node, "FNadzem");
+  XmlReadFloat(node, "VolumeUser", VolumeUser);
+  Expanded = AttrIsOne(node, "Expanded");
+  FUnicode = XmlReadIntAttr(node, "FUnicode");
+  NUMADA = XmlReadIntAttr(node, "NUMADA");
+  // A section without the attribute counts: exchange files of other programs
+  // leave it out, and excluding their sections would drop their cost quietly.
+  const bool included = node.attribute("FCalculated").empty() || (XmlReadIntAttr(node, "FCalculated") & 1) != 0;
+  SetIncluded(included);
+  Zakladka = AttrIsOne(node, "Zakladka");
+  FGUIDCOLLECT = GetNewId();
+
+  Coefficients.LoadFromXml(node, keepPercents, mode);
+  if (parentCoefficients != nullptr) Coefficients.AssignFrom(*parentCoefficients, false);
+
+  if (const pugi::xml_node attrib = node.child("FShowAttrib")) {
+    if (attrib.child("ShowAttrib")) {
+      ShowAttrib.ReadXml(attrib);
+    } else {
+      // The attributes on the element itself: read them under the name the
+      // display attributes' reader looks for.
+      pugi::xml_document holder;
+      holder.append_copy(attrib).set_name("ShowAttrib");
+      ShowAttrib.ReadXml(holder);
+    }
+  }
+  if (const pugi::xml_node grouped = node.child("FGrouppedRasc")) {
+    Grouping = std::make_unique<_TGrouppedRasc>();
+    Grouping->GUID = grouped.attribute("GUID").as_string();
+    Grouping->Obosnov = grouped.attribute("Obosnov").as_string();
+    XmlReadFloat(grouped, "VipUser", Grouping->VipUser);
+  }
+
+  for (const pugi::xml_node child : node.children("items")) {
+    const std::string_view kind = child.attribute("Class").as_string();
+    if (kind == "RAZDEL") {
+      auto s = std::make_unique<TCollectionRasc>();
+      s->LoadFromXmlAt(child, parameters, mode, &Coefficients, flag, keepPercents, depth + 1);
+      AddItem(std::move(s));
+    } else if (kind == "POSITION") {
+      const TRascenkaXmlReader& reader = XmlItemReader();
+      if (!reader) throw EInvalid("Section XML: no reader for rate items (POSITION)");
+      auto r = std::make_unique<TKvRascenka>();
+      reader(*r, child, parameters, mode, flag);
+      AddItem(std::move(r));
+    }
+  }
+}
+
+}  // namespace orven
