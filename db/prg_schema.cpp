@@ -371,6 +371,14 @@ void AfterConnect(TUpgrade& up) {
     s.Ddl({kCreateListOptionsKey});
   });
 
+  up.Step(schema_step::kOptions2Key, [&](TStep& s) {
+    if (!s.Catalog().HasRelation("OPTIONS2") || s.Catalog().HasIndex(kOptions2PrimaryKeyName) ||
+        s.Catalog().HasIndex(kOptions2KeyName))
+      return;
+    s.Dml([](FbTransaction& tr) { return Exec(tr, kDeleteOptions2Duplicates); });
+    s.Ddl({kCreateOptions2Key});
+  });
+
   up.Step(schema_step::kProjectNumbers, [&](TStep& s) {
     const TSchemaCatalog::Field* f = s.Catalog().FindField("PROJECTS", "UNIQNUM");
     if (f == nullptr) return;
@@ -690,6 +698,12 @@ void CreateOrUpgrade(TUpgrade& up) {
     CreateTable(s, "DOCSYNC",
                 {kCreateDocSync, kDocSyncIdx1, kDocSyncIdx2, kDocSyncIdx3, kDocSyncIdx4, kDocSyncIdx5,
                  kDocSyncIdx6, kBuildingDelSyncTrigger, kDogovorDelSyncTrigger});
+  });
+
+  up.Step(schema_step::kDocSyncKey, [&](TStep& s) {
+    if (!s.Catalog().HasRelation("DOCSYNC") || s.Catalog().HasIndex(kDocSyncKeyName)) return;
+    s.Dml([](FbTransaction& tr) { return Exec(tr, kDeleteDocSyncDuplicates); });
+    s.Ddl({kDocSyncIdx6});
   });
 
   bool marks_rebuilt = false;

@@ -46,6 +46,8 @@ namespace schema_step {
 inline constexpr std::string_view kNameDomain = "BUILDING.NAME domain";
 inline constexpr std::string_view kShifrLength = "BUILDING.SHIFR length";
 inline constexpr std::string_view kListOptionsKey = "LISTOPTIONS unique key";
+inline constexpr std::string_view kOptions2Key = "OPTIONS2 unique key";
+inline constexpr std::string_view kDocSyncKey = "DOCSYNC unique key";
 inline constexpr std::string_view kProjectNumbers = "PROJECTS numbering";
 inline constexpr std::string_view kRegisterDays = "REESTRFM3 days";
 inline constexpr std::string_view kRightsMigration = "BUILD_USERS.BRIGHTS";

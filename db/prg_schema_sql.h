@@ -44,6 +44,20 @@ inline constexpr const char* kDeleteListOptionDuplicates =
     "DELETE FROM LISTOPTIONS L WHERE EXISTS (SELECT 1 FROM LISTOPTIONS K WHERE K.USERID = L.USERID "
     "AND K.PROJID = L.PROJID AND K.TIPID IS NOT DISTINCT FROM L.TIPID AND K.RDB$DB_KEY > L.RDB$DB_KEY)";
 
+// The user options and the synchronisation links are written by upserts
+// on their keys; databases made before those keys existed get them here,
+// keeping the last stored row of each key.
+inline constexpr const char* kOptions2KeyName = "OPTIONS2_UNQ";
+inline constexpr const char* kOptions2PrimaryKeyName = "PK_OPTIONS2";
+inline constexpr const char* kDeleteOptions2Duplicates =
+    "DELETE FROM OPTIONS2 O WHERE EXISTS (SELECT 1 FROM OPTIONS2 K WHERE K.COED IS NOT DISTINCT FROM O.COED "
+    "AND K.USERNAME IS NOT DISTINCT FROM O.USERNAME AND K.RDB$DB_KEY > O.RDB$DB_KEY)";
+inline constexpr const char* kCreateOptions2Key = "CREATE UNIQUE INDEX OPTIONS2_UNQ ON OPTIONS2 (COED, USERNAME)";
+inline constexpr const char* kDocSyncKeyName = "DOCSYNC_IDX6";
+inline constexpr const char* kDeleteDocSyncDuplicates =
+    "DELETE FROM DOCSYNC O WHERE EXISTS (SELECT 1 FROM DOCSYNC K WHERE K.ID_DOC = O.ID_DOC "
+    "AND K.ID_WEB = O.ID_WEB AND K.RDB$DB_KEY > O.RDB$DB_KEY)";
+
 // RESTART WITH 0 makes the next value 1. The order is fixed: the old numbers
 // first, so that the projects keep their order, then the id.
 inline constexpr const char* kRestartProjectNumbers = "ALTER SEQUENCE PROJ_NUMBER RESTART WITH 0";

@@ -9,6 +9,7 @@
 #include "db/prg_base_schema.h"
 #include "db/tests/db_test_support.h"
 #include "platform/fb/fb_database.h"
+#include "platform/fb/fb_error.h"
 #include "platform/fb/fb_schema.h"
 #include "platform/fb/fb_statement.h"
 #include "platform/fb/fb_transaction.h"
@@ -519,6 +520,38 @@ TEST_P(SchemaUpgrade, BaseSchemaIsCreatedWhole) {
        {"PK_PROJECTS", "PK_DOCUMENTS", "PK_BUILDING", "PK_DOGOVOR", "PK_BUILD_USERS", "PK_OPTIONS2"}) {
     EXPECT_TRUE(IndexExists(tr, key)) << key;
   }
+}
+
+// Databases made before the user options and the synchronisation links had
+// keys get them, keeping one row per key, so the upserts of two
+// workstations cannot add duplicates.
+TEST_P(SchemaUpgrade, KeylessOptionsAndSyncLinksGetTheirKeys) {
+  FbDatabase db = Fresh();
+  UpgradeProjectsSchema(db, Services());
+  Exec(db, {"ALTER TABLE OPTIONS2 DROP CONSTRAINT PK_OPTIONS2", "DROP INDEX DOCSYNC_IDX6"});
+  Exec(db, {"INSERT INTO OPTIONS2 (USERNAME, COED, VALUEI) VALUES ('U', 7, 1)",
+            "INSERT INTO OPTIONS2 (USERNAME, COED, VALUEI) VALUES ('U', 7, 2)",
+            "INSERT INTO OPTIONS2 (USERNAME, COED, VALUEI) VALUES ('V', 7, 3)",
+            "INSERT INTO DOCSYNC VALUES ('D1', 'W1', 'B1', 'G1', '2024-01-01')",
+            "INSERT INTO DOCSYNC VALUES ('D1', 'W1', 'B2', 'G2', '2024-01-02')"});
+
+  const TSchemaReport report = UpgradeProjectsSchema(db, Services());
+  for (const auto& s : report.steps) EXPECT_FALSE(s.failed) << s.step << ": " << s.error;
+
+  EXPECT_EQ(RowSet(db, "SELECT TRIM(USERNAME), COED, VALUEI FROM OPTIONS2"),
+            (std::set<std::string>{"U|7|2", "V|7|3"}));
+  EXPECT_EQ(RowSet(db, "SELECT TRIM(ID_DOC), TRIM(ID_BUILD) FROM DOCSYNC"), (std::set<std::string>{"D1|B2"}));
+  {
+    FbTransaction tr(db);
+    EXPECT_TRUE(IndexExists(tr, "OPTIONS2_UNQ"));
+    EXPECT_TRUE(IndexExists(tr, "DOCSYNC_IDX6"));
+  }
+  EXPECT_THROW(Exec(db, {"INSERT INTO OPTIONS2 (USERNAME, COED, VALUEI) VALUES ('U', 7, 9)"}), EFbError);
+
+  // A database that has its keys is left alone.
+  const std::string before = SchemaSnapshot(db);
+  UpgradeProjectsSchema(db, Services());
+  EXPECT_EQ(SchemaSnapshot(db), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SchemaUpgrade, ::testing::Values(DbMode::kEmbedded, DbMode::kServer),
