@@ -14,30 +14,21 @@ namespace {
 using db_test::DbMode;
 using db_test::Exec;
 
-class ObjectCard : public db_test::PrgDbTest {
+class ObjectCard : public db_test::ConnectedPrgTest {
  protected:
   void SetUp() override {
-    db_test::PrgDbTest::SetUp();
-    if (IsSkipped()) return;
-    CreateProjectsDatabase(Params());
-    dm_ = std::make_unique<TdmPrg>(Services());
-    dm_->Connect(FilePath(), false);
-    ASSERT_TRUE(dm_->IsConnected());
+    db_test::ConnectedPrgTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     Node("'R', 'R', NULL, 1, ' R-01 ', ' Школа '");
     Node("'G', 'R', 'R', 2, 'G-01', 'Корпус'");
     Node("'D', 'R', 'G', 3, 'D-01', 'Кошторисна документація'");
     Node("'E', 'R', 'R', 3, 'E-01', 'Зовнішні мережі'");
-  }
-  void TearDown() override {
-    dm_.reset();
-    db_test::PrgDbTest::TearDown();
   }
   void Node(const std::string& values) {
     Exec(dm_->dbProjects(), {"INSERT INTO BUILDING (ID, ID_PARENT_ROOT, ID_PARENT, B_TYPE, SHIFR, NAME, "
                              "CREATE_USERID, CREATE_USERNAME, DELETED) VALUES (" +
                              values + ", 'user-1', ' Петренко ', 0)"});
   }
-  std::unique_ptr<TdmPrg> dm_;
 };
 
 // Amounts as SQL values of BUILDING, and the card's figures.

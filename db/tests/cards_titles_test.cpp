@@ -16,20 +16,8 @@ namespace {
 using db_test::DbMode;
 using db_test::Exec;
 
-class CardsDb : public db_test::PrgDbTest {
+class CardsDb : public db_test::ConnectedPrgTest {
  protected:
-  void SetUp() override {
-    db_test::PrgDbTest::SetUp();
-    if (IsSkipped()) return;
-    CreateProjectsDatabase(Params());
-    dm_ = std::make_unique<TdmPrg>(Services());
-    dm_->Connect(FilePath(), false);
-    ASSERT_TRUE(dm_->IsConnected());
-  }
-  void TearDown() override {
-    dm_.reset();
-    db_test::PrgDbTest::TearDown();
-  }
   // A DOGOVOR row; dates as 'dd.mm.yyyy' literals or NULL.
   void Row(const std::string& values) {
     Exec(dm_->dbProjects(),
@@ -37,7 +25,6 @@ class CardsDb : public db_test::PrgDbTest {
           "ID_STATUS, DELETED, TIPDC, SUBJECT, CREATE_USERID, CREATE_USERNAME) VALUES (" +
           values + ", 'U', 'U')"});
   }
-  std::unique_ptr<TdmPrg> dm_;
 };
 
 class ContractTitles : public CardsDb {

@@ -28,22 +28,8 @@ constexpr const char* kOldPlain = "11111111222233334444555555555555";
 constexpr const char* kNew = "AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE";
 constexpr const char* kNewPlain = "AAAAAAAABBBBCCCCDDDDEEEEEEEEEEEE";
 
-class CopyProjectTest : public db_test::PrgDbTest {
+class CopyProjectTest : public db_test::ConnectedPrgTest {
  protected:
-  void SetUp() override {
-    db_test::PrgDbTest::SetUp();
-    if (IsSkipped()) return;
-    CreateProjectsDatabase(Params());
-    TPrgServices services = Services();
-    services.may_write = [this] { return may_write_; };
-    dm_ = std::make_unique<TdmPrg>(services);
-    dm_->Connect(FilePath(), false);
-    ASSERT_TRUE(dm_->IsConnected());
-  }
-  void TearDown() override {
-    dm_.reset();
-    db_test::PrgDbTest::TearDown();
-  }
   FbDatabase& db() { return dm_->dbProjects(); }
 
   void Doc(const std::string& id, const std::string& parent, const std::string& project, int order, int chapter,
@@ -104,8 +90,6 @@ class CopyProjectTest : public db_test::PrgDbTest {
 
   std::string Value(const std::string& sql) { return Scalar(db(), sql); }
 
-  bool may_write_ = true;
-  std::unique_ptr<TdmPrg> dm_;
 };
 
 TEST_P(CopyProjectTest, CopiesTheTreeAndTheProjectRows) {

@@ -1,5 +1,7 @@
 #include "db/tests/db_test_support.h"
 
+#include "db/prg_base_schema.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -312,6 +314,23 @@ void PrgDbTest::SetUp() {
 void PrgDbTest::TearDown() {
   std::error_code ec;
   if (!dir_.empty()) fs::remove_all(dir_, ec);
+}
+
+void ConnectedPrgTest::SetUp() {
+  PrgDbTest::SetUp();
+  if (IsSkipped()) return;
+  CreateProjectsDatabase(Params());
+  TPrgServices services = Services();
+  services.may_write = [this] { return may_write_; };
+  AdjustServices(services);
+  dm_ = std::make_unique<TdmPrg>(services);
+  dm_->Connect(FilePath(), false);
+  ASSERT_TRUE(dm_->IsConnected());
+}
+
+void ConnectedPrgTest::TearDown() {
+  dm_.reset();
+  PrgDbTest::TearDown();
 }
 
 std::string PrgDbTest::FilePath(const std::string& name) const { return (dir_ / name).string(); }

@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "db/dm_prg.h"
 #include "db/prg_services.h"
 #include "platform/fb/fb_database.h"
 
@@ -95,6 +97,19 @@ class PrgDbTest : public ::testing::TestWithParam<DbMode> {
 
  private:
   std::filesystem::path dir_;
+};
+
+// A projects database made from the base schema and a module connected to
+// it, the way every statement test starts. `may_write_` answers the rights
+// hook; AdjustServices sets further hooks before the module is made.
+class ConnectedPrgTest : public PrgDbTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  virtual void AdjustServices(TPrgServices& services) { (void)services; }
+
+  bool may_write_ = true;
+  std::unique_ptr<TdmPrg> dm_;
 };
 
 // The system-table state of a database as text: user tables with their

@@ -29,22 +29,8 @@ std::string Bare(const std::string& id) {
   return out;
 }
 
-class DeleteProjectRows : public db_test::PrgDbTest {
+class DeleteProjectRows : public db_test::ConnectedPrgTest {
  protected:
-  void SetUp() override {
-    db_test::PrgDbTest::SetUp();
-    if (IsSkipped()) return;
-    CreateProjectsDatabase(Params());
-    TPrgServices services = Services();
-    services.may_write = [this] { return may_write_; };
-    dm_ = std::make_unique<TdmPrg>(services);
-    dm_->Connect(FilePath(), false);
-    ASSERT_TRUE(dm_->IsConnected());
-  }
-  void TearDown() override {
-    dm_.reset();
-    db_test::PrgDbTest::TearDown();
-  }
   FbDatabase& Db() { return dm_->dbProjects(); }
 
   // Every kind of row a project owns: a document tree with a bin row, the
@@ -97,8 +83,6 @@ class DeleteProjectRows : public db_test::PrgDbTest {
   }
   void AllowDeletes() { Exec(Db(), {"DROP TRIGGER T_TEST_DELETE", "DROP EXCEPTION E_TEST_DELETE"}); }
 
-  bool may_write_ = true;
-  std::unique_ptr<TdmPrg> dm_;
 };
 
 // Deleting a project leaves the database as if the project had never been

@@ -39,22 +39,10 @@ std::string Q(const std::string& s) { return "'" + s + "'"; }
 
 const TChangeUser kUser{"U0000000-0000-0000-0000-000000000007", "Кошова"};
 
-class DeleteTree : public db_test::PrgDbTest {
+class DeleteTree : public db_test::ConnectedPrgTest {
  protected:
-  void SetUp() override {
-    db_test::PrgDbTest::SetUp();
-    if (IsSkipped()) return;
-    CreateProjectsDatabase(Params());
-    TPrgServices services = Services();
-    services.may_write = [this] { return may_write_; };
+  void AdjustServices(TPrgServices& services) override {
     services.now = [] { return 46000.25; };
-    dm_ = std::make_unique<TdmPrg>(services);
-    dm_->Connect(FilePath(), false);
-    ASSERT_TRUE(dm_->IsConnected());
-  }
-  void TearDown() override {
-    dm_.reset();
-    db_test::PrgDbTest::TearDown();
   }
   FbDatabase& Db() { return dm_->dbProjects(); }
   std::string S(const std::string& sql) { return Scalar(Db(), sql); }
@@ -140,8 +128,6 @@ class DeleteTree : public db_test::PrgDbTest {
                     " POSITION 0 AS BEGIN EXCEPTION E_TEST_FAIL; END"});
   }
 
-  bool may_write_ = true;
-  std::unique_ptr<TdmPrg> dm_;
 };
 
 TEST_P(DeleteTree, FolderMarksEverythingBelowAndRestoresItsOwnRow) {

@@ -19,22 +19,8 @@ using db_test::DbMode;
 using db_test::Exec;
 using db_test::Scalar;
 
-class DocumentRows : public db_test::PrgDbTest {
+class DocumentRows : public db_test::ConnectedPrgTest {
  protected:
-  void SetUp() override {
-    db_test::PrgDbTest::SetUp();
-    if (IsSkipped()) return;
-    CreateProjectsDatabase(Params());
-    TPrgServices services = Services();
-    services.may_write = [this] { return may_write_; };
-    dm_ = std::make_unique<TdmPrg>(services);
-    dm_->Connect(FilePath(), false);
-    ASSERT_TRUE(dm_->IsConnected());
-  }
-  void TearDown() override {
-    dm_.reset();
-    db_test::PrgDbTest::TearDown();
-  }
 
   // A row of project "PRJ" under `parent`.
   void Row(const std::string& id, const std::string& parent, int chapter, int order, int flopt = 1) {
@@ -65,8 +51,6 @@ class DocumentRows : public db_test::PrgDbTest {
   }
   FbDatabase& db() { return dm_->dbProjects(); }
 
-  bool may_write_ = true;
-  std::unique_ptr<TdmPrg> dm_;
 };
 
 TEST_P(DocumentRows, PlacingFirstShiftsTheChapter) {

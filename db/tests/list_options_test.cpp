@@ -15,28 +15,12 @@ namespace {
 using db_test::DbMode;
 using db_test::Scalar;
 
-class ListOptions : public db_test::PrgDbTest {
+class ListOptions : public db_test::ConnectedPrgTest {
  protected:
-  void SetUp() override {
-    db_test::PrgDbTest::SetUp();
-    if (IsSkipped()) return;
-    CreateProjectsDatabase(Params());
-    TPrgServices services = Services();
-    services.may_write = [this] { return may_write_; };
-    dm_ = std::make_unique<TdmPrg>(services);
-    dm_->Connect(FilePath(), false);
-    ASSERT_TRUE(dm_->IsConnected());
-  }
-  void TearDown() override {
-    dm_.reset();
-    db_test::PrgDbTest::TearDown();
-  }
   std::string Count(const char* where) {
     return Scalar(dm_->dbProjects(), std::string("SELECT COUNT(*) FROM LISTOPTIONS WHERE ") + where);
   }
 
-  bool may_write_ = true;
-  std::unique_ptr<TdmPrg> dm_;
 };
 
 TEST_P(ListOptions, MissingKeyGivesTheDefault) {

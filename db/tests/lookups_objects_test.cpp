@@ -35,17 +35,11 @@ TEST(LookupMinimumDate, IsFirstJanuaryOfYear100) {
   EXPECT_DOUBLE_EQ(MinimumDate(), -657434.0);
 }
 
-class LookupDb : public db_test::PrgDbTest {
+class LookupDb : public db_test::ConnectedPrgTest {
  protected:
   void SetUp() override {
-    db_test::PrgDbTest::SetUp();
-    if (IsSkipped()) return;
-    CreateProjectsDatabase(Params());
-    TPrgServices services = Services();
-    services.may_write = [this] { return may_write_; };
-    dm_ = std::make_unique<TdmPrg>(services);
-    dm_->Connect(FilePath(), false);
-    ASSERT_TRUE(dm_->IsConnected());
+    db_test::ConnectedPrgTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     // Folders 0 > F1 > F2; root object R in F2 with a section S and a
     // documentation E; contract C with agreement A and act T; own-force
     // contract H with act HT.
@@ -100,14 +94,8 @@ class LookupDb : public db_test::PrgDbTest {
              "INSERT INTO RESULTAT (ID, SUMM_VSE_S_NDS, SUMM_VSE) VALUES ('A', 1200, 1000)",
          });
   }
-  void TearDown() override {
-    dm_.reset();
-    db_test::PrgDbTest::TearDown();
-  }
   FbDatabase& Db() { return dm_->dbProjects(); }
 
-  bool may_write_ = true;
-  std::unique_ptr<TdmPrg> dm_;
 };
 
 TEST_P(LookupDb, ObjectReads) {

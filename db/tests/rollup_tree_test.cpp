@@ -28,22 +28,8 @@ class TFixedStatuses final : public TSummableStatuses {
   std::vector<int> ids_;
 };
 
-class RollUp : public db_test::PrgDbTest {
+class RollUp : public db_test::ConnectedPrgTest {
  protected:
-  void SetUp() override {
-    db_test::PrgDbTest::SetUp();
-    if (IsSkipped()) return;
-    CreateProjectsDatabase(Params());
-    TPrgServices services = Services();
-    services.may_write = [this] { return may_write_; };
-    dm_ = std::make_unique<TdmPrg>(services);
-    dm_->Connect(FilePath(), false);
-    ASSERT_TRUE(dm_->IsConnected());
-  }
-  void TearDown() override {
-    dm_.reset();
-    db_test::PrgDbTest::TearDown();
-  }
 
   void Node(const std::string& id, const std::string& parent, int type, int status, double invest = 0,
             int deleted = 0) {
@@ -103,8 +89,6 @@ class RollUp : public db_test::PrgDbTest {
     return text.empty() || text == "<null>" ? 0 : std::stod(text);
   }
 
-  bool may_write_ = true;
-  std::unique_ptr<TdmPrg> dm_;
 };
 
 // Write-offs of one contract in each status and sign.

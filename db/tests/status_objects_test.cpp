@@ -43,23 +43,15 @@ TEST(BuildingCodeNormalizing, MakesLatinLookAlikesCyrillic) {
   for (const auto& c : cases) EXPECT_EQ(NormalizeBuildingCode(c.in), c.out) << c.in;
 }
 
-class StatusDb : public db_test::PrgDbTest {
+class StatusDb : public db_test::ConnectedPrgTest {
  protected:
-  void SetUp() override {
-    db_test::PrgDbTest::SetUp();
-    if (IsSkipped()) return;
-    CreateProjectsDatabase(Params());
-    TPrgServices services = Services();
-    services.may_write = [this] { return may_write_; };
+  void AdjustServices(TPrgServices& services) override {
     services.set_busy_cursor = [this](bool on) { cursor_.push_back(on ? '+' : '-'); };
-    dm_ = std::make_unique<TdmPrg>(services);
-    dm_->Connect(FilePath(), false);
-    ASSERT_TRUE(dm_->IsConnected());
-    cursor_.clear();  // the connect's own
   }
-  void TearDown() override {
-    dm_.reset();
-    db_test::PrgDbTest::TearDown();
+  void SetUp() override {
+    db_test::ConnectedPrgTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    cursor_.clear();  // the connect's own
   }
   FbDatabase& Db() { return dm_->dbProjects(); }
   // A BUILDING row; values are the test's own literals.
@@ -81,9 +73,7 @@ class StatusDb : public db_test::PrgDbTest {
                          ", " + std::to_string(deleted) + ", 'u', 'u'" + extra_vals + ")"});
   }
 
-  bool may_write_ = true;
   std::string cursor_;
-  std::unique_ptr<TdmPrg> dm_;
 };
 
 TEST_P(StatusDb, LockFollowsOwnStatusDeletionAndLockingRoot) {

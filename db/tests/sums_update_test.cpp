@@ -18,17 +18,11 @@ using db_test::DbMode;
 using db_test::Exec;
 using db_test::Scalar;
 
-class StoredSums : public db_test::PrgDbTest {
+class StoredSums : public db_test::ConnectedPrgTest {
  protected:
   void SetUp() override {
-    db_test::PrgDbTest::SetUp();
-    if (IsSkipped()) return;
-    CreateProjectsDatabase(Params());
-    TPrgServices services = Services();
-    services.may_write = [this] { return may_write_; };
-    dm_ = std::make_unique<TdmPrg>(services);
-    dm_->Connect(FilePath(), false);
-    ASSERT_TRUE(dm_->IsConnected());
+    db_test::ConnectedPrgTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     Exec(dm_->dbProjects(),
          {"INSERT INTO BUILDING (ID, ID_PARENT_ROOT, B_TYPE, ID_STATUS, DELETED, CREATE_USERID, "
           "CREATE_USERNAME) "
@@ -40,10 +34,6 @@ class StoredSums : public db_test::PrgDbTest {
           "INSERT INTO DOGOVOR (ID, ID_PARENT, D_TYPE, ID_BUILD_ROOT, ID_STATUS, DELETED, TIPDC, "
           "CREATE_USERID, "
           "CREATE_USERNAME) VALUES ('A', 'C', 21, 'R', 105, 0, 100, 'U', 'U')"});
-  }
-  void TearDown() override {
-    dm_.reset();
-    db_test::PrgDbTest::TearDown();
   }
   // The value of a column; -1 stands for NULL.
   double Get(const char* table, const char* column, const char* id) {
@@ -70,8 +60,6 @@ class StoredSums : public db_test::PrgDbTest {
     return s;
   }
 
-  bool may_write_ = true;
-  std::unique_ptr<TdmPrg> dm_;
 };
 
 TEST_P(StoredSums, ObjectWithoutRootChangesOnlyItsRow) {

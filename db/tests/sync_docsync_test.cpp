@@ -23,28 +23,14 @@ const std::string kWeb1 = "W0000000-0000-0000-0000-000000000001";
 const std::string kWeb2 = "W0000000-0000-0000-0000-000000000002";
 const std::string kParent = "P0000000-0000-0000-0000-000000000001";
 
-class DocSync : public db_test::PrgDbTest {
+class DocSync : public db_test::ConnectedPrgTest {
  protected:
-  void SetUp() override {
-    db_test::PrgDbTest::SetUp();
-    if (IsSkipped()) return;
-    CreateProjectsDatabase(Params());
-    TPrgServices services = Services();
-    services.may_write = [this] { return may_write_; };
+  void AdjustServices(TPrgServices& services) override {
     services.now = [this] { return now_; };
-    dm_ = std::make_unique<TdmPrg>(services);
-    dm_->Connect(FilePath(), false);
-    ASSERT_TRUE(dm_->IsConnected());
-  }
-  void TearDown() override {
-    dm_.reset();
-    db_test::PrgDbTest::TearDown();
   }
   std::string S(const std::string& sql) { return Scalar(dm_->dbProjects(), sql); }
 
   double now_ = 45000.0;
-  bool may_write_ = true;
-  std::unique_ptr<TdmPrg> dm_;
 };
 
 TEST_P(DocSync, SendingTwiceUpdatesTheOneLink) {

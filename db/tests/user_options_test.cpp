@@ -16,26 +16,10 @@ namespace {
 using db_test::DbMode;
 using db_test::Scalar;
 
-class UserOptions : public db_test::PrgDbTest {
+class UserOptions : public db_test::ConnectedPrgTest {
  protected:
-  void SetUp() override {
-    db_test::PrgDbTest::SetUp();
-    if (IsSkipped()) return;
-    CreateProjectsDatabase(Params());
-    TPrgServices services = Services();
-    services.may_write = [this] { return may_write_; };
-    dm_ = std::make_unique<TdmPrg>(services);
-    dm_->Connect(FilePath(), false);
-    ASSERT_TRUE(dm_->IsConnected());
-  }
-  void TearDown() override {
-    dm_.reset();
-    db_test::PrgDbTest::TearDown();
-  }
   std::string Count() { return Scalar(dm_->dbProjects(), "SELECT COUNT(*) FROM OPTIONS2"); }
 
-  bool may_write_ = true;
-  std::unique_ptr<TdmPrg> dm_;
 };
 
 TEST_P(UserOptions, SecondWriteReplacesTheValues) {
