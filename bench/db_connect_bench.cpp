@@ -10,6 +10,8 @@
 // layer time (aim 0.9 or more).
 
 #include <benchmark/benchmark.h>
+
+#include "bench/bench_projects_db.h"
 #include <ibase.h>
 #include <stdlib.h>
 
@@ -33,23 +35,8 @@ namespace {
 using namespace orven;
 using Clock = std::chrono::steady_clock;
 
-struct BenchDatabase {
-  BenchDatabase() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "orven_db_bench_XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    root = pattern;
-    FbEngine::PrepareEmbeddedEngine(root / "conf", root / "lock");
-    params.location = (root / "projects.fdb").string();
-    params.user = "SYSDBA";
-    FbDatabase db = CreateProjectsDatabase(params);
-    UpgradeProjectsSchema(db, {});
-  }
-  ~BenchDatabase() {
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
-  }
-  std::filesystem::path root;
-  FbConnectParams params;
+struct BenchDatabase : bench::TempProjectsDatabase {
+  BenchDatabase() : TempProjectsDatabase("orven_db_bench") {}
 };
 
 BenchDatabase& Bench() {

@@ -8,6 +8,8 @@
 // layer time (aim 0.9 or more).
 
 #include <benchmark/benchmark.h>
+
+#include "bench/bench_projects_db.h"
 #include <ibase.h>
 #include <stdlib.h>
 
@@ -53,21 +55,10 @@ TPrgServices QuietServices() {
   return s;
 }
 
-struct BenchDatabase {
-  BenchDatabase() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "orven_project_bench_XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    root = pattern;
-    FbEngine::PrepareEmbeddedEngine(root / "conf", root / "lock");
-    params.location = (root / "projects.fdb").string();
-    params.user = "SYSDBA";
-    FbDatabase db = CreateProjectsDatabase(params);
-    UpgradeProjectsSchema(db, {});
+struct BenchDatabase : bench::TempProjectsDatabase {
+  BenchDatabase() : TempProjectsDatabase("orven_project_bench") {
+    FbDatabase db = FbDatabase::Attach(params);
     Seed(db);
-  }
-  ~BenchDatabase() {
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
   }
 
   static void Seed(FbDatabase& db) {
@@ -112,9 +103,6 @@ struct BenchDatabase {
     }
     tr.Commit();
   }
-
-  std::filesystem::path root;
-  FbConnectParams params;
 };
 
 BenchDatabase& Bench() {

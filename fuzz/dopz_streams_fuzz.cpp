@@ -13,35 +13,18 @@
 #include <pugixml.hpp>
 
 #include "core/errors.h"
+#include "fuzz/stream_round_trip.h"
 #include "model/dopz/dop_zatrat_list.h"
 
 namespace {
 
 using namespace orven;
 
-template <typename T>
-std::string Save(const T& record) {
-  TMemoryStream out;
-  record.SaveToStream(out);
-  return out.ToString();
-}
+using fuzz::Save;
 
 template <typename T>
 void Check(std::string_view bytes) {
-  T record;
-  TMemoryStream in{bytes};
-  try {
-    record.LoadFromStream(in);
-  } catch (const EReadError&) {
-    return;
-  } catch (const EInvalid&) {
-    return;
-  }
-  const std::string written = Save(record);
-  T again;
-  TMemoryStream back(written);
-  again.LoadFromStream(back);  // a written form never fails to read
-  if (Save(again) != written) std::abort();
+  fuzz::CheckRoundTrip<T, EReadError, EInvalid>(bytes);
 }
 
 void CheckTemplate(std::string_view bytes) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/stream_round_trip.h"
 #include "model/records/h_properties.h"
 #include "model/records/individual.h"
 #include "model/records/kv_naklad.h"
@@ -23,26 +24,8 @@ namespace {
 using namespace orven;
 
 template <typename T>
-std::string Save(const T& record) {
-  TMemoryStream out;
-  record.SaveToStream(out);
-  return out.ToString();
-}
-
-template <typename T>
 void Check(std::string_view bytes) {
-  T record;
-  TMemoryStream in{bytes};
-  try {
-    record.LoadFromStream(in);
-  } catch (const EReadError&) {
-    return;
-  }
-  const std::string written = Save(record);
-  T again;
-  TMemoryStream back(written);
-  again.LoadFromStream(back);  // a written form never fails to read
-  if (Save(again) != written) std::abort();
+  fuzz::CheckRoundTrip<T, EReadError>(bytes);
 }
 
 }  // namespace

@@ -106,23 +106,11 @@ TMultipliers Multipliers(const TKvRascenka& item) {
 
 TCostRow& Block(TKvRascenka& item, int kind) { return item.CostLines[static_cast<std::size_t>(kind - 1)]; }
 
-// Catalog rules: the item's base amounts with the cost-kind coefficients.
-void PriceFromCatalog(TKvRascenka& item, const TCalcParams& p, const TMultipliers& m, bool round) {
+// Labour (column 6) and wages (column 1) take the cost kind's coefficient;
+// wages take the kind's wage coefficient on top of it.
+void ApplyLabourCoefficients(const TKvRascenka& item, const TMultipliers& m, TCostRow& U) {
   const THProperties& k = item.Coefficients;
   auto coef = [&k](int n) { return k.Koef(n); };
-  TCostRow& U = item.UnitCost;
-  U = item.Edinica;
-  if (item.VidZatrat == 4 || item.VidZatrat == 7 || item.VidZatrat == 8) {
-    U[0] = U[4];
-    SetParticipation(item, false);
-  } else {
-    SetParticipation(item, true);
-    U[0] = U[1] + U[2] + U[4];
-    item.MatV = FormulaMatV(item);
-    U[5] = item.MatV;
-  }
-  item.UnitCostAlt = U;
-  U[7] *= m.wm * coef(4) * m.kc * coef(1) * coef(0) * coef(5);
   double f = 1.0;
   switch (item.VidZatrat) {
     case 0: f = coef(2); break;
@@ -140,6 +128,26 @@ void PriceFromCatalog(TKvRascenka& item, const TCalcParams& p, const TMultiplier
     default: break;
   }
   U[1] *= m.wl * coef(0) * m.kc * f;
+}
+
+// Catalog rules: the item's base amounts with the cost-kind coefficients.
+void PriceFromCatalog(TKvRascenka& item, const TCalcParams& p, const TMultipliers& m, bool round) {
+  const THProperties& k = item.Coefficients;
+  auto coef = [&k](int n) { return k.Koef(n); };
+  TCostRow& U = item.UnitCost;
+  U = item.Edinica;
+  if (item.VidZatrat == 4 || item.VidZatrat == 7 || item.VidZatrat == 8) {
+    U[0] = U[4];
+    SetParticipation(item, false);
+  } else {
+    SetParticipation(item, true);
+    U[0] = U[1] + U[2] + U[4];
+    item.MatV = FormulaMatV(item);
+    U[5] = item.MatV;
+  }
+  item.UnitCostAlt = U;
+  U[7] *= m.wm * coef(4) * m.kc * coef(1) * coef(0) * coef(5);
+  ApplyLabourCoefficients(item, m, U);
   const double mm = coef(0) * coef(1) * coef(5) * m.kc * m.wm;
   U[2] *= mm;
   U[3] *= mm;
@@ -187,23 +195,7 @@ int PriceRate(TKvRascenka& item, const TCalcParams& p, const TMultipliers& m) {
     U[7] *= coef(4);
     U[3] += (coef(4) - 1) * U[2];
     U[2] += (coef(4) - 1) * U[2];
-    double f = 1.0;
-    switch (item.VidZatrat) {
-      case 0: f = coef(2); break;
-      case 1: f = coef(3); break;
-      case 2: f = coef(47); break;
-      case 6: f = coef(48); break;
-      default: break;
-    }
-    U[6] *= m.wl * coef(0) * m.kc * f;
-    switch (item.VidZatrat) {
-      case 0: f *= coef(8); break;
-      case 1: f *= coef(9); break;
-      case 2: f *= coef(11); break;
-      case 6: f *= coef(12); break;
-      default: break;
-    }
-    U[1] *= m.wl * coef(0) * m.kc * f;
+  ApplyLabourCoefficients(item, m, U);
   }
 
   double energy = 0;

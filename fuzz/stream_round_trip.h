@@ -1,0 +1,38 @@
+#pragma once
+// The check the record fuzz targets share: bytes a reader accepts must
+// write a form that reads back and writes the same bytes again. The
+// exceptions listed are the reader's expected refusals of damaged input.
+
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "core/stream/stream.h"
+
+namespace orven::fuzz {
+
+template <typename T>
+std::string Save(const T& record) {
+  TMemoryStream out;
+  record.SaveToStream(out);
+  return out.ToString();
+}
+
+template <typename T, typename... Refusals>
+void CheckRoundTrip(std::string_view bytes) {
+  T record;
+  TMemoryStream in{bytes};
+  try {
+    record.LoadFromStream(in);
+  } catch (const std::exception& e) {
+    if ((dynamic_cast<const Refusals*>(&e) || ...)) return;
+    throw;
+  }
+  const std::string written = Save(record);
+  T again;
+  TMemoryStream back(written);
+  again.LoadFromStream(back);  // a written form never fails to read
+  if (Save(again) != written) std::abort();
+}
+
+}  // namespace orven::fuzz
