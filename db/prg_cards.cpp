@@ -1,10 +1,14 @@
 #include "db/prg_cards.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "core/number/rounding.h"
 #include "core/text/text_util.h"
 #include "db/dm_prg.h"
+#include "model/dopz/dop_columns.h"
+#include "model/dopz/dop_zatrat_list.h"
 #include "platform/fb/fb_statement.h"
 #include "platform/fb/fb_transaction.h"
 
@@ -326,6 +330,45 @@ TSupplementList ListSupplements(TdmPrg& prg, std::string_view contractId, std::s
   tr.Commit();
   if (result.ids.empty()) result.ids.push_back(std::string(contractId));
   return result;
+}
+
+TResultCostSums ReadResultCostSums(TdmPrg& prg, std::string_view documentId) {
+  TResultCostSums sums;
+  try {
+    FbTransaction tr(prg.dbProjects());
+    FbStatement st(tr, "SELECT SUMM_PR_ZATRAT, SUMM_NR, SUMM_OB, DOPZ FROM RESULTAT WHERE ID = ?");
+    st.Param(0).SetString(documentId);
+    st.Execute();
+    if (!st.Fetch()) return sums;
+    const auto number = [&st](int column) { return st.Column(column).IsNull() ? 0.0 : st.Column(column).AsDouble(); };
+    const double direct = number(0);
+    const double overheads = number(1);
+    const double equipment = number(2);
+    const std::string text = st.Column(3).IsNull() ? std::string() : st.Column(3).AsBytes();
+    st.Close();
+    tr.Commit();
+    // Only the correction may still fail; the stored figures stand then.
+    sums = {direct, overheads, equipment, text};
+    DopZatratList list;
+    list.LoadFromXmlText(text);
+    double directCorrection = 0;
+    double equipmentCorrection = 0;
+    static constexpr std::string_view kReturnCodes[] = {"ВРЕММТВ", "ЛСМТВ", "ВОЗВРАТВЗ", "ВОЗВРАТСМР", "ВОЗВРАТ"};
+    for (int i = 0; i < list.Count(); ++i) {
+      const TDopZatrat& item = *list.GetItem(i);
+      if (!item.Calculate || item.TipZt != 4) continue;
+      if (std::find(std::begin(kReturnCodes), std::end(kReturnCodes), item.Def) != std::end(kReturnCodes)) continue;
+      if (item.GetSumWithoutTen() < 0) directCorrection += -item.GetSumWithoutTen();
+      const double itemEquipment = item.Itogo[kDopEquipmentColumn];
+      if (itemEquipment < 0) equipmentCorrection += -itemEquipment;
+    }
+    sums.direct = direct + directCorrection;
+    sums.equipment = equipment + equipmentCorrection;
+  } catch (const std::exception&) {
+    // The figures only inform the user; a damaged row or list leaves what
+    // was read.
+  }
+  return sums;
 }
 
 }  // namespace orven

@@ -109,4 +109,19 @@ struct TSupplementList {
 TSupplementList ListSupplements(TdmPrg& prg, std::string_view contractId, std::string_view excludedId,
                                 bool signedOnly);
 
+struct TResultCostSums {
+  double direct = 0;     // SUMM_PR_ZATRAT, corrected
+  double overheads = 0;  // SUMM_NR
+  double equipment = 0;  // SUMM_OB, corrected
+  // DOPZ: the stored XML text of the additional-cost list, as its bytes
+  // (the declaration names their encoding).
+  std::string list_text;
+};
+// The stored direct costs, overheads and equipment of a document's results
+// (RESULTAT), the negative amounts of its switched-on kind-4 items (except
+// the returnable ones) added back from the stored additional-cost list.
+// Never throws: any failure leaves what was read so far (callers only show
+// these figures).
+TResultCostSums ReadResultCostSums(TdmPrg& prg, std::string_view documentId);
+
 }  // namespace orven

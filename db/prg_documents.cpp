@@ -206,6 +206,17 @@ void MarkDocumentDeleted(TdmPrg& prg, std::string_view document, std::string_vie
   savepoint.CommitRetaining();
 }
 
+void MarkDocumentDeleted(TdmPrg& prg, FbTransaction& tr, std::string_view document, std::string_view user_name) {
+  prg.CheckWriteAllowed();
+  CheckId(document);
+  CheckText(user_name, kUserNameBytes, "Имя пользователя");
+  const std::optional<TPlace> place = ReadPlace(tr, document);
+  if (!place || place->flopt == kDocumentInBin) return;
+  CloseGap(tr, *place);
+  StampBinState(prg, tr, document, kDocumentInBin, std::nullopt, user_name);
+  MarkSearchRows(tr, document, 1);
+}
+
 void RestoreDocument(TdmPrg& prg, std::string_view document, std::string_view user_name) {
   prg.CheckWriteAllowed();
   CheckId(document);

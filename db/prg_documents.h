@@ -19,6 +19,7 @@
 namespace orven {
 
 class TdmPrg;
+class FbTransaction;
 
 inline constexpr int kDocumentPresent = 1;
 inline constexpr int kDocumentInBin = 100;
@@ -63,6 +64,9 @@ void RenumberDocumentsAfterDelete(TdmPrg& prg, std::string_view document);
 // the time and `user_name`, and marks its search rows deleted. Nothing for a
 // missing row or one already in the bin.
 void MarkDocumentDeleted(TdmPrg& prg, std::string_view document, std::string_view user_name);
+// The same inside the caller's transaction, without committing: for a save
+// that commits all its rows at once.
+void MarkDocumentDeleted(TdmPrg& prg, FbTransaction& tr, std::string_view document, std::string_view user_name);
 
 // Brings the document back as the last present row of its chapter (also when
 // it was present), with the time and `user_name`, and unmarks its search rows.

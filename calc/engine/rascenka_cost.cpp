@@ -7,9 +7,13 @@
 #include "calc/engine/labour_by_grade.h"
 #include "calc/engine/rascenka_overhead.h"
 #include "core/expr/evaluate_formula.h"
+#include "core/codes/norm_codes.h"
 #include "core/expr/parametr.h"
 #include "core/number/rounding.h"
+#include "calc/engine/rascenka_calc.h"
 #include "model/rascenka/kv_rascenka.h"
+#include "model/section/collection_rasc.h"
+#include "platform/text/format_float.h"
 
 namespace orven {
 
@@ -174,6 +178,31 @@ void CatalogGridBlocks(TKvRascenka& item) {
   b16[3] = 0;
 }
 
+// Commissioning norms: the extra labour of coef 141 percent at the hourly
+// rate coef 142 goes to the grid of the mining variant, and into the
+// technical report (keys: the percent and the rate).
+void CommissioningExtra(TKvRascenka& item, const TCalcParams& p) {
+  const THProperties& k = item.Coefficients;
+  double labour = 0;
+  for (int g : {7, 8, 28, 29, 30}) labour += Block(item, g)[0];
+  const double percent = k.Koef(141);
+  const double extraLabour = labour * percent / 100;
+  double rate = k.Koef(142);
+  if (std::fabs(rate) < 0.001) rate = p.WageGrades().RateForGrade(33, 6) * k.Koef(11);
+  if (!std::isfinite(rate)) rate = 0;
+  const double extraWages = extraLabour * rate;
+  const int v = item.FTipGronayaPNR;
+  TCostRow& target = Block(item, v >= 1 && v <= 3 ? 27 + v : 7);
+  target[0] += extraLabour;
+  target[5] += extraWages;
+  _TKvTechReport& t = item.TechReport;
+  t.Key1 = percent;
+  t.Value1 = labour;
+  t.Value2 = extraLabour;
+  t.Key2 = rate;
+  t.Value3 = extraWages;
+}
+
 // A rate with resources (or outside a user catalog).
 int PriceRate(TKvRascenka& item, const TCalcParams& p, const TMultipliers& m) {
   const THProperties& k = item.Coefficients;
@@ -222,6 +251,7 @@ int PriceRate(TKvRascenka& item, const TCalcParams& p, const TMultipliers& m) {
     if (r.TipR == kResMachine || r.TipR == kResLorry) {
       B[2] += q * price;
       U[2] += q * price;
+      if (r.TipR == kResMachine) energy += q * p.PriceServices().ExtraHourCost(item, r.PriceR);
       if (r.HasContractorCrew()) {
         const double wages = q * r.PriceR[tprTara];
         const double labour = q * r.PriceR[tprTr];
@@ -239,6 +269,7 @@ int PriceRate(TKvRascenka& item, const TCalcParams& p, const TMultipliers& m) {
         pair[1] += labour;
       }
     } else if (r.TipR == kResEnergy) {
+      if (!r.IsExplicitPrice()) price = p.PriceServices().EnergyCostPerHour(item, r.PriceR);
       energy += q * price;
     } else if (r.TipR == kResLabour) {
       price = AddLabourByGrade(item, r, p, true, false, m.kc * m.wl);
@@ -283,6 +314,8 @@ int PriceRate(TKvRascenka& item, const TCalcParams& p, const TMultipliers& m) {
   }
 
   U[4] = U[4] * coef(0) * coef(1) * coef(6) + energy;
+
+  if (IsPnCode(item.Obosnov)) CommissioningExtra(item, p);
 
   // Block 10 is the subtotal of the mining grids.
   TCostRow& b10 = Block(item, 10);
@@ -376,14 +409,201 @@ bool UsesCoefficients149And150(std::string_view code) {
   return n < low || n > high;
 }
 
+namespace {
+
+// The calculation volume of the item: its performed volume with the
+// parameters' volume switch, else its volume; 0 counts as 1.
+double CalculationVolume(const TKvRascenka& item, const TCalcParams& p) {
+  const double v = p.UseAlternativeVolume ? item.VolumePerformed : item.Volume;
+  return v == 0 ? 1.0 : v;
+}
+
+double DriversPairCoefficient(const TCalcParams& p, double grade) {
+  const double t = p.WageGrades().CoefficientForGrade(kDriversGrid, grade > 0 ? grade : kDefaultDriversGrade);
+  return std::isfinite(t) ? t : 0.0;
+}
+
+// Kind 2: a machine line priced by its machine-hour price.
+int PriceMachineLine(TKvRascenka& item, const TCalcParams& p, const TMultipliers& m) {
+  const THProperties& k = item.Coefficients;
+  auto coef = [&k](int n) { return k.Koef(n); };
+  TCostRow& U = item.UnitCost;
+  TCostRow& B = item.UnitCostAlt;
+  SetParticipation(item, true);
+  int result = 0;
+  if (item.Price[tprAll] == 0) result |= kZeroPriceWarning;
+  const bool crew = item.HasContractorCrew();
+  B[2] = item.Price[tprAll];
+  if (crew) {
+    B[3] = item.Price[tprTara];
+    B[7] = item.Price[tprTr];
+  }
+  const TPriceBlock priced = p.CatalogMachinePrices
+                                 ? RecalcMachinistWages(item.Price, coef(108), 1.0, 1.0)
+                                 : RecalcMachinistWages(item.Price, coef(108), coef(10), coef(4));
+  const double extra = p.PriceServices().ExtraHourCost(item, item.Price);
+  if (extra != 0) {
+    B[4] += extra;
+    U[4] += extra * coef(5) * m.kc * m.wm * coef(0) * coef(1);
+  }
+  U[2] = priced[tprAll];
+  if (!crew) return result;
+  const double wages = priced[tprTara];
+  const double labour = priced[tprTr];
+  TCostRow& d = Block(item, kDriversGrid);
+  d[8] = labour;
+  d[7] = wages;
+  auto& pair = item.CostLinePairs[kDriversGrid - 1];
+  pair[0] = labour * DriversPairCoefficient(p, item.Price[tprZag]);
+  pair[1] = labour;
+  U[3] = wages;
+  U[7] = labour;
+  for (int g : {kDriversGrid, 23, 24}) {
+    TCostRow& b = Block(item, g);
+    b[0] = b[8];
+    b[5] = b[7];
+  }
+  if (p.CatalogMachinePrices) {
+    const std::array<std::pair<int, int>, 3> raises{{{kDriversGrid, 10}, {23, 86}, {24, 87}}};
+    for (const auto& [g, n] : raises) {
+      TCostRow& b = Block(item, g);
+      const double add = (coef(n) - 1) * b[5];
+      U[3] += add;
+      U[2] += add;
+      b[5] *= coef(n);
+    }
+  }
+  const double f = coef(5) * m.kc * m.wm;
+  U[2] *= f;
+  U[3] *= f;
+  U[7] *= f;
+  for (int g : {kDriversGrid, 23, 24}) {
+    Block(item, g)[0] *= f;
+    Block(item, g)[5] *= f;
+  }
+  pair[0] *= f;
+  pair[1] *= f;
+  return result;
+}
+
+// Kind 3: a transport machine with its drivers.
+int PriceLorryLine(TKvRascenka& item) {
+  const THProperties& k = item.Coefficients;
+  TCostRow& U = item.UnitCost;
+  TCostRow& B = item.UnitCostAlt;
+  SetParticipation(item, true);
+  const TPriceBlock base = RecalcMachinistWages(item.Price, 1.0, 1.0, 1.0);
+  const TPriceBlock priced = RecalcMachinistWages(item.Price, k.Koef(108), k.Koef(10), k.Koef(4));
+  B[2] = base[tprAll];
+  B[3] = base[tprTara];
+  B[7] = base[tprTr];
+  U[2] = priced[tprAll];
+  U[3] = priced[tprTara];
+  U[7] = priced[tprTr];
+  B[0] = U[0] = U[2];
+  return item.Price[tprAll] == 0 ? kZeroPriceWarning : 0;
+}
+
+// Kind 5: an energy line.
+int PriceEnergyLine(TKvRascenka& item, const TCalcParams& p, const TMultipliers& m) {
+  const THProperties& k = item.Coefficients;
+  SetParticipation(item, true);
+  const double e = item.IsFlag200Set() ? item.Price[tprAll] : p.PriceServices().EnergyCostPerHour(item, item.Price);
+  item.UnitCostAlt[4] += e;
+  item.UnitCost[4] += e * k.Koef(5) * m.kc * m.wm * k.Koef(0) * k.Koef(1);
+  return e == 0 ? kZeroPriceWarning : 0;
+}
+
+// Kind 4: equipment or a priced material line.
+int PriceEquipmentLine(TKvRascenka& item, const TCalcParams& p) {
+  TCostRow& U = item.UnitCost;
+  SetParticipation(item, false);
+  U[1] = U[2] = U[7] = 0;
+  if (item.IsGeneralContractorSupply()) {
+    U[4] = U[0] = 0;
+    item.ObTransport = 0;
+    return 0;
+  }
+  const int result = item.Price[tprOpt] == 0 ? kZeroPriceWarning : 0;
+  TPriceBlock price = item.Price;
+  if (p.PriceServices().CalculateEquipment(item, price)) item.SetFlag8(true);
+  if (item.IsFlag200Set()) {
+    U[4] = U[0] = price[tprAll];
+  } else {
+    U[4] = U[0] = price[tprOpt];
+    U[8] = price[tprTr];
+    U[3] = price[tprZag];
+    item.ObTransport = price[tprTr];
+  }
+  return result;
+}
+
+// Kind 9: carriage of materials; also writes the totals.
+int PriceFreightLine(TKvRascenka& item, const TCalcParams& p, TCollectionRasc* section, bool perSectionVolume) {
+  TCostRow& U = item.UnitCost;
+  TCostRow& V = item.Vsego;
+  U.fill(0);
+  V.fill(0);
+  for (int e : {4, 6, 15}) item.DerivedAmounts[static_cast<std::size_t>(e)] = 0;
+  double w = 1.0;
+  if (perSectionVolume) {
+    if (section != nullptr) w = ProportionalQuantity(item, section);
+  } else {
+    w = CalculationVolume(item, p);
+  }
+  if (!item.IsActive()) w = 0;
+  int result = 0;
+  TFreightModelResult model;
+  if (item.IsFlag200Set()) {
+    U[0] = RoundToDecimals(p.UnitCostDigits, item.Price[tprAll]);
+    U[2] = U[0];
+    V[0] = RoundToDecimals(p.TotalDigits, U[0] * w);
+    V[2] = V[0];
+  } else if (p.PriceServices().FreightModel(item, w, model)) {
+    U[0] = U[2] = RoundToDecimals(p.UnitCostDigits, model.UnitCost);
+    U[3] = RoundToDecimals(p.UnitCostDigits, model.UnitDriversWages);
+    U[7] = RoundToDecimals(p.UnitLabourDigits, model.UnitDriversLabour);
+    const double cost = model.HasVehicleOrCargo ? model.TotalCost : model.UnitCost * w;
+    const double wages = model.HasVehicleOrCargo ? model.TotalDriversWages : model.UnitDriversWages * w;
+    const double labour = model.HasVehicleOrCargo ? model.TotalDriversLabour : model.UnitDriversLabour * w;
+    V[0] = V[2] = RoundToDecimals(p.TotalDigits, cost);
+    V[3] = RoundToDecimals(p.TotalDigits, wages);
+    V[7] = RoundToDecimals(p.TotalLabourDigits, labour);
+  } else {
+    const double fee = p.PriceServices().CarriageFeeForDistance(item.GruppaTr, item.Price[tprTara]);
+    U[0] = U[2] = RoundToDecimals(2, std::isfinite(fee) ? fee : 0.0);
+    V[0] = RoundToDecimals(p.TotalDigits, U[0] * w);
+    V[2] = V[0];
+    if (U[0] == 0 && w != 0) result |= kZeroPriceWarning;
+  }
+  item.UnitCostAlt = U;
+  item.Primechanie = "#[" + FormatFloat("#0.0#", item.Price[tprTara]) + " км]";
+  return result;
+}
+
+}  // namespace
+
+TPriceBlock RecalcMachinistWages(const TPriceBlock& price, double machineFactor, double wageFactor,
+                                 double labourFactor) {
+  TPriceBlock r = price;
+  const double wages = price[tprTara] * wageFactor * labourFactor;
+  r[tprAll] = (price[tprAll] - price[tprTara]) * machineFactor + wages;
+  r[tprTara] = wages;
+  r[tprTr] = price[tprTr] * labourFactor;
+  return r;
+}
+
 int ComputeUnitCosts(TKvRascenka& item, const TCalcParams& p, bool returnedMaterial) {
+  return ComputeUnitCosts(item, p, returnedMaterial, nullptr, false);
+}
+
+int ComputeUnitCosts(TKvRascenka& item, const TCalcParams& p, bool returnedMaterial, TCollectionRasc* section,
+                     bool perSectionVolume) {
   if (item.TipRasc == kRascMaterial)
     SetReturnedMaterial(item, returnedMaterial || (item.FVozvratMateriala & 1) != 0);
   else
     item.FVozvratMateriala &= ~1;
-  // Lines priced by machine parameters, material calculations or freight
-  // tariffs are the price services' work; they keep their amounts here.
-  if (item.TipRasc != kRascNorm && item.TipRasc != kRascMaterial && item.TipRasc != kRascSpecial) return 0;
+  if (item.TipRasc == kRascNoCost) return 0;
   ClearCalculatedValues(item, false);
   if (p.RoundCoefficients) {
     for (int n = 0; n < kKoeffCount; ++n) {
@@ -405,6 +625,14 @@ int ComputeUnitCosts(TKvRascenka& item, const TCalcParams& p, bool returnedMater
     case kRascMaterial:
       item.Coefficients.SetSecondKindOn(false);
       return PriceMaterialLine(item, returnedMaterial);
+    case kRascMachine:
+      return PriceMachineLine(item, p, m);
+    case kRascLorry:
+      return PriceLorryLine(item);
+    case kRascEquipment:
+      return PriceEquipmentLine(item, p);
+    case kRascMachine2:
+      return PriceEnergyLine(item, p, m);
     case kRascSpecial:
       item.UnitCost = item.Edinica;
       item.UnitCost[0] = item.UnitCost[1] + item.UnitCost[2] + item.UnitCost[4];
@@ -414,6 +642,8 @@ int ComputeUnitCosts(TKvRascenka& item, const TCalcParams& p, bool returnedMater
       CatalogGridBlocks(item);
       SetParticipation(item, true);
       return 0;
+    case kRascTransport:
+      return PriceFreightLine(item, p, section, perSectionVolume);
     default:
       return 0;
   }

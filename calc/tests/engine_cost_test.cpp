@@ -209,8 +209,9 @@ TEST(UnitCosts, OddAmountsDoNotBreak) {
   EXPECT_NO_THROW(ComputeUnitCosts(item, params, false));
   item.TipRasc = kRascTransport;
   item.UnitCost[0] = 8;
-  EXPECT_EQ(ComputeUnitCosts(item, params, false), 0);
-  EXPECT_DOUBLE_EQ(item.UnitCost[0], 8);  // left to the price services
+  // No carriage tariff answers: the freight line is priced at 0 and says so.
+  EXPECT_EQ(ComputeUnitCosts(item, params, false), kZeroPriceWarning);
+  EXPECT_DOUBLE_EQ(item.UnitCost[0], 0);
 }
 
 TEST(UnitCosts, RoundsCoefficientsExcept147) {

@@ -9,6 +9,7 @@
 #include "calc/engine/tariff_code.h"
 #include "core/number/rounding.h"
 #include "model/rascenka/kv_rascenka.h"
+#include "prices/wages/edition_wage_grades.h"
 #include "prices/wages/wage_editions.h"
 
 namespace orven {
@@ -34,33 +35,6 @@ class FakeGrades : public TWageGrades {
   mutable int lastVariant = -1;
   mutable int lastKind = 0;
   mutable double lastGrade = 0;
-};
-
-// The wiring the application makes: rates of the base grid from a built-in
-// wage edition (hourly wage at the edition's base grade, scaled by the grade
-// coefficients of the builders' scale).
-class EditionGrades : public TWageGrades {
- public:
-  explicit EditionGrades(int edition) : edition_(BuiltInWageEdition(edition)) {}
-  double RateForTariffCode(std::string_view code, int variant) const override {
-    return RateForGrade(1, ParseTariffCode(code, variant).Grade);
-  }
-  double CoefficientForGrade(int, double grade) const override {
-    static constexpr double kScale[] = {1, 1.08, 1.186, 1.339, 1.542, 1.797, 2.075, 2.394};
-    if (!(grade >= 1)) grade = 1;
-    if (grade > 8) grade = 8;
-    const int lo = static_cast<int>(grade);
-    if (lo >= 8) return kScale[7];
-    return kScale[lo - 1] + (kScale[lo] - kScale[lo - 1]) * (grade - lo);
-  }
-  double RateForGrade(int, double grade) const override {
-    const TWageFigures& base = edition_.Slots[kSlotBase];
-    return RoundToDecimals(2, base.Wage / base.Hours / CoefficientForGrade(1, base.Grade) *
-                                  CoefficientForGrade(1, grade));
-  }
-
- private:
-  const TWageEdition& edition_;
 };
 
 void SetK(TKvRascenka& item, int n, double v) { item.Coefficients.Item(n).Value = v; }
@@ -330,7 +304,7 @@ TEST_F(LabourByGrade, DisplayCoefficientStoresRateOnly) {
 }
 
 TEST(LabourByGradeEdition, RatesFromBuiltInWageEdition) {
-  EditionGrades grades(kLatestWageEdition);
+  TEditionWageGrades grades(kLatestWageEdition);
   TCalcParams params;
   params.Grades = &grades;
   TKvRascenka item;

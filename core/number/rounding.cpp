@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/text/format_float.h"
 
@@ -44,9 +46,70 @@ double ReadDecimal(const std::string& text) {
   return v;
 }
 
+// The text rounding without the text: the value's 18 significant digits
+// (as the number formatter takes them), cut half up to ten decimals, then
+// half away from zero at `digits`. False when the value is too large for
+// the integer arithmetic.
+bool RoundLikeText(int digits, double value, double& out) {
+  const double a = std::fabs(value);
+  static constexpr double kPow10[10] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  if (!(a * kPow10[digits] < 4e15)) return false;
+  char buf[40];
+  const auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 17);
+  if (res.ec != std::errc()) return false;
+  const std::string_view text(buf, static_cast<std::size_t>(res.ptr - buf));
+  const std::size_t ePos = text.find('e');
+  if (ePos == std::string_view::npos || ePos < 2) return false;
+  char d[20];
+  int n = 0;
+  d[n++] = text[0];
+  for (std::size_t i = 2; i < ePos && n < 18; ++i) d[n++] = text[i];
+  int e10 = 0;
+  const char* expBegin = text.data() + ePos + 1;
+  if (*expBegin == '+') ++expBegin;
+  std::from_chars(expBegin, text.data() + text.size(), e10);
+  int exponent = e10 + 1;  // value = 0.d0d1... * 10^exponent
+  const int keep = std::min(n, exponent + 10);
+  if (keep < 0) {
+    out = value < 0 ? -0.0 : 0.0;
+    return true;
+  }
+  if (keep < n) {
+    const bool up = d[keep] >= '5';
+    n = keep;
+    if (up) {
+      int i = n - 1;
+      while (i >= 0 && d[i] == '9') d[i--] = '0';
+      if (i >= 0) {
+        ++d[i];
+      } else {
+        for (int j = n; j > 0; --j) d[j] = d[j - 1];
+        d[0] = '1';
+        ++n;
+        ++exponent;
+      }
+    }
+  }
+  // Digit at a position counted from the point: 1 the first decimal, 0 the
+  // units, -1 the tens.
+  auto digitAt = [&](int place) -> int {
+    const int i = exponent + place - 1;
+    return i >= 0 && i < n ? d[i] - '0' : 0;
+  };
+  std::uint64_t kept = 0;
+  for (int place = exponent >= 1 ? 1 - exponent : 0; place <= digits; ++place)
+    kept = kept * 10 + static_cast<std::uint64_t>(digitAt(place));
+  if (digitAt(digits + 1) >= 5) ++kept;
+  const double r = static_cast<double>(kept) / kPow10[digits];
+  out = value < 0 ? -r : r;
+  return true;
+}
+
 }  // namespace
 
-double RoundToDecimals(int digits, double value) {
+// The decimal-text method itself: the value as ten decimals, then half away
+// from zero at `digits`.
+double RoundToDecimalsByText(int digits, double value) {
   if (digits == kNoRounding) return value;
   const std::string s = FormatFloat("##0.0000000000", value, ".", "");
   const std::size_t point = s.find('.');
@@ -96,6 +159,31 @@ double RoundToDecimals(int digits, double value) {
   if (decimals > 0) kept.insert(kept.size() - decimals, ".");
   const double magnitude = ReadDecimal(kept);
   return value < 0 ? -magnitude : magnitude;
+}
+
+double RoundToDecimals(int digits, double value) {
+  // Most amounts are decided by plain arithmetic; only values close to a
+  // half step, huge ones and odd ones take the text.
+  if (value == 0 || digits == kNoRounding || digits >= 10) return value;
+  if (digits >= 0 && std::isfinite(value)) {
+    static constexpr double kPow10[10] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    const double p = kPow10[digits];
+    const double a = std::fabs(value);
+    if (a < 1e11) {
+      const double x = a * p;
+      const double f = x - std::floor(x);
+      // The text rounding decides on ten decimals: near a half step only it
+      // can tell the two sides apart.
+      const double guard = 2e-10 * p + 1e-9 * x + 1e-7;
+      if (std::fabs(f - 0.5) > guard) {
+        const double r = std::floor(x + 0.5) / p;
+        return value < 0 ? -r : r;
+      }
+      double r = 0;
+      if (RoundLikeText(digits, value, r)) return r;
+    }
+  }
+  return RoundToDecimalsByText(digits, value);
 }
 
 double TruncateToDecimals(int digits, double value) {

@@ -14,6 +14,9 @@ inline constexpr int kNoRounding = -100;
 // unchanged. The decision is taken on the value's text with ten decimals.
 // Never throws.
 double RoundToDecimals(int digits, double value);
+// The decimal-text method itself, which RoundToDecimals follows with plain
+// arithmetic wherever that gives the same result. Never throws.
+double RoundToDecimalsByText(int digits, double value);
 
 // Toward zero to `digits` decimals, guarded against the representation error
 // of decimal fractions (0.29 stays 0.29 at two decimals). Counts of 13 or more

@@ -9,6 +9,8 @@
 #include "db/prg_base_schema.h"
 #include "db/prg_cards.h"
 #include "db/tests/db_test_support.h"
+#include "platform/fb/fb_statement.h"
+#include "platform/fb/fb_transaction.h"
 
 namespace orven {
 namespace {
@@ -159,6 +161,48 @@ TEST_P(CardsDb, SupplementsOfTheNewestMonth) {
   TSupplementList none = ListSupplements(*dm_, "S1", "", false);
   EXPECT_EQ(none.first_id, "S1");
   EXPECT_EQ(none.ids, (V{"S1"}));
+}
+
+// Stored results with an additional-cost list: negative kind-4 items other
+// than the returnable ones correct the direct costs and the equipment.
+TEST_P(CardsDb, ResultCostSums) {
+  const std::string list =
+      "<?xml version=\"1.0\" encoding=\"windows-1251\"?><LISTDOPZ><SOSTAVR>"
+      // СР -10, МР -5, ОБ -7: direct +15, equipment +7.
+      "<DPZ Def=\"П1\" TipZt=\"4\" Calculate=\"1\" Itogo=\"-10#-5#-7#\"/>"
+      // Positive amounts correct nothing.
+      "<DPZ Def=\"П2\" TipZt=\"4\" Calculate=\"1\" Itogo=\"50#0#3#\"/>"
+      // Returnable, switched off, another kind: left out.
+      "<DPZ Def=\"ВОЗВРАТСМР\" TipZt=\"4\" Calculate=\"1\" Itogo=\"-100#\"/>"
+      "<DPZ Def=\"П3\" TipZt=\"4\" Itogo=\"-100#\"/>"
+      "<DPZ Def=\"П4\" TipZt=\"2\" Calculate=\"1\" Itogo=\"-100#\"/>"
+      "</SOSTAVR></LISTDOPZ>";
+  const auto put = [&](const std::string& id, const char* dopz) {
+    FbTransaction tr(dm_->dbProjects());
+    FbStatement st(tr, "INSERT INTO RESULTAT (ID, SUMM_PR_ZATRAT, SUMM_NR, SUMM_OB, DOPZ) VALUES (?, 1000, 80, 200, ?)");
+    st.Param(0).SetString(id);
+    if (dopz) st.Param(1).SetString(dopz); else st.Param(1).SetNull();
+    st.Execute();
+    tr.Commit();
+  };
+  put("D1", list.c_str());
+  put("D2", "<LISTDOPZ><SOSTAVR><DPZ");  // damaged list
+  put("D3", nullptr);
+
+  const TResultCostSums d1 = ReadResultCostSums(*dm_, "D1");
+  EXPECT_DOUBLE_EQ(d1.direct, 1015);
+  EXPECT_DOUBLE_EQ(d1.overheads, 80);
+  EXPECT_DOUBLE_EQ(d1.equipment, 207);
+  EXPECT_NE(d1.list_text.find("LISTDOPZ"), std::string::npos);
+  // A damaged list still shows the stored figures.
+  const TResultCostSums d2 = ReadResultCostSums(*dm_, "D2");
+  EXPECT_DOUBLE_EQ(d2.direct, 1000);
+  EXPECT_DOUBLE_EQ(d2.equipment, 200);
+  const TResultCostSums d3 = ReadResultCostSums(*dm_, "D3");
+  EXPECT_DOUBLE_EQ(d3.direct, 1000);
+  const TResultCostSums none = ReadResultCostSums(*dm_, "nothing");
+  EXPECT_DOUBLE_EQ(none.direct, 0);
+  EXPECT_TRUE(none.list_text.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CardsDb, ::testing::Values(DbMode::kEmbedded, DbMode::kServer),

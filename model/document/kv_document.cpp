@@ -7,6 +7,7 @@
 #include "core/expr/parametr.h"
 #include "core/ids/new_id.h"
 #include "model/document/project_options.h"
+#include "model/section/collection_rasc.h"
 #include "model/services/classifiers.h"
 #include "model/services/projects_services.h"
 #include "model/services/settings_services.h"

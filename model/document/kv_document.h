@@ -29,6 +29,7 @@ class Parametr;
 class TProjectOptions;
 class TClassifierList;
 class TClassifierSet;
+class TCollectionRasc;
 
 // Document kinds (TIP). Kinds 10 and above are local estimates.
 inline constexpr std::uint8_t kDocProject = 1;
@@ -88,6 +89,9 @@ class TKvDocument {
   TProjectOptions* ProjectOptions = nullptr;
   std::string Id;         // GUID text without braces (SVOI)
   TMemoryStream RawList;  // compressed rate-item collection (LIST)
+  // The working form of RawList for local estimates; made on first use by
+  // LoadCollection (model/document/collection_store.h), absent otherwise.
+  std::unique_ptr<TCollectionRasc> Collection;
   std::uint8_t ChangeState = kDocChanged;
   std::string ParentId;  // blank for a root
   std::uint8_t Kind = 0;
@@ -270,7 +274,8 @@ class TKvDocument {
 
   // State 1 unless deleted, and OptionsDirty.
   void MarkOptionsChanged();
-  // Brings the compressed collection up to date before it is written.
+  // Brings the compressed collection up to date before it is written
+  // (the free StoreCollection of collection_store.h).
   void StoreCollection(bool force, bool purgeDeleted);
   void WriteTreeRecord(TStream& record, bool withoutChildren, bool purgeDeleted);
 

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "core/stream/tagged.h"
+#include "model/document/collection_store.h"
 #include "model/document/kv_document.h"
 #include "model/document/memory_view_stream.h"
 #include "model/document/project_options.h"
+#include "model/section/collection_rasc.h"
 #include "model/services/shell_services.h"
 #include "platform/text/cp1251.h"
 
@@ -202,6 +204,9 @@ void TDocumentStreamReader::ReadCommonFields(TKvDocument& doc, TStream& record, 
 
 void TDocumentStreamReader::ReadBlob(TKvDocument& doc, TStream& record) {
   const std::int32_t n = record.ReadValue<std::int32_t>();
+  // A working collection made from the old blob would overwrite the new one
+  // at the next store.
+  doc.Collection.reset();
   doc.RawList.Clear();
   if (n > 0) {
     if (n > record.Remaining()) throw EReadError();
@@ -248,9 +253,8 @@ void TDocumentStreamReader::ReadNode(TKvDocument& doc, TStream& source) {
 
 // ---- TKvDocument ------------------------------------------------------------------
 
-void TKvDocument::StoreCollection(bool /*force*/, bool /*purgeDeleted*/) {
-  // The rate-item collection is held only in its compressed form, so
-  // RawList is always current.
+void TKvDocument::StoreCollection(bool force, bool purgeDeleted) {
+  orven::StoreCollection(*this, force, purgeDeleted);
 }
 
 void TKvDocument::WriteTreeRecord(TStream& record, bool withoutChildren, bool purgeDeleted) {

@@ -13,6 +13,8 @@ inline constexpr int kSvodColumnCount = 26;
 inline constexpr int kDopColumnCount = 29;  // with ГОРЗБ, ЗПГЗБ, ТРУДГЗБ
 // СР to ПИР: their sum is the item's total.
 inline constexpr int kDopCostColumnCount = 7;
+// Index of ОБ, the equipment column.
+inline constexpr int kDopEquipmentColumn = 2;
 
 inline constexpr std::array<std::string_view, kDopColumnCount> kDopColumnCodes{
     "СР",    "МР",      "ОБ",    "ПР",      "ГОР",   "ПНР",     "ПИР",   "ЗПС",   "ТРУДС",   "ЗПМ",

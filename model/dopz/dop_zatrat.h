@@ -20,6 +20,10 @@
 #include "model/dopz/opaque_run.h"
 #include "model/dopz/parametrs_dop_zt.h"
 
+namespace pugi {
+class xml_node;
+}
+
 namespace orven {
 
 class TDopZatrat {
@@ -97,6 +101,19 @@ class TDopZatrat {
 
   // True when the code is one of the items of returnable amounts.
   bool IsReturnItem() const;
+
+  // СР + МР + ОБ + ПР + ГОР + ПНР + ПИР: the item's total.
+  double GetSumOfColumns() const;
+  // The same without the equipment column ОБ.
+  double GetSumWithoutTen() const;
+
+  // The item's element of the list's XML form: texts, integers, the flags
+  // that are set (as "1"), the amounts as "#"-terminated lists.
+  void WriteListXml(pugi::xml_node& node) const;
+  // Reads that element over the item's current values: missing texts and
+  // integers read as empty and 0, a flag is set only by "1", missing or
+  // unreadable amounts leave the amount as it was.
+  void ReadListXml(const pugi::xml_node& node);
 
   // The empty parameter list in its stored form.
   static TOpaqueRun EmptyParamList();

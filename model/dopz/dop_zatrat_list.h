@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -76,6 +77,18 @@ class DopZatratList {
   void SaveTemplateStream(TStream& stream, const TDopTemplateSettings& settings) const;
   // As LoadFromStream, and returns the settings (all 0 without block 3).
   TDopTemplateSettings LoadTemplateStream(TStream& stream);
+
+  // The three overhead values of the list's XML form ("SOSTAVWER").
+  struct TOverheadFigures {
+    double ZTOPR = 0;   // labour within the overheads
+    double ZPOPR = 0;   // wages within the overheads
+    double ZPMASH = 0;  // wages of machine operators
+  };
+  // Rebuilds the items from the list's XML text ("LISTDOPZ"), given as its
+  // stored bytes (the declaration names their encoding). A blank text or
+  // one without "SOSTAVR" gives an empty list. Throws EInvalid for a text
+  // that does not parse; the list is then empty.
+  TOverheadFigures LoadFromXmlText(std::string_view text);
 
   // Clears the previous-period input of every item.
   void ResetPreviousPeriods();

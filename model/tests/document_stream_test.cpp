@@ -126,8 +126,10 @@ TEST(DocumentStreamLayout, ProjectOptionsGoInBlockThree) {
   root.Kind = kDocProject;
   root.ProjectOptions = &po;
   const std::string bytes = TreeBytes(root);
-  // A new project options object is an empty run.
-  EXPECT_EQ(bytes.substr(bytes.size() - 10), Block(3, kEnd) + kEnd);
+  // Block 3 holds the project options' own run, and the document's run ends.
+  const std::string expected = Block(3, po.StoredBytes()) + kEnd;
+  ASSERT_GE(bytes.size(), expected.size());
+  EXPECT_EQ(bytes.substr(bytes.size() - expected.size()), expected);
 }
 
 TEST(DocumentStreamLayout, NodeLayout) {

@@ -1,0 +1,160 @@
+#pragma once
+// The document calculation driver: recalculates a document and its subtree.
+// Local estimates are priced through the section passes (winter, summer,
+// main) of their rate-item collections; the accumulators are rolled up from
+// the leaves to the given document and turned into the summary values the
+// options keep (cost-line table, column totals, kind values). Documents whose
+// costs are set by hand take them from their explicit cost table. The summary
+// estimate with its additional-cost list is not part of this driver; the
+// summary calculation uses CalculateWithCollection for its local estimates.
+//
+// InstallDocumentCalculation() makes the model's Calculate,
+// RefreshCostLineTable and RecalcUserTotals reach this driver.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "calc/section/section_calc.h"
+#include "model/document/document_calc_hook.h"
+
+namespace orven {
+
+class TKvDocument;
+class TCollectionRasc;
+class TCurParam;
+class THProperties;
+struct TCalcParams;
+class TZatratNakop;
+class TItogoUserInputPred;
+
+// A calculation of a subtree: the model's context plus what only callers in
+// this area hand in.
+struct TDocumentCalcRun {
+  TDocumentCalcContext Context;
+  // Gathers the resources of the passes when given.
+  TResourceSink* PriceSet = nullptr;
+  // 0 main pass only, 1 winter only, 2 summer only, 3 all three.
+  int PriceSetPasses = 0;
+  // Handed unchanged to the gathering routines and to the section passes.
+  TGatherOptions Gathering;
+  TSectionCalcContext Section;
+  // The engine's parameters (wage grades, definition norms) when the caller
+  // has them filled; otherwise they are made from TCurParam without grade
+  // tables.
+  const TCalcParams* Engine = nullptr;
+};
+
+// What the driver asks of subsystems that are not part of the calculation
+// proper. The defaults stand for a project without road norms, classifier
+// filters or formula texts.
+class TDocumentCalcServices {
+ public:
+  virtual ~TDocumentCalcServices() = default;
+  // The two road-works norms for the labour and direct costs of an
+  // estimate (LookupAvtoDorNorms over the parameters' norm table). Default:
+  // false, no table, so no road-norm quick total is run.
+  virtual bool RoadNorms(const TCurParam& /*params*/, double /*labour*/, double /*directCost*/,
+                         double& /*norm1*/, double& /*norm2*/) const {
+    return false;
+  }
+  // The share of the document in the classifier filter: mode 1 its
+  // ClassifierSet in the first filter set, mode 2 its ClassifierSetEdit in
+  // the second. Default 1.
+  virtual double ClassifierShare(TKvDocument& /*doc*/, int /*mode*/, const TCurParam& /*params*/) const {
+    return 1.0;
+  }
+  // The text of the first item of the first filter set ("*", "**", ...);
+  // empty when there is none.
+  virtual std::string FirstFilterItem(const TCurParam& /*params*/) const { return {}; }
+  // The explanation texts of an accumulator with a coefficient set.
+  // Default: none are built.
+  virtual void BuildFormulaTexts(TZatratNakop& /*totals*/, const THProperties& /*coefficients*/,
+                                 const TCurParam& /*params*/) const {}
+};
+
+// Installed services or the defaults; nullptr restores the defaults.
+TDocumentCalcServices& DocumentCalcServices();
+void SetDocumentCalcServices(TDocumentCalcServices* services);
+
+// Installs the driver behind the model's TDocumentCalcHook. Idempotent.
+void InstallDocumentCalculation();
+
+// Recalculates the document and its subtree. A failure of the document
+// itself (a damaged collection blob: EReadError; a failing service) passes
+// to the caller; a failure of a child is swallowed and the child keeps what
+// it had reached.
+void CalculateDocument(TKvDocument& doc, const TCurParam& params, const TDocumentCalcRun& run);
+inline void CalculateDocument(TKvDocument& doc, const TCurParam& params, const TDocumentCalcContext& context) {
+  TDocumentCalcRun run;
+  run.Context = context;
+  CalculateDocument(doc, params, run);
+}
+
+// A local estimate whose collection the caller has at hand (the summary
+// calculation): the three passes on that collection with the caller's
+// proportional switch, no renumbering, no filters, no children, nothing
+// freed. Throws what the passes throw.
+struct TCollectionCalcArgs {
+  TIndividualTablesBuilder* Tables = nullptr;
+  std::int32_t ChapterLimit = 9;
+  _TCollectionOfDouble* RoadNormShares = nullptr;
+  bool WithEquipmentColumn = true;
+  bool WithOverheadColumns = false;
+  TResourceSink* PriceSet = nullptr;
+  TGatherOptions Gathering;
+  TSectionCalcContext Section;  // Proportional is taken from below
+  bool Proportional = false;
+  const TCalcParams* Engine = nullptr;  // as TDocumentCalcRun::Engine
+};
+void CalculateWithCollection(TKvDocument& doc, TCollectionRasc& collection, const TCurParam& params,
+                             const TCollectionCalcArgs& args);
+
+// The cost-line table refreshed from Totals, for a document included in
+// calculation, not deleted and with Calculated on; nothing without
+// parameters.
+void RefreshCostLineTableNow(TKvDocument& doc, const TCurParam* params);
+// The previous-period input of the subtree recomputed.
+void RecalcUserTotalsNow(TKvDocument& doc, const TCurParam& params);
+
+// ---- pieces with their own tests ------------------------------------------
+
+// The value v of block b of the accumulator read as one array of doubles
+// (567 per block): blocks 0-8 are the work kinds; block 9 value 2.. holds the
+// equipment rows, value 44.. the totals block; block 11 value 52 is the
+// equipment total's ALLOBV. Throws std::out_of_range for a place that holds
+// no amount.
+double& NakopValue(TZatratNakop& totals, int block, int value);
+double NakopValue(const TZatratNakop& totals, int block, int value);
+
+// The work-kind block of a cost line of the options (-1 for lines 2, 7 and
+// 10, which have none).
+int CostLineBlock(int line);
+
+// The previous-period results: entered values times the row coefficients
+// (each coefficient text evaluated, 4 decimals), columns 2, 5 and 9 rounded
+// to the labour digits, the others to the cost digits.
+void ComputePreviousPeriod(TItogoUserInputPred& input, int costDigits, int labourDigits);
+// A child's results added into the parent's, each sum rounded the same way.
+void AddPreviousPeriod(TItogoUserInputPred& target, const TItogoUserInputPred& source, int costDigits,
+                       int labourDigits);
+
+// One row of a road-works norm table: the bound of labour × 1000 / direct
+// costs and the two norms.
+struct TRoadNormRow {
+  double Bound = 0;
+  double Norm1 = 0;
+  double Norm2 = 0;
+};
+// The ratio labour × 1000 / direct costs (17 for zero direct costs) looked
+// up: the first row whose bound is not below it, the last when it is above
+// every bound. False for an empty table.
+bool LookupAvtoDorNorms(const std::vector<TRoadNormRow>& table, double labour, double directCost, double& norm1,
+                        double& norm2);
+
+// Corrects three rounded parts so that they add up to the rounded sum: the
+// difference goes to the part largest in absolute value (the first of
+// equals).
+void SpreadRoundingRemainder(double& a, double& b, double& c, double roundedSum);
+
+}  // namespace orven

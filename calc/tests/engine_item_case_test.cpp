@@ -1,0 +1,198 @@
+// Whole-item calculation cases kept as data: an item with its resources and
+// prices goes through the cost computation and into an accumulator; the
+// expected unit costs, totals, cost lines, overhead row and accumulator
+// cells come from the file. Every tests/data/engine/item_*.json is a case.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "calc/engine/accumulate.h"
+#include "calc/engine/rascenka_calc.h"
+#include "calc/engine/rascenka_cost.h"
+#include "model/rascenka/kv_rascenka.h"
+
+namespace orven {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// Rates by tariff code; the tariff coefficient of a grade is the grade over
+// 10, the rate of a grade ten times the grade.
+class CaseGrades : public TWageGrades {
+ public:
+  double RateForTariffCode(std::string_view code, int) const override {
+    const auto it = rates.find(std::string(code));
+    return it == rates.end() ? 0.0 : it->second;
+  }
+  double CoefficientForGrade(int, double grade) const override { return grade / 10; }
+  double RateForGrade(int, double grade) const override { return 10 * grade; }
+  std::map<std::string, double> rates;
+};
+
+// Price services answering fixed figures from the case.
+class CasePrices : public TPriceServices {
+ public:
+  double EnergyCostPerHour(const TKvRascenka& item, const TPriceBlock& price) const override {
+    return energy < 0 ? TPriceServices::EnergyCostPerHour(item, price) : energy;
+  }
+  double ExtraHourCost(const TKvRascenka&, const TPriceBlock&) const override { return extraHour; }
+  double CarriageFeeForDistance(int, double) const override { return carriageFee; }
+  double energy = -1;
+  double extraHour = 0;
+  double carriageFee = 0;
+};
+
+std::vector<std::string> CaseFiles() {
+  std::vector<std::string> names;
+  const fs::path dir = fs::path(ORVEN_TEST_DATA_DIR) / "engine";
+  for (const auto& e : fs::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("item_", 0) == 0 && e.path().extension() == ".json") names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+template <std::size_t N>
+void Fill(const json& j, std::array<double, N>& target) {
+  for (std::size_t i = 0; i < N && i < j.size(); ++i) target[i] = j[i].get<double>();
+}
+
+template <std::size_t N>
+void ExpectArray(const json& expected, const std::array<double, N>& actual, const std::string& what) {
+  ASSERT_EQ(expected.size(), N) << what;
+  for (std::size_t i = 0; i < N; ++i) EXPECT_NEAR(actual[i], expected[i].get<double>(), 1e-9) << what << "[" << i << "]";
+}
+
+// {"index": value, ...} against an indexable.
+template <class Get>
+void ExpectCells(const json& expected, Get get, const std::string& what) {
+  for (const auto& [key, value] : expected.items())
+    EXPECT_NEAR(get(std::stoi(key)), value.template get<double>(), 1e-9) << what << " " << key;
+}
+
+void BuildItem(const json& c, TKvRascenka& item) {
+  for (int n = 0; n < kKoeffCount; ++n) item.Coefficients.Item(n).Value = 1.0;
+  const json& it = c.at("item");
+  item.TipRasc = it.at("tipRasc").get<std::uint8_t>();
+  item.VidZatrat = it.value("vidZatrat", std::uint8_t{0});
+  item.Obosnov = it.value("code", std::string());
+  item.VolumeUser = it.value("volume", 1.0);
+  item.FDefinition = it.value("definition", 0);
+  item.Massa = it.value("massa", 0.0);
+  item.Options = it.value("options", 0u);
+  if (it.value("crew", false)) item.SetContractorCrew(true);
+  if (it.contains("price")) Fill(it["price"], item.Price);
+  if (it.contains("edinica")) Fill(it["edinica"], item.Edinica);
+  if (it.contains("coefficients"))
+    for (const auto& [n, v] : it["coefficients"].items()) item.Coefficients.Item(std::stoi(n)).Value = v.get<double>();
+  const json resources = c.value("resources", json::array());
+  for (const auto& r : resources) {
+    auto res = std::make_unique<TKvResursFull>();
+    res->SetCode(r.at("code").get<std::string>());
+    res->TipR = r.at("kind").get<std::uint8_t>();
+    res->SourceKind = r.at("group").get<std::uint8_t>();
+    res->Norma = r.at("quantity").get<double>();
+    if (r.contains("price")) Fill(r["price"], res->PriceR);
+    if (r.value("crew", false)) res->SetContractorCrew(true);
+    res->ChangeType = r.value("state", std::uint8_t{0});
+    item.AddResource(std::move(res), false);
+  }
+}
+
+class ItemCase : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ItemCase, MatchesExpectedAmounts) {
+  std::ifstream file(fs::path(ORVEN_TEST_DATA_DIR) / "engine" / GetParam());
+  ASSERT_TRUE(file) << GetParam();
+  const json c = json::parse(file);
+  TKvRascenka item;
+  BuildItem(c, item);
+
+  CaseGrades grades;
+  const json rates = c.value("rates", json::object());
+  for (const auto& [code, rate] : rates.items()) grades.rates[code] = rate.get<double>();
+  CasePrices prices;
+  const json services = c.value("services", json::object());
+  prices.energy = services.value("energy", -1.0);
+  prices.extraHour = services.value("extraHour", 0.0);
+  prices.carriageFee = services.value("carriageFee", 0.0);
+  TCalcParams params;
+  params.Grades = &grades;
+  params.Prices = &prices;
+  const json pj = c.value("params", json::object());
+  params.OverheadMethod = pj.value("overheadMethod", 100);
+  params.UnitCostDigits = pj.value("unitCostDigits", 2);
+  params.TotalDigits = pj.value("totalDigits", 2);
+  params.UnitLabourDigits = pj.value("unitLabourDigits", 4);
+  params.TotalLabourDigits = pj.value("totalLabourDigits", 4);
+  params.TransportDigits = pj.value("transportDigits", 4);
+
+  const int result = ComputeCost(item, params, TComputeCostArgs{});
+  TZatratNakop acc;
+  AddRateItem(acc, item, params);
+  acc.RebuildTotals(params.TotalDigits);
+
+  const json& e = c.at("expect");
+  EXPECT_EQ(result, e.value("result", 0));
+  if (e.contains("volume")) {
+    EXPECT_NEAR(item.Volume, e["volume"].get<double>(), 1e-9);
+  }
+  if (e.contains("unitCost")) ExpectArray(e["unitCost"], item.UnitCost, "unitCost");
+  if (e.contains("unitCostAlt")) ExpectArray(e["unitCostAlt"], item.UnitCostAlt, "unitCostAlt");
+  if (e.contains("vsego")) ExpectArray(e["vsego"], item.Vsego, "vsego");
+  const json lines = e.value("lines", json::object());
+  const json pairs = e.value("pairs", json::object());
+  for (const auto& [kind, row] : lines.items())
+    ExpectArray(row, item.CostLines[static_cast<std::size_t>(std::stoi(kind) - 1)], "line " + kind);
+  for (const auto& [kind, pair] : pairs.items())
+    ExpectArray(pair, item.CostLinePairs[static_cast<std::size_t>(std::stoi(kind) - 1)], "pair " + kind);
+  if (e.contains("derived"))
+    ExpectCells(e["derived"], [&item](int i) { return item.DerivedAmounts.at(static_cast<std::size_t>(i)); },
+                "derived");
+  if (e.contains("note")) {
+    EXPECT_EQ(item.Primechanie, e["note"].get<std::string>());
+  }
+  if (e.contains("flags")) {
+    EXPECT_EQ(item.CoefficientFlag1(), e["flags"][0].get<bool>());
+    EXPECT_EQ(item.CoefficientFlag2(), e["flags"][1].get<bool>());
+  }
+
+  const json ea = e.value("accumulator", json::object());
+  const json blocks = ea.value("blocks", json::object());
+  const json equipment = ea.value("equipment", json::object());
+  for (const auto& [block, cells] : blocks.items()) {
+    const TZatratNakopWorkItem& b = acc.Blocks.at(static_cast<std::size_t>(std::stoi(block)));
+    ExpectCells(cells, [&b](int i) { return b[i]; }, "block " + block + " cell");
+  }
+  if (ea.contains("totals")) ExpectCells(ea["totals"], [&acc](int i) { return acc.Totals[i]; }, "totals cell");
+  for (const auto& [row, values] : equipment.items())
+    ExpectArray(values, acc.Equipment.at(static_cast<std::size_t>(std::stoi(row))), "equipment " + row);
+  if (ea.contains("materialMass")) {
+    EXPECT_NEAR(acc.MaterialMass, ea["materialMass"].get<double>(), 1e-9);
+  }
+  if (ea.contains("kinds")) {
+    EXPECT_EQ(acc.KindsPresent, ea["kinds"].get<int>());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ItemCase, ::testing::ValuesIn(CaseFiles()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           std::string n = info.param.substr(0, info.param.size() - 5);
+                           for (char& ch : n)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return n;
+                         });
+
+}  // namespace
+}  // namespace orven

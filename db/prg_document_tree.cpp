@@ -1,0 +1,881 @@
+#include "db/prg_document_tree.h"
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "core/errors.h"
+#include "core/names/name_normalize.h"
+#include "core/stream/tagged.h"
+#include "db/dm_prg.h"
+#include "db/prg_documents.h"
+#include "model/document/collection_store.h"
+#include "model/document/kv_document.h"
+#include "model/document/memory_view_stream.h"
+#include "model/document/project_options.h"
+#include "model/document/user_comments.h"
+#include "model/services/classifiers.h"
+#include "platform/fb/fb_statement.h"
+#include "platform/fb/fb_transaction.h"
+#include "platform/text/cp1251.h"
+
+namespace orven {
+
+TDocumentTreeHooks& DocumentTreeHooks() {
+  static TDocumentTreeHooks hooks;
+  return hooks;
+}
+
+namespace {
+
+constexpr std::size_t kIdBytes = 36;
+constexpr std::size_t kSearchFieldChars = 32;
+constexpr int kSearchDeleted = 1;
+constexpr int kSearchPresent = 0;
+
+void CheckId(std::string_view id) {
+  if (Utf8ToCp1251(id).size() > kIdBytes) {
+    throw EInvalid("Идентификатор документа \"" + std::string(id) + "\" длиннее " + std::to_string(kIdBytes) +
+                   " символов.");
+  }
+}
+
+// Ids are compared without regard to letter case.
+std::string IdKey(std::string_view id) { return AnsiUpperCase(TrimText(id)); }
+
+std::string CutChars(std::string_view text, std::size_t limit) {
+  std::string bytes = Utf8ToCp1251(text);
+  if (bytes.size() <= limit) return std::string(text);
+  bytes.resize(limit);
+  return Cp1251ToUtf8(bytes);
+}
+
+std::string Tr(TdmPrg& prg, const char* text) { return prg.Services().translate(text); }
+
+// The shared progress window for the length of one operation.
+class TProgressScope {
+ public:
+  // With a null status the window is only advanced (it was opened by the
+  // caller).
+  TProgressScope(TdmPrg& prg, const char* status, int parts, bool on)
+      : prg_(prg), on_(on), owns_(on && status != nullptr) {
+    if (owns_ && prg_.Services().show_progress) prg_.Services().show_progress(Tr(prg_, status), parts);
+  }
+  ~TProgressScope() {
+    if (owns_ && prg_.Services().hide_progress) prg_.Services().hide_progress(false);
+  }
+  TProgressScope(const TProgressScope&) = delete;
+  TProgressScope& operator=(const TProgressScope&) = delete;
+  void Step() {
+    ++position_;
+    if (on_ && prg_.Services().advance_progress) prg_.Services().advance_progress(position_);
+  }
+
+ private:
+  TdmPrg& prg_;
+  bool on_;
+  bool owns_;
+  int position_ = 0;
+};
+
+// ---- blobs ------------------------------------------------------------------------
+
+std::string CommonBlob(const TKvDocument& doc) {
+  TMemoryStream s;
+  s.WriteValue<std::uint8_t>(doc.Kind);
+  StrToStream(s, doc.Name);
+  StrToStream(s, doc.Id);
+  return s.ToString();
+}
+
+std::string OptionsBlob(const TKvDocument& doc) {
+  TMemoryStream s;
+  doc.Options.SaveToStream(s);
+  doc.Coefficients.SaveToStream(s);
+  if (doc.ProjectOptions != nullptr) doc.ProjectOptions->SaveToStream(s);
+  return s.ToString();
+}
+
+std::string ResultsBlob(const TKvDocument& doc) {
+  TMemoryStream s;
+  doc.Totals.SaveToStream(s);
+  return s.ToString();
+}
+
+std::string_view ListBlob(const TKvDocument& doc) { return doc.RawList.View(); }
+
+// Matched on the unique key (ID_BLD, ID_DOC): a row the index rebuild wrote
+// with another ID_DOG is updated rather than turned into a key violation
+// that would fail the whole save.
+constexpr const char* kSearchEntrySql =
+    "UPDATE OR INSERT INTO SEARCH_BLD (ID_BLD, ID_DOC, NUMBER, SHIFR, DELETED, BODY, ID_DOG) "
+    "VALUES (:ID_BLD, :ID_DOC, :NUMBER, :SHIFR, :DELETED, :BODY, :ID_DOG) MATCHING (ID_BLD, ID_DOC)";
+
+bool WriteSearchEntry(FbStatement& st, std::string_view objectId, std::string_view documentId,
+                      std::string_view code, std::string_view number, std::string_view body, bool deleted,
+                      bool isContract) {
+  if (TrimText(objectId).empty()) return false;
+  CheckId(objectId);
+  CheckId(documentId);
+  st.Param("ID_BLD").SetString(objectId);
+  st.Param("ID_DOC").SetString(documentId);
+  st.Param("NUMBER").SetString(CutChars(number, kSearchFieldChars));
+  st.Param("SHIFR").SetString(CutChars(code, kSearchFieldChars));
+  st.Param("DELETED").SetInt32(deleted ? kSearchDeleted : kSearchPresent);
+  st.Param("BODY").SetString(body);
+  st.Param("ID_DOG").SetString(isContract ? objectId : std::string_view());
+  st.Execute();
+  return true;
+}
+
+TMemoryViewStream View(const std::string& bytes) {
+  return TMemoryViewStream(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+}
+
+// A damaged blob is reported with the document it belongs to.
+template <typename Read>
+void ReadBlob(std::string_view id, const char* column, const Read& read) {
+  try {
+    read();
+  } catch (const EReadError& e) {
+    throw EReadError("Повреждены данные документа " + std::string(id) + " (" + column + "): " + e.what());
+  } catch (const EInvalid& e) {
+    throw EReadError("Повреждены данные документа " + std::string(id) + " (" + column + "): " + e.what());
+  } catch (const std::length_error& e) {
+    throw EReadError("Повреждены данные документа " + std::string(id) + " (" + column + "): " + e.what());
+  }
+}
+
+void ReadCommon(TKvDocument& doc, const std::string& bytes, std::string_view id) {
+  ReadBlob(id, "COMMONO", [&] {
+    if (bytes.empty()) throw EReadError();
+    TMemoryViewStream s = View(bytes);
+    const std::uint8_t kind = s.ReadValue<std::uint8_t>();
+    std::string name = StrFromStream(s);
+    (void)StrFromStream(s);  // the stored id: the row's SVOI is the key
+    doc.Kind = kind;
+    doc.Name = std::move(name);
+  });
+}
+
+// True when the project options were read too.
+bool ReadOptions(TKvDocument& doc, const std::string& bytes, std::string_view id, bool projectOptions) {
+  bool read = false;
+  ReadBlob(id, "OPTIONS", [&] {
+    TMemoryViewStream s = View(bytes);
+    doc.Options.LoadFromStream(s);
+    doc.Coefficients.LoadFromStream(s);
+    if (projectOptions && doc.ProjectOptions != nullptr && s.Remaining() > kProjectOptionsMinBytes) {
+      doc.ProjectOptions->LoadFromStream(s);
+      read = true;
+    }
+  });
+  return read;
+}
+
+void ReadResults(TKvDocument& doc, const std::string& bytes, std::string_view id) {
+  ReadBlob(id, "RASCHET", [&] {
+    if (bytes.empty()) throw EReadError();
+    TMemoryViewStream s = View(bytes);
+    doc.Totals.LoadFromStream(s);
+  });
+}
+
+// The set re-based on the defaults: a fresh set takes over the node's marks
+// and the node's set inherits from it (not forced).
+void RebaseCoefficients(TKvDocument& doc) {
+  THProperties defaults;
+  defaults.CopyCheckedFlags(doc.Coefficients);
+  doc.Coefficients.AssignFrom(defaults, false);
+}
+
+void AfterProjectOptions(TKvDocument& doc) {
+  doc.LoadSigners();
+}
+
+void FillRegionNames(TKvDocument& root) {
+  if (root.ProjectOptions != nullptr && DocumentTreeHooks().fill_region_names) {
+    DocumentTreeHooks().fill_region_names(*root.ProjectOptions);
+  }
+}
+
+// ---- the user comments of the documents read ---------------------------------------
+
+// Reads the comments of the documents one by one, or, for a whole project,
+// all at once up front (one query instead of one per document).
+class TPrgCommentReader : public TCommentStore {
+ public:
+  explicit TPrgCommentReader(FbTransaction& tr) : tr_(tr) {}
+
+  void PreloadProject(std::string_view projectId) {
+    FbStatement st(tr_,
+                   "SELECT C.IDDOCUMENT, C.IDUSER, C.IDCOMMENT, C.IDGPOSITION, C.NAMEUS, C.DATAUS, "
+                   "C.CATEGORYCOMMENT, C.IDPOSITION FROM DOCUMENTS D JOIN COMMENTUSR C ON C.IDDOCUMENT = D.SVOI "
+                   "WHERE D.PROJECTID = :ID OR D.SVOI = :ID");
+    st.Param("ID").SetString(projectId);
+    st.Execute();
+    while (st.Fetch()) {
+      std::string document = st.Column(0).AsString();
+      preloaded_[std::move(document)].push_back(Item(st, 1));
+    }
+    preloadedOnly_ = true;
+  }
+
+  std::vector<UTItemOfComments> SelectComments(std::string_view documentId,
+                                               std::optional<std::int32_t> positionId) override {
+    std::vector<UTItemOfComments> items;
+    if (preloadedOnly_) {
+      auto it = preloaded_.find(std::string(documentId));
+      if (it != preloaded_.end()) items = std::move(it->second);
+    } else {
+      if (!st_) {
+        st_.emplace(tr_,
+                    "SELECT IDUSER, IDCOMMENT, IDGPOSITION, NAMEUS, DATAUS, CATEGORYCOMMENT, IDPOSITION "
+                    "FROM COMMENTUSR WHERE IDDOCUMENT = :IDDOCUMENT");
+      }
+      st_->Param("IDDOCUMENT").SetString(documentId);
+      st_->Execute();
+      while (st_->Fetch()) items.push_back(Item(*st_, 0));
+    }
+    if (positionId) {
+      std::erase_if(items, [&](const UTItemOfComments& c) { return c.IdPosition != *positionId; });
+    }
+    return items;
+  }
+
+  void ReplaceComments(std::string_view, std::string_view, std::optional<std::int32_t>,
+                       const std::vector<UTItemOfComments>&) override {
+    throw EInvalid("Комментарии документа здесь только читаются.");
+  }
+
+ private:
+  static UTItemOfComments Item(FbStatement& st, std::size_t first) {
+    UTItemOfComments item;
+    item.IdUser = st.Column(first).AsString();
+    item.IdComment = st.Column(first + 1).AsString();
+    item.IdGPosition = st.Column(first + 2).AsString();
+    item.NameUs = st.Column(first + 3).AsString();
+    item.DataUs = st.Column(first + 4).AsDateTime();
+    item.CategoryComment = st.Column(first + 5).AsInt32();
+    item.IdPosition = st.Column(first + 6).AsInt32();
+    return item;
+  }
+
+  FbTransaction& tr_;
+  std::optional<FbStatement> st_;
+  std::unordered_map<std::string, std::vector<UTItemOfComments>> preloaded_;
+  bool preloadedOnly_ = false;
+};
+
+// ---- rows read ---------------------------------------------------------------------
+
+struct TRow {
+  std::string parent, id, project;
+  int order = 0, chapter = 0, flopt = 0;
+  std::string options, list, raschet, commono;
+};
+
+constexpr const char* kRowColumns =
+    "SELECT PARENT, SVOI, OPTIONS, RASCHET, COMMONO, FLOPT, PROJECTID, PORIADOK, CHAPTER";
+
+TRow FetchRow(FbStatement& st, bool withList) {
+  TRow r;
+  r.parent = st.Column(0).AsString();
+  r.id = st.Column(1).AsString();
+  r.options = st.Column(2).AsBytes();
+  r.raschet = st.Column(3).AsBytes();
+  r.commono = st.Column(4).AsBytes();
+  r.flopt = st.Column(5).AsInt32();
+  r.project = st.Column(6).AsString();
+  r.order = st.Column(7).AsInt32();
+  r.chapter = st.Column(8).AsInt32();
+  if (withList) r.list = st.Column(9).AsBytes();
+  return r;
+}
+
+// Fills a node from a row. `strict`: empty COMMONO or RASCHET is damage
+// (the single-document readers); otherwise empty blobs are passed over.
+// True when the project options were read.
+bool FillNode(TKvDocument& doc, const TRow& row, bool strict, bool projectOptions, bool withList,
+              TCommentStore& comments) {
+  doc.SetId(row.id);
+  doc.ParentId = row.parent;
+  doc.Order = row.order;
+  if (strict || !row.commono.empty()) ReadCommon(doc, row.commono, row.id);
+  const bool withProjectOptions = !row.options.empty() && ReadOptions(doc, row.options, row.id, projectOptions);
+  doc.RawList.Clear();
+  if (withList && !row.list.empty()) {
+    doc.RawList.WriteBuffer(row.list.data(), row.list.size());
+    doc.RawList.SetPosition(0);
+  }
+  if (strict || !row.raschet.empty()) ReadResults(doc, row.raschet, row.id);
+  if (row.flopt == kDocumentRowDeleted) doc.ChangeState = kDocDeleted;
+  doc.Options.LoadComments(row.id, comments);
+  return withProjectOptions;
+}
+
+// ---- writing ------------------------------------------------------------------------
+
+class TRowWriter {
+ public:
+  TRowWriter(TdmPrg& prg, FbTransaction& tr, const TDocumentSaveParams& params, const TKvDocument& top)
+      : prg_(prg), tr_(tr), params_(params), top_(top) {}
+
+  void Write(TKvDocument& doc, std::vector<TWrittenDocument>& written, TProgressScope* progress) {
+    for (int i = 0; i < doc.Count(); ++i) Write(*doc.GetChild(i), written, progress);
+    if (progress != nullptr) progress->Step();
+    if (doc.ChangeState == kDocUnchanged) {
+      if (doc.ResultsDirty && params_.writeResults) {
+        WriteResults(doc);
+        written.push_back({&doc, false, true, false});
+      }
+      return;
+    }
+    WriteRow(doc, written);
+  }
+
+  void WriteResults(TKvDocument& doc) {
+    CheckId(doc.Id);
+    if (!results_) results_.emplace(tr_, "UPDATE DOCUMENTS SET RASCHET = :RASCHET WHERE SVOI = :SVOI");
+    results_->Param("RASCHET").SetBytes(ResultsBlob(doc));
+    results_->Param("SVOI").SetString(doc.Id);
+    results_->Execute();
+  }
+
+ private:
+  enum : unsigned { kOptions = 1, kCommon = 2, kList = 4, kResults = 8, kOrder = 16 };
+
+  void WriteRow(TKvDocument& doc, std::vector<TWrittenDocument>& written) {
+    CheckId(doc.Id);
+    CheckId(doc.ParentId);
+    const bool deleted = doc.ChangeState == kDocDeleted;
+    if (deleted) MarkDocumentDeleted(prg_, tr_, doc.Id, params_.userName);
+    if (!params_.keepCollections) StoreCollection(doc, false, false);
+
+    bool common = doc.CommonDirty, options = doc.OptionsDirty, list = doc.ListDirty, results = doc.ResultsDirty;
+    if (!exists_) exists_.emplace(tr_, "SELECT 1 FROM DOCUMENTS WHERE SVOI = :SVOI");
+    exists_->Param("SVOI").SetString(doc.Id);
+    exists_->Execute();
+    const bool present = exists_->Fetch();
+    if (present) exists_->Close();
+    if (!present) {
+      if (!insert_) {
+        insert_.emplace(tr_, "INSERT INTO DOCUMENTS (SVOI, PARENT, PROJECTID) VALUES (:SVOI, :PARENT, :PROJECTID)");
+      }
+      insert_->Param("SVOI").SetString(doc.Id);
+      insert_->Param("PARENT").SetString(doc.ParentId);
+      insert_->Param("PROJECTID").SetString(params_.projectId);
+      insert_->Execute();
+      common = options = list = results = true;
+    }
+    const bool sendResults = results && params_.writeResults;
+    const bool order = &doc == &top_ ? params_.orderForRoot : params_.orderForOthers;
+    const unsigned mask = (options ? kOptions : 0u) | (common ? kCommon : 0u) | (list ? kList : 0u) |
+                          (sendResults ? kResults : 0u) | (order ? kOrder : 0u);
+    FbStatement& up = Update(mask);
+    up.Param("PARENT").SetString(doc.ParentId);
+    up.Param("FLOPT").SetInt32(deleted ? kDocumentRowDeleted : kDocumentPresent);
+    up.Param("PROJECTID").SetString(params_.projectId);
+    if (options) up.Param("OPTIONS").SetBytes(OptionsBlob(doc));
+    if (common) up.Param("COMMONO").SetBytes(CommonBlob(doc));
+    if (list) up.Param("LIST").SetBytes(ListBlob(doc));
+    if (sendResults) up.Param("RASCHET").SetBytes(ResultsBlob(doc));
+    if (order) {
+      up.Param("PORIADOK").SetInt32(doc.Order);
+      up.Param("CHAPTER").SetInt32(doc.Options.GLAVA);
+    }
+    up.Param("SVOI").SetString(doc.Id);
+    up.Execute();
+
+    if (doc.Kind >= kDocCostSummary) {
+      const TKvDocument& root = doc.GetRoot();
+      if (!search_) search_.emplace(tr_, kSearchEntrySql);
+      WriteSearchEntry(*search_, root.Id, doc.Id, doc.Options.ArhivNumber, doc.Options.Number, DocumentSearchText(doc),
+                       deleted, root.Kind == kDocContractPrice || root.Kind == kDocAct);
+    }
+    written.push_back({&doc, true, sendResults, !present});
+  }
+
+  FbStatement& Update(unsigned mask) {
+    auto it = updates_.find(mask);
+    if (it != updates_.end()) return it->second;
+    std::string sql = "UPDATE DOCUMENTS SET PARENT = :PARENT, FLOPT = :FLOPT, PROJECTID = :PROJECTID";
+    if (mask & kOptions) sql += ", OPTIONS = :OPTIONS";
+    if (mask & kCommon) sql += ", COMMONO = :COMMONO";
+    if (mask & kList) sql += ", LIST = :LIST";
+    if (mask & kResults) sql += ", RASCHET = :RASCHET";
+    if (mask & kOrder) sql += ", PORIADOK = :PORIADOK, CHAPTER = :CHAPTER";
+    sql += " WHERE SVOI = :SVOI";
+    return updates_.emplace(mask, FbStatement(tr_, sql)).first->second;
+  }
+
+ private:
+  TdmPrg& prg_;
+  FbTransaction& tr_;
+  const TDocumentSaveParams& params_;
+  const TKvDocument& top_;
+  std::optional<FbStatement> exists_, insert_, results_, search_;
+  std::map<unsigned, FbStatement> updates_;
+};
+
+// Undoes the save's statements on failure: the whole transaction when the
+// save started it, else back to the savepoint set at the start.
+class TSaveUnit {
+ public:
+  explicit TSaveUnit(FbTransaction& tr) : tr_(tr) {
+    started_ = !tr_.IsActive();
+    if (started_) tr_.Start();
+    if (!started_) tr_.ExecuteImmediate("SAVEPOINT ORVEN_DOC_SAVE");
+  }
+  ~TSaveUnit() {
+    if (done_ || !tr_.IsActive()) return;
+    try {
+      if (started_) {
+        tr_.Rollback();
+      } else {
+        tr_.ExecuteImmediate("ROLLBACK TO SAVEPOINT ORVEN_DOC_SAVE");
+      }
+    } catch (const std::exception&) {
+      // The caller gets the original failure; a lost connection undoes the
+      // transaction anyway.
+    }
+  }
+  TSaveUnit(const TSaveUnit&) = delete;
+  TSaveUnit& operator=(const TSaveUnit&) = delete;
+  void Commit() {
+    tr_.Commit();
+    done_ = true;
+  }
+
+ private:
+  FbTransaction& tr_;
+  bool started_ = false;
+  bool done_ = false;
+};
+
+// ---- timing log ---------------------------------------------------------------------
+
+using Clock = std::chrono::steady_clock;
+
+std::string Elapsed(Clock::duration d) {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
+  char text[32];
+  std::snprintf(text, sizeof text, "%02lld:%02lld:%03lld", static_cast<long long>(ms / 60000),
+                static_cast<long long>(ms / 1000 % 60), static_cast<long long>(ms % 1000));
+  return text;
+}
+
+class TTimingLog {
+ public:
+  explicit TTimingLog(TStringList* log) : log_(log) {}
+  bool On() const { return log_ != nullptr; }
+  void Add(const std::string& label, Clock::duration d) {
+    if (log_ != nullptr) log_->push_back(label + Elapsed(d));
+  }
+  void Add(const std::string& line) {
+    if (log_ != nullptr) log_->push_back(line);
+  }
+
+ private:
+  TStringList* log_;
+};
+
+Clock::time_point Now(const TTimingLog& log) { return log.On() ? Clock::now() : Clock::time_point{}; }
+
+// ---- linking ------------------------------------------------------------------------
+
+struct TEntry {
+  TKvDocument* node = nullptr;
+  std::unique_ptr<TKvDocument> owned;  // null once attached (and for the root)
+};
+
+bool IsAncestorOrSelf(const TKvDocument* candidate, const TKvDocument* node) {
+  for (const TKvDocument* p = node; p != nullptr; p = p->Parent()) {
+    if (p == candidate) return true;
+  }
+  return false;
+}
+
+// Attaches the entry's node under `parent` unless that would close a cycle.
+bool Attach(TEntry& entry, TKvDocument* parent) {
+  if (parent == nullptr || !entry.owned || IsAncestorOrSelf(entry.node, parent)) return false;
+  parent->AddChild(std::move(entry.owned));
+  return true;
+}
+
+void IndexTree(TKvDocument& doc, std::unordered_map<std::string, TKvDocument*>& index) {
+  index.emplace(IdKey(doc.Id), &doc);
+  for (int i = 0; i < doc.Count(); ++i) IndexTree(*doc.GetChild(i), index);
+}
+
+void ShowReadFailure(TdmPrg& prg, const std::string& id, const std::exception& e) {
+  if (prg.Services().show_message) {
+    prg.Services().show_message(Tr(prg, "Ошибка чтения документа") + " " + id + "\n" + e.what(),
+                                prg.Services().message_caption ? prg.Services().message_caption() : std::string(),
+                                kMbOk | kMbIconError);
+  }
+}
+
+void AfterTreeRead(TKvDocument& root, const TTreeLoadParams& params) {
+  if (root.Kind == kDocAct && params.loadActVolumes && DocumentTreeHooks().load_act_volumes) {
+    DocumentTreeHooks().load_act_volumes(root);
+  }
+  if (DocumentTreeHooks().apply_individual_tables) DocumentTreeHooks().apply_individual_tables(root);
+}
+
+std::string ProjectRowsSql(bool withList, const char* filter) {
+  std::string sql = kRowColumns;
+  if (withList) sql += ", LIST";
+  sql += " FROM DOCUMENTS WHERE (PROJECTID = :ID OR SVOI = :ID)";
+  sql += filter;
+  sql += " ORDER BY CHAPTER, PORIADOK, SVOI";
+  return sql;
+}
+
+bool LoadDeletedOnly(TdmPrg& prg, TKvDocument& root, std::string_view projectId, const TTreeLoadParams& params,
+                     FbTransaction& tr) {
+  TPrgCommentReader comments(tr);
+  comments.PreloadProject(projectId);
+  std::unordered_map<std::string, TKvDocument*> inTree;
+  IndexTree(root, inTree);
+
+  FbStatement st(tr, ProjectRowsSql(params.withList, " AND FLOPT = 100"));
+  st.Param("ID").SetString(projectId);
+  st.Execute();
+  std::vector<TEntry> entries;
+  bool complete = true;
+  std::string reading;
+  try {
+    while (st.Fetch()) {
+      reading = st.Column(1).AsString();
+      TRow row = FetchRow(st, params.withList);
+      if (inTree.count(IdKey(row.id)) != 0) continue;
+      auto node = std::make_unique<TKvDocument>();
+      FillNode(*node, row, false, false, params.withList, comments);
+      node->ChangeState = kDocDeleted;
+      entries.push_back({node.get(), std::move(node)});
+    }
+  } catch (const std::exception& e) {
+    ShowReadFailure(prg, reading, e);
+    complete = false;
+  }
+
+  std::unordered_map<std::string, std::size_t> byId;
+  for (std::size_t i = 0; i < entries.size(); ++i) byId.emplace(IdKey(entries[i].node->Id), i);
+  for (TEntry& e : entries) {
+    if (IdKey(e.node->ParentId) == IdKey(e.node->Id)) e.node->ParentId = root.Id;
+    auto it = byId.find(IdKey(e.node->ParentId));
+    if (it != byId.end()) Attach(e, entries[it->second].node);
+  }
+  for (TEntry& e : entries) {
+    if (!e.owned) continue;
+    auto it = inTree.find(IdKey(e.node->ParentId));
+    if (it != inTree.end()) Attach(e, it->second);
+  }
+  // Rows whose parent is nowhere are dropped with their subtrees here.
+  entries.clear();
+  AfterTreeRead(root, params);
+  return complete;
+}
+
+}  // namespace
+
+// ---- writers ---------------------------------------------------------------------
+
+std::string DocumentSearchText(const TKvDocument& doc) {
+  return NormalizeNameForCompare(doc.Name) + "\n" + NormalizeNameForCompare(doc.Options.Number) + "\n" +
+         NormalizeNameForCompare(doc.Options.ArhivNumber) + "\n" + NormalizeNameForCompare(doc.Options.Obosnov);
+}
+
+bool UpdateSearchIndexEntry(TdmPrg& prg, FbTransaction& tr, std::string_view objectId,
+                            std::string_view documentId, std::string_view code, std::string_view number,
+                            std::string_view body, bool deleted, bool isContract) {
+  prg.CheckWriteAllowed();
+  if (TrimText(objectId).empty()) return false;
+  FbStatement st(tr, kSearchEntrySql);
+  return WriteSearchEntry(st, objectId, documentId, code, number, body, deleted, isContract);
+}
+
+void WriteDatabaseRows(TdmPrg& prg, TKvDocument& doc, FbTransaction& tr, const TDocumentSaveParams& params,
+                       std::vector<TWrittenDocument>& written) {
+  prg.CheckWriteAllowed();
+  CheckId(params.projectId);
+  TProgressScope progress(prg, nullptr, 0, !params.noProgress);
+  TRowWriter writer(prg, tr, params, doc);
+  writer.Write(doc, written, &progress);
+}
+
+void MarkDocumentsSaved(const std::vector<TWrittenDocument>& written) {
+  for (const TWrittenDocument& w : written) {
+    TKvDocument& doc = *w.doc;
+    if (w.resultsSent) doc.ResultsDirty = false;
+    if (!w.fullRow) continue;
+    doc.CommonDirty = doc.OptionsDirty = doc.ListDirty = false;
+    // A new row without its totals still needs them.
+    if (!w.resultsSent && w.inserted) doc.ResultsDirty = true;
+    doc.SetChangeState(kDocUnchanged);
+  }
+}
+
+void SaveToDatabase(TdmPrg& prg, TKvDocument& doc, FbTransaction& tr, const TDocumentSaveParams& params) {
+  prg.CheckWriteAllowed();
+  CheckId(params.projectId);
+  int count = 0;
+  doc.CountNodes(count);
+  TProgressScope progress(prg, "Сохранение", count, !params.noProgress);
+  std::vector<TWrittenDocument> written;
+  {
+    TSaveUnit unit(tr);
+    TRowWriter writer(prg, tr, params, doc);
+    writer.Write(doc, written, &progress);
+    if (doc.Kind >= kDocProject && doc.Kind <= kDocAct) doc.Classifiers().ApplyRemovals();
+    unit.Commit();
+  }
+  MarkDocumentsSaved(written);
+}
+
+void SaveWithOwnTransaction(TdmPrg& prg, TKvDocument& doc, std::string_view userName) {
+  prg.CheckWriteAllowed();
+  FbTransaction tr(prg.dbProjects(), FbTxParams::FromNames({"read_committed", "rec_version", "nowait"}));
+  TDocumentSaveParams params;
+  params.projectId = doc.GetRoot().Id;
+  params.userName = std::string(userName);
+  SaveToDatabase(prg, doc, tr, params);
+}
+
+void SaveCalculationResults(TdmPrg& prg, TKvDocument& doc, FbTransaction& tr, bool noProgress) {
+  prg.CheckWriteAllowed();
+  int count = 0;
+  doc.CountNodes(count);
+  TProgressScope progress(prg, "Сохранение результатов расчёта смет", count, !noProgress);
+  std::vector<TWrittenDocument> written;
+  {
+    TSaveUnit unit(tr);
+    TDocumentSaveParams params;
+    TRowWriter writer(prg, tr, params, doc);
+    // Children before their parent.
+    std::function<void(TKvDocument&)> walk = [&](TKvDocument& d) {
+      for (int i = 0; i < d.Count(); ++i) walk(*d.GetChild(i));
+      progress.Step();
+      if (!d.ResultsDirty) return;
+      writer.WriteResults(d);
+      written.push_back({&d, false, true, false});
+    };
+    walk(doc);
+    unit.Commit();
+  }
+  MarkDocumentsSaved(written);
+}
+
+// ---- readers ---------------------------------------------------------------------
+
+bool LoadFromDatabase(TdmPrg& prg, TKvDocument& doc, std::string_view id, bool withDescendants,
+                      bool includeDeleted, bool noProgress) {
+  FbDatabase& db = prg.dbProjects();
+  CheckId(id);
+  if (withDescendants) doc.ClearChildren();
+  TProgressScope progress(prg, "Чтение из базы данных", 10, !noProgress);
+  FbTransaction tr(db, FbTxParams::ReadCommitted());
+  TPrgCommentReader comments(tr);
+  const std::string filter = includeDeleted ? "" : " AND FLOPT IS DISTINCT FROM 100";
+  FbStatement one(tr, std::string(kRowColumns) + " FROM DOCUMENTS WHERE SVOI = :SVOI" + filter);
+  one.Param("SVOI").SetString(id);
+  one.Execute();
+  if (!one.Fetch()) {
+    tr.Commit();
+    return false;
+  }
+  const TRow row = FetchRow(one, false);
+  one.Close();
+
+  if (FillNode(doc, row, true, true, false, comments)) {
+    AfterProjectOptions(doc);
+    FillRegionNames(doc);
+  }
+  RebaseCoefficients(doc);
+  doc.ChangeState = row.flopt == kDocumentRowDeleted ? kDocDeleted : kDocUnchanged;
+
+  if (withDescendants) {
+    FbStatement children(tr, std::string(kRowColumns) + " FROM DOCUMENTS WHERE PARENT = :PARENT" + filter +
+                                 " ORDER BY CHAPTER, PORIADOK, SVOI");
+    std::unordered_set<std::string> seen{IdKey(doc.Id)};
+    std::function<void(TKvDocument&, int)> readBelow = [&](TKvDocument& parent, int depth) {
+      if (depth >= kMaxDocumentDepth) {
+        throw EReadError("Повреждены данные документа " + parent.Id + ": вложенность документов больше " +
+                         std::to_string(kMaxDocumentDepth) + ".");
+      }
+      children.Param("PARENT").SetString(parent.Id);
+      children.Execute();
+      std::vector<TRow> rows;
+      while (children.Fetch()) rows.push_back(FetchRow(children, false));
+      for (const TRow& r : rows) {
+        // A row met again (its own parent, a cycle) is read once only.
+        if (!seen.insert(IdKey(r.id)).second) continue;
+        auto node = std::make_unique<TKvDocument>();
+        FillNode(*node, r, true, false, false, comments);
+        if (r.flopt == kDocumentRowDeleted) node->Order = 0;
+        parent.AddChild(std::move(node));
+        progress.Step();
+      }
+      for (int i = 0; i < parent.Count(); ++i) readBelow(*parent.GetChild(i), depth + 1);
+    };
+    readBelow(doc, 0);
+    doc.SetDirtyFlags(false, true, true, true, true);
+  } else {
+    doc.CommonDirty = doc.OptionsDirty = doc.ListDirty = doc.ResultsDirty = false;
+  }
+  tr.Commit();
+  return true;
+}
+
+bool LoadDocumentTreeFromDatabase(TdmPrg& prg, TKvDocument& root, std::string_view projectId,
+                                  const TTreeLoadParams& params) {
+  FbDatabase& db = prg.dbProjects();
+  CheckId(projectId);
+  FbTransaction tr(db, FbTxParams::ReadCommitted());
+  if (params.deletedOnly) {
+    const bool complete = LoadDeletedOnly(prg, root, projectId, params, tr);
+    tr.Commit();
+    return complete;
+  }
+  if (params.clearFirst) root.ClearChildren();
+  const char* filter = params.includeDeleted ? "" : " AND FLOPT IS DISTINCT FROM 100";
+
+  std::optional<TProgressScope> progress;
+  if (params.showProgress) {
+    FbStatement count(tr, std::string("SELECT COUNT(*) FROM DOCUMENTS WHERE (PROJECTID = :ID OR SVOI = :ID)") +
+                              filter);
+    count.Param("ID").SetString(projectId);
+    count.Execute();
+    const int n = count.Fetch() ? count.Column(0).AsInt32() : 0;
+    count.Close();
+    progress.emplace(prg, "Чтение из базы данных", n < 2 ? 10 : n + 2, true);
+  }
+
+  TTimingLog log(params.timingLog);
+  TPrgCommentReader comments(tr);
+  comments.PreloadProject(projectId);
+  const Clock::time_point all = Now(log);
+  Clock::time_point mark = Now(log);
+  FbStatement st(tr, ProjectRowsSql(params.withList, filter));
+  log.Add("  SQL prepare  ", Now(log) - mark);
+  st.Param("ID").SetString(projectId);
+  mark = Now(log);
+  st.Execute();
+  log.Add(" SQL execute ", Now(log) - mark);
+
+  std::vector<TEntry> entries;
+  const std::string projectKey = IdKey(projectId);
+  bool complete = true;
+  std::string reading;
+  int rowsRead = 0;
+  try {
+    Clock::time_point rowStart = Now(log);
+    while (st.Fetch()) {
+      reading = st.Column(1).AsString();
+      TRow row = FetchRow(st, params.withList);
+      const bool isRoot = IdKey(row.id) == projectKey;
+      std::unique_ptr<TKvDocument> fresh = isRoot ? nullptr : std::make_unique<TKvDocument>();
+      TKvDocument& node = isRoot ? root : *fresh;
+
+      mark = Now(log);
+      node.SetId(row.id);
+      node.ParentId = row.parent;
+      node.Order = row.order;
+      if (!row.commono.empty()) ReadCommon(node, row.commono, row.id);
+      if (!row.options.empty() && ReadOptions(node, row.options, row.id, isRoot)) AfterProjectOptions(node);
+      log.Add("  Common    ", Now(log) - mark);
+
+      mark = Now(log);
+      node.RawList.Clear();
+      if (params.withList && !row.list.empty()) {
+        node.RawList.WriteBuffer(row.list.data(), row.list.size());
+        node.RawList.SetPosition(0);
+      }
+      log.Add("   Rascenki blob ", Now(log) - mark);
+
+      mark = Now(log);
+      if (!row.raschet.empty()) ReadResults(node, row.raschet, row.id);
+      if (row.flopt == kDocumentRowDeleted) node.ChangeState = kDocDeleted;
+      log.Add("   RSCHT   ", Now(log) - mark);
+
+      mark = Now(log);
+      node.Options.LoadComments(row.id, comments);
+      log.Add("   Comments   ", Now(log) - mark);
+
+      mark = Now(log);
+      if (isRoot) {
+        entries.push_back({&root, nullptr});
+      } else {
+        entries.push_back({fresh.get(), std::move(fresh)});
+      }
+      ++rowsRead;
+      if (progress) progress->Step();
+      log.Add("   Insert   ", Now(log) - mark);
+      log.Add("   All   ", Now(log) - rowStart);
+      rowStart = Now(log);
+      reading.clear();
+    }
+  } catch (const std::exception& e) {
+    ShowReadFailure(prg, reading, e);
+    complete = false;
+  }
+  log.Add("  All " + std::to_string(rowsRead) + " documents    ", Now(log) - all);
+
+  mark = Now(log);
+  RebaseCoefficients(root);
+  std::unordered_map<std::string, TKvDocument*> byId;
+  byId.emplace(IdKey(root.Id), &root);
+  byId.emplace(projectKey, &root);
+  for (const TEntry& e : entries) byId.emplace(IdKey(e.node->Id), e.node);
+  for (TEntry& e : entries) {
+    if (!e.owned) continue;  // the root
+    if (IdKey(e.node->ParentId) == IdKey(e.node->Id)) e.node->ParentId = root.Id;
+    auto it = byId.find(IdKey(e.node->ParentId));
+    if (it != byId.end()) Attach(e, it->second);
+  }
+  // Orphans (parent missing, or a cycle) are freed with their subtrees.
+  entries.clear();
+  root.SetDirtyFlags(false, true, true, true, true);
+  log.Add("  Tree in mem   ", Now(log) - mark);
+
+  FillRegionNames(root);
+  progress.reset();
+  AfterTreeRead(root, params);
+  tr.Commit();
+  return complete;
+}
+
+// ---- LIST source -------------------------------------------------------------------
+
+bool FetchDocumentList(TdmPrg& prg, std::string_view documentId, TMemoryStream& into) {
+  into.Clear();
+  CheckId(documentId);
+  std::lock_guard<std::recursive_mutex> lock(prg.BodyReadLock());
+  FbTransaction tr(prg.dbProjects(), FbTxParams::ReadCommitted());
+  FbStatement st(tr, "SELECT LIST FROM DOCUMENTS WHERE SVOI = :SVOI");
+  st.Param("SVOI").SetString(documentId);
+  st.Execute();
+  bool found = false;
+  if (st.Fetch() && !st.Column(0).IsNull()) {
+    const std::string bytes = st.Column(0).AsBytes();
+    if (!bytes.empty()) into.WriteBuffer(bytes.data(), bytes.size());
+    into.SetPosition(0);
+    found = true;
+  }
+  st.Close();
+  tr.Commit();
+  return found;
+}
+
+bool TPrgDocumentListSource::FetchDocumentList(std::string_view documentId, TMemoryStream& into) {
+  return orven::FetchDocumentList(prg_, documentId, into);
+}
+
+}  // namespace orven

@@ -1,0 +1,634 @@
+// A project's documents as DOCUMENTS rows: saving a tree (one transaction,
+// only flagged blobs, deleted and new documents, totals only), reading it
+// back (whole project, one document with its descendants, deleted only),
+// linking of orphan and self-parent rows, the root's project options rule,
+// damaged blobs and a save that fails half-way.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/errors.h"
+#include "core/stream/tagged.h"
+#include "db/dm_prg.h"
+#include "db/prg_document_tree.h"
+#include "db/prg_documents.h"
+#include "db/tests/db_test_support.h"
+#include "model/document/collection_store.h"
+#include "model/document/kv_document.h"
+#include "model/document/project_options.h"
+#include "model/records/kv_resurs_full.h"
+#include "model/section/collection_rasc.h"
+#include "model/services/document_list_source.h"
+#include "platform/fb/fb_error.h"
+#include "platform/fb/fb_statement.h"
+#include "platform/fb/fb_transaction.h"
+
+namespace orven {
+namespace {
+
+using db_test::DataSnapshot;
+using db_test::DbMode;
+using db_test::Exec;
+using db_test::Scalar;
+
+constexpr const char* kRoot = "A0000000-0000-0000-0000-000000000001";
+
+std::unique_ptr<TKvResursFull> Res(const std::string& code, double norma) {
+  auto r = std::make_unique<TKvResursFull>();
+  r->Obosnov = code;
+  r->Name = "Ресурс " + code;
+  r->Norma = norma;
+  r->TipR = 1;
+  r->PriceR = {1, 2, 3, 4, 5};
+  return r;
+}
+
+std::unique_ptr<TCollectionRasc> RateItems(int count) {
+  auto top = std::make_unique<TCollectionRasc>();
+  auto section = std::make_unique<TCollectionRasc>();
+  section->mName = "Земляні роботи";
+  for (int i = 1; i <= count; ++i) {
+    auto r = std::make_unique<TKvRascenka>();
+    r->Obosnov = "Е1-" + std::to_string(i);
+    r->Name = "Розробка ґрунту " + std::to_string(i);
+    r->BookType = 1;
+    r->VolumeT = std::to_string(i * 2);
+    r->Volume = i * 2;
+    r->AddResource(Res("С1", 0.5), false);
+    r->AddResource(Res("С2", 2), false);
+    section->AddItem(std::move(r));
+  }
+  top->AddItem(std::move(section));
+  return top;
+}
+
+std::unique_ptr<TKvDocument> Doc(const std::string& id, std::uint8_t kind, const std::string& name, int order) {
+  auto d = std::make_unique<TKvDocument>();
+  d->SetId(id);
+  d->Kind = kind;
+  d->Name = name;
+  d->Order = order;
+  d->Options.Number = "№ " + std::to_string(order);
+  d->Options.ArhivNumber = "АРХ-" + id.substr(0, 3);
+  d->Options.Obosnov = "Креслення, лист " + std::to_string(order);
+  d->Options.GLAVA = 2;
+  d->Totals.DocAmount = 100.0 * order + kind;
+  if (kind >= kDocLocalEstimate) d->Collection = RateItems(order + 1);
+  return d;
+}
+
+// Every field a save and a load carry, the four blobs as bytes, for the
+// whole subtree in list order.
+std::string Dump(const TKvDocument& d, bool withList, int depth = 0) {
+  TMemoryStream options, coefficients, totals;
+  d.Options.SaveToStream(options);
+  d.Coefficients.SaveToStream(coefficients);
+  d.Totals.SaveToStream(totals);
+  std::string out = std::string(static_cast<std::size_t>(depth) * 2, ' ') + d.Id + " parent=" + d.ParentId +
+                    " kind=" + std::to_string(d.Kind) + " name=" + d.Name + " order=" + std::to_string(d.Order) +
+                    " state=" + std::to_string(d.ChangeState) + " flags=" + std::to_string(d.CommonDirty) +
+                    std::to_string(d.OptionsDirty) + std::to_string(d.ListDirty) + std::to_string(d.ResultsDirty) +
+                    " opt=" + options.ToString() + " k=" + coefficients.ToString() + " t=" + totals.ToString();
+  if (withList) out += " list=" + d.RawList.ToString();
+  out += "\n";
+  for (int i = 0; i < d.Count(); ++i) out += Dump(*d.GetChild(i), withList, depth + 1);
+  return out;
+}
+
+bool AllClean(const TKvDocument& d) {
+  if ((d.ChangeState != kDocUnchanged && d.ChangeState != kDocDeleted) || d.CommonDirty || d.OptionsDirty ||
+      d.ListDirty || d.ResultsDirty) {
+    return false;
+  }
+  for (int i = 0; i < d.Count(); ++i) {
+    if (!AllClean(*d.GetChild(i))) return false;
+  }
+  return true;
+}
+
+bool AllDirty(const TKvDocument& d) {
+  if (d.ChangeState != kDocChanged || !d.CommonDirty || !d.OptionsDirty || !d.ListDirty || !d.ResultsDirty) {
+    return false;
+  }
+  for (int i = 0; i < d.Count(); ++i) {
+    if (!AllDirty(*d.GetChild(i))) return false;
+  }
+  return true;
+}
+
+class DocumentTreeRows : public db_test::ConnectedPrgTest {
+ protected:
+  void SetUp() override {
+    ConnectedPrgTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    source_ = std::make_unique<TPrgDocumentListSource>(*dm_);
+    SetDocumentListSource(source_.get());
+  }
+  void TearDown() override {
+    SetDocumentListSource(nullptr);
+    source_.reset();
+    ConnectedPrgTest::TearDown();
+  }
+
+  FbDatabase& db() { return dm_->dbProjects(); }
+
+  // Project (kind 1) > object estimates O1 (local estimates L11, L12, L13)
+  // and O2 (L21); every local estimate with a collection of rate items.
+  void Build() {
+    po_.PricingMethod = 2;
+    root_ = Doc(kRoot, kDocProject, "Житловий будинок", 1);
+    root_->ProjectOptions = &po_;
+    auto o1 = Doc("O1", kDocObjectEstimate, "Об'єктний кошторис 1", 1);
+    o1->AddChild(Doc("L11", kDocLocalEstimate, "Земляні роботи", 1));
+    o1->AddChild(Doc("L12", kDocLocalEstimate, "Фундаменти", 2));
+    o1->AddChild(Doc("L13", kDocLocalEstimate, "Стіни", 3));
+    auto o2 = Doc("O2", kDocObjectEstimate, "Об'єктний кошторис 2", 2);
+    o2->AddChild(Doc("L21", kDocLocalEstimate, "Покрівля", 1));
+    root_->AddChild(std::move(o1));
+    root_->AddChild(std::move(o2));
+  }
+
+  void SaveAll() { SaveWithOwnTransaction(*dm_, *root_, "Кошторисник"); }
+
+  // A fresh root with its own project options, read from the database.
+  std::unique_ptr<TKvDocument> Load(TTreeLoadParams params = {}) {
+    auto root = std::make_unique<TKvDocument>();
+    root->ProjectOptions = &loaded_po_;
+    EXPECT_TRUE(LoadDocumentTreeFromDatabase(*dm_, *root, kRoot, params));
+    return root;
+  }
+
+  std::string Column(const std::string& id, const char* column) {
+    return Scalar(db(), std::string("SELECT ") + column + " FROM DOCUMENTS WHERE SVOI = '" + id + "'");
+  }
+  void SetBlob(const std::string& id, const char* column, const std::string& bytes) {
+    FbTransaction tr(db());
+    FbStatement st(tr, std::string("UPDATE DOCUMENTS SET ") + column + " = :B WHERE SVOI = :ID");
+    st.Param("B").SetBytes(bytes);
+    st.Param("ID").SetString(id);
+    st.Execute();
+    tr.Commit();
+  }
+  std::string Blob(const std::string& id, const char* column) {
+    FbTransaction tr(db());
+    FbStatement st(tr, std::string("SELECT ") + column + " FROM DOCUMENTS WHERE SVOI = :ID");
+    st.Param("ID").SetString(id);
+    st.Execute();
+    std::string bytes = st.Fetch() ? st.Column(0).AsBytes() : std::string();
+    st.Close();
+    tr.Commit();
+    return bytes;
+  }
+  void Row(const std::string& id, const std::string& parent, std::uint8_t kind, int order, int flopt = 1) {
+    TKvDocument d;
+    d.SetId(id);
+    d.Kind = kind;
+    d.Name = "Рядок " + id;
+    TMemoryStream common, options, totals;
+    d.Totals.SaveToStream(totals);
+    common.WriteValue<std::uint8_t>(kind);
+    StrToStream(common, d.Name);
+    StrToStream(common, id);
+    d.Options.SaveToStream(options);
+    d.Coefficients.SaveToStream(options);
+    FbTransaction tr(db());
+    FbStatement st(tr,
+                   "INSERT INTO DOCUMENTS (SVOI, PARENT, PROJECTID, PORIADOK, CHAPTER, FLOPT, COMMONO, OPTIONS, "
+                   "RASCHET) VALUES (:SVOI, :PARENT, :P, :ORD, 2, :FLOPT, :C, :O, :R)");
+    st.Param("SVOI").SetString(id);
+    st.Param("PARENT").SetString(parent);
+    st.Param("P").SetString(kRoot);
+    st.Param("ORD").SetInt32(order);
+    st.Param("FLOPT").SetInt32(flopt);
+    st.Param("C").SetBytes(common.ToString());
+    st.Param("O").SetBytes(options.ToString());
+    st.Param("R").SetBytes(totals.ToString());
+    st.Execute();
+    tr.Commit();
+  }
+
+  TProjectOptions po_;
+  TProjectOptions loaded_po_;
+  std::unique_ptr<TKvDocument> root_;
+  std::unique_ptr<TPrgDocumentListSource> source_;
+};
+
+TEST_P(DocumentTreeRows, ProjectSavedAndReadBackEqual) {
+  Build();
+  ASSERT_TRUE(AllDirty(*root_));
+  SaveAll();
+  EXPECT_TRUE(AllClean(*root_));
+  EXPECT_EQ(Scalar(db(), std::string("SELECT COUNT(*) FROM DOCUMENTS WHERE PROJECTID = '") + kRoot + "'"), "7");
+  EXPECT_EQ(Column("L12", "PARENT"), "O1");
+  EXPECT_EQ(Column("L12", "PORIADOK"), "2");
+  EXPECT_EQ(Column("L12", "CHAPTER"), "2");
+  EXPECT_EQ(Column("L12", "FLOPT"), "1");
+  // The collection went compressed into LIST, as StoreCollection made it.
+  const std::string list = Blob("L12", "LIST");
+  EXPECT_GT(list.size(), 10u);
+  EXPECT_EQ(list, root_->FindById("L12")->RawList.ToString());
+  EXPECT_TRUE(Blob("O1", "LIST").empty());
+
+  TTreeLoadParams params;
+  params.withList = true;
+  std::unique_ptr<TKvDocument> loaded = Load(params);
+  // The reader re-bases the root's set on the defaults.
+  THProperties defaults;
+  defaults.CopyCheckedFlags(root_->Coefficients);
+  root_->Coefficients.AssignFrom(defaults, false);
+  EXPECT_EQ(Dump(*loaded, true), Dump(*root_, true));
+  EXPECT_EQ(loaded_po_.StoredBytes(), po_.StoredBytes());
+  EXPECT_EQ(loaded_po_.PricingMethod, 2);
+  EXPECT_DOUBLE_EQ(loaded->FindById("L21")->Totals.DocAmount, 110.0);
+
+  // Without LIST the collections stay in the database until asked for.
+  std::unique_ptr<TKvDocument> lazy = Load();
+  TKvDocument& l13 = *lazy->FindById("L13");
+  EXPECT_EQ(l13.RawList.Size(), 0);
+  EXPECT_TRUE(LoadCollection(l13, false));
+  EXPECT_EQ(l13.RawList.ToString(), Blob("L13", "LIST"));
+
+  // Search rows of the documents of kind 4 and above.
+  EXPECT_EQ(Scalar(db(), "SELECT COUNT(*) FROM SEARCH_BLD"), "6");
+  EXPECT_EQ(Scalar(db(), "SELECT NUMBER FROM SEARCH_BLD WHERE ID_DOC = 'L12'"), "№ 2");
+  EXPECT_EQ(Scalar(db(), "SELECT SHIFR FROM SEARCH_BLD WHERE ID_DOC = 'L12'"), "АРХ-L12");
+  EXPECT_EQ(Scalar(db(), "SELECT ID_BLD FROM SEARCH_BLD WHERE ID_DOC = 'L12'"), kRoot);
+  EXPECT_EQ(Scalar(db(), "SELECT BODY FROM SEARCH_BLD WHERE ID_DOC = 'L12'"),
+            "ФУНДАМЕНТИ\n№ 2\nАРХ-L12\nКРЕСЛЕННЯ ЛИСТ 2");
+  EXPECT_EQ(Scalar(db(), "SELECT DELETED FROM SEARCH_BLD WHERE ID_DOC = 'L12'"), "0");
+
+  EXPECT_NE(std::find(rec.progress.begin(), rec.progress.end(), "show:Сохранение:7"), rec.progress.end());
+  EXPECT_EQ(rec.progress.back(), "hide:0");
+}
+
+TEST_P(DocumentTreeRows, OnlyFlaggedBlobsAreSent) {
+  Build();
+  SaveAll();
+  for (const char* id : {"L11", "L12", "L13"}) {
+    for (const char* column : {"COMMONO", "OPTIONS", "LIST", "RASCHET"}) SetBlob(id, column, "mark");
+  }
+  TKvDocument& l11 = *root_->FindById("L11");
+  TKvDocument& l12 = *root_->FindById("L12");
+  TKvDocument& l13 = *root_->FindById("L13");
+  // Changed name only.
+  l11.Name = "Земляні роботи, змінено";
+  l11.ChangeState = kDocChanged;
+  l11.CommonDirty = true;
+  // Unchanged with new totals.
+  l12.Totals.DocAmount = 999;
+  l12.ResultsDirty = true;
+
+  TDocumentSaveParams params;
+  params.projectId = kRoot;
+  params.writeResults = false;
+  {
+    FbTransaction tr(db());
+    SaveToDatabase(*dm_, *root_, tr, params);
+  }
+  TMemoryStream common;
+  common.WriteValue<std::uint8_t>(kDocLocalEstimate);
+  StrToStream(common, l11.Name);
+  StrToStream(common, "L11");
+  EXPECT_EQ(Blob("L11", "COMMONO"), common.ToString());
+  for (const char* column : {"OPTIONS", "LIST", "RASCHET"}) EXPECT_EQ(Blob("L11", column), "mark") << column;
+  EXPECT_FALSE(l11.CommonDirty);
+  EXPECT_EQ(l11.ChangeState, kDocUnchanged);
+  // Results not to be written: RASCHET and the flag stay.
+  EXPECT_EQ(Blob("L12", "RASCHET"), "mark");
+  EXPECT_TRUE(l12.ResultsDirty);
+
+  params.writeResults = true;
+  {
+    FbTransaction tr(db());
+    SaveToDatabase(*dm_, *root_, tr, params);
+  }
+  TMemoryStream totals;
+  l12.Totals.SaveToStream(totals);
+  EXPECT_EQ(Blob("L12", "RASCHET"), totals.ToString());
+  for (const char* column : {"COMMONO", "OPTIONS", "LIST"}) EXPECT_EQ(Blob("L12", column), "mark") << column;
+  EXPECT_FALSE(l12.ResultsDirty);
+  EXPECT_EQ(Blob("L11", "OPTIONS"), "mark");
+
+  // SaveCalculationResults sends RASCHET alone.
+  l13.Totals.DocAmount = 777;
+  l13.ResultsDirty = true;
+  {
+    FbTransaction tr(db());
+    SaveCalculationResults(*dm_, *root_, tr, true);
+  }
+  totals.Clear();
+  l13.Totals.SaveToStream(totals);
+  EXPECT_EQ(Blob("L13", "RASCHET"), totals.ToString());
+  for (const char* column : {"COMMONO", "OPTIONS", "LIST"}) EXPECT_EQ(Blob("L13", column), "mark") << column;
+  EXPECT_FALSE(l13.ResultsDirty);
+  EXPECT_EQ(l13.ChangeState, kDocUnchanged);
+}
+
+TEST_P(DocumentTreeRows, NewAndDeletedDocuments) {
+  Build();
+  SaveAll();
+  TKvDocument& o1 = *root_->FindById("O1");
+  // L12 deleted: its row goes to the bin and L13 closes the gap.
+  o1.GetChild(1)->SetChangeState(kDocDeleted);
+  // A new estimate under O2.
+  TKvDocument& o2 = *root_->FindById("O2");
+  o2.AddChild(Doc("L22", kDocLocalEstimate, "Оздоблення", 2));
+  SaveAll();
+
+  EXPECT_EQ(Column("L12", "FLOPT"), "100");
+  EXPECT_EQ(Column("L12", "USERNAME"), "Кошторисник");
+  EXPECT_EQ(Column("L13", "PORIADOK"), "2");
+  EXPECT_EQ(Column("L11", "PORIADOK"), "1");
+  EXPECT_EQ(Scalar(db(), "SELECT DELETED FROM SEARCH_BLD WHERE ID_DOC = 'L12'"), "1");
+  EXPECT_EQ(o1.GetChild(1)->ChangeState, kDocDeleted);
+  EXPECT_TRUE(AllClean(*root_));
+  EXPECT_EQ(Column("L22", "PARENT"), "O2");
+  EXPECT_EQ(Column("L22", "PROJECTID"), kRoot);
+  EXPECT_GT(Blob("L22", "LIST").size(), 10u);
+  EXPECT_FALSE(Blob("L22", "RASCHET").empty());
+
+  // Read without the bin, with it, and the bin added afterwards.
+  std::unique_ptr<TKvDocument> present = Load();
+  EXPECT_EQ(present->FindById("L12"), nullptr);
+  EXPECT_NE(present->FindById("L22"), nullptr);
+  TTreeLoadParams all;
+  all.includeDeleted = true;
+  std::unique_ptr<TKvDocument> everything = Load(all);
+  ASSERT_NE(everything->FindById("L12"), nullptr);
+  EXPECT_EQ(everything->FindById("L12")->ChangeState, kDocDeleted);
+  EXPECT_TRUE(AllClean(*everything));
+
+  TTreeLoadParams bin;
+  bin.deletedOnly = true;
+  ASSERT_TRUE(LoadDocumentTreeFromDatabase(*dm_, *present, kRoot, bin));
+  TKvDocument* back = present->FindById("L12");
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->Parent(), present->FindById("O1"));
+  EXPECT_EQ(back->ChangeState, kDocDeleted);
+  EXPECT_TRUE(back->CommonDirty);
+  EXPECT_EQ(present->FindById("O1")->Count(), 3);
+  // Asked again, nothing is added twice.
+  ASSERT_TRUE(LoadDocumentTreeFromDatabase(*dm_, *present, kRoot, bin));
+  EXPECT_EQ(present->FindById("O1")->Count(), 3);
+}
+
+TEST_P(DocumentTreeRows, OrphanAndSelfParentRowsAndIdCase) {
+  Build();
+  SaveAll();
+  Row("LOST", "NOWHERE", kDocLocalEstimate, 1);
+  Row("LOSTCHILD", "LOST", kDocLocalEstimate, 1);
+  Row("SELF", "SELF", kDocObjectEstimate, 3);
+  Row("LOWER", "o2", kDocLocalEstimate, 5);
+  Row("CYCLE1", "CYCLE2", kDocLocalEstimate, 1);
+  Row("CYCLE2", "CYCLE1", kDocLocalEstimate, 1);
+  std::unique_ptr<TKvDocument> loaded = Load();
+  EXPECT_EQ(loaded->FindById("LOST"), nullptr);
+  EXPECT_EQ(loaded->FindById("LOSTCHILD"), nullptr);
+  EXPECT_EQ(loaded->FindById("CYCLE1"), nullptr);
+  EXPECT_EQ(loaded->FindById("CYCLE2"), nullptr);
+  ASSERT_NE(loaded->FindById("SELF"), nullptr);
+  EXPECT_EQ(loaded->FindById("SELF")->Parent(), loaded.get());
+  EXPECT_EQ(loaded->FindById("SELF")->ParentId, kRoot);
+  ASSERT_NE(loaded->FindById("LOWER"), nullptr);
+  EXPECT_EQ(loaded->FindById("LOWER")->Parent(), loaded->FindById("O2"));
+  int n = 0;
+  loaded->CountNodes(n);
+  EXPECT_EQ(n, 9);
+  EXPECT_TRUE(AllClean(*loaded));
+
+  // The single-document reader with descendants stops at a row that is its
+  // own parent and takes SVOI, not the id inside COMMONO, as the id.
+  TMemoryStream common;
+  common.WriteValue<std::uint8_t>(kDocObjectEstimate);
+  StrToStream(common, "Копія");
+  StrToStream(common, "SOMEWHERE-ELSE");
+  SetBlob("SELF", "COMMONO", common.ToString());
+  Row("UNDERSELF", "SELF", kDocLocalEstimate, 1);
+  TKvDocument self;
+  ASSERT_TRUE(LoadFromDatabase(*dm_, self, "SELF", true, false, true));
+  EXPECT_EQ(self.Id, "SELF");
+  EXPECT_EQ(self.Name, "Копія");
+  ASSERT_EQ(self.Count(), 1);
+  EXPECT_EQ(self.GetChild(0)->Id, "UNDERSELF");
+  EXPECT_TRUE(AllClean(self));
+  TKvDocument missing;
+  missing.Name = "kept";
+  EXPECT_FALSE(LoadFromDatabase(*dm_, missing, "NONE", true, false, true));
+  EXPECT_EQ(missing.Name, "kept");
+}
+
+TEST_P(DocumentTreeRows, OrderOfSiblingsFollowsPoriadok) {
+  Build();
+  // Stored order differs from the list order in memory.
+  TKvDocument& o1 = *root_->FindById("O1");
+  o1.GetChild(0)->Order = 3;
+  o1.GetChild(2)->Order = 1;
+  SaveAll();
+  std::unique_ptr<TKvDocument> loaded = Load();
+  TKvDocument& lo1 = *loaded->FindById("O1");
+  ASSERT_EQ(lo1.Count(), 3);
+  EXPECT_EQ(lo1.GetChild(0)->Id, "L13");
+  EXPECT_EQ(lo1.GetChild(1)->Id, "L12");
+  EXPECT_EQ(lo1.GetChild(2)->Id, "L11");
+  EXPECT_EQ(lo1.GetChild(2)->Order, 3);
+
+  // Without order for the others, PORIADOK of the rows below stays.
+  o1.GetChild(0)->Order = 7;
+  o1.GetChild(0)->MarkChanged(false);
+  TDocumentSaveParams params;
+  params.projectId = kRoot;
+  params.orderForOthers = false;
+  FbTransaction tr(db());
+  SaveToDatabase(*dm_, *root_, tr, params);
+  EXPECT_EQ(Column("L11", "PORIADOK"), "3");
+}
+
+TEST_P(DocumentTreeRows, RootProjectOptionsNeedMoreThan32Bytes) {
+  Build();
+  SaveAll();
+  TMemoryStream head;
+  root_->Options.SaveToStream(head);
+  root_->Coefficients.SaveToStream(head);
+  struct Case {
+    std::size_t extra;
+    bool read;
+  };
+  for (const Case& c : {Case{0, false}, Case{32, false}}) {
+    SetBlob(kRoot, "OPTIONS", head.ToString() + std::string(c.extra, '\x07'));
+    loaded_po_.PricingMethod = 1;
+    Load();
+    EXPECT_EQ(loaded_po_.PricingMethod, 1) << c.extra;
+  }
+  TMemoryStream full = TMemoryStream(head.View());
+  full.SetPosition(full.Size());
+  po_.SaveToStream(full);
+  ASSERT_GT(full.Size() - head.Size(), kProjectOptionsMinBytes);
+  SetBlob(kRoot, "OPTIONS", full.ToString());
+  loaded_po_.PricingMethod = 1;
+  Load();
+  EXPECT_EQ(loaded_po_.PricingMethod, 2);
+}
+
+class FailingSave : public DocumentTreeRows {
+ protected:
+  // Saved once, then every document changed in memory.
+  void Prepare() {
+    Build();
+    SaveAll();
+    std::function<void(TKvDocument&)> touch = [&](TKvDocument& d) {
+      d.Name += " (2)";
+      d.Totals.DocAmount += 1;
+      d.SetDirtyFlags(true, true, true, true, true);
+    };
+    touch(*root_);
+    before_ = DataSnapshot(db());
+  }
+  void ExpectNothingChanged() {
+    EXPECT_EQ(DataSnapshot(db()), before_);
+    EXPECT_TRUE(AllDirty(*root_));
+  }
+  std::string before_;
+};
+
+TEST_P(FailingSave, IdTooLongInTheMiddle) {
+  Prepare();
+  // Written after L11 and L12, before L13 and the rest.
+  TKvDocument& o1 = *root_->FindById("O1");
+  o1.InsertChild(2, Doc(std::string(37, 'X'), kDocLocalEstimate, "Задовгий", 9));
+  EXPECT_THROW(SaveWithOwnTransaction(*dm_, *root_), EInvalid);
+  ExpectNothingChanged();
+  EXPECT_EQ(rec.progress.back(), "hide:0");
+}
+
+TEST_P(FailingSave, TriggerRefusesARow) {
+  Exec(db(), {"CREATE EXCEPTION E_REFUSED 'refused'",
+              "CREATE TRIGGER DOCS_REFUSE FOR DOCUMENTS ACTIVE BEFORE UPDATE POSITION 0 AS "
+              "BEGIN IF (NEW.SVOI = 'L21' AND NEW.PROJECTID = 'FAIL') THEN EXCEPTION E_REFUSED; END"});
+  Prepare();
+  TDocumentSaveParams params;
+  params.projectId = "FAIL";
+  // In the caller's open transaction: it is taken back to where the save began.
+  FbTransaction& tr = dm_->IBTransaction1();
+  EXPECT_THROW(SaveToDatabase(*dm_, *root_, tr, params), EFbError);
+  EXPECT_TRUE(tr.IsActive());
+  tr.Commit();
+  ExpectNothingChanged();
+}
+
+TEST_P(FailingSave, ReadOnlySessionWritesNothing) {
+  Prepare();
+  dm_->SetReadOnlySession(true);
+  EXPECT_THROW(SaveWithOwnTransaction(*dm_, *root_), EInvalid);
+  FbTransaction tr(db());
+  EXPECT_THROW(SaveCalculationResults(*dm_, *root_, tr, true), EInvalid);
+  EXPECT_THROW(UpdateSearchIndexEntry(*dm_, tr, kRoot, "O1", "", "", "", false, false), EInvalid);
+  tr.Commit();
+  ExpectNothingChanged();
+}
+
+TEST_P(DocumentTreeRows, DamagedBlobNamesTheDocument) {
+  Build();
+  SaveAll();
+  const std::string good = Blob("L12", "OPTIONS");
+  struct Case {
+    const char* column;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {"COMMONO", std::string("\x0a\xff\x7f", 3)},               // name longer than the blob
+      {"COMMONO", std::string("\x0a", 1)},                       // cut after the kind
+      {"OPTIONS", std::string("\x01\x00\xff\xff\xff\x7f", 6)},  // block longer than the blob
+      {"OPTIONS", good.substr(0, good.size() / 2)},
+      {"RASCHET", std::string("\x01\x00\xff\xff\xff\x7f\x00\x00", 8)},
+  };
+  for (const Case& c : cases) {
+    const std::string saved = Blob("L12", c.column);
+    SetBlob("L12", c.column, c.bytes);
+    const std::string before = DataSnapshot(db());
+    TKvDocument one;
+    try {
+      LoadFromDatabase(*dm_, one, "L12", false, false, true);
+      ADD_FAILURE() << c.column << " read without error";
+    } catch (const EReadError& e) {
+      EXPECT_NE(std::string(e.what()).find("L12"), std::string::npos) << e.what();
+    }
+    // The project reader shows the id and keeps the rows read before it.
+    rec.messages.clear();
+    auto root = std::make_unique<TKvDocument>();
+    root->ProjectOptions = &loaded_po_;
+    EXPECT_FALSE(LoadDocumentTreeFromDatabase(*dm_, *root, kRoot, {}));
+    ASSERT_EQ(rec.messages.size(), 1u) << c.column;
+    EXPECT_NE(rec.messages[0].text.find("L12"), std::string::npos);
+    EXPECT_EQ(root->FindById("L12"), nullptr);
+    EXPECT_NE(root->FindById("L11"), nullptr);  // order 1, read before
+    EXPECT_EQ(DataSnapshot(db()), before);
+    SetBlob("L12", c.column, saved);
+  }
+}
+
+TEST_P(DocumentTreeRows, TimingLogAndProgress) {
+  Build();
+  SaveAll();
+  rec.progress.clear();
+  TStringList log;
+  TTreeLoadParams params;
+  params.timingLog = &log;
+  params.showProgress = true;
+  Load(params);
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.front().rfind("  SQL prepare  ", 0), 0u);
+  EXPECT_EQ(log.back().rfind("  Tree in mem   ", 0), 0u);
+  EXPECT_EQ(log[log.size() - 2].rfind("  All 7 documents    ", 0), 0u);
+  // "nn:ss:zzz"
+  const std::string& last = log.back();
+  ASSERT_GE(last.size(), 9u);
+  EXPECT_EQ(last[last.size() - 4], ':');
+  EXPECT_EQ(last[last.size() - 7], ':');
+  EXPECT_EQ(rec.progress.front(), "show:Чтение из базы данных:9");
+  EXPECT_EQ(rec.progress.back(), "hide:0");
+}
+
+TEST_P(DocumentTreeRows, CommentsOfTheDocumentsAreRead) {
+  Build();
+  SaveAll();
+  Exec(db(), {"INSERT INTO COMMENTUSR (IDPROJECT, IDDOCUMENT, IDUSER, IDCOMMENT, NAMEUS, DATAUS, CATEGORYCOMMENT, "
+              "IDPOSITION, IDGPOSITION) VALUES ('" + std::string(kRoot) +
+              "', 'L12', 'Іван', 'C1', 'Перевірити обсяги', '2024-03-01', 0, -1, '*')",
+              "INSERT INTO COMMENTUSR (IDPROJECT, IDDOCUMENT, IDUSER, IDCOMMENT, NAMEUS, DATAUS, CATEGORYCOMMENT, "
+              "IDPOSITION, IDGPOSITION) VALUES ('OTHER', 'L12', 'Петро', 'C2', 'Друга', '2024-03-02', 0, 5, 'K')"});
+  std::unique_ptr<TKvDocument> loaded = Load();
+  const UTListOfComments& comments = loaded->FindById("L12")->Options.Comments;
+  ASSERT_EQ(comments.Count(), 2);
+  EXPECT_EQ(loaded->FindById("L11")->Options.Comments.Count(), 0);
+  TKvDocument one;
+  ASSERT_TRUE(LoadFromDatabase(*dm_, one, "L12", false, false, true));
+  ASSERT_EQ(one.Options.Comments.Count(), 2);
+  EXPECT_EQ(one.Options.Comments.Items[0].NameUs == "Перевірити обсяги" ||
+                one.Options.Comments.Items[1].NameUs == "Перевірити обсяги",
+            true);
+}
+
+TEST_P(DocumentTreeRows, FetchDocumentListReadsTheBlob) {
+  Build();
+  SaveAll();
+  TMemoryStream into;
+  into.WriteValue<std::int32_t>(5);
+  EXPECT_TRUE(DocumentListSource().FetchDocumentList("L21", into));
+  EXPECT_EQ(into.ToString(), Blob("L21", "LIST"));
+  EXPECT_EQ(into.Position(), 0);
+  EXPECT_FALSE(DocumentListSource().FetchDocumentList("NONE", into));
+  EXPECT_EQ(into.Size(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, DocumentTreeRows, ::testing::Values(DbMode::kEmbedded, DbMode::kServer),
+                         db_test::ModeName);
+INSTANTIATE_TEST_SUITE_P(Modes, FailingSave, ::testing::Values(DbMode::kEmbedded, DbMode::kServer),
+                         db_test::ModeName);
+
+}  // namespace
+}  // namespace orven

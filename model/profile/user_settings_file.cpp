@@ -1,0 +1,306 @@
+// The per-user settings file, the last user and the user folders.
+
+#include "model/profile/user_settings_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "core/errors.h"
+#include "core/text/text_util.h"
+#include "core/util/ini_file.h"
+#include "model/profile/profile_services.h"
+#include "platform/text/cp1251.h"
+
+namespace orven {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kLastSection = "LAST";
+
+struct TFolderState {
+  std::string folder_template = "*";
+  std::optional<std::string> login_name;
+};
+
+TFolderState& FolderState() {
+  static TFolderState state;
+  return state;
+}
+
+std::string WithoutTrailingDelimiter(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+// base + "/ORVENDA/", created; nothing when it cannot be created.
+std::optional<std::string> MakeOrvendaFolder(const std::string& base) {
+  const std::string folder = WithoutTrailingDelimiter(base) + "/ORVENDA";
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec || !fs::is_directory(folder, ec)) return std::nullopt;
+  return folder + "/";
+}
+
+std::string PlatformUserNameOrDefault() {
+  std::string name = ProfileServices().PlatformUserName();
+  return name.empty() ? std::string(kDefaultLoginName) : name;
+}
+
+std::string ReplaceAll(std::string text, std::string_view what, std::string_view with) {
+  std::size_t pos = 0;
+  while ((pos = text.find(what, pos)) != std::string::npos) {
+    text.replace(pos, what.size(), with);
+    pos += with.size();
+  }
+  return text;
+}
+
+// The file's bytes, nothing when it is missing, unreadable or too large for
+// a settings file.
+std::optional<std::string> ReadSettingsBytes(const std::string& path) {
+  std::error_code ec;
+  const auto size = fs::file_size(path, ec);
+  if (ec || size > kMaxUserSettingsFileSize) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (static_cast<std::size_t>(in.gcount()) != bytes.size()) return std::nullopt;
+  return bytes;
+}
+
+std::string Trimmed(std::string_view s) { return TrimText(s); }
+
+}  // namespace
+
+std::string GetProgramFolder() {
+  const std::string exe = ProfileServices().ProgramPath();
+  if (exe.empty()) return "./";
+  std::string folder = fs::path(exe).parent_path().string();
+  if (folder.empty()) folder = ".";
+  if (folder.back() != '/') folder += '/';
+  return folder;
+}
+
+std::string GetTempFolder() {
+  std::string t = ProfileServices().TempFolder();
+  if (t.empty()) t = "/tmp";
+  if (t.back() != '/') t += '/';
+  return t;
+}
+
+std::string GetMyDocumentsFolder() {
+  std::string docs = ProfileServices().DocumentsFolder();
+  return docs.empty() ? GetProgramFolder() : WithoutTrailingDelimiter(std::move(docs));
+}
+
+void SetUserFolderTemplate(std::string folder_template) {
+  FolderState().folder_template = std::move(folder_template);
+}
+const std::string& UserFolderTemplate() { return FolderState().folder_template; }
+
+std::string LoginNameFromPlatform() {
+  std::string name = ProfileServices().PlatformUserName();
+  if (const auto at = name.find('@'); at != std::string::npos) name.resize(at);
+  return name.empty() ? std::string(kDefaultLoginName) : name;
+}
+
+const std::string& SettingsLoginName() {
+  auto& state = FolderState();
+  if (!state.login_name) state.login_name = LoginNameFromPlatform();
+  return *state.login_name;
+}
+
+void SetSettingsLoginName(std::string name) { FolderState().login_name = std::move(name); }
+
+std::string LastUserKey() {
+  // Line breaks too, so that a name can never break the file into new lines.
+  return MapChars(SettingsLoginName(), " =\r\n", "____");
+}
+
+std::string UserSettingsFilePath() {
+  const std::string docs = ProfileServices().DocumentsFolder();
+  if (!docs.empty()) {
+    const std::string folder = WithoutTrailingDelimiter(docs) + "/ORVENDA/Конфигурация";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (!ec && fs::is_directory(folder, ec)) return folder + "/ORVENDA.INI";
+  }
+  fs::path exe = ProfileServices().ProgramPath();
+  if (exe.empty()) exe = "ORVENDA";
+  return exe.replace_extension(".INI").string();
+}
+
+std::string GetUserDataFolder() {
+  auto& services = ProfileServices();
+  const std::string& tmpl = UserFolderTemplate();
+  std::optional<std::string> made;
+  if (services.UsersListExists()) {
+    if (services.PerUserFolders() || tmpl != "*") {
+      if (tmpl != "*") {
+        made = MakeOrvendaFolder(ReplaceAll(tmpl, "%username%", PlatformUserNameOrDefault()));
+      } else if (const std::string docs = services.DocumentsFolder(); !docs.empty()) {
+        made = MakeOrvendaFolder(docs);
+      }
+    }
+  } else if (const std::string docs = services.DocumentsFolder(); !docs.empty()) {
+    made = MakeOrvendaFolder(docs);
+  }
+  return made ? *made : GetProgramFolder();
+}
+
+std::string GetUserDataFolderEx(bool use_default) {
+  if (use_default && ProfileServices().UsersListExists()) return GetProgramFolder();
+  return GetUserDataFolder();
+}
+
+std::string ReadLastUser(std::string_view default_user) {
+  try {
+    const std::string path = UserSettingsFilePath();
+    const auto bytes = ReadSettingsBytes(path);
+    if (!bytes) return std::string(default_user);
+    const TIniFile ini = TIniFile::FromBytes(*bytes);
+    std::string user = ini.ReadString(kLastSection, LastUserKey(), "*");
+    if (user == "*") user = ini.ReadString(kLastSection, "USER", default_user);
+    return user;
+  } catch (const std::exception&) {
+    // An unreadable settings file only costs the user the name pre-filled
+    // in the log-in window.
+    return std::string(default_user);
+  }
+}
+
+void SaveLastUser(std::string_view user) {
+  try {
+    const std::string path = UserSettingsFilePath();
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return;
+    const auto bytes = ReadSettingsBytes(path);
+    // A file that cannot be read whole is left alone rather than rewritten
+    // from a part of it.
+    if (!bytes) return;
+    std::string text = SetIniValue(*bytes, kLastSection, LastUserKey(), user);
+    text = SetIniValue(text, kLastSection, "USER", user);
+    WriteFileAtomically(path, text);
+  } catch (const std::exception&) {
+    // Remembering the last user is a convenience; the log-in goes on.
+  }
+}
+
+std::string SetIniValue(std::string_view ini_bytes, std::string_view section, std::string_view key,
+                        std::string_view value) {
+  const bool utf8 = ini_bytes.starts_with(kUtf8Mark);
+  // The mark is not part of the first line.
+  if (utf8) ini_bytes.remove_prefix(kUtf8Mark.size());
+  const auto encode = [utf8](std::string_view s) { return utf8 ? std::string(s) : Utf8ToCp1251(s); };
+  const auto fold = [utf8](std::string_view s) {
+    const std::string t = Trimmed(s);
+    return utf8 ? AnsiUpperCase(t) : Cp1251Upper(t);
+  };
+  const std::string want_section = fold(encode(section));
+  const std::string key_bytes = encode(key);
+  const std::string want_key = fold(key_bytes);
+  std::string value_bytes = encode(MapChars(value, "\r\n", "  "));
+
+  const std::string_view eol = ini_bytes.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
+  std::vector<std::string> lines;
+  for (std::size_t pos = 0; pos < ini_bytes.size();) {
+    const auto nl = ini_bytes.find('\n', pos);
+    const auto end = nl == std::string_view::npos ? ini_bytes.size() : nl + 1;
+    lines.emplace_back(ini_bytes.substr(pos, end - pos));
+    pos = end;
+  }
+  const auto content = [](const std::string& line) {
+    std::string_view v = line;
+    while (!v.empty() && (v.back() == '\n' || v.back() == '\r')) v.remove_suffix(1);
+    return v;
+  };
+  const auto section_of = [&](const std::string& line) -> std::optional<std::string> {
+    const std::string t = Trimmed(content(line));
+    if (t.size() < 2 || t.front() != '[') return std::nullopt;
+    const auto close = t.find(']');
+    if (close == std::string::npos) return std::nullopt;
+    return fold(std::string_view(t).substr(1, close - 1));
+  };
+  const auto ending = [&](const std::string& line) {
+    const std::string_view c = content(line);
+    return line.substr(c.size());
+  };
+
+  std::optional<std::size_t> section_line;
+  std::size_t insert_at = lines.size();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (const auto name = section_of(lines[i])) {
+      if (section_line) break;
+      if (*name == want_section) {
+        section_line = i;
+        insert_at = i + 1;
+      }
+      continue;
+    }
+    if (!section_line) continue;
+    const std::string_view c = content(lines[i]);
+    if (!Trimmed(c).empty()) insert_at = i + 1;
+    const auto eq = c.find('=');
+    if (eq == std::string_view::npos || fold(c.substr(0, eq)) != want_key) continue;
+    std::string end = ending(lines[i]);
+    lines[i] = std::string(c.substr(0, eq + 1)) + value_bytes + end;
+    std::string out(utf8 ? kUtf8Mark : std::string_view());
+    for (const auto& l : lines) out += l;
+    return out;
+  }
+  const std::string new_line = key_bytes + "=" + value_bytes + std::string(eol);
+  if (!section_line) {
+    if (!lines.empty() && ending(lines.back()).empty()) lines.back() += eol;
+    lines.push_back("[" + encode(section) + "]" + std::string(eol));
+    lines.push_back(new_line);
+  } else {
+    if (insert_at > 0 && ending(lines[insert_at - 1]).empty()) lines[insert_at - 1] += eol;
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insert_at), new_line);
+  }
+  std::string out(utf8 ? kUtf8Mark : std::string_view());
+  for (const auto& l : lines) out += l;
+  return out;
+}
+
+void WriteFileAtomically(const std::string& path, std::string_view bytes) {
+  const fs::path target(path);
+  const std::string dir = target.parent_path().empty() ? std::string(".") : target.parent_path().string();
+  const std::string tmpl = dir + "/." + target.filename().string() + ".XXXXXX";
+  std::vector<char> name(tmpl.begin(), tmpl.end());
+  name.push_back('\0');
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) throw EWriteError("Не удается создать файл: " + path);
+  const std::string tmp(name.data());
+  bool ok = true;
+  struct stat st {};
+  ok = ::fchmod(fd, ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644) == 0;
+  for (std::size_t done = 0; ok && done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+    } else {
+      done += static_cast<std::size_t>(n);
+    }
+  }
+  ok = ok && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  ok = ok && ::rename(tmp.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    throw EWriteError("Ошибка записи файла: " + path);
+  }
+}
+
+}  // namespace orven

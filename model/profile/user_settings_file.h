@@ -1,0 +1,77 @@
+#pragma once
+// The per-user settings file, the last user and the user folders.
+//
+// The file is "ORVENDA.INI" in "<documents>/ORVENDA/Конфигурация/" (folders
+// created when missing), windows-1251; section "LAST" holds, under a key
+// named after the platform login name (blanks and "=" mapped to "_"), the
+// program user who last logged in from that account, and under "USER" the
+// last program user of the computer.
+
+#include <string>
+#include <string_view>
+
+namespace orven {
+
+inline constexpr std::string_view kDefaultLoginName = "Сметчик";
+// Files larger than this are not read as settings files.
+inline constexpr std::size_t kMaxUserSettingsFileSize = 1u << 20;
+
+// Folder of the running program, with a trailing delimiter.
+std::string GetProgramFolder();
+// The platform's temporary folder, with a trailing delimiter.
+std::string GetTempFolder();
+// The documents folder without a trailing delimiter, or the program folder
+// when the platform gives none.
+std::string GetMyDocumentsFolder();
+
+// The folder template: setting TEMPPATH of section "PROFILE" ("*" for the
+// documents folder, otherwise a path where "%username%" stands for the
+// platform user name). "*" until set. Main thread.
+void SetUserFolderTemplate(std::string folder_template);
+const std::string& UserFolderTemplate();
+
+// The login name the settings file keys on: set once at start-up from the
+// platform (cut before its first "@"; kDefaultLoginName when it gives none),
+// or by SetSettingsLoginName.
+const std::string& SettingsLoginName();
+// The platform's user name cut before its first "@", or kDefaultLoginName.
+std::string LoginNameFromPlatform();
+void SetSettingsLoginName(std::string name);
+// The key of SettingsLoginName() in section "LAST".
+std::string LastUserKey();
+
+// The per-user settings file; the program path with ".INI" in place of its
+// extension when the documents folder is unavailable or the folders cannot
+// be created.
+std::string UserSettingsFilePath();
+// The user's data folder, with a trailing delimiter; the program folder when
+// it cannot be created.
+std::string GetUserDataFolder();
+// The same, except that with use_default set and a users list present it is
+// the program folder.
+std::string GetUserDataFolderEx(bool use_default);
+
+// The last user for this login: the login's key of "LAST", else "USER" of
+// "LAST", else the default. A missing, unreadable or oversized file gives
+// the default. Never throws.
+std::string ReadLastUser(std::string_view default_user);
+// Records the user under the login's key and "USER" of "LAST" when the file
+// exists (a missing file is not created). The file is rewritten through a
+// temporary file and a rename, so a failure leaves it as it was; failures
+// are ignored. Never throws.
+void SaveLastUser(std::string_view user);
+
+// The bytes of an INI file with the value set in the section: an existing
+// key is replaced in place, a missing one added at the end of the section, a
+// missing section appended; every other line stays as it was. The file is
+// windows-1251 (UTF-8 after a UTF-8 mark); section, key and value are UTF-8
+// and are written in the file's encoding. Section and key names compare
+// without regard to case. Line breaks in a value become blanks.
+std::string SetIniValue(std::string_view ini_bytes, std::string_view section, std::string_view key,
+                        std::string_view value);
+
+// Writes the bytes to the file through a temporary file in the same folder
+// and a rename. Throws EWriteError; the file is then left as it was.
+void WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+}  // namespace orven

@@ -1,0 +1,224 @@
+#pragma once
+// Small services of sections and rate items that are not arithmetic: the
+// document above them, their classifier sets and codes texts, the volume
+// formulas evaluated with the document's global variables, the coefficient
+// numbers of an item's kind of works, the freight figure, special resource
+// codes, search tests and a few flags. Classifier work and the freight
+// tariffs belong to higher areas and are reached through interfaces with
+// headless defaults (nothing loaded, no texts, no tariffs).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/records/individual.h"
+
+namespace orven {
+
+class Parametr;
+class TClassifierList;
+class TClassifierSet;
+class TCollectionRasc;
+class TKvDocument;
+class TKvRascenka;
+class TKvResursFull;
+class _TRegionType;
+class TCommentStore;
+
+// ---- owner look-ups ---------------------------------------------------------
+
+// The document that holds the section (through its parent sections); null
+// when the chain ends elsewhere.
+TKvDocument* GetOwnerDocument(const TCollectionRasc& section);
+// The document of the item's section; null without one.
+TKvDocument* GetDocument(const TKvRascenka& item);
+// Id of that document; empty when none.
+std::string GetDocumentId(const TCollectionRasc& section);
+std::string GetDocumentId(const TKvRascenka& item);
+// Top document of the tree above the owning document; null when none.
+TKvDocument* GetRootDocument(const TCollectionRasc& section);
+TKvDocument* GetRootDocument(const TKvRascenka& item);
+
+// ---- classifiers --------------------------------------------------------------
+
+// What sections and items ask of the classifier subsystem, which installs
+// its implementation at start-up. Defaults: no sets, no texts.
+class TSectionClassifierServices {
+ public:
+  virtual ~TSectionClassifierServices() = default;
+  // Number of the active classifier `which` (1 or 2) of the root's list; 0
+  // when there is none.
+  virtual int ActiveClassifier(TClassifierList& /*rootList*/, int /*which*/) { return 0; }
+  // Loads the assignments of active classifier `which` for the object
+  // (document id, object id) into the object's set (`parentClassifier` is the
+  // first active classifier's number when `which` is 2, else 0) and appends
+  // the set's codes to `codesText`. The object's set is the classifier
+  // subsystem's business (it keeps one per object id); false when the object
+  // has none.
+  virtual bool LoadSetForObject(TClassifierList& /*rootList*/, int /*which*/, int /*parentClassifier*/,
+                                const std::string& /*documentId*/, const std::string& /*objectId*/,
+                                std::string& /*codesText*/) {
+    return false;
+  }
+  // The classifier texts the list builds; empty by default.
+  virtual std::string MainCodesText(TClassifierList& /*rootList*/, const TKvDocument& /*doc*/) { return {}; }
+  virtual std::string SecondCodesText(TClassifierList& /*rootList*/, const TCollectionRasc& /*s*/) { return {}; }
+  virtual std::string EstimateCodesText(TClassifierList& /*rootList*/, const TCollectionRasc& /*s*/) {
+    return {};
+  }
+  virtual std::string RateItemDisplayCodes(TClassifierList& /*rootList*/, const TKvRascenka& /*item*/) {
+    return {};
+  }
+  virtual std::string RateItemCodesText(TClassifierList& /*rootList*/, const TKvRascenka& /*item*/) {
+    return {};
+  }
+  // The information blocks of an object: a section with its unit and its
+  // factor, an item with a mode, its unit and its volume before the section
+  // factor. Empty by default.
+  virtual std::string ObjectInfoHtml(TClassifierList& /*rootList*/, const TCollectionRasc& /*s*/,
+                                     const std::string& /*unit*/, double /*factor*/, int /*parameters*/) {
+    return {};
+  }
+  virtual std::string GroupInfoHtml(TClassifierList& /*rootList*/, const TKvRascenka& /*item*/, int /*mode*/,
+                                    const std::string& /*unit*/, double /*volume*/, int /*parameters*/) {
+    return {};
+  }
+};
+TSectionClassifierServices& SectionClassifierServices();
+// nullptr restores the defaults. Not owned. Main thread, at start-up.
+void SetSectionClassifierServices(TSectionClassifierServices* services);
+
+// Refreshes the classifier sets of the section (and, recursing, of its
+// nested sections and rate items) from the assignments the project's
+// classifier list keeps; `which` 0 both, 1 first, 2 second active
+// classifier. The loaded codes are appended to the owner's
+// ClassifierCodes / ClassifierCodes2. Nothing without an active classifier.
+void LoadClassifierSets(TCollectionRasc& section, TKvDocument& owner, int which = 0, bool recurse = true);
+
+// Texts of the classifier codes; `root` may be null (looked up). Empty when
+// there is no root document.
+std::string GetClassifierCodesText(const TKvDocument& doc, TKvDocument* root = nullptr);
+std::string GetClassifierText(const TCollectionRasc& section, TKvDocument* root = nullptr);
+std::string GetEstimateCodesText(const TCollectionRasc& section, TKvDocument* root = nullptr);
+std::string GetClassifierText(const TKvRascenka& item, TKvDocument* root = nullptr);
+std::string GetRateItemCodesText(const TKvRascenka& item, TKvDocument* root = nullptr);
+// Classifier information blocks (HTML); empty without a root document.
+// A section shows its factor as the last calculation applied it; an item
+// its volume before the section factor.
+std::string BuildClassifierInfoHtml(const TCollectionRasc& section, int parameters);
+std::string BuildClassifierInfoHtml(const TKvRascenka& item, int parameters, int mode);
+
+// ---- volume formulas ------------------------------------------------------------
+
+// The expanded texts of the two formulas (unstored display texts).
+struct TVolumeTexts {
+  std::string Volume;     // variables replaced by their values
+  std::string Performed;  // variable names kept as written
+};
+
+// Evaluates VolumeT into VolumeUser and VipT into VipUser with the global
+// variables (copied; "V" = 1). A formula that does not parse gives 0 and
+// change mark 2 and does not stop the other. With globals, an item's
+// VarName publishes VolumeUser into them (also when VolumeT is blank).
+// `texts` (optional) receives the expanded texts. Never throws.
+void EvaluateVolumeFormulas(TKvRascenka& item, bool doVolume, bool doPerformed, Parametr* globals,
+                            TVolumeTexts* texts = nullptr);
+// Both formulas with the global variables of the document: the table the
+// installed provider keeps for it, else the variables stored in the
+// document's options (none when their block is missing or damaged).
+void EvaluateVolumeFormulas(TKvRascenka& item, const TKvDocument& doc);
+
+// The global-variable table of a document (the formula-variables area
+// installs it); null when the document has none. Default: null.
+using TDocumentGlobalsProvider = Parametr* (*)(const TKvDocument& doc);
+void SetDocumentGlobalsProvider(TDocumentGlobalsProvider provider);
+Parametr* DocumentGlobals(const TKvDocument& doc);
+
+// ---- rate-item services ---------------------------------------------------------
+
+// The item's region becomes a copy of the given one; displayed code
+// refreshed.
+void SetRegion(TKvRascenka& item, const _TRegionType& region);
+// Base codes of the item's resources and of its kept-apart resources (cut at
+// the first "#"), blanks skipped; "СН" and then "С" dropped from the front.
+std::vector<std::string> GetResourceCodes(const TKvRascenka& item);
+// The pair of coefficient numbers holding the item's two work-kind
+// coefficients; false when the item has none.
+bool GetCoefficientNumbers(const TKvRascenka& item, int& first, int& second);
+
+// Freight tariffs the freight figure looks up (the transport-costs area
+// installs them). Default: no groups, default figure -100.
+class TFreightTariffs {
+ public:
+  virtual ~TFreightTariffs() = default;
+  // The figure of the freight group; false when the group is not found.
+  virtual bool FindGroup(std::int32_t /*group*/, double& /*figure*/) const { return false; }
+  virtual double DefaultFigure() const { return -100; }
+};
+// The facts of an item's material record the freight figure needs (the
+// price services install them). Default: no record.
+class TMaterialFacts {
+ public:
+  virtual ~TMaterialFacts() = default;
+  virtual bool HasRecord(const TKvRascenka& /*item*/) const { return false; }
+  virtual bool HasOwnPrice(const TKvRascenka& /*item*/) const { return false; }  // own price flag or text
+  // Result of the item's transport calculation; false when it has none.
+  virtual bool TransportResult(const TKvRascenka& /*item*/, double& /*value*/) const { return false; }
+  virtual double OwnFreightFigure(const TKvRascenka& /*item*/) const { return -100; }
+};
+void SetMaterialFacts(const TMaterialFacts* facts);  // nullptr: defaults
+const TMaterialFacts& MaterialFacts();
+
+// Freight figure used by comparisons; -100 = none.
+double GetFreightFigure(const TKvRascenka& item, const TFreightTariffs& tariffs);
+// Adds a special resource ("5", "6", "7", "712", "6237") into the item's
+// special amounts or cost columns; other codes change nothing.
+void AddSpecialResource(TKvRascenka& item, const TKvResursFull& resource);
+// The three special amounts of an item ("5": construction-waste mass).
+double SpecialAmount(const TKvRascenka& item, int which);
+bool IsPzhTspItem(const TKvRascenka& item);
+std::string GetComparisonNote(const TKvRascenka& item);
+
+// ---- section services ---------------------------------------------------------
+
+// Factor := VolumeUser × coefficient 15.
+void RefreshFactor(TCollectionRasc& section);
+// Copies the source through its stream form (`dropDeleted` as the writer
+// takes it). Throws as TCollectionRasc::LoadFromStream.
+void CopyFrom(TCollectionRasc& target, const TCollectionRasc& source, bool dropDeleted);
+// Writes the comments of the section under its FUnicode and, recursively,
+// those of every nested section and rate item under theirs (each
+// position's rows replaced by its list). Throws EReadError when a stored
+// comment run is damaged; store failures propagate.
+void SaveComments(const TCollectionRasc& section, TCommentStore& store, std::string_view documentId,
+                  std::string_view projectId);
+// Search test: mode 0 the standard fragment's name (code match), mode 1 the
+// upper-cased name; stopRule 1 stops at the first match, 0 at the first
+// miss; the result is the outcome of the last text examined.
+bool MatchesSearch(const TCollectionRasc& section, const std::vector<std::string>& texts, int mode,
+                   bool wholeWords, int stopRule);
+// Code match of the standard fragment's name (the totals area installs it).
+// Default: equality when exact, containment otherwise, upper-cased.
+using TCodeMatcher = bool (*)(std::string_view text, std::string_view code, bool exact);
+void SetCodeMatcher(TCodeMatcher matcher);
+// The name of a section's standard fragment (the fragments area installs
+// it). Default: the section's own name.
+using TStdFragmentName = std::string (*)(const TCollectionRasc& section);
+void SetStdFragmentNameProvider(TStdFragmentName provider);
+
+// The individual profit / administrative table applied to the section and
+// everything in it; nothing (false) for a section with a Grouping record.
+// True when anything changed.
+bool ApplyProfitNorms(TCollectionRasc& section, const TIndividual& table);
+bool ApplyAdminNorms(TCollectionRasc& section, const TIndividual& table);
+
+// Comma text of the distinct region names of the active items (kinds other
+// than 7 and 13, regions not a user catalog), in first-seen order.
+std::string GetRegionNames(const TCollectionRasc& collection);
+// The same for a local estimate whose collection can be loaded
+// (LoadCollection); empty for other documents. Throws what LoadCollection
+// throws.
+std::string GetRegionNames(TKvDocument& doc);
+
+}  // namespace orven
