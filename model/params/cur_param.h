@@ -23,7 +23,7 @@
 #include <pugixml.hpp>
 
 #include "core/stream/stream.h"
-#include "model/params/vipol_rec_n1.h"
+#include "model/acts/vipol_rec_n1.h"
 #include "model/records/kv_resurs_full.h"
 #include "model/records/region_type.h"
 

@@ -98,7 +98,7 @@ TEST(CurParamAssign, WithoutPricesKeepsResourcesButCopiesEnergy) {
   src.Prices.PLenta = 1.25;
   src.RounderVartistVsego = 2;
   src.SalesRegions[6].FRegion = 42;
-  src.ActFigures.Loaded = true;
+  src.ActFigures.Haspredvar = true;
   TCurParam dst;
   dst.Prices.Resources.resize(1);
   dst.Assign(src, false);
@@ -108,11 +108,11 @@ TEST(CurParamAssign, WithoutPricesKeepsResourcesButCopiesEnergy) {
   EXPECT_EQ(dst.Prices.PLenta, 1.25);
   EXPECT_EQ(dst.RounderVartistVsego, 2);
   EXPECT_EQ(dst.SalesRegions[6].FRegion, 42);
-  EXPECT_FALSE(dst.ActFigures.Loaded);
+  EXPECT_FALSE(dst.ActFigures.Haspredvar);
 
   dst.Assign(src, true);
   EXPECT_EQ(dst.Prices.Resources.size(), 3u);
-  EXPECT_TRUE(dst.ActFigures.Loaded);
+  EXPECT_TRUE(dst.ActFigures.Haspredvar);
 }
 
 pugi::xml_node CurParamOf(pugi::xml_document& doc, const char* xml) {
