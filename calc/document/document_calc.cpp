@@ -170,8 +170,8 @@ void TDriver::Calculate(TKvDocument& d) {
       if (c.ChangeState == kDocDeleted) continue;
       if (c.Options.GLAVA < ctx.ChapterLimitSurcharges - 1 || c.Options.GLAVA == d.Options.GLAVA) {
         d.Totals.Add(c.Totals, costDigits, true);
-        if (SummerRolledUp()) d.SummerTotals.Add(c.SummerTotals, costDigits, true);
-        if (params.FRaschetZimnih) d.WinterTotals.Add(c.WinterTotals, costDigits, true);
+        if (SummerRolledUp()) d.SummerTotals().Add(c.SummerTotals(), costDigits, true);
+        if (params.FRaschetZimnih) d.WinterTotals().Add(c.WinterTotals(), costDigits, true);
       }
       d.Totals.TechReports.Merge(c.Totals.TechReports, digits);
     }
@@ -274,9 +274,9 @@ void TDriver::Pass(TKvDocument& d, TCollectionRasc& c, int pass, const TSectionC
   }
   PassTail(d, c);
   if (pass == 2) {
-    d.WinterTotals.Add(c.Totals, costDigits, true);
+    d.WinterTotals().Add(c.Totals, costDigits, true);
   } else if (pass == 1) {
-    d.SummerTotals.Add(c.Totals, costDigits, true);
+    d.SummerTotals().Add(c.Totals, costDigits, true);
   } else {
     c.Totals.ALLNOV = RoundToDecimals(costDigits, c.Totals.ALLNOV);
     d.Totals.Add(c.Totals, costDigits, true);
@@ -295,8 +295,8 @@ void TDriver::PassTail(TKvDocument& d, TCollectionRasc& c) {
 
 void TDriver::FinishAccumulators(TKvDocument& d) {
   d.Totals.RebuildTotals(costDigits);
-  if (SummerRolledUp()) d.SummerTotals.RebuildTotals(costDigits);
-  if (params.FRaschetZimnih) d.WinterTotals.RebuildTotals(costDigits);
+  if (SummerRolledUp()) d.SummerTotals().RebuildTotals(costDigits);
+  if (params.FRaschetZimnih) d.WinterTotals().RebuildTotals(costDigits);
 }
 
 void TDriver::HandSetCosts(TKvDocument& d) {

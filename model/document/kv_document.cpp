@@ -478,8 +478,8 @@ void TKvDocument::SortTree(int mode) {
 void TKvDocument::ClearTotals(bool withProgress) {
   if (IsStatusBit0Set()) return;
   Totals.Clear();
-  WinterTotals.Clear();
-  SummerTotals.Clear();
+  if (winterTotals_) winterTotals_->Clear();
+  if (summerTotals_) summerTotals_->Clear();
   Options.PreviousPeriod.ClearResults();
   Options.ColumnTotals.fill(0);
   if (Options.Calculated) {
@@ -555,6 +555,16 @@ void TKvDocument::SavePrintedFormsOptions() {
   forms.PrintFlag = po.PrintMode == 1 || po.PrintMode == 101;
   forms.BlankAct = po.OpenDataActDog;
   ProjectsDataServices().SetListOption("ALL", Id, kListOptionPrintedForms, forms.WriteToText());
+}
+
+TZatratNakop& TKvDocument::WinterTotals() {
+  if (!winterTotals_) winterTotals_ = std::make_unique<TZatratNakop>();
+  return *winterTotals_;
+}
+
+TZatratNakop& TKvDocument::SummerTotals() {
+  if (!summerTotals_) summerTotals_ = std::make_unique<TZatratNakop>();
+  return *summerTotals_;
 }
 
 }  // namespace orven

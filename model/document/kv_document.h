@@ -82,8 +82,10 @@ class TKvDocument {
   THProperties Coefficients;
   TZatratNakop Totals;  // stored as RASCHET
   std::unique_ptr<TZatratNakop> PendingTotals;
-  TZatratNakop WinterTotals;
-  TZatratNakop SummerTotals;
+  // The winter and summer accumulators are made by the first calculation
+  // pass that needs them: most documents never do, and each is large.
+  TZatratNakop& WinterTotals();
+  TZatratNakop& SummerTotals();
   // Present only on a root; created, read and freed by whoever builds the
   // tree.
   TProjectOptions* ProjectOptions = nullptr;
@@ -279,6 +281,8 @@ class TKvDocument {
   void StoreCollection(bool force, bool purgeDeleted);
   void WriteTreeRecord(TStream& record, bool withoutChildren, bool purgeDeleted);
 
+  std::unique_ptr<TZatratNakop> winterTotals_;
+  std::unique_ptr<TZatratNakop> summerTotals_;
   TKvDocument* parent_ = nullptr;
   std::vector<std::unique_ptr<TKvDocument>> children_;
   std::unique_ptr<TClassifierList> classifiers_;

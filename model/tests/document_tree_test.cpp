@@ -673,8 +673,8 @@ TEST(DocumentTotals, ClearTotalsEmptiesAccumulatorsAndOptionValues) {
   TKvDocument* a = root->AddChild(MakeDoc(kDocLocalEstimate, "a"));
   for (TKvDocument* d : {root.get(), a}) {
     d->Totals.Totals[nakop::ALLP] = 1;
-    d->WinterTotals.Totals[nakop::ALLP] = 2;
-    d->SummerTotals.Totals[nakop::ALLP] = 3;
+    d->WinterTotals().Totals[nakop::ALLP] = 2;
+    d->SummerTotals().Totals[nakop::ALLP] = 3;
     d->Options.ColumnTotals[5] = 4;
     d->Options.InputP[10][12] = 5;
     d->Options.VolumeShares[3][0] = 6;
@@ -683,10 +683,10 @@ TEST(DocumentTotals, ClearTotalsEmptiesAccumulatorsAndOptionValues) {
   }
   a->Options.Calculated = false;
   root->ClearTotals(false);
-  for (const TKvDocument* d : {root.get(), a}) {
+  for (TKvDocument* d : {root.get(), a}) {
     EXPECT_EQ(d->Totals.GetCostWithOverhead(), 0.0);
-    EXPECT_EQ(d->WinterTotals.GetCostWithOverhead(), 0.0);
-    EXPECT_EQ(d->SummerTotals.GetCostWithOverhead(), 0.0);
+    EXPECT_EQ(d->WinterTotals().GetCostWithOverhead(), 0.0);
+    EXPECT_EQ(d->SummerTotals().GetCostWithOverhead(), 0.0);
     EXPECT_EQ(d->Options.ColumnTotals[5], 0.0);
     EXPECT_EQ(d->Options.KindValues[9][11], 0.0);
   }
