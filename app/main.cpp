@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/project_commands.h"
+#include "core/util/heap_tuning.h"
 #include "db/dm_prg.h"
 #include "db/prg_base_schema.h"
 #include "platform/fb/fb_engine.h"
@@ -101,6 +102,7 @@ int Run(const TCommand& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  orven::TuneHeapForProjectTrees();
   TCommand command;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];

@@ -18,6 +18,7 @@
 #include "calc/engine/calc_params.h"
 #include "calc/engine/cur_param_bridge.h"
 #include "calc/engine/wage_grades.h"
+#include "core/util/heap_tuning.h"
 #include "model/document/collection_store.h"
 #include "model/document/kv_document.h"
 #include "model/params/cur_param.h"
@@ -26,6 +27,10 @@
 
 namespace orven {
 namespace {
+
+// The program's heap settings, as at its start.
+[[maybe_unused]] const bool kHeapTuned = (orven::TuneHeapForProjectTrees(), true);
+
 
 constexpr int kResourcesPerItem = 10;
 

@@ -9,11 +9,16 @@
 #include <memory>
 #include <string>
 
+#include "core/util/heap_tuning.h"
 #include "model/document/collection_store.h"
 #include "model/records/kv_resurs_full.h"
 #include "model/section/collection_rasc.h"
 
 namespace {
+
+// The program's heap settings, as at its start.
+[[maybe_unused]] const bool kHeapTuned = (orven::TuneHeapForProjectTrees(), true);
+
 
 using namespace orven;
 

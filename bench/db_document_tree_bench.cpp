@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/bench_projects_db.h"
+#include "core/util/heap_tuning.h"
 #include "core/ids/new_id.h"
 #include "core/stream/tagged.h"
 #include "db/dm_prg.h"
@@ -35,6 +36,10 @@
 #include "platform/fb/fb_transaction.h"
 
 namespace {
+
+// The program's heap settings, as at its start.
+[[maybe_unused]] const bool kHeapTuned = (orven::TuneHeapForProjectTrees(), true);
+
 
 using namespace orven;
 using Clock = std::chrono::steady_clock;
