@@ -9,7 +9,6 @@
 // layer time (aim 0.8 or more).
 
 #include <benchmark/benchmark.h>
-#include <ibase.h>
 
 #include <chrono>
 #include <cstring>
@@ -20,10 +19,11 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/bare_isc.h"
 #include "bench/bench_projects_db.h"
-#include "core/util/heap_tuning.h"
 #include "core/ids/new_id.h"
 #include "core/stream/tagged.h"
+#include "core/util/heap_tuning.h"
 #include "db/dm_prg.h"
 #include "db/prg_document_tree.h"
 #include "model/document/collection_store.h"
@@ -141,161 +141,7 @@ Project& TheProject() {
   return p;
 }
 
-void Check(const ISC_STATUS* status) {
-  if (status[0] == 1 && status[1] != 0) {
-    std::string all;
-    char text[512];
-    const ISC_STATUS* p = status;
-    while (fb_interpret(text, sizeof text, &p) > 0) all += std::string(text) + "; ";
-    throw std::runtime_error(all);
-  }
-}
 
-// The client API as an ISC programmer writes it.
-class Bare {
- public:
-  explicit Bare(const std::string& location) {
-    const char dpb[] = {isc_dpb_version1, isc_dpb_user_name, 6,   'S', 'Y', 'S', 'D', 'B', 'A',
-                        isc_dpb_lc_ctype, 7,                 'W', 'I', 'N', '1', '2', '5', '1'};
-    isc_attach_database(status_, 0, location.c_str(), &db_, sizeof dpb, dpb);
-    Check(status_);
-  }
-  ~Bare() { isc_detach_database(status_, &db_); }
-
-  class Statement {
-   public:
-    Statement(Bare& bare, isc_tr_handle* tr, const char* sql) : bare_(bare), tr_(tr) {
-      isc_dsql_allocate_statement(bare_.status_, &bare_.db_, &stmt_);
-      Check(bare_.status_);
-      out_mem_.resize(XSQLDA_LENGTH(16) / sizeof(std::max_align_t) + 1);
-      out_ = reinterpret_cast<XSQLDA*>(out_mem_.data());
-      out_->version = SQLDA_VERSION1;
-      out_->sqln = 16;
-      isc_dsql_prepare(bare_.status_, tr_, &stmt_, 0, sql, 1, out_);
-      Check(bare_.status_);
-      in_mem_.resize(XSQLDA_LENGTH(16) / sizeof(std::max_align_t) + 1);
-      in_ = reinterpret_cast<XSQLDA*>(in_mem_.data());
-      in_->version = SQLDA_VERSION1;
-      in_->sqln = 16;
-      isc_dsql_describe_bind(bare_.status_, &stmt_, 1, in_);
-      Check(bare_.status_);
-      blob_ids_.resize(16);
-      ints_.resize(16);
-      for (int i = 0; i < in_->sqld; ++i) in_->sqlvar[i].sqlind = &zero_;
-      buffers_.resize(static_cast<std::size_t>(out_->sqld));
-      nulls_.resize(static_cast<std::size_t>(out_->sqld));
-      for (int i = 0; i < out_->sqld; ++i) {
-        XSQLVAR& v = out_->sqlvar[i];
-        buffers_[static_cast<std::size_t>(i)].resize(static_cast<std::size_t>(v.sqllen) + 2);
-        v.sqldata = buffers_[static_cast<std::size_t>(i)].data();
-        v.sqlind = &nulls_[static_cast<std::size_t>(i)];
-      }
-    }
-    ~Statement() { isc_dsql_free_statement(bare_.status_, &stmt_, DSQL_drop); }
-
-    // The text must outlive the execution.
-    void Text(int index, std::string_view text) {
-      XSQLVAR& v = in_->sqlvar[index];
-      v.sqltype = SQL_TEXT + 1;
-      v.sqllen = static_cast<short>(text.size());
-      v.sqldata = const_cast<char*>(text.data());
-    }
-    void Int(int index, ISC_LONG value) {
-      XSQLVAR& v = in_->sqlvar[index];
-      ints_[static_cast<std::size_t>(index)] = value;
-      v.sqltype = SQL_LONG + 1;
-      v.sqllen = sizeof(ISC_LONG);
-      v.sqlscale = 0;
-      v.sqldata = reinterpret_cast<char*>(&ints_[static_cast<std::size_t>(index)]);
-    }
-    void Blob(int index, std::string_view bytes) {
-      ISC_QUAD& id = blob_ids_[static_cast<std::size_t>(index)];
-      isc_blob_handle blob = 0;
-      isc_create_blob2(bare_.status_, &bare_.db_, tr_, &blob, &id, 0, nullptr);
-      Check(bare_.status_);
-      for (std::size_t at = 0; at < bytes.size(); at += 32768) {
-        const auto n = static_cast<unsigned short>(std::min<std::size_t>(32768, bytes.size() - at));
-        isc_put_segment(bare_.status_, &blob, n, bytes.data() + at);
-        Check(bare_.status_);
-      }
-      isc_close_blob(bare_.status_, &blob);
-      Check(bare_.status_);
-      XSQLVAR& v = in_->sqlvar[index];
-      v.sqltype = SQL_BLOB + 1;
-      v.sqllen = sizeof(ISC_QUAD);
-      v.sqldata = reinterpret_cast<char*>(&id);
-    }
-    void Execute() {
-      if (out_->sqld > 0) isc_dsql_free_statement(bare_.status_, &stmt_, DSQL_close);
-      isc_dsql_execute(bare_.status_, tr_, &stmt_, 1, in_->sqld > 0 ? in_ : nullptr);
-      Check(bare_.status_);
-    }
-    bool Fetch() {
-      const ISC_STATUS rc = isc_dsql_fetch(bare_.status_, &stmt_, 1, out_);
-      if (rc == 100) return false;
-      Check(bare_.status_);
-      return true;
-    }
-    std::string Column(int index) const {
-      const XSQLVAR& v = out_->sqlvar[index];
-      if ((v.sqltype & ~1) == SQL_VARYING) {
-        const auto length = *reinterpret_cast<const unsigned short*>(v.sqldata);
-        return std::string(v.sqldata + 2, length);
-      }
-      std::string text(v.sqldata, static_cast<std::size_t>(v.sqllen));
-      text.erase(text.find_last_not_of(' ') + 1);
-      return text;
-    }
-    ISC_LONG Integer(int index) const { return *reinterpret_cast<const ISC_LONG*>(out_->sqlvar[index].sqldata); }
-    std::string ReadBlob(int index) {
-      std::string bytes;
-      if (nulls_[static_cast<std::size_t>(index)] != 0) return bytes;
-      ISC_QUAD id = *reinterpret_cast<const ISC_QUAD*>(out_->sqlvar[index].sqldata);
-      isc_blob_handle blob = 0;
-      isc_open_blob2(bare_.status_, &bare_.db_, tr_, &blob, &id, 0, nullptr);
-      Check(bare_.status_);
-      char segment[32768];
-      unsigned short length = 0;
-      for (;;) {
-        const ISC_STATUS rc = isc_get_segment(bare_.status_, &blob, &length, sizeof segment, segment);
-        if (rc != 0 && rc != isc_segment) break;
-        bytes.append(segment, length);
-      }
-      isc_close_blob(bare_.status_, &blob);
-      return bytes;
-    }
-
-   private:
-    Bare& bare_;
-    isc_tr_handle* tr_;
-    isc_stmt_handle stmt_ = 0;
-    std::vector<std::max_align_t> out_mem_, in_mem_;
-    XSQLDA* out_ = nullptr;
-    XSQLDA* in_ = nullptr;
-    std::vector<std::vector<char>> buffers_;
-    std::vector<short> nulls_;
-    std::vector<ISC_QUAD> blob_ids_;
-    std::vector<ISC_LONG> ints_;
-    short zero_ = 0;
-  };
-
-  isc_tr_handle Start() {
-    isc_tr_handle tr = 0;
-    const char tpb[] = {isc_tpb_version3, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait,
-                        isc_tpb_write};
-    isc_start_transaction(status_, &tr, 1, &db_, static_cast<unsigned short>(sizeof tpb), tpb);
-    Check(status_);
-    return tr;
-  }
-  void Commit(isc_tr_handle* tr) {
-    isc_commit_transaction(status_, tr);
-    Check(status_);
-  }
-
- private:
-  ISC_STATUS_ARRAY status_;
-  isc_db_handle db_ = 0;
-};
 
 // One row as the bare variant sends it, made before the clock runs.
 struct BareRow {
@@ -332,19 +178,19 @@ void Collect(const TKvDocument& d, std::vector<BareRow>& rows) {
   rows.push_back(std::move(r));
 }
 
-void BareSave(Bare& bare, const std::string& project, const std::vector<BareRow>& rows) {
+void BareSave(orven::bench::BareIsc& bare, const std::string& project, const std::vector<BareRow>& rows) {
   isc_tr_handle tr = bare.Start();
   {
-    Bare::Statement insert(bare, &tr,
+    orven::bench::BareIsc::Statement insert(bare, &tr,
                            "INSERT INTO DOCUMENTS (SVOI, PARENT, PROJECTID, PORIADOK, CHAPTER, FLOPT, OPTIONS, LIST, "
                            "RASCHET, COMMONO) VALUES (?, ?, ?, ?, ?, 1, ?, ?, ?, ?)");
-    Bare::Statement search(bare, &tr,
+    orven::bench::BareIsc::Statement search(bare, &tr,
                            "INSERT INTO SEARCH_BLD (ID_BLD, ID_DOC, NUMBER, SHIFR, DELETED, BODY, ID_DOG) "
                            "VALUES (?, ?, ?, ?, 0, ?, '')");
     for (const BareRow& r : rows) {
-      insert.Text(0, r.id);
-      insert.Text(1, r.parent);
-      insert.Text(2, project);
+      insert.Bind(0, r.id);
+      insert.Bind(1, r.parent);
+      insert.Bind(2, project);
       insert.Int(3, r.order);
       insert.Int(4, r.chapter);
       insert.Blob(5, r.options);
@@ -353,10 +199,10 @@ void BareSave(Bare& bare, const std::string& project, const std::vector<BareRow>
       insert.Blob(8, r.commono);
       insert.Execute();
       if (r.kind >= kDocCostSummary) {
-        search.Text(0, project);
-        search.Text(1, r.id);
-        search.Text(2, r.number);
-        search.Text(3, r.code);
+        search.Bind(0, project);
+        search.Bind(1, r.id);
+        search.Bind(2, r.number);
+        search.Bind(3, r.code);
         search.Blob(4, r.body);
         search.Execute();
       }
@@ -365,21 +211,21 @@ void BareSave(Bare& bare, const std::string& project, const std::vector<BareRow>
   bare.Commit(&tr);
 }
 
-std::size_t BareLoad(Bare& bare, const std::string& project) {
+std::size_t BareLoad(orven::bench::BareIsc& bare, const std::string& project) {
   isc_tr_handle tr = bare.Start();
   std::vector<BareRow> rows;
   {
-    Bare::Statement st(bare, &tr,
+    orven::bench::BareIsc::Statement st(bare, &tr,
                        "SELECT PARENT, SVOI, OPTIONS, LIST, RASCHET, COMMONO, FLOPT, PROJECTID, PORIADOK, CHAPTER "
                        "FROM DOCUMENTS WHERE (PROJECTID = ? OR SVOI = ?) AND FLOPT IS DISTINCT FROM 100 "
                        "ORDER BY CHAPTER, PORIADOK, SVOI");
-    st.Text(0, project);
-    st.Text(1, project);
+    st.Bind(0, project);
+    st.Bind(1, project);
     st.Execute();
     while (st.Fetch()) {
       BareRow& r = rows.emplace_back();
-      r.parent = st.Column(0);
-      r.id = st.Column(1);
+      r.parent = st.Text(0);
+      r.id = st.Text(1);
       r.options = st.ReadBlob(2);
       r.list = st.ReadBlob(3);
       r.raschet = st.ReadBlob(4);
@@ -405,11 +251,11 @@ void DropProject(FbDatabase& db, const std::string& id) {
 struct Fixture {
   bench::TempProjectsDatabase database{"orven_tree_bench"};
   TdmPrg dm{QuietServices()};
-  std::unique_ptr<Bare> bare;
+  std::unique_ptr<orven::bench::BareIsc> bare;
   TPrgDocumentListSource source{dm};
   Fixture() {
     dm.Connect(database.params.location, false);
-    if (dm.IsConnected()) bare = std::make_unique<Bare>(database.params.location);
+    if (dm.IsConnected()) bare = std::make_unique<orven::bench::BareIsc>(database.params.location);
     SetDocumentListSource(&source);
   }
   ~Fixture() { SetDocumentListSource(nullptr); }

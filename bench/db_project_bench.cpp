@@ -8,9 +8,6 @@
 // layer time (aim 0.9 or more).
 
 #include <benchmark/benchmark.h>
-
-#include "bench/bench_projects_db.h"
-#include <ibase.h>
 #include <stdlib.h>
 
 #include <chrono>
@@ -21,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/bare_isc.h"
+#include "bench/bench_projects_db.h"
 #include "core/ids/new_id.h"
 #include "db/dm_prg.h"
 #include "db/prg_base_schema.h"
@@ -125,131 +124,11 @@ void DropCopy(FbDatabase& db, const std::string& id) {
   tr.Commit();
 }
 
-void Check(const ISC_STATUS* status) {
-  if (status[0] == 1 && status[1] != 0) {
-    std::string all;
-    char text[512];
-    const ISC_STATUS* p = status;
-    while (fb_interpret(text, sizeof text, &p) > 0) all += std::string(text) + "; ";
-    throw std::runtime_error(all);
-  }
-}
 
-// The client API as an ISC programmer writes it: statements prepared and
-// described, text parameters bound as SQL_TEXT, rows fetched into buffers,
-// blobs read whole.
-class Bare {
+// The bare client API doing the copy's and the reader's row work.
+class Bare : public orven::bench::BareIsc {
  public:
-  Bare() {
-    const std::string& location = Bench().params.location;
-    const char dpb[] = {isc_dpb_version1, isc_dpb_user_name, 6,   'S', 'Y', 'S', 'D', 'B', 'A',
-                        isc_dpb_lc_ctype, 7,                 'W', 'I', 'N', '1', '2', '5', '1'};
-    isc_attach_database(status_, 0, location.c_str(), &db_, sizeof dpb, dpb);
-    Check(status_);
-  }
-  ~Bare() { isc_detach_database(status_, &db_); }
-
-  class Statement {
-   public:
-    Statement(Bare& bare, isc_tr_handle* tr, const char* sql) : bare_(bare), tr_(tr) {
-      isc_dsql_allocate_statement(bare_.status_, &bare_.db_, &stmt_);
-      Check(bare_.status_);
-      out_mem_.resize(XSQLDA_LENGTH(16) / sizeof(std::max_align_t) + 1);
-      out_ = reinterpret_cast<XSQLDA*>(out_mem_.data());
-      out_->version = SQLDA_VERSION1;
-      out_->sqln = 16;
-      isc_dsql_prepare(bare_.status_, tr_, &stmt_, 0, sql, 1, out_);
-      Check(bare_.status_);
-      in_mem_.resize(XSQLDA_LENGTH(16) / sizeof(std::max_align_t) + 1);
-      in_ = reinterpret_cast<XSQLDA*>(in_mem_.data());
-      in_->version = SQLDA_VERSION1;
-      in_->sqln = 16;
-      isc_dsql_describe_bind(bare_.status_, &stmt_, 1, in_);
-      Check(bare_.status_);
-      for (int i = 0; i < in_->sqld; ++i) in_->sqlvar[i].sqlind = &zero_;
-      buffers_.resize(static_cast<std::size_t>(out_->sqld));
-      nulls_.resize(static_cast<std::size_t>(out_->sqld));
-      for (int i = 0; i < out_->sqld; ++i) {
-        XSQLVAR& v = out_->sqlvar[i];
-        buffers_[static_cast<std::size_t>(i)].resize(static_cast<std::size_t>(v.sqllen) + 2);
-        v.sqldata = buffers_[static_cast<std::size_t>(i)].data();
-        v.sqlind = &nulls_[static_cast<std::size_t>(i)];
-      }
-    }
-    ~Statement() { isc_dsql_free_statement(bare_.status_, &stmt_, DSQL_drop); }
-
-    // The text must outlive the execution.
-    void Bind(int index, std::string_view text) {
-      XSQLVAR& v = in_->sqlvar[index];
-      v.sqltype = SQL_TEXT + 1;
-      v.sqllen = static_cast<short>(text.size());
-      v.sqldata = const_cast<char*>(text.data());
-    }
-    void Execute() {
-      if (out_->sqld > 0) isc_dsql_free_statement(bare_.status_, &stmt_, DSQL_close);
-      isc_dsql_execute(bare_.status_, tr_, &stmt_, 1, in_->sqld > 0 ? in_ : nullptr);
-      Check(bare_.status_);
-    }
-    bool Fetch() {
-      const ISC_STATUS rc = isc_dsql_fetch(bare_.status_, &stmt_, 1, out_);
-      if (rc == 100) return false;
-      Check(bare_.status_);
-      return true;
-    }
-    std::string Text(int index) const {
-      const XSQLVAR& v = out_->sqlvar[index];
-      if ((v.sqltype & ~1) == SQL_VARYING) {
-        const auto length = *reinterpret_cast<const unsigned short*>(v.sqldata);
-        return std::string(v.sqldata + 2, length);
-      }
-      std::string text(v.sqldata, static_cast<std::size_t>(v.sqllen));
-      text.erase(text.find_last_not_of(' ') + 1);
-      return text;
-    }
-    ISC_LONG Integer(int index) const { return *reinterpret_cast<const ISC_LONG*>(out_->sqlvar[index].sqldata); }
-    bool IsNull(int index) const { return nulls_[static_cast<std::size_t>(index)] != 0; }
-    std::string Blob(int index) {
-      std::string bytes;
-      if (IsNull(index)) return bytes;
-      ISC_QUAD id = *reinterpret_cast<const ISC_QUAD*>(out_->sqlvar[index].sqldata);
-      isc_blob_handle blob = 0;
-      isc_open_blob2(bare_.status_, &bare_.db_, tr_, &blob, &id, 0, nullptr);
-      Check(bare_.status_);
-      char segment[8192];
-      unsigned short length = 0;
-      for (;;) {
-        const ISC_STATUS rc = isc_get_segment(bare_.status_, &blob, &length, sizeof segment, segment);
-        if (rc != 0 && rc != isc_segment) break;
-        bytes.append(segment, length);
-      }
-      isc_close_blob(bare_.status_, &blob);
-      return bytes;
-    }
-
-   private:
-    Bare& bare_;
-    isc_tr_handle* tr_;
-    isc_stmt_handle stmt_ = 0;
-    std::vector<std::max_align_t> out_mem_, in_mem_;
-    XSQLDA* out_ = nullptr;
-    XSQLDA* in_ = nullptr;
-    std::vector<std::vector<char>> buffers_;
-    std::vector<short> nulls_;
-    short zero_ = 0;
-  };
-
-  isc_tr_handle Start() {
-    isc_tr_handle tr = 0;
-    const char tpb[] = {isc_tpb_version3, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait,
-                        isc_tpb_write};
-    isc_start_transaction(status_, &tr, 1, &db_, static_cast<unsigned short>(sizeof tpb), tpb);
-    Check(status_);
-    return tr;
-  }
-  void Commit(isc_tr_handle* tr) {
-    isc_commit_transaction(status_, tr);
-    Check(status_);
-  }
+  Bare() : BareIsc(Bench().params.location) {}
 
   // The copy's statements, in the same order and on the same rows.
   void CopyProject(const std::string& old_id, const std::string& new_id) {
@@ -367,19 +246,16 @@ class Bare {
         row.chapter = st.Integer(4);
         row.flopt = st.Integer(5);
         row.user_name = st.Text(7);
-        row.options = st.Blob(8);
-        row.list = st.Blob(9);
-        row.raschet = st.Blob(10);
-        row.commono = st.Blob(11);
+        row.options = st.ReadBlob(8);
+        row.list = st.ReadBlob(9);
+        row.raschet = st.ReadBlob(10);
+        row.commono = st.ReadBlob(11);
       }
     }
     Commit(&tr);
     return rows.size();
   }
 
- private:
-  ISC_STATUS_ARRAY status_;
-  isc_db_handle db_ = 0;
 };
 
 void BM_CopyProjectLayerVersusBare(benchmark::State& state) {

@@ -10,20 +10,10 @@
 #include <string>
 
 #include "core/errors.h"
+#include "fuzz/stream_round_trip.h"
 #include "model/document/collection_store.h"
 #include "model/document/kv_document.h"
 #include "model/section/collection_rasc.h"
-
-namespace {
-
-// Deleted entries are kept for the comparison (no keeping time).
-std::string Store(const orven::TCollectionRasc& section) {
-  orven::TMemoryStream s;
-  section.SaveToStream(s, false, -1, 0);
-  return s.ToString();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace orven;
@@ -51,12 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (!doc.Collection) __builtin_trap();
-  const std::string first = Store(*doc.Collection);
+  const std::string first = fuzz::StoreSection(*doc.Collection);
   TMemoryStream packed;
   DeflateBytes(first, packed);
   TCollectionRasc reread;
   InflateCollection(packed, reread);
-  if (Store(reread) != first) __builtin_trap();
+  if (fuzz::StoreSection(reread) != first) __builtin_trap();
   StoreCollection(doc, true, false);
   TCollectionRasc stored;
   InflateCollection(doc.RawList, stored);

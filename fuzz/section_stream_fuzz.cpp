@@ -7,17 +7,8 @@
 #include <string>
 
 #include "core/errors.h"
+#include "fuzz/stream_round_trip.h"
 #include "model/section/collection_rasc.h"
-
-namespace {
-
-std::string Store(const orven::TCollectionRasc& section) {
-  orven::TMemoryStream s;
-  section.SaveToStream(s, false, -1, 0);
-  return s.ToString();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace orven;
@@ -30,10 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const EInvalid&) {
     return 0;
   }
-  const std::string first = Store(section);
+  const std::string first = fuzz::StoreSection(section);
   TMemoryStream again(first);
   TCollectionRasc reread;
   reread.LoadFromStream(again);
-  if (Store(reread) != first) __builtin_trap();
+  if (fuzz::StoreSection(reread) != first) __builtin_trap();
   return 0;
 }

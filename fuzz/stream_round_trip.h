@@ -8,8 +8,17 @@
 #include <string_view>
 
 #include "core/stream/stream.h"
+#include "model/section/collection_rasc.h"
 
 namespace orven::fuzz {
+
+// A section's stored form with its deleted entries kept (no keeping time),
+// so that a comparison sees every entry.
+inline std::string StoreSection(const TCollectionRasc& section) {
+  TMemoryStream s;
+  section.SaveToStream(s, false, -1, 0);
+  return s.ToString();
+}
 
 template <typename T>
 std::string Save(const T& record) {

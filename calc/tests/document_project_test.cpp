@@ -17,6 +17,7 @@
 #include "calc/document/document_calc.h"
 #include "calc/engine/calc_params.h"
 #include "calc/engine/cur_param_bridge.h"
+#include "calc/tests/table_grades.h"
 #include "model/document/collection_store.h"
 #include "model/document/kv_document.h"
 #include "model/document/project_json.h"
@@ -26,18 +27,6 @@
 
 namespace orven {
 namespace {
-
-// Rates by tariff code; the tariff coefficient of a grade is the grade over 10.
-class TableGrades : public TWageGrades {
- public:
-  double RateForTariffCode(std::string_view code, int) const override {
-    const auto it = rates.find(std::string(code));
-    return it == rates.end() ? 0.0 : it->second;
-  }
-  double CoefficientForGrade(int, double grade) const override { return grade / 10; }
-  double RateForGrade(int, double grade) const override { return 10 * grade; }
-  std::map<std::string, double> rates;
-};
 
 // The form a project read from the database has: rate items only in the
 // compressed blob, nothing waiting to be written; ids named after numbers.
@@ -93,7 +82,7 @@ TEST_P(ProjectCase, MatchesTotalsWorkedOutByHand) {
   params.FRaschetLetnih = p.value("summer", false);
   params.FRaschetZimnih = p.value("winter", false);
   params.OprMethod = p.value("overheadMethod", 100);
-  TableGrades grades;
+  test::TableGrades grades;
   for (const auto& [code, rate] : c["rates"].items()) grades.rates[code] = rate.get<double>();
   const TCalcParams engine = MakeCalcParams(params, &grades);
 

@@ -11,22 +11,11 @@
 
 #include "calc/engine/rascenka_cost.h"
 #include "calc/engine/rascenka_overhead.h"
+#include "calc/tests/table_grades.h"
 #include "model/rascenka/kv_rascenka.h"
 
 namespace orven {
 namespace {
-
-// Rates by tariff code; the tariff coefficient of a grade is the grade over 10.
-class TableGrades : public TWageGrades {
- public:
-  double RateForTariffCode(std::string_view code, int) const override {
-    const auto it = rates.find(std::string(code));
-    return it == rates.end() ? 0.0 : it->second;
-  }
-  double CoefficientForGrade(int, double grade) const override { return grade / 10; }
-  double RateForGrade(int, double grade) const override { return 10 * grade; }
-  std::map<std::string, double> rates;
-};
 
 void AllCoefficients(TKvRascenka& item, double v) {
   for (int n = 0; n < kKoeffCount; ++n) item.Coefficients.Item(n).Value = v;
@@ -65,7 +54,7 @@ TEST_P(UnitCostCase, MatchesExpectedAmounts) {
   item.VidZatrat = it["vidZatrat"].get<std::uint8_t>();
   item.Obosnov = it["code"].get<std::string>();
   for (const auto& [n, v] : it["coefficients"].items()) item.Coefficients.Item(std::stoi(n)).Value = v.get<double>();
-  TableGrades grades;
+  test::TableGrades grades;
   for (const auto& [code, rate] : c["rates"].items()) grades.rates[code] = rate.get<double>();
   for (const auto& r : c["resources"]) {
     TKvResursFull& res = AddResource(item, r["code"], r["kind"], r["group"], r["quantity"], 0);
@@ -148,7 +137,7 @@ TEST(UnitCosts, MaterialLineNotReturnedHasNoReturnableAmount) {
 TEST(UnitCosts, ServiceGridLabourStaysOutOfWorkersAmounts) {
   TKvRascenka item;
   AllCoefficients(item, 1.0);
-  TableGrades grades;
+  test::TableGrades grades;
   grades.rates["ТС23-2-5"] = 40;
   AddResource(item, "ТС23-2-5", 12, 1, 3, 0);
   TCalcParams params;

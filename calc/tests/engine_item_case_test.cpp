@@ -18,6 +18,7 @@
 #include "calc/engine/accumulate.h"
 #include "calc/engine/rascenka_calc.h"
 #include "calc/engine/rascenka_cost.h"
+#include "calc/tests/table_grades.h"
 #include "model/rascenka/kv_rascenka.h"
 
 namespace orven {
@@ -25,19 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-// Rates by tariff code; the tariff coefficient of a grade is the grade over
-// 10, the rate of a grade ten times the grade.
-class CaseGrades : public TWageGrades {
- public:
-  double RateForTariffCode(std::string_view code, int) const override {
-    const auto it = rates.find(std::string(code));
-    return it == rates.end() ? 0.0 : it->second;
-  }
-  double CoefficientForGrade(int, double grade) const override { return grade / 10; }
-  double RateForGrade(int, double grade) const override { return 10 * grade; }
-  std::map<std::string, double> rates;
-};
 
 // Price services answering fixed figures from the case.
 class CasePrices : public TPriceServices {
@@ -119,7 +107,7 @@ TEST_P(ItemCase, MatchesExpectedAmounts) {
   TKvRascenka item;
   BuildItem(c, item);
 
-  CaseGrades grades;
+  test::TableGrades grades;
   const json rates = c.value("rates", json::object());
   for (const auto& [code, rate] : rates.items()) grades.rates[code] = rate.get<double>();
   CasePrices prices;

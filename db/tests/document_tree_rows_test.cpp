@@ -24,6 +24,7 @@
 #include "model/records/kv_resurs_full.h"
 #include "model/section/collection_rasc.h"
 #include "model/services/document_list_source.h"
+#include "model/tests/test_records.h"
 #include "platform/fb/fb_error.h"
 #include "platform/fb/fb_statement.h"
 #include "platform/fb/fb_transaction.h"
@@ -38,15 +39,7 @@ using db_test::Scalar;
 
 constexpr const char* kRoot = "A0000000-0000-0000-0000-000000000001";
 
-std::unique_ptr<TKvResursFull> Res(const std::string& code, double norma) {
-  auto r = std::make_unique<TKvResursFull>();
-  r->Obosnov = code;
-  r->Name = "Ресурс " + code;
-  r->Norma = norma;
-  r->TipR = 1;
-  r->PriceR = {1, 2, 3, 4, 5};
-  return r;
-}
+using test::Res;
 
 std::unique_ptr<TCollectionRasc> RateItems(int count) {
   auto top = std::make_unique<TCollectionRasc>();

@@ -18,20 +18,13 @@
 #include "model/records/kv_resurs_full.h"
 #include "model/section/collection_rasc.h"
 #include "model/services/document_list_source.h"
+#include "model/tests/test_records.h"
 #include "platform/text/delphi_datetime.h"
 
 namespace orven {
 namespace {
 
-std::unique_ptr<TKvResursFull> Res(const std::string& code, double norma) {
-  auto r = std::make_unique<TKvResursFull>();
-  r->Obosnov = code;
-  r->Name = "Ресурс " + code;
-  r->Norma = norma;
-  r->TipR = 1;
-  r->PriceR = {1, 2, 3, 4, 5};
-  return r;
-}
+using test::Res;
 
 std::unique_ptr<TKvRascenka> Rate(const std::string& code, double volume = 2) {
   auto r = std::make_unique<TKvRascenka>();

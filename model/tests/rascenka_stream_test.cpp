@@ -14,6 +14,7 @@
 #include "core/stream/tagged.h"
 #include "model/rascenka/kv_rascenka.h"
 #include "model/rascenka/rascenka_services.h"
+#include "model/tests/test_records.h"
 
 namespace orven {
 namespace {
@@ -95,15 +96,7 @@ void Read(TKvRascenka& item, const std::string& bytes) {
   EXPECT_EQ(s.Remaining(), 0);
 }
 
-std::unique_ptr<TKvResursFull> Res(const std::string& code, double norma) {
-  auto r = std::make_unique<TKvResursFull>();
-  r->Obosnov = code;
-  r->Name = "Ресурс " + code;
-  r->Norma = norma;
-  r->TipR = 1;
-  r->PriceR = {1, 2, 3, 4, 5};
-  return r;
-}
+using test::Res;
 
 // An item with every stored field set.
 void Fill(TKvRascenka& item) {
