@@ -17,7 +17,6 @@
 #include "db/prg_documents.h"
 #include "model/document/collection_store.h"
 #include "model/document/kv_document.h"
-#include "model/document/memory_view_stream.h"
 #include "model/document/project_options.h"
 #include "model/document/user_comments.h"
 #include "model/services/classifiers.h"
@@ -134,8 +133,8 @@ bool WriteSearchEntry(FbStatement& st, std::string_view objectId, std::string_vi
   return true;
 }
 
-TMemoryViewStream View(const std::string& bytes) {
-  return TMemoryViewStream(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+TMemoryView View(const std::string& bytes) {
+  return TMemoryView(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 
 // A damaged blob is reported with the document it belongs to.
@@ -155,7 +154,7 @@ void ReadBlob(std::string_view id, const char* column, const Read& read) {
 void ReadCommon(TKvDocument& doc, const std::string& bytes, std::string_view id) {
   ReadBlob(id, "COMMONO", [&] {
     if (bytes.empty()) throw EReadError();
-    TMemoryViewStream s = View(bytes);
+    TMemoryView s = View(bytes);
     const std::uint8_t kind = s.ReadValue<std::uint8_t>();
     std::string name = StrFromStream(s);
     (void)StrFromStream(s);  // the stored id: the row's SVOI is the key
@@ -168,7 +167,7 @@ void ReadCommon(TKvDocument& doc, const std::string& bytes, std::string_view id)
 bool ReadOptions(TKvDocument& doc, const std::string& bytes, std::string_view id, bool projectOptions) {
   bool read = false;
   ReadBlob(id, "OPTIONS", [&] {
-    TMemoryViewStream s = View(bytes);
+    TMemoryView s = View(bytes);
     doc.Options.LoadFromStream(s);
     doc.Coefficients.LoadFromStream(s);
     if (projectOptions && doc.ProjectOptions != nullptr && s.Remaining() > kProjectOptionsMinBytes) {
@@ -182,7 +181,7 @@ bool ReadOptions(TKvDocument& doc, const std::string& bytes, std::string_view id
 void ReadResults(TKvDocument& doc, const std::string& bytes, std::string_view id) {
   ReadBlob(id, "RASCHET", [&] {
     if (bytes.empty()) throw EReadError();
-    TMemoryViewStream s = View(bytes);
+    TMemoryView s = View(bytes);
     doc.Totals.LoadFromStream(s);
   });
 }

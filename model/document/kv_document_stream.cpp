@@ -8,7 +8,6 @@
 #include "core/stream/tagged.h"
 #include "model/document/collection_store.h"
 #include "model/document/kv_document.h"
-#include "model/document/memory_view_stream.h"
 #include "model/document/project_options.h"
 #include "model/section/collection_rasc.h"
 #include "model/services/shell_services.h"
@@ -53,7 +52,7 @@ void WriteBlockInPlace(TStream& dest, std::int16_t tag, const Write& write) {
 
 // The bytes of a memory-held stream, so blocks are read in place.
 const std::uint8_t* InPlaceBytes(TStream& stream) {
-  if (auto* view = dynamic_cast<TMemoryViewStream*>(&stream)) return view->Data();
+  if (auto* view = dynamic_cast<TMemoryView*>(&stream)) return view->Memory();
   if (auto* mem = dynamic_cast<TMemoryStream*>(&stream)) return mem->Memory();
   return nullptr;
 }
@@ -83,8 +82,8 @@ class TDocumentStreamReader {
  private:
   // Reads the next block header; false at the end mark. `block` is left over
   // the payload (in place for memory-held sources, else in `holder`).
-  static bool NextBlock(TStream& source, std::int16_t& tag, TMemoryStream& holder, TMemoryViewStream& block);
-  void ReadTreeRecord(TKvDocument& doc, TMemoryViewStream& record, int depth);
+  static bool NextBlock(TStream& source, std::int16_t& tag, TMemoryStream& holder, TMemoryView& block);
+  void ReadTreeRecord(TKvDocument& doc, TMemoryView& record, int depth);
   void ReadCommonFields(TKvDocument& doc, TStream& record, bool withReservedByte);
   void ReadBlob(TKvDocument& doc, TStream& record);
   // Adds documents to the count; throws EReadError beyond the limit.
@@ -112,23 +111,23 @@ class TDocumentStreamReader {
 };
 
 bool TDocumentStreamReader::NextBlock(TStream& source, std::int16_t& tag, TMemoryStream& holder,
-                                      TMemoryViewStream& block) {
+                                      TMemoryView& block) {
   tag = source.ReadValue<std::int16_t>();
   if (tag == kTaggedEndMark) return false;
   const std::int32_t length = source.ReadValue<std::int32_t>();
   if (length <= 0) {
-    block = TMemoryViewStream(nullptr, 0);
+    block = TMemoryView(nullptr, 0);
     return true;
   }
   if (length > source.Remaining()) throw EReadError();
   const std::int64_t at = source.Position();
   if (const std::uint8_t* bytes = InPlaceBytes(source)) {
-    block = TMemoryViewStream(bytes + at, static_cast<std::size_t>(length));
+    block = TMemoryView(bytes + at, static_cast<std::size_t>(length));
     source.SetPosition(at + length);
   } else {
     holder.Clear();
     holder.CopyFrom(source, length);
-    block = TMemoryViewStream(holder.Memory(), static_cast<std::size_t>(length));
+    block = TMemoryView(holder.Memory(), static_cast<std::size_t>(length));
   }
   return true;
 }
@@ -174,7 +173,7 @@ void TDocumentStreamReader::ReadTree(TKvDocument& doc, TStream& source, int dept
     }
     doc.ClearChildren();
     TMemoryStream holder;
-    TMemoryViewStream block(nullptr, 0);
+    TMemoryView block(nullptr, 0);
     std::int16_t tag = 0;
     while (NextBlock(source, tag, holder, block)) {
       if (tag == kTagRecord) {
@@ -215,7 +214,7 @@ void TDocumentStreamReader::ReadBlob(TKvDocument& doc, TStream& record) {
   doc.RawList.SetPosition(0);
 }
 
-void TDocumentStreamReader::ReadTreeRecord(TKvDocument& doc, TMemoryViewStream& record, int depth) {
+void TDocumentStreamReader::ReadTreeRecord(TKvDocument& doc, TMemoryView& record, int depth) {
   ReadCommonFields(doc, record, false);
   const std::int32_t count = record.ReadValue<std::int32_t>();
   if (count <= 0) return;
@@ -243,7 +242,7 @@ void TDocumentStreamReader::ReadNode(TKvDocument& doc, TStream& source) {
   Tracked([&] {
     doc.ClearChildren();
     TMemoryStream holder;
-    TMemoryViewStream block(nullptr, 0);
+    TMemoryView block(nullptr, 0);
     std::int16_t tag = 0;
     while (NextBlock(source, tag, holder, block)) {
       if (tag == kTagRecord) ReadCommonFields(doc, block, true);

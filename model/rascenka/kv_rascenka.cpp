@@ -78,9 +78,17 @@ std::uint8_t BookTypeForResource(const TKvResursFull& resource, std::uint8_t cur
 
 TKvRascenka::TKvRascenka() { Clear(); }
 
+// LoadFromStream clears the fields before it reads.
+TKvRascenka::TKvRascenka(TForReading) : Coefficients(kForReading) {}
+
 TKvRascenka::~TKvRascenka() = default;
 
 void TKvRascenka::Clear() {
+  ClearFields();
+  GetNewId(FGUIDRASC);
+}
+
+void TKvRascenka::ClearFields() {
   AuxAmount8 = 0;
   AuxValue5 = 0;
   EnlargedUnitCost = 0;
@@ -89,7 +97,6 @@ void TKvRascenka::Clear() {
   AuxText2.clear();
   AuxValue2 = 0;
   NumFixed = -1;
-  FGUIDRASC = GetNewId();
   PopravkaOB.clear();
   AuxText8.clear();
   DisplayCode.clear();

@@ -20,7 +20,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/ids/new_id.h"
 #include "core/stream/stream.h"
+#include "core/stream/tagged.h"
 #include "model/rascenka/popr_collect.h"
 #include "model/rascenka/show_attrib.h"
 #include "model/records/h_properties.h"
@@ -86,6 +88,10 @@ std::uint8_t BookTypeForResource(const TKvResursFull& resource, std::uint8_t cur
 class TKvRascenka {
  public:
   TKvRascenka();
+  // A line for LoadFromStream to fill: it has no FGUIDRASC and no
+  // coefficient set until then; the reading clears it and gives it both when
+  // the stored form has none.
+  explicit TKvRascenka(TForReading);
   ~TKvRascenka();
   TKvRascenka(const TKvRascenka&) = delete;
   TKvRascenka& operator=(const TKvRascenka&) = delete;
@@ -326,7 +332,9 @@ class TKvRascenka {
   TKvResursFull* ReplaceAt(int index, const TKvResursFull& templ, double factor);
   void KeepPriced(bool byCodeOnly);
   void ResetActData();
-  void LoadBlock(std::int16_t tag, TMemoryStream& b, bool& regionRead);
+  // Clear without touching FGUIDRASC.
+  void ClearFields();
+  void LoadBlock(std::int16_t tag, TMemoryView& b, bool& regionRead, bool& guidRead);
   void FinishLoading(bool regionRead);
 
   TResourceList resources_;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/codes/norm_codes.h"
+#include "core/ids/new_id.h"
 #include "core/stream/tagged.h"
 #include "model/rascenka/kv_rascenka.h"
 #include "model/rascenka/rascenka_services.h"
@@ -27,11 +28,19 @@ constexpr std::int64_t kMinRunBytes = 2;
 // Block 5 ends with 40 and 24 reserved bytes.
 constexpr std::size_t kReservedCostBytes = 40 + 24;
 
-std::uint8_t ReadByte(TStream& s) { return s.ReadValue<std::uint8_t>(); }
+// At most this many resource places reserved ahead of a count read.
+constexpr std::int32_t kReservedResources = 256;
+
+// True when TrimText would leave something.
+bool HasNonBlank(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) > 32; });
+}
+
+std::uint8_t ReadByte(TMemoryView& s) { return s.ReadValue<std::uint8_t>(); }
 void WriteByte(TStream& s, std::uint8_t v) { s.WriteValue<std::uint8_t>(v); }
 
 template <std::size_t N>
-void ReadDoubles(TStream& s, std::array<double, N>& values) {
+void ReadDoubles(TMemoryView& s, std::array<double, N>& values) {
   for (double& v : values) v = ReadDouble(s);
 }
 
@@ -201,7 +210,7 @@ void TKvRascenka::SaveToStream(TStream& dest) const {
   WriteTaggedEndMark(dest);
 }
 
-void TKvRascenka::LoadBlock(std::int16_t tag, TMemoryStream& b, bool& regionRead) {
+void TKvRascenka::LoadBlock(std::int16_t tag, TMemoryView& b, bool& regionRead, bool& guidRead) {
   switch (tag) {
     case 1: {
       FUnicode = ReadInt(b);
@@ -243,13 +252,14 @@ void TKvRascenka::LoadBlock(std::int16_t tag, TMemoryStream& b, bool& regionRead
     }
     case 2: {
       const std::int32_t n = recio::CheckedCount(b, ReadInt(b), kMinRunBytes);
+      resources_.reserve(resources_.size() + static_cast<std::size_t>(std::min(n, kReservedResources)));
       for (std::int32_t i = 0; i < n; ++i) {
-        auto r = std::make_unique<TKvResursFull>();
+        auto r = std::make_unique<TKvResursFull>(kForReading);
         r->LoadFromStream(b);
         if (r->ChangeType == 0 && (r->SourceKind == 2 || r->Norma == 0)) {
           ChangeMarks = static_cast<std::uint8_t>(ChangeMarks | kMarkResourceGap);
         }
-        if (!TrimText(r->Obosnov).empty()) AddResource(std::move(r), false);
+        if (HasNonBlank(r->Obosnov)) AddResource(std::move(r), false);
       }
       break;
     }
@@ -316,6 +326,7 @@ void TKvRascenka::LoadBlock(std::int16_t tag, TMemoryStream& b, bool& regionRead
       break;
     case 22:
       StrFromStream(b, FGUIDRASC);
+      guidRead = true;
       break;
     case 23: {
       ReadInt(b);  // presence of AuxObject, which the reader does not rebuild
@@ -323,7 +334,7 @@ void TKvRascenka::LoadBlock(std::int16_t tag, TMemoryStream& b, bool& regionRead
       ExtraResources.clear();
       const std::int32_t n = recio::CheckedCount(b, ReadInt(b), kMinRunBytes);
       for (std::int32_t i = 0; i < n; ++i) {
-        auto r = std::make_unique<TKvResursFull>();
+        auto r = std::make_unique<TKvResursFull>(kForReading);
         r->LoadFromStream(b);
         ExtraResources.push_back(std::move(r));
       }
@@ -407,13 +418,17 @@ void TKvRascenka::FinishLoading(bool regionRead) {
 }
 
 void TKvRascenka::LoadFromStream(TStream& source, int /*flag*/) {
-  Clear();
+  ClearFields();
   bool regionRead = false;
+  // The id is drawn only when the stored form carries none.
+  bool guidRead = false;
   try {
-    recio::ReadTaggedRun(source, [this, &regionRead](std::int16_t tag, TMemoryStream& b) {
-      LoadBlock(tag, b, regionRead);
+    recio::ReadTaggedRunView(source, [this, &regionRead, &guidRead](std::int16_t tag, TMemoryView& b) {
+      LoadBlock(tag, b, regionRead, guidRead);
     });
   } catch (...) {
+    if (!guidRead) GetNewId(FGUIDRASC);
+    if (!Coefficients.IsFilled()) Coefficients.Reset();
     // The item is left usable before the reading error passes on.
     try {
       FinishLoading(regionRead);
@@ -422,6 +437,8 @@ void TKvRascenka::LoadFromStream(TStream& source, int /*flag*/) {
     }
     throw;
   }
+  if (!guidRead) GetNewId(FGUIDRASC);
+  if (!Coefficients.IsFilled()) Coefficients.Reset();
   FinishLoading(regionRead);
 }
 

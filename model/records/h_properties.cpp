@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "core/expr/evaluate_formula.h"
@@ -217,11 +218,13 @@ void WriteItem(TStream& s, const TParamKoefItem& it) {
   WriteBool(s, it.Hidden);
 }
 
-void ReadItem(TStream& s, TParamKoefItem& it) {
+// `textRead` notes the value texts read (see THProperties::LoadFromStream).
+void ReadItem(TMemoryView& s, TParamKoefItem& it, TKoeffNumbers& textRead, std::size_t n) {
   it.Value = ReadDouble(s);
   it.Changed = ReadBool(s);
-  it.ValueText = StrFromStream(s);
-  it.Note = StrFromStream(s);
+  StrFromStream(s, it.ValueText);
+  textRead.set(n);
+  StrFromStream(s, it.Note);
   it.Hidden = ReadBool(s);
 }
 
@@ -424,12 +427,38 @@ THProperties::THProperties() { Reset(); }
 void THProperties::SetFirstKindOn(bool on) { seasonFlags_ = on ? (seasonFlags_ | 1) : (seasonFlags_ & ~1); }
 void THProperties::SetSecondKindOn(bool on) { seasonFlags_ = on ? (seasonFlags_ | 2) : (seasonFlags_ & ~2); }
 
+namespace {
+
+// The coefficients of a reset set. Formatting 156 value texts is most of the
+// cost of a set, and every rate item read builds two, so each thread keeps
+// them made once for the program-wide percents they were made with.
+const std::vector<TParamKoefItem>& ResetItems() {
+  struct TCache {
+    bool built = false;
+    TKoeffPercents percents;
+    std::vector<TParamKoefItem> items;
+  };
+  thread_local TCache cache;
+  // Compared bit for bit: -0 and 0 format differently.
+  if (!cache.built || std::memcmp(&cache.percents, &g_percents, sizeof g_percents) != 0) {
+    cache.items.assign(kKoeffCount, TParamKoefItem());
+    for (int n = 0; n < kKoeffCount; ++n) {
+      TParamKoefItem& it = cache.items[static_cast<std::size_t>(n)];
+      it.Group = kDefs[n].Group;
+      ResetItemTo(it, n);
+    }
+    cache.percents = g_percents;
+    cache.built = true;
+  }
+  return cache.items;
+}
+
+}  // namespace
+
 void THProperties::Reset() {
   mode_ = 1;
   seasonFlags_ = 0;
-  items_.assign(kKoeffCount, TParamKoefItem());
-  AssignGroups();
-  for (int n = 0; n < kKoeffCount; ++n) ResetItemTo(items_[static_cast<std::size_t>(n)], n);
+  items_ = ResetItems();
   profit_.Clear();
   admin_.Clear();
   profitP_.Clear();
@@ -451,7 +480,12 @@ void THProperties::AssignFrom(const THProperties& parent, bool full) {
   for (int n = 0; n < kKoeffCount; ++n) {
     TParamKoefItem& it = items_[static_cast<std::size_t>(n)];
     const TParamKoefItem& p = parent.items_[static_cast<std::size_t>(n)];
-    const std::string parentOrigin = (p.OriginText.empty() && p.Changed) ? p.ValueText : p.OriginText;
+    // A copy only when the set inherits from itself, where clearing the
+    // value text would clear the origin it is to take.
+    std::string ownCopy;
+    const std::string& parentOriginRef = (p.OriginText.empty() && p.Changed) ? p.ValueText : p.OriginText;
+    if (&parent == this) ownCopy = parentOriginRef;
+    const std::string& parentOrigin = &parent == this ? ownCopy : parentOriginRef;
     it.InheritedValue = p.Value;
     if (full) {
       it.Value = p.Value;
@@ -743,21 +777,49 @@ void THProperties::SaveToStream(TStream& stream) const {
 }
 
 void THProperties::LoadFromStream(TStream& stream) {
-  Reset();
+  // Reset, except that the value texts, which the run nearly always brings,
+  // are copied from the reset set only for the coefficients it leaves alone.
+  const std::vector<TParamKoefItem>& reset = ResetItems();
+  mode_ = 1;
+  seasonFlags_ = 0;
+  items_.resize(kKoeffCount);
+  for (std::size_t k = 0; k < items_.size(); ++k) {
+    TParamKoefItem& it = items_[k];
+    const TParamKoefItem& r = reset[k];
+    it.InheritedValue = r.InheritedValue;
+    it.Value = r.Value;
+    it.Changed = r.Changed;
+    it.Group = r.Group;
+    it.Tag = r.Tag;
+    it.Marks = r.Marks;
+    it.Note = r.Note;
+    it.OriginText = r.OriginText;
+    it.Hidden = r.Hidden;
+  }
+  profit_.Clear();
+  admin_.Clear();
+  profitP_.Clear();
+  adminP_.Clear();
+  TKoeffNumbers textRead;
+  auto resetUnreadTexts = [&] {
+    for (std::size_t k = 0; k < items_.size(); ++k)
+      if (!textRead.test(k)) items_[k].ValueText = reset[k].ValueText;
+  };
+  auto readItem = [&](TMemoryView& b, std::size_t n) { ReadItem(b, items_[n], textRead, n); };
   // A block cut short keeps what was read from it and the reading goes on
   // with the next block, so the enclosing stream stays in step. A run whose
   // blocks themselves are broken cannot be followed: that raises EReadError.
-  auto guarded = [](const std::function<void()>& read) {
+  auto guarded = [](auto&& read) {
     try {
       read();
     } catch (const EReadError&) {
     }
   };
-  ReadTaggedRun(stream, [&](std::int16_t tag, TMemoryStream& b) {
+  auto readBlock = [&](std::int16_t tag, TMemoryView& b) {
     switch (tag) {
       case 1:
         guarded([&] {
-          for (int n = 0; n <= 147; ++n) ReadItem(b, items_[static_cast<std::size_t>(n)]);
+          for (std::size_t n = 0; n <= 147; ++n) readItem(b, n);
           seasonFlags_ = ReadInt(b);
           profit_.LoadFromStream(b);
           admin_.LoadFromStream(b);
@@ -766,11 +828,11 @@ void THProperties::LoadFromStream(TStream& stream) {
         adminP_.Assign(admin_);
         break;
       case 2:
-        guarded([&] { ReadItem(b, items_[148]); });
+        guarded([&] { readItem(b, 148); });
         break;
       case 3:
         guarded([&] {
-          for (int n = 148; n <= 152; ++n) ReadItem(b, items_[static_cast<std::size_t>(n)]);
+          for (std::size_t n = 148; n <= 152; ++n) readItem(b, n);
         });
         break;
       case 4:
@@ -782,12 +844,19 @@ void THProperties::LoadFromStream(TStream& stream) {
       case 5:
       case 6:
       case 7:
-        guarded([&] { ReadItem(b, items_[static_cast<std::size_t>(148 + tag)]); });
+        guarded([&] { readItem(b, static_cast<std::size_t>(148 + tag)); });
         break;
       default:
         break;
     }
-  });
+  };
+  try {
+    ReadTaggedRunView(stream, readBlock);
+  } catch (...) {
+    resetUnreadTexts();
+    throw;
+  }
+  resetUnreadTexts();
   if (std::fabs(items_[99].Value - 1.0) <= 0.00001) {
     TParamKoefItem& t = items_[99];
     const TParamKoefItem& s = items_[31];

@@ -14,6 +14,7 @@
 
 #include <pugixml.hpp>
 
+#include "core/ids/new_id.h"
 #include "core/stream/stream.h"
 #include "model/records/individual.h"
 
@@ -76,6 +77,11 @@ using _TListOfKoeffAdd2 = std::vector<_TRecKoeff2>;
 class THProperties {
  public:
   THProperties();  // a reset set
+  // An empty set for a reader about to fill it: LoadFromStream or Reset
+  // comes before any other use.
+  explicit THProperties(TForReading) {}
+  // False only for a set made for reading and not filled yet.
+  bool IsFilled() const { return !items_.empty(); }
   THProperties(const THProperties& other) = default;
   THProperties& operator=(const THProperties& other) = default;
 

@@ -25,13 +25,16 @@ bool IsMachineKind(std::uint8_t kind) { return kind == 2 || kind == 3 || kind ==
 
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
-std::uint8_t ReadByte(TStream& s) { return s.ReadValue<std::uint8_t>(); }
+template <typename S>
+std::uint8_t ReadByte(S& s) {
+  return s.template ReadValue<std::uint8_t>();
+}
 void WriteByte(TStream& s, std::uint8_t v) { s.WriteValue<std::uint8_t>(v); }
 
 void WritePrice(TStream& s, const TPriceBlock& p) {
   for (double v : p) WriteDouble(s, v);
 }
-void ReadPrice(TStream& s, TPriceBlock& p) {
+void ReadPrice(TMemoryView& s, TPriceBlock& p) {
   for (double& v : p) v = ReadDouble(s);
 }
 
@@ -133,13 +136,33 @@ std::string ReadStoredRun(TStream& stream) {
   }
 }
 
+std::string ReadStoredRun(TMemoryView& stream) {
+  const std::int64_t start = stream.Position();
+  for (;;) {
+    const auto tag = stream.ReadValue<std::int16_t>();
+    if (tag == kTaggedEndMark) break;
+    const auto len = stream.ReadValue<std::int32_t>();
+    if (len > 0) stream.TakeBytes(static_cast<std::size_t>(len));
+  }
+  return std::string(stream.View().substr(static_cast<std::size_t>(start),
+                                          static_cast<std::size_t>(stream.Position() - start)));
+}
+
 TKvResursFull::TKvResursFull() { Clear(); }
 
+// The members' initial values are the cleared ones; LoadFromStream clears
+// again in any case.
+TKvResursFull::TKvResursFull(TForReading) {}
+
 void TKvResursFull::Clear() {
+  ClearFields();
+  GetNewId(Id);
+}
+
+void TKvResursFull::ClearFields() {
   const std::uint32_t options = Options;
   const std::int32_t workFlags = WorkFlags;
   std::vector<double> columns = std::move(ColumnValues);
-  Id = GetNewId();
   FTextColor = kNoColor;
   FBackColor = kNoColor;
   ChangeType = 0;
@@ -509,15 +532,17 @@ void TKvResursFull::SaveToStream(TStream& stream) const {
 }
 
 void TKvResursFull::LoadFromStream(TStream& stream) {
-  Clear();
+  ClearFields();
   bool crewMarked = false;
-  ReadTaggedRun(stream, [&](std::int16_t tag, TMemoryStream& b) {
+  // The id is drawn only when the stored form carries none.
+  bool idRead = false;
+  auto readBlock = [&](std::int16_t tag, TMemoryView& b) {
     switch (tag) {
       case 1: {
-        const std::string code = StrFromStream(b);
-        Obosnov = code.substr(0, code.find('#'));
-        Name = StrFromStream(b);
-        Size = StrFromStream(b);
+        StrFromStream(b, Obosnov);
+        Obosnov.erase(std::min(Obosnov.find('#'), Obosnov.size()));
+        StrFromStream(b, Name);
+        StrFromStream(b, Size);
         ReadPrice(b, PriceR);
         ReadPrice(b, PriceC);
         TipR = ReadByte(b);
@@ -544,38 +569,39 @@ void TKvResursFull::LoadFromStream(TStream& stream) {
         break;
       case 5:
         ChangeType = ReadByte(b);
-        ChangedCode = StrFromStream(b);
+        StrFromStream(b, ChangedCode);
         break;
       case 7:
-        Caption = StrFromStream(b);
+        StrFromStream(b, Caption);
         break;
       case 8:
-        EntryId = StrFromStream(b);
+        StrFromStream(b, EntryId);
         break;
       case 9:
-        Region.RegionName = StrFromStream(b);
+        StrFromStream(b, Region.RegionName);
         break;
       case 10:
         Region.LoadFromStream(b);
-        if (b.Remaining() > 2) DisplayCode = StrFromStream(b);
+        if (b.Remaining() > 2) StrFromStream(b, DisplayCode);
         break;
       case 11:
         WageTable = ReadInt(b);
         break;
       case 12:
-        Id = StrFromStream(b);
+        StrFromStream(b, Id);
+        idRead = true;
         break;
       case 13:
         GruppaTr = ReadInt(b);
         break;
       case 14:
-        Note = StrFromStream(b);
+        StrFromStream(b, Note);
         break;
       case 15:
         Marker = ReadByte(b);
         break;
       case 16:
-        Note2 = StrFromStream(b);
+        StrFromStream(b, Note2);
         break;
       case 18:
         crewMarked = true;
@@ -599,7 +625,14 @@ void TKvResursFull::LoadFromStream(TStream& stream) {
       default:
         break;
     }
-  });
+  };
+  try {
+    ReadTaggedRunView(stream, readBlock);
+  } catch (...) {
+    if (!idRead) GetNewId(Id);
+    throw;
+  }
+  if (!idRead) GetNewId(Id);
   if (TipR == 2 || TipR == 3 || TipR == 9) {
     EnsureRentedMachineParams(false);
     // Streams written before the crew bit existed: a customer's machines

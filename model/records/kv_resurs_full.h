@@ -18,7 +18,9 @@
 
 #include <pugixml.hpp>
 
+#include "core/ids/new_id.h"
 #include "core/stream/stream.h"
+#include "core/stream/tagged.h"
 #include "model/records/region_type.h"
 
 namespace orven {
@@ -83,6 +85,8 @@ TKvResursServices& KvResursServices();
 class TKvResursFull {
  public:
   TKvResursFull();
+  // A cleared resource without an id, for LoadFromStream to fill.
+  explicit TKvResursFull(TForReading);
 
   std::string Id;
   std::int32_t FTextColor = kNoColor;
@@ -219,10 +223,14 @@ class TKvResursFull {
 
  private:
   void SetOption(std::uint32_t bit, bool on) { Options = on ? (Options | bit) : (Options & ~bit); }
+  // Clear without touching Id.
+  void ClearFields();
 };
 
 // The bytes of one tagged-block run read from the stream's position through
 // its end mark. Throws EReadError when the run is cut short.
 std::string ReadStoredRun(TStream& stream);
+// The same, read in place from a view.
+std::string ReadStoredRun(TMemoryView& stream);
 
 }  // namespace orven

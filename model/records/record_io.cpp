@@ -3,9 +3,46 @@
 #include <cryptopp/base64.h>
 #include <cryptopp/filters.h>
 
+#include <memory>
+#include <vector>
+
 #include "core/errors.h"
 
 namespace orven::recio {
+
+namespace {
+
+// Buffers kept for reuse; one that grew past this is given back to the heap.
+constexpr std::int64_t kKeptBufferBytes = 64 << 10;
+
+std::vector<std::unique_ptr<TMemoryStream>>& BufferPool() {
+  thread_local std::vector<std::unique_ptr<TMemoryStream>> pool;
+  return pool;
+}
+
+}  // namespace
+
+TBlockBufferLease::TBlockBufferLease() {
+  auto& pool = BufferPool();
+  if (pool.empty()) {
+    buffer_ = std::make_unique<TMemoryStream>();
+  } else {
+    buffer_ = std::move(pool.back());
+    pool.pop_back();
+  }
+}
+
+TBlockBufferLease::~TBlockBufferLease() {
+  if (largest_ > kKeptBufferBytes || buffer_->Size() > kKeptBufferBytes) return;
+  buffer_->Clear();
+  auto& pool = BufferPool();
+  if (pool.size() >= 64) return;
+  try {
+    pool.push_back(std::move(buffer_));
+  } catch (...) {
+    // Not kept: the next lease makes a new one.
+  }
+}
 
 std::string Base64Encode(std::string_view bytes, bool lineBreaks) {
   std::string out;

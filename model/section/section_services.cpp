@@ -155,38 +155,29 @@ std::string BuildClassifierInfoHtml(const TKvRascenka& item, int parameters, int
 namespace {
 TDocumentGlobalsProvider g_globalsProvider = nullptr;
 
-// One formula into `target`; the expanded text into `text` when wanted.
-void EvaluateOne(TKvRascenka& item, const std::string& formula, double& target, Parametr* globals,
-                 bool valuesText, std::string* text) {
-  if (text != nullptr) text->clear();
-  if (TrimText(formula).empty()) return;
+// The expanded display text of one formula: variables replaced by their
+// values, or the names kept as written. Empty for a blank or faulty formula.
+std::string ExpandedText(const std::string& formula, Parametr* globals, bool valuesText) {
+  if (globals == nullptr || TrimText(formula).empty()) return {};
   Parametr table;
-  if (globals != nullptr && globals->Count() > 0) table.Assign(*globals);
+  if (globals->Count() > 0) table.Assign(*globals);
   table.SetValue("V", 1);
   Leksema tokens;
   std::string error;
-  if (!ParseLeksema(tokens, formula, table, error, true) || !error.empty()) {
-    target = 0;
-    item.ChangeMarks = static_cast<std::uint8_t>(item.ChangeMarks | kMarkVolumeError);
-    return;
-  }
-  // The renderings read the names, which the evaluation turns into numbers.
-  if (text != nullptr && globals != nullptr) {
-    *text = TrimText(valuesText ? LeksemaToValuesText(tokens, table) : LeksemaToNumberText(tokens));
-  }
-  target = CalculateLeksema(tokens, table);
+  if (!ParseLeksema(tokens, formula, table, error, true) || !error.empty()) return {};
+  return TrimText(valuesText ? LeksemaToValuesText(tokens, table) : LeksemaToNumberText(tokens));
 }
 }  // namespace
 
 void EvaluateVolumeFormulas(TKvRascenka& item, bool doVolume, bool doPerformed, Parametr* globals,
                             TVolumeTexts* texts) {
-  if (doVolume) {
-    EvaluateOne(item, item.VolumeT, item.VolumeUser, globals, true, texts != nullptr ? &texts->Volume : nullptr);
-    if (!item.VarName.empty() && globals != nullptr) globals->SetValue(item.VarName, item.VolumeUser);
+  // The texts read the variables as they stand before the item publishes
+  // its own VarName.
+  if (texts != nullptr) {
+    texts->Volume = doVolume ? ExpandedText(item.VolumeT, globals, true) : std::string();
+    texts->Performed = doPerformed ? ExpandedText(item.VipT, globals, false) : std::string();
   }
-  if (doPerformed) {
-    EvaluateOne(item, item.VipT, item.VipUser, globals, false, texts != nullptr ? &texts->Performed : nullptr);
-  }
+  item.EvaluateVolumeFormulas(doVolume, doPerformed, globals);
 }
 
 void EvaluateVolumeFormulas(TKvRascenka& item, const TKvDocument& doc) {
