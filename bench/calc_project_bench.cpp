@@ -18,6 +18,7 @@
 #include "calc/engine/calc_params.h"
 #include "calc/engine/cur_param_bridge.h"
 #include "calc/engine/wage_grades.h"
+#include "bench/bench_estimate.h"
 #include "core/util/heap_tuning.h"
 #include "model/document/collection_store.h"
 #include "model/document/kv_document.h"
@@ -28,11 +29,12 @@
 namespace orven {
 namespace {
 
+using bench::AllCoefficients;
+using bench::MakeItem;
+using bench::kResourcesPerItem;
+
 // The program's heap settings, as at its start.
 [[maybe_unused]] const bool kHeapTuned = (orven::TuneHeapForProjectTrees(), true);
-
-
-constexpr int kResourcesPerItem = 10;
 
 class BenchGrades : public TWageGrades {
  public:
@@ -41,41 +43,6 @@ class BenchGrades : public TWageGrades {
   double RateForGrade(int, double grade) const override { return 10 * grade; }
 };
 
-void AllCoefficients(THProperties& set) {
-  for (int n = 0; n < kKoeffCount; ++n) set.Item(n).Value = 1.0;
-}
-
-void AddResource(TKvRascenka& item, const std::string& code, int kind, double quantity, TPriceBlock price,
-                 bool crew = false) {
-  auto r = std::make_unique<TKvResursFull>();
-  r->SetCode(code);
-  r->TipR = static_cast<std::uint8_t>(kind);
-  r->SourceKind = 1;
-  r->Norma = quantity;
-  r->PriceR = price;
-  if (crew) r->SetContractorCrew(true);
-  item.AddResource(std::move(r), false);
-}
-
-std::unique_ptr<TKvRascenka> MakeItem(int n) {
-  auto item = std::make_unique<TKvRascenka>();
-  AllCoefficients(item->Coefficients);
-  item->TipRasc = kRascNorm;
-  item->BookType = 1;
-  item->VidZatrat = static_cast<std::uint8_t>(n % 3 == 2 ? 1 : 0);
-  item->Obosnov = "Е" + std::to_string(1 + n % 40) + "-" + std::to_string(n);
-  item->Name = "Позиція " + std::to_string(n);
-  item->Size = "м3";
-  item->VolumeT = std::to_string(1 + n % 17) + ".25";
-  const double f = 1 + (n % 7) * 0.1;
-  AddResource(*item, "ТСО-3-8", 12, 2.1 * f, {});
-  AddResource(*item, "ТСО-4-2-1", 12, 0.7 * f, {});
-  AddResource(*item, "С200-1", 2, 0.2 * f, {500, 0, 60, 1.5, 4}, true);
-  AddResource(*item, "С200-7", 2, 0.05 * f, {820.4, 0, 71.3, 1.1, 5}, true);
-  for (int m = 0; m < 5; ++m) AddResource(*item, "С111-" + std::to_string(m), 1, 0.3 * (m + 1) * f, {40.0 + m, 0, 0, 0, 0});
-  AddResource(*item, "С300-1", 5, 1.5 * f, {3.2, 0, 0, 0, 0});
-  return item;
-}
 
 // One estimate as read from the database: the blob, numbers given, nothing
 // waiting to be written.

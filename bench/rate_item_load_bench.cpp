@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/bench_estimate.h"
 #include "core/stream/stream.h"
 #include "model/rascenka/kv_rascenka.h"
 #include "model/section/collection_rasc.h"
@@ -16,36 +17,10 @@
 namespace orven {
 namespace {
 
+using bench::MakeItem;
+using bench::kResourcesPerItem;
+
 constexpr int kItems = 500;
-constexpr int kResourcesPerItem = 10;
-
-void AddResource(TKvRascenka& item, const std::string& code, int kind, double quantity, TPriceBlock price) {
-  auto r = std::make_unique<TKvResursFull>();
-  r->SetCode(code);
-  r->TipR = static_cast<std::uint8_t>(kind);
-  r->SourceKind = 1;
-  r->Norma = quantity;
-  r->PriceR = price;
-  item.AddResource(std::move(r), false);
-}
-
-std::unique_ptr<TKvRascenka> MakeItem(int n) {
-  auto item = std::make_unique<TKvRascenka>();
-  for (int k = 0; k < kKoeffCount; ++k) item->Coefficients.Item(k).Value = 1.0;
-  item->BookType = 1;
-  item->Obosnov = "Е" + std::to_string(1 + n % 40) + "-" + std::to_string(n);
-  item->Name = "Позиція " + std::to_string(n);
-  item->Size = "м3";
-  item->VolumeT = std::to_string(1 + n % 17) + ".25";
-  const double f = 1 + (n % 7) * 0.1;
-  AddResource(*item, "ТСО-3-8", 12, 2.1 * f, {});
-  AddResource(*item, "ТСО-4-2-1", 12, 0.7 * f, {});
-  AddResource(*item, "С200-1", 2, 0.2 * f, {500, 0, 60, 1.5, 4});
-  AddResource(*item, "С200-7", 2, 0.05 * f, {820.4, 0, 71.3, 1.1, 5});
-  for (int m = 0; m < 5; ++m) AddResource(*item, "С111-" + std::to_string(m), 1, 0.3 * (m + 1) * f, {40.0 + m, 0, 0, 0, 0});
-  AddResource(*item, "С300-1", 5, 1.5 * f, {3.2, 0, 0, 0, 0});
-  return item;
-}
 
 std::string SectionStream() {
   TCollectionRasc c;
