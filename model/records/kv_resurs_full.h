@@ -25,7 +25,7 @@
 
 namespace orven {
 
-class TCurParam;  // calculation parameters (model/document)
+class TCurParam;  // calculation parameters (model/params)
 class TKvResursFull;
 
 // Places in a block of five price components.
