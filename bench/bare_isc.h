@@ -121,6 +121,8 @@ class BareIsc {
       text.erase(text.find_last_not_of(' ') + 1);
       return text;
     }
+    int Columns() const { return out_->sqld; }
+    bool IsBlob(int index) const { return (out_->sqlvar[index].sqltype & ~1) == SQL_BLOB; }
     bool IsNull(int index) const { return nulls_[static_cast<std::size_t>(index)] != 0; }
     ISC_LONG Integer(int index) const { return *reinterpret_cast<const ISC_LONG*>(out_->sqlvar[index].sqldata); }
     std::string ReadBlob(int index) {

@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bare_isc.h"
 #include "bench/bench_projects_db.h"
 #include <ibase.h>
 #include <stdlib.h>
@@ -87,115 +88,34 @@ double LayerLookups(FbDatabase& db) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void Check(const ISC_STATUS* status) {
-  if (status[0] == 1 && status[1] != 0) {
-    char text[512];
-    const ISC_STATUS* p = status;
-    fb_interpret(text, sizeof text, &p);
-    throw std::runtime_error(text);
-  }
-}
-
-// The same five statements as an ISC programmer writes them: prepared,
-// described, fetched row by row into buffers, blobs read whole.
-class BareLookups {
+// The same five statements on the bare client API: prepared, described,
+// fetched row by row into buffers, blobs read whole.
+class BareLookups : public orven::bench::BareIsc {
  public:
-  BareLookups() {
-    const std::string& location = Bench().params.location;
-    const char dpb[] = {isc_dpb_version1,
-                        isc_dpb_user_name,
-                        6,
-                        'S',
-                        'Y',
-                        'S',
-                        'D',
-                        'B',
-                        'A',
-                        isc_dpb_lc_ctype,
-                        7,
-                        'W',
-                        'I',
-                        'N',
-                        '1',
-                        '2',
-                        '5',
-                        '1'};
-    isc_attach_database(status_, 0, location.c_str(), &db_, sizeof dpb, dpb);
-    Check(status_);
-  }
-  ~BareLookups() { isc_detach_database(status_, &db_); }
+  BareLookups() : BareIsc(Bench().params.location) {}
 
   double Run() {
     const auto start = Clock::now();
-    isc_tr_handle tr = 0;
-    const char tpb[] = {isc_tpb_version3, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait,
-                        isc_tpb_write};
-    isc_start_transaction(status_, &tr, 1, &db_, static_cast<unsigned short>(sizeof tpb), tpb);
-    Check(status_);
+    isc_tr_handle tr = Start();
     for (const char* sql :
          {TSchemaCatalog::kRelationsSql, TSchemaCatalog::kFieldsSql, TSchemaCatalog::kIndicesSql,
           TSchemaCatalog::kTriggersSql, TSchemaCatalog::kDomainsSql}) {
-      Query(&tr, sql);
+      Statement st(*this, &tr, sql);
+      st.Execute();
+      while (st.Fetch()) {
+        ++rows_;
+        for (int i = 0; i < st.Columns(); ++i)
+          if (st.IsBlob(i)) st.ReadBlob(i);
+      }
     }
-    isc_commit_transaction(status_, &tr);
-    Check(status_);
+    Commit(&tr);
     return std::chrono::duration<double>(Clock::now() - start).count();
   }
 
   std::size_t rows() const { return rows_; }
 
  private:
-  void Query(isc_tr_handle* tr, const char* sql) {
-    isc_stmt_handle stmt = 0;
-    isc_dsql_allocate_statement(status_, &db_, &stmt);
-    Check(status_);
-    std::vector<std::max_align_t> mem(XSQLDA_LENGTH(16) / sizeof(std::max_align_t) + 1);
-    auto* out = reinterpret_cast<XSQLDA*>(mem.data());
-    out->version = SQLDA_VERSION1;
-    out->sqln = 16;
-    isc_dsql_prepare(status_, tr, &stmt, 0, sql, 1, out);
-    Check(status_);
-    std::vector<std::vector<char>> buffers(static_cast<std::size_t>(out->sqld));
-    std::vector<short> nulls(static_cast<std::size_t>(out->sqld));
-    for (int i = 0; i < out->sqld; ++i) {
-      XSQLVAR& v = out->sqlvar[i];
-      buffers[static_cast<std::size_t>(i)].resize(static_cast<std::size_t>(v.sqllen) + 2);
-      v.sqldata = buffers[static_cast<std::size_t>(i)].data();
-      v.sqlind = &nulls[static_cast<std::size_t>(i)];
-    }
-    isc_dsql_execute(status_, tr, &stmt, 1, nullptr);
-    Check(status_);
-    while (isc_dsql_fetch(status_, &stmt, 1, out) == 0) {
-      ++rows_;
-      for (int i = 0; i < out->sqld; ++i) {
-        const XSQLVAR& v = out->sqlvar[i];
-        if ((v.sqltype & ~1) == SQL_BLOB && nulls[static_cast<std::size_t>(i)] == 0) {
-          ReadBlob(tr, *reinterpret_cast<ISC_QUAD*>(v.sqldata));
-        }
-      }
-    }
-    isc_dsql_free_statement(status_, &stmt, DSQL_drop);
-  }
-
-  void ReadBlob(isc_tr_handle* tr, ISC_QUAD id) {
-    isc_blob_handle blob = 0;
-    isc_open_blob2(status_, &db_, tr, &blob, &id, 0, nullptr);
-    Check(status_);
-    char segment[4096];
-    unsigned short length = 0;
-    for (;;) {
-      const ISC_STATUS rc = isc_get_segment(status_, &blob, &length, sizeof segment, segment);
-      if (rc != 0 && rc != isc_segment) break;
-      text_.append(segment, length);
-    }
-    isc_close_blob(status_, &blob);
-    text_.clear();
-  }
-
-  ISC_STATUS_ARRAY status_;
-  isc_db_handle db_ = 0;
   std::size_t rows_ = 0;
-  std::string text_;
 };
 
 void BM_CatalogLayer(benchmark::State& state) {

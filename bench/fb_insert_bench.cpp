@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bare_isc.h"
 #include "platform/fb/fb_database.h"
 #include "platform/fb/fb_engine.h"
 #include "platform/fb/fb_statement.h"
@@ -67,15 +68,6 @@ BenchDatabase& Bench() {
   return bench;
 }
 
-void Check(const ISC_STATUS* status) {
-  if (status[0] == 1 && status[1] != 0) {
-    char text[512];
-    const ISC_STATUS* p = status;
-    fb_interpret(text, sizeof text, &p);
-    throw std::runtime_error(text);
-  }
-}
-
 // kRows inserts through the layer; returns the seconds they took.
 double LayerBatch(const std::vector<std::string>& names) {
   BenchDatabase& b = Bench();
@@ -95,50 +87,25 @@ double LayerBatch(const std::vector<std::string>& names) {
 
 // The same inserts as an ISC programmer writes them: the described types,
 // windows-1251 texts prepared beforehand, an attachment of its own.
-class BareInserter {
+class BareInserter : public orven::bench::BareIsc {
  public:
-  BareInserter() {
-    const char dpb[] = {isc_dpb_version1,
-                        isc_dpb_user_name,
-                        6,
-                        'S',
-                        'Y',
-                        'S',
-                        'D',
-                        'B',
-                        'A',
-                        isc_dpb_lc_ctype,
-                        7,
-                        'W',
-                        'I',
-                        'N',
-                        '1',
-                        '2',
-                        '5',
-                        '1'};
-    isc_attach_database(status_, 0, Bench().params.location.c_str(), &db_, sizeof dpb, dpb);
-    Check(status_);
+  BareInserter() : BareIsc(Bench().params.location) {
     mem_.resize(XSQLDA_LENGTH(3) / sizeof(std::max_align_t) + 1);
     in_ = reinterpret_cast<XSQLDA*>(mem_.data());
     in_->version = SQLDA_VERSION1;
     in_->sqln = 3;
   }
-  ~BareInserter() { isc_detach_database(status_, &db_); }
 
   double Batch() {
     const std::vector<std::string>& names = Bench().names_cp1251;
-    isc_tr_handle tr = 0;
-    const char tpb[] = {isc_tpb_version3, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait,
-                        isc_tpb_write};
-    isc_start_transaction(status_, &tr, 1, &db_, static_cast<unsigned short>(sizeof tpb), tpb);
-    Check(status_);
+    isc_tr_handle tr = Start();
     isc_stmt_handle stmt = 0;
     isc_dsql_allocate_statement(status_, &db_, &stmt);
-    Check(status_);
+    orven::bench::Check(status_);
     isc_dsql_prepare(status_, &tr, &stmt, 0, kInsert, 1, nullptr);
-    Check(status_);
+    orven::bench::Check(status_);
     isc_dsql_describe_bind(status_, &stmt, 1, in_);
-    Check(status_);
+    orven::bench::Check(status_);
     ISC_LONG id = 0;
     double price = 0;
     char name[2 + 60];
@@ -156,18 +123,16 @@ class BareInserter {
       std::copy(text.begin(), text.end(), name + 2);
       price = i * 1.25;
       isc_dsql_execute(status_, &tr, &stmt, 1, in_);
-      Check(status_);
+      orven::bench::Check(status_);
     }
     const std::chrono::duration<double> took = Clock::now() - start;
     isc_dsql_free_statement(status_, &stmt, DSQL_drop);
     isc_rollback_transaction(status_, &tr);
-    Check(status_);
+    orven::bench::Check(status_);
     return took.count();
   }
 
  private:
-  ISC_STATUS_ARRAY status_;
-  isc_db_handle db_ = 0;
   std::vector<std::max_align_t> mem_;
   XSQLDA* in_ = nullptr;
 };
