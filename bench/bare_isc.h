@@ -1,8 +1,10 @@
 #pragma once
-// The client API as an ISC programmer writes it, for the benchmarks that
-// compare the platform layer with bare statements doing the same row work:
-// attach with the WIN1251 character set, prepared statements with text,
-// integer and blob parameters, columns and blobs read whole.
+// The client API as an efficient ISC programmer writes it, for the
+// benchmarks that compare the platform layer with bare statements doing the
+// same row work: attach with the WIN1251 character set, statements prepared
+// once and executed again in later transactions, a cursor closed only when
+// one was opened, blobs written in the largest segments the API takes and
+// read by their known length (isc_blob_info) straight into the result.
 
 #include <ibase.h>
 
@@ -25,6 +27,9 @@ inline void Check(const ISC_STATUS* status) {
   }
 }
 
+// The longest segment isc_put_segment and isc_get_segment take.
+inline constexpr std::size_t kMaxSegment = 65535;
+
 class BareIsc {
  public:
   explicit BareIsc(const std::string& location) {
@@ -37,25 +42,33 @@ class BareIsc {
   BareIsc(const BareIsc&) = delete;
   BareIsc& operator=(const BareIsc&) = delete;
 
+  // A prepared statement. It runs in whatever transaction `*tr` holds when it
+  // executes, so a statement prepared once serves every later transaction
+  // kept in the same handle variable.
   class Statement {
    public:
     Statement(BareIsc& bare, isc_tr_handle* tr, const char* sql) : bare_(bare), tr_(tr) {
       isc_dsql_allocate_statement(bare_.status_, &bare_.db_, &stmt_);
       Check(bare_.status_);
-      out_mem_.resize(XSQLDA_LENGTH(16) / sizeof(std::max_align_t) + 1);
-      out_ = reinterpret_cast<XSQLDA*>(out_mem_.data());
-      out_->version = SQLDA_VERSION1;
-      out_->sqln = 16;
+      out_ = Area(out_mem_, 16);
       isc_dsql_prepare(bare_.status_, tr_, &stmt_, 0, sql, 1, out_);
       Check(bare_.status_);
-      in_mem_.resize(XSQLDA_LENGTH(16) / sizeof(std::max_align_t) + 1);
-      in_ = reinterpret_cast<XSQLDA*>(in_mem_.data());
-      in_->version = SQLDA_VERSION1;
-      in_->sqln = 16;
+      if (out_->sqld > out_->sqln) {
+        out_ = Area(out_mem_, out_->sqld);
+        isc_dsql_describe(bare_.status_, &stmt_, 1, out_);
+        Check(bare_.status_);
+      }
+      in_ = Area(in_mem_, 16);
       isc_dsql_describe_bind(bare_.status_, &stmt_, 1, in_);
       Check(bare_.status_);
-      blob_ids_.resize(16);
-      ints_.resize(16);
+      if (in_->sqld > in_->sqln) {
+        in_ = Area(in_mem_, in_->sqld);
+        isc_dsql_describe_bind(bare_.status_, &stmt_, 1, in_);
+        Check(bare_.status_);
+      }
+      cursor_ = IsSelect();
+      blob_ids_.resize(static_cast<std::size_t>(in_->sqld));
+      ints_.resize(static_cast<std::size_t>(in_->sqld));
       for (int i = 0; i < in_->sqld; ++i) in_->sqlvar[i].sqlind = &zero_;
       buffers_.resize(static_cast<std::size_t>(out_->sqld));
       nulls_.resize(static_cast<std::size_t>(out_->sqld));
@@ -66,7 +79,10 @@ class BareIsc {
         v.sqlind = &nulls_[static_cast<std::size_t>(i)];
       }
     }
+    // Dropping the statement closes an open cursor too.
     ~Statement() { isc_dsql_free_statement(bare_.status_, &stmt_, DSQL_drop); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
 
     // The text must outlive the execution.
     void Bind(int index, std::string_view text) {
@@ -88,8 +104,8 @@ class BareIsc {
       isc_blob_handle blob = 0;
       isc_create_blob2(bare_.status_, &bare_.db_, tr_, &blob, &id, 0, nullptr);
       Check(bare_.status_);
-      for (std::size_t at = 0; at < bytes.size(); at += 32768) {
-        const auto n = static_cast<unsigned short>(std::min<std::size_t>(32768, bytes.size() - at));
+      for (std::size_t at = 0; at < bytes.size(); at += kMaxSegment) {
+        const auto n = static_cast<unsigned short>(std::min(kMaxSegment, bytes.size() - at));
         isc_put_segment(bare_.status_, &blob, n, bytes.data() + at);
         Check(bare_.status_);
       }
@@ -101,13 +117,24 @@ class BareIsc {
       v.sqldata = reinterpret_cast<char*>(&id);
     }
     void Execute() {
-      if (out_->sqld > 0) isc_dsql_free_statement(bare_.status_, &stmt_, DSQL_close);
+      if (open_) {
+        isc_dsql_free_statement(bare_.status_, &stmt_, DSQL_close);
+        Check(bare_.status_);
+        open_ = false;
+      }
       isc_dsql_execute(bare_.status_, tr_, &stmt_, 1, in_->sqld > 0 ? in_ : nullptr);
       Check(bare_.status_);
+      open_ = cursor_;
     }
+    // False at the end of the rows; the cursor is closed then.
     bool Fetch() {
       const ISC_STATUS rc = isc_dsql_fetch(bare_.status_, &stmt_, 1, out_);
-      if (rc == 100) return false;
+      if (rc == 100) {
+        isc_dsql_free_statement(bare_.status_, &stmt_, DSQL_close);
+        Check(bare_.status_);
+        open_ = false;
+        return false;
+      }
       Check(bare_.status_);
       return true;
     }
@@ -125,6 +152,8 @@ class BareIsc {
     bool IsBlob(int index) const { return (out_->sqlvar[index].sqltype & ~1) == SQL_BLOB; }
     bool IsNull(int index) const { return nulls_[static_cast<std::size_t>(index)] != 0; }
     ISC_LONG Integer(int index) const { return *reinterpret_cast<const ISC_LONG*>(out_->sqlvar[index].sqldata); }
+
+    // The blob of the current row, read by its length into the result.
     std::string ReadBlob(int index) {
       std::string bytes;
       if (nulls_[static_cast<std::size_t>(index)] != 0) return bytes;
@@ -132,18 +161,47 @@ class BareIsc {
       isc_blob_handle blob = 0;
       isc_open_blob2(bare_.status_, &bare_.db_, tr_, &blob, &id, 0, nullptr);
       Check(bare_.status_);
-      char segment[32768];
-      unsigned short length = 0;
-      for (;;) {
-        const ISC_STATUS rc = isc_get_segment(bare_.status_, &blob, &length, sizeof segment, segment);
-        if (rc != 0 && rc != isc_segment) break;
-        bytes.append(segment, length);
+      const char items[] = {isc_info_blob_total_length};
+      char reply[16] = {};
+      isc_blob_info(bare_.status_, &blob, sizeof items, items, sizeof reply, reply);
+      Check(bare_.status_);
+      const auto length = static_cast<short>(isc_vax_integer(reply + 1, 2));
+      const auto total = static_cast<std::size_t>(isc_vax_integer(reply + 3, length));
+      bytes.resize(total);
+      std::size_t at = 0;
+      while (at < total) {
+        unsigned short got = 0;
+        const auto want = static_cast<unsigned short>(std::min(kMaxSegment, total - at));
+        const ISC_STATUS rc = isc_get_segment(bare_.status_, &blob, &got, want, bytes.data() + at);
+        if (rc == isc_segstr_eof) break;
+        if (rc != 0 && rc != isc_segment) Check(bare_.status_);
+        at += got;
       }
+      bytes.resize(at);
       isc_close_blob(bare_.status_, &blob);
+      Check(bare_.status_);
       return bytes;
     }
 
    private:
+    static XSQLDA* Area(std::vector<std::max_align_t>& memory, int columns) {
+      memory.assign(XSQLDA_LENGTH(columns) / sizeof(std::max_align_t) + 1, std::max_align_t{});
+      auto* area = reinterpret_cast<XSQLDA*>(memory.data());
+      area->version = SQLDA_VERSION1;
+      area->sqln = static_cast<short>(columns);
+      return area;
+    }
+    // Only a select opens a cursor.
+    bool IsSelect() {
+      const char items[] = {isc_info_sql_stmt_type};
+      char reply[16] = {};
+      isc_dsql_sql_info(bare_.status_, &stmt_, sizeof items, items, sizeof reply, reply);
+      Check(bare_.status_);
+      const auto length = static_cast<short>(isc_vax_integer(reply + 1, 2));
+      const auto type = isc_vax_integer(reply + 3, length);
+      return type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
+    }
+
     BareIsc& bare_;
     isc_tr_handle* tr_;
     isc_stmt_handle stmt_ = 0;
@@ -155,6 +213,8 @@ class BareIsc {
     std::vector<ISC_QUAD> blob_ids_;
     std::vector<ISC_LONG> ints_;
     short zero_ = 0;
+    bool cursor_ = false;
+    bool open_ = false;
   };
 
   isc_tr_handle Start() {

@@ -1,7 +1,8 @@
 #pragma once
 // The rate items the calculation and loading benchmarks generate: a norm
 // with two labour lines, two machines with their crews, six materials and
-// an energy line (ten resources), every coefficient 1.
+// an energy line (ten resources), every coefficient 1; and estimates of
+// such items in sections.
 
 #include <cstdint>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "model/rascenka/kv_rascenka.h"
 #include "model/records/h_properties.h"
 #include "model/records/kv_resurs_full.h"
+#include "model/section/collection_rasc.h"
 
 namespace orven::bench {
 
@@ -49,6 +51,20 @@ inline std::unique_ptr<TKvRascenka> MakeItem(int n) {
   for (int m = 0; m < 5; ++m) AddResource(*item, "С111-" + std::to_string(m), 1, 0.3 * (m + 1) * f, {40.0 + m, 0, 0, 0, 0});
   AddResource(*item, "С300-1", 5, 1.5 * f, {3.2, 0, 0, 0, 0});
   return item;
+}
+
+// A top section of `sections` sections of `itemsPerSection` rate items each,
+// numbered on from `firstItem` (so that the documents of a project differ).
+inline std::unique_ptr<TCollectionRasc> MakeSections(int sections, int itemsPerSection, int firstItem = 0) {
+  auto top = std::make_unique<TCollectionRasc>();
+  int n = firstItem;
+  for (int s = 0; s < sections; ++s) {
+    auto section = std::make_unique<TCollectionRasc>();
+    section->mName = "Розділ " + std::to_string(s + 1);
+    for (int i = 0; i < itemsPerSection; ++i) section->AddItem(MakeItem(n++));
+    top->AddItem(std::move(section));
+  }
+  return top;
 }
 
 }  // namespace orven::bench

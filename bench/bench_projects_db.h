@@ -1,17 +1,30 @@
 #pragma once
 // A projects database made from the base schema in a temporary folder, on
-// the embedded engine, for the database benchmarks; removed at the end.
+// the embedded engine, for the database benchmarks; removed at the end. The
+// module's services without windows, and the removal of a saved project's
+// document rows between runs.
+//
+// The engine's synchronous page writes (forced writes) are off: on a shared
+// disk they make a save's time mostly the disk's, the same for both sides of
+// a comparison, which hides the CPU work being compared and makes the figures
+// swing. ORVEN_BENCH_FORCED_WRITES=1 keeps them on, as in the program's
+// databases, to see what a user waits for on this disk.
 
+#include <ibase.h>
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 
 #include "db/prg_base_schema.h"
 #include "db/prg_schema.h"
+#include "db/prg_services.h"
 #include "platform/fb/fb_database.h"
 #include "platform/fb/fb_engine.h"
+#include "platform/fb/fb_statement.h"
+#include "platform/fb/fb_transaction.h"
 
 namespace orven::bench {
 
@@ -23,8 +36,12 @@ struct TempProjectsDatabase {
     FbEngine::PrepareEmbeddedEngine(root / "conf", root / "lock");
     params.location = (root / "projects.fdb").string();
     params.user = "SYSDBA";
-    FbDatabase db = CreateProjectsDatabase(params);
-    UpgradeProjectsSchema(db, {});
+    {
+      FbDatabase db = CreateProjectsDatabase(params);
+      UpgradeProjectsSchema(db, {});
+    }
+    const char* forced = std::getenv("ORVEN_BENCH_FORCED_WRITES");
+    if (forced == nullptr || std::string(forced) != "1") SetForcedWrites(false);
   }
   ~TempProjectsDatabase() {
     std::error_code ec;
@@ -35,6 +52,43 @@ struct TempProjectsDatabase {
 
   std::filesystem::path root;
   FbConnectParams params;
+
+ private:
+  // The database's write mode, set by an attachment of its own.
+  void SetForcedWrites(bool on) {
+    const char dpb[] = {isc_dpb_version1, isc_dpb_user_name, 6, 'S', 'Y', 'S', 'D', 'B', 'A',
+                        isc_dpb_force_write, 1, static_cast<char>(on ? 1 : 0)};
+    ISC_STATUS_ARRAY status;
+    isc_db_handle db = 0;
+    isc_attach_database(status, 0, params.location.c_str(), &db, sizeof dpb, dpb);
+    if (status[0] == 1 && status[1] != 0) throw std::runtime_error("cannot change the write mode");
+    isc_detach_database(status, &db);
+  }
 };
+
+// One connect attempt as SYSDBA, no pause, no windows.
+inline TPrgServices QuietServices() {
+  TPrgServices s;
+  s.connect_settings = [] {
+    TPrgConnectSettings c;
+    c.user_name = "SYSDBA";
+    c.attempts = 1;
+    c.pause_ms = 0;
+    return c;
+  };
+  return s;
+}
+
+// The document and search rows of a project (or of one document saved as
+// its own project).
+inline void DropProjectRows(FbDatabase& db, const std::string& id) {
+  FbTransaction tr(db);
+  for (const char* sql : {"DELETE FROM SEARCH_BLD WHERE ID_BLD = :ID", "DELETE FROM DOCUMENTS WHERE PROJECTID = :ID"}) {
+    FbStatement st(tr, sql);
+    st.Param("ID").SetString(id);
+    st.Execute();
+  }
+  tr.Commit();
+}
 
 }  // namespace orven::bench

@@ -3,21 +3,27 @@
 // machines with their crews, five materials, one energy line).
 //
 // BM_CalculateProject: 200 estimates x 500 items, collections kept
-// compressed and inflated, calculated and freed one estimate at a time (the
-// unload switch on), so the figure includes inflating. BM_CalculateLoaded:
-// 20 estimates whose collections stay loaded, the calculation alone.
-// Counter "lines/s": resource lines (items x 10) per second on one core.
+// compressed and inflated, read, calculated and freed one estimate at a time
+// (the unload switch on), beside zlib's uncompress of the same 200 blobs
+// alone, in turn; ratio = calculation / uncompress (aim <= 2).
+// BM_CalculateLoaded: 20 estimates whose collections stay loaded, the
+// calculation alone, in M resource lines (items x 10) per second on one core
+// (aim >= 2).
 
 #include <benchmark/benchmark.h>
+#include <zlib.h>
 
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "calc/document/document_calc.h"
 #include "calc/engine/calc_params.h"
 #include "calc/engine/cur_param_bridge.h"
 #include "calc/engine/wage_grades.h"
+#include "bench/alternate.h"
 #include "bench/bench_estimate.h"
 #include "core/util/heap_tuning.h"
 #include "model/document/collection_store.h"
@@ -102,27 +108,58 @@ struct TBenchProject {
 };
 
 void Report(benchmark::State& state, int estimates, int items, const TKvDocument& root) {
-  const double lines = static_cast<double>(estimates) * items * kResourcesPerItem;
-  state.counters["lines/s"] = benchmark::Counter(lines, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["lines"] = static_cast<double>(estimates) * items * kResourcesPerItem;
   state.counters["total"] = root.Options.ColumnTotals[0];
   int rewritten = 0;
   for (int i = 0; i < root.Count(); ++i) rewritten += root.GetChild(i)->ListDirty ? 1 : 0;
   state.counters["rewritten"] = rewritten;
 }
 
+// zlib alone on every blob of the project, into one buffer of the plain size.
+class TBareInflate {
+ public:
+  explicit TBareInflate(const TKvDocument& root) : root_(root) {
+    TMemoryStream plain;
+    const TMemoryStream& blob = root_.GetChild(0)->RawList;
+    InflateBytes(std::string_view(reinterpret_cast<const char*>(blob.Memory()), static_cast<std::size_t>(blob.Size())),
+                 plain);
+    out_.resize(static_cast<std::size_t>(plain.Size()));
+  }
+  double Run() {
+    const auto start = bench::BenchClock::now();
+    for (int i = 0; i < root_.Count(); ++i) {
+      const TMemoryStream& blob = root_.GetChild(i)->RawList;
+      uLongf n = static_cast<uLongf>(out_.size());
+      if (uncompress(reinterpret_cast<Bytef*>(out_.data()), &n, blob.Memory(), static_cast<uLong>(blob.Size())) != Z_OK)
+        throw std::runtime_error("uncompress failed");
+      benchmark::DoNotOptimize(out_.data());
+    }
+    return bench::SecondsSince(start);
+  }
+
+ private:
+  const TKvDocument& root_;
+  std::string out_;
+};
+
 void BM_CalculateProject(benchmark::State& state) {
   const int estimates = static_cast<int>(state.range(0));
   const int items = static_cast<int>(state.range(1));
   TBenchProject p(estimates, items);
+  TBareInflate bare(p.root);
   SetUnloadCollections(true);
-  for (auto _ : state) {
-    CalculateDocument(p.root, p.params, p.run);
-    benchmark::DoNotOptimize(p.root.Totals.Blocks[0][13]);
-  }
+  bench::RunAlternating(
+      state, "calculation from storage " + std::to_string(estimates) + " x " + std::to_string(items),
+      {"calc", [&] { return bench::TimeIt([&] { CalculateDocument(p.root, p.params, p.run); }); }},
+      {"uncompress", [&] { return bare.Run(); }}, "<= 2");
   SetUnloadCollections(false);
   Report(state, estimates, items, p.root);
 }
-BENCHMARK(BM_CalculateProject)->Args({200, 500})->Args({20, 500})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CalculateProject)
+    ->Args({200, 500})
+    ->Iterations(bench::Repetitions(5))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_CalculateLoaded(benchmark::State& state) {
   const int estimates = static_cast<int>(state.range(0));
@@ -130,13 +167,19 @@ void BM_CalculateLoaded(benchmark::State& state) {
   TBenchProject p(estimates, items);
   SetUnloadCollections(false);
   CalculateDocument(p.root, p.params, p.run);  // loads every collection once
-  for (auto _ : state) {
-    CalculateDocument(p.root, p.params, p.run);
-    benchmark::DoNotOptimize(p.root.Totals.Blocks[0][13]);
-  }
+  const double lines = static_cast<double>(estimates) * items * kResourcesPerItem;
+  bench::RunRepeated(
+      state, "calculation of loaded estimates " + std::to_string(estimates) + " x " + std::to_string(items),
+      "Mlines_per_s",
+      [&] { return lines / 1e6 / bench::TimeIt([&] { CalculateDocument(p.root, p.params, p.run); }); },
+      "M lines/s", ">= 2");
   Report(state, estimates, items, p.root);
 }
-BENCHMARK(BM_CalculateLoaded)->Args({20, 500})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CalculateLoaded)
+    ->Args({20, 500})
+    ->Iterations(bench::Repetitions(9))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace orven

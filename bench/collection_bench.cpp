@@ -1,17 +1,25 @@
-// A local estimate of 10,000 rate items with 10 resources each, written to
-// and read back from its compressed LIST blob; beside it zlib's own
-// compress2/uncompress at level 1 on the same section-stream bytes, and the
-// section stream alone, to show what the blob coding adds to zlib's time.
-// Bytes processed are the uncompressed section-stream bytes.
+// A local estimate of 10,000 rate items with 10 resources each (100 sections
+// of 100), written to and read back from its compressed LIST blob.
+//
+// BM_CollectionVersusZlib: the whole path (collection -> section stream ->
+// zlib level 1, and back into a fresh collection, which is freed again)
+// beside zlib's compress2 (level 1) + uncompress of the same section-stream
+// bytes into buffers made beforehand; warm, in turn; ratio = collection /
+// zlib (aim <= 1.3).
+// The single benchmarks below show where the time goes (the section stream
+// alone, the blob codec alone). Bytes processed are the uncompressed
+// section-stream bytes.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
+#include "bench/alternate.h"
+#include "bench/bench_estimate.h"
 #include "core/util/heap_tuning.h"
 #include "model/document/collection_store.h"
-#include "model/records/kv_resurs_full.h"
 #include "model/section/collection_rasc.h"
 
 namespace {
@@ -19,43 +27,13 @@ namespace {
 // The program's heap settings, as at its start.
 [[maybe_unused]] const bool kHeapTuned = (orven::TuneHeapForProjectTrees(), true);
 
-
 using namespace orven;
 
 constexpr int kSections = 100;
 constexpr int kItemsPerSection = 100;
-constexpr int kResourcesPerItem = 10;
-
-std::unique_ptr<TCollectionRasc> MakeEstimate() {
-  auto root = std::make_unique<TCollectionRasc>();
-  for (int s = 0; s < kSections; ++s) {
-    auto section = std::make_unique<TCollectionRasc>();
-    section->mName = "Розділ " + std::to_string(s + 1);
-    for (int i = 0; i < kItemsPerSection; ++i) {
-      auto item = std::make_unique<TKvRascenka>();
-      item->Obosnov = "Е" + std::to_string(s + 1) + "-" + std::to_string(i + 1);
-      item->Name = "Розробка ґрунту екскаватором, група ґрунту " + std::to_string(i % 4 + 1);
-      item->BookType = 1;
-      item->Volume = 1.5 + i;
-      item->VolumeT = std::to_string(item->Volume);
-      for (int r = 0; r < kResourcesPerItem; ++r) {
-        auto res = std::make_unique<TKvResursFull>();
-        res->Obosnov = "С" + std::to_string(100 + r) + "-" + std::to_string(i % 37);
-        res->Name = "Матеріал " + std::to_string(r);
-        res->Norma = 0.125 * (r + 1) + i * 0.001;
-        res->TipR = static_cast<std::uint8_t>(r % 4 + 1);
-        res->PriceR = {1.5 * r, 2.25, 3.0, 4.0, 5.0 + i};
-        item->AddResource(std::move(res), false);
-      }
-      section->AddItem(std::move(item));
-    }
-    root->AddItem(std::move(section));
-  }
-  return root;
-}
 
 struct Fixture {
-  std::unique_ptr<TCollectionRasc> estimate = MakeEstimate();
+  std::unique_ptr<TCollectionRasc> estimate = bench::MakeSections(kSections, kItemsPerSection);
   std::string plain;
   std::string blob;
   Fixture() {
@@ -82,7 +60,50 @@ void Report(benchmark::State& state) {
   state.counters["blob_MB"] = static_cast<double>(Data().blob.size()) / 1e6;
 }
 
-// The whole path: collection -> section stream -> zlib -> and back.
+// zlib's one-shot calls on the section-stream bytes, into buffers kept warm.
+class TZlibRoundTrip {
+ public:
+  TZlibRoundTrip()
+      : packed_(compressBound(static_cast<uLong>(Data().plain.size())), '\0'), plain_(Data().plain.size(), '\0') {}
+  double Run() {
+    const std::string& plain = Data().plain;
+    const auto start = bench::BenchClock::now();
+    uLongf packed = static_cast<uLongf>(packed_.size());
+    if (compress2(reinterpret_cast<Bytef*>(packed_.data()), &packed, reinterpret_cast<const Bytef*>(plain.data()),
+                  static_cast<uLong>(plain.size()), 1) != Z_OK)
+      throw std::runtime_error("compress2 failed");
+    uLongf n = static_cast<uLongf>(plain_.size());
+    if (uncompress(reinterpret_cast<Bytef*>(plain_.data()), &n, reinterpret_cast<const Bytef*>(packed_.data()),
+                   packed) != Z_OK)
+      throw std::runtime_error("uncompress failed");
+    benchmark::DoNotOptimize(plain_.data());
+    return bench::SecondsSince(start);
+  }
+
+ private:
+  std::string packed_, plain_;
+};
+
+void BM_CollectionVersusZlib(benchmark::State& state) {
+  TMemoryStream out;
+  TZlibRoundTrip zlib;
+  auto collection = [&] {
+    const auto start = bench::BenchClock::now();
+    DeflateCollection(*Data().estimate, out, false);
+    {
+      TCollectionRasc c;
+      InflateCollection(out, c);
+      benchmark::DoNotOptimize(c.Count());
+    }
+    return bench::SecondsSince(start);
+  };
+  bench::RunAlternating(state, "collection write + read 10,000 x 10", {"collection", collection},
+                        {"zlib", [&] { return zlib.Run(); }}, "<= 1.3");
+  Report(state);
+}
+BENCHMARK(BM_CollectionVersusZlib)->Iterations(bench::Repetitions(9))->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The parts alone.
 void BM_CollectionWrite(benchmark::State& state) {
   TMemoryStream out;
   for (auto _ : state) {
@@ -104,7 +125,6 @@ void BM_CollectionRead(benchmark::State& state) {
 }
 BENCHMARK(BM_CollectionRead)->Unit(benchmark::kMillisecond);
 
-// The section stream alone, without compression.
 void BM_SectionStreamWrite(benchmark::State& state) {
   for (auto _ : state) {
     TMemoryStream s;
@@ -126,7 +146,6 @@ void BM_SectionStreamRead(benchmark::State& state) {
 }
 BENCHMARK(BM_SectionStreamRead)->Unit(benchmark::kMillisecond);
 
-// The blob codec on the same bytes, against zlib's one-shot calls.
 void BM_BlobDeflate(benchmark::State& state) {
   TMemoryStream out;
   for (auto _ : state) {
@@ -146,31 +165,5 @@ void BM_BlobInflate(benchmark::State& state) {
   Report(state);
 }
 BENCHMARK(BM_BlobInflate)->Unit(benchmark::kMillisecond);
-
-void BM_ZlibCompress2Level1(benchmark::State& state) {
-  const std::string& plain = Data().plain;
-  std::string out(compressBound(static_cast<uLong>(plain.size())), '\0');
-  for (auto _ : state) {
-    uLongf n = static_cast<uLongf>(out.size());
-    compress2(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(plain.data()),
-              static_cast<uLong>(plain.size()), 1);
-    benchmark::DoNotOptimize(n);
-  }
-  Report(state);
-}
-BENCHMARK(BM_ZlibCompress2Level1)->Unit(benchmark::kMillisecond);
-
-void BM_ZlibUncompress(benchmark::State& state) {
-  const std::string& blob = Data().blob;
-  std::string out(Data().plain.size(), '\0');
-  for (auto _ : state) {
-    uLongf n = static_cast<uLongf>(out.size());
-    uncompress(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(blob.data()),
-               static_cast<uLong>(blob.size()));
-    benchmark::DoNotOptimize(n);
-  }
-  Report(state);
-}
-BENCHMARK(BM_ZlibUncompress)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,33 +2,25 @@
 // attempt, schema check, search-index version step) on the embedded engine,
 // and the system-table look-ups that decide the schema steps: through the
 // layer (TSchemaCatalog::Load) beside the same statements on the bare client
-// API.
+// API, prepared once.
 //
 // BM_PrgConnectUpToDate reports connect_ms (one Connect) and lookup_share,
 // the part of it spent reading the system tables. BM_CatalogLayerVersusBare
-// runs both look-up variants in turn and reports layer_ratio = bare time /
-// layer time (aim 0.9 or more).
+// runs both look-up variants in turn after a warm-up (bench/alternate.h);
+// the ratio is bare time / layer time (aim 0.9 or more).
 
 #include <benchmark/benchmark.h>
 
-#include "bench/bare_isc.h"
-#include "bench/bench_projects_db.h"
-#include <ibase.h>
-#include <stdlib.h>
-
 #include <chrono>
-#include <cstring>
-#include <filesystem>
-#include <stdexcept>
-#include <string>
+#include <memory>
 #include <vector>
 
+#include "bench/alternate.h"
+#include "bench/bare_isc.h"
+#include "bench/bench_projects_db.h"
 #include "db/dm_prg.h"
-#include "db/prg_base_schema.h"
-#include "db/prg_schema.h"
 #include "db/prg_schema_catalog.h"
 #include "platform/fb/fb_database.h"
-#include "platform/fb/fb_engine.h"
 #include "platform/fb/fb_transaction.h"
 
 namespace {
@@ -45,17 +37,7 @@ BenchDatabase& Bench() {
   return bench;
 }
 
-TPrgServices QuietServices() {
-  TPrgServices s;
-  s.connect_settings = [] {
-    TPrgConnectSettings c;
-    c.user_name = "SYSDBA";
-    c.attempts = 1;
-    c.pause_ms = 0;
-    return c;
-  };
-  return s;
-}
+using bench::QuietServices;
 
 void BM_PrgConnectUpToDate(benchmark::State& state) {
   BenchDatabase& b = Bench();
@@ -88,33 +70,39 @@ double LayerLookups(FbDatabase& db) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The same five statements on the bare client API: prepared, described,
-// fetched row by row into buffers, blobs read whole.
+// The same five statements on the bare client API: prepared once,
+// described, fetched row by row into buffers, blobs read whole.
 class BareLookups : public orven::bench::BareIsc {
  public:
-  BareLookups() : BareIsc(Bench().params.location) {}
+  BareLookups() : BareIsc(Bench().params.location) {
+    tr_ = Start();
+    for (const char* sql : {TSchemaCatalog::kRelationsSql, TSchemaCatalog::kFieldsSql, TSchemaCatalog::kIndicesSql,
+                            TSchemaCatalog::kTriggersSql, TSchemaCatalog::kDomainsSql}) {
+      statements_.push_back(std::make_unique<Statement>(*this, &tr_, sql));
+    }
+    Commit(&tr_);
+  }
 
   double Run() {
     const auto start = Clock::now();
-    isc_tr_handle tr = Start();
-    for (const char* sql :
-         {TSchemaCatalog::kRelationsSql, TSchemaCatalog::kFieldsSql, TSchemaCatalog::kIndicesSql,
-          TSchemaCatalog::kTriggersSql, TSchemaCatalog::kDomainsSql}) {
-      Statement st(*this, &tr, sql);
-      st.Execute();
-      while (st.Fetch()) {
+    tr_ = Start();
+    for (const auto& st : statements_) {
+      st->Execute();
+      while (st->Fetch()) {
         ++rows_;
-        for (int i = 0; i < st.Columns(); ++i)
-          if (st.IsBlob(i)) st.ReadBlob(i);
+        for (int i = 0; i < st->Columns(); ++i)
+          if (st->IsBlob(i)) st->ReadBlob(i);
       }
     }
-    Commit(&tr);
+    Commit(&tr_);
     return std::chrono::duration<double>(Clock::now() - start).count();
   }
 
   std::size_t rows() const { return rows_; }
 
  private:
+  isc_tr_handle tr_ = 0;
+  std::vector<std::unique_ptr<Statement>> statements_;
   std::size_t rows_ = 0;
 };
 
@@ -132,26 +120,19 @@ void BM_CatalogBare(benchmark::State& state) {
   state.counters["lookups_ms"] = seconds * 1000 / static_cast<double>(state.iterations());
 }
 
-// Both in turn within each iteration, so that the load of the machine falls
-// on both alike.
 void BM_CatalogLayerVersusBare(benchmark::State& state) {
   FbDatabase db = FbDatabase::Attach(Bench().params);
   BareLookups bare;
-  double layer_seconds = 0;
-  double bare_seconds = 0;
-  for (auto _ : state) {
-    bare_seconds += bare.Run();
-    layer_seconds += LayerLookups(db);
-  }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["bare_ms"] = bare_seconds * 1000 / n;
-  state.counters["layer_ms"] = layer_seconds * 1000 / n;
-  state.counters["layer_ratio"] = bare_seconds / layer_seconds;
+  bench::RunAlternating(state, "system-table look-ups", {"bare", [&] { return bare.Run(); }},
+                        {"layer", [&] { return LayerLookups(db); }}, ">= 0.9", 3);
 }
 
 BENCHMARK(BM_PrgConnectUpToDate)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_CatalogLayer)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_CatalogBare)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_CatalogLayerVersusBare)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CatalogLayerVersusBare)
+    ->Iterations(bench::Repetitions(31))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,56 +3,37 @@
 // its document rows with bodies (LoadProjectDocumentRows), each beside the
 // same row work on the bare client API.
 //
-// BM_CopyProjectLayerVersusBare and BM_LoadRowsLayerVersusBare run both
-// variants in turn within each iteration and report layer_ratio = bare time /
-// layer time (aim 0.9 or more).
+// BM_CopyProjectLayerVersusBare and BM_LoadRowsLayerVersusBare run both in
+// turn after a warm-up (bench/alternate.h); the ratio is bare time / layer
+// time (aim 0.9 or more). The bare side prepares its statements once.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <chrono>
-#include <cstring>
-#include <filesystem>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "bench/alternate.h"
 #include "bench/bare_isc.h"
 #include "bench/bench_projects_db.h"
 #include "core/ids/new_id.h"
 #include "db/dm_prg.h"
-#include "db/prg_base_schema.h"
 #include "db/prg_copy_project.h"
 #include "db/prg_documents.h"
-#include "db/prg_schema.h"
 #include "platform/fb/fb_database.h"
-#include "platform/fb/fb_engine.h"
 #include "platform/fb/fb_statement.h"
 #include "platform/fb/fb_transaction.h"
 
 namespace {
 
 using namespace orven;
-using Clock = std::chrono::steady_clock;
+using bench::QuietServices;
 
 constexpr int kSections = 40;
 constexpr int kEstimatesPerSection = 24;  // 40 + 960 = 1,000 documents below the root
 const std::string kProject = "11111111-2222-3333-4444-555555555555";
-
-double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-TPrgServices QuietServices() {
-  TPrgServices s;
-  s.connect_settings = [] {
-    TPrgConnectSettings c;
-    c.user_name = "SYSDBA";
-    c.attempts = 1;
-    c.pause_ms = 0;
-    return c;
-  };
-  return s;
-}
 
 struct BenchDatabase : bench::TempProjectsDatabase {
   BenchDatabase() : TempProjectsDatabase("orven_project_bench") {
@@ -125,57 +106,23 @@ void DropCopy(FbDatabase& db, const std::string& id) {
 }
 
 
-// The bare client API doing the copy's and the reader's row work.
+// The bare client API doing the copy's and the reader's row work, each
+// statement prepared once.
 class Bare : public orven::bench::BareIsc {
  public:
-  Bare() : BareIsc(Bench().params.location) {}
-
-  // The copy's statements, in the same order and on the same rows.
-  void CopyProject(const std::string& old_id, const std::string& new_id) {
-    isc_tr_handle tr = Start();
-    {
-      Statement root(*this, &tr,
-                     "INSERT INTO DOCUMENTS (SVOI, PARENT, PROJECTID, OPTIONS, LIST, RASCHET, COMMONO, FLOPT, "
-                     "PORIADOK, CHAPTER, MDEDIT, USERNAME) SELECT CAST(? AS CHAR(36)), PARENT, CAST(? AS CHAR(36)), "
-                     "OPTIONS, LIST, RASCHET, COMMONO, FLOPT, PORIADOK, CHAPTER, MDEDIT, USERNAME FROM DOCUMENTS "
-                     "WHERE SVOI = ? AND PROJECTID = ?");
-      root.Bind(0, new_id);
-      root.Bind(1, new_id);
-      root.Bind(2, old_id);
-      root.Bind(3, old_id);
-      root.Execute();
-      Statement child(*this, &tr,
-                      "INSERT INTO DOCUMENTS (SVOI, PARENT, PROJECTID, OPTIONS, LIST, RASCHET, COMMONO, FLOPT, "
-                      "PORIADOK, CHAPTER, MDEDIT, USERNAME) SELECT CAST(? AS CHAR(36)), CAST(? AS CHAR(36)), "
-                      "CAST(? AS CHAR(36)), OPTIONS, LIST, RASCHET, COMMONO, FLOPT, PORIADOK, CHAPTER, MDEDIT, "
-                      "USERNAME FROM DOCUMENTS WHERE SVOI = ? AND PROJECTID = ? AND PARENT = ?");
-      Statement children(*this, &tr, "SELECT SVOI FROM DOCUMENTS WHERE PROJECTID = ? AND PARENT = ?");
-      struct Pending {
-        std::string old_id, new_id;
-      };
-      std::vector<Pending> stack{{old_id, new_id}};
-      std::vector<std::string> found;
-      while (!stack.empty()) {
-        const Pending node = stack.back();
-        stack.pop_back();
-        found.clear();
-        children.Bind(0, old_id);
-        children.Bind(1, node.old_id);
-        children.Execute();
-        while (children.Fetch()) found.push_back(children.Text(0));
-        for (auto it = found.rbegin(); it != found.rend(); ++it) {
-          std::string id = GetNewId();
-          child.Bind(0, id);
-          child.Bind(1, node.new_id);
-          child.Bind(2, new_id);
-          child.Bind(3, *it);
-          child.Bind(4, old_id);
-          child.Bind(5, node.old_id);
-          child.Execute();
-          stack.push_back({*it, std::move(id)});
-        }
-      }
-    }
+  Bare() : BareIsc(Bench().params.location) {
+    tr_ = Start();
+    root_.emplace(*this, &tr_,
+                  "INSERT INTO DOCUMENTS (SVOI, PARENT, PROJECTID, OPTIONS, LIST, RASCHET, COMMONO, FLOPT, "
+                  "PORIADOK, CHAPTER, MDEDIT, USERNAME) SELECT CAST(? AS CHAR(36)), PARENT, CAST(? AS CHAR(36)), "
+                  "OPTIONS, LIST, RASCHET, COMMONO, FLOPT, PORIADOK, CHAPTER, MDEDIT, USERNAME FROM DOCUMENTS "
+                  "WHERE SVOI = ? AND PROJECTID = ?");
+    child_.emplace(*this, &tr_,
+                   "INSERT INTO DOCUMENTS (SVOI, PARENT, PROJECTID, OPTIONS, LIST, RASCHET, COMMONO, FLOPT, "
+                   "PORIADOK, CHAPTER, MDEDIT, USERNAME) SELECT CAST(? AS CHAR(36)), CAST(? AS CHAR(36)), "
+                   "CAST(? AS CHAR(36)), OPTIONS, LIST, RASCHET, COMMONO, FLOPT, PORIADOK, CHAPTER, MDEDIT, "
+                   "USERNAME FROM DOCUMENTS WHERE SVOI = ? AND PROJECTID = ? AND PARENT = ?");
+    children_.emplace(*this, &tr_, "SELECT SVOI FROM DOCUMENTS WHERE PROJECTID = ? AND PARENT = ?");
     for (const char* sql :
          {"INSERT INTO OPTDOCS (GUID, EDITDATE, TARIF, ZAPISKA, FORMA3) SELECT CAST(? AS CHAR(36)), "
           "CAST('TODAY' AS DATE), TARIF, ZAPISKA, FORMA3 FROM OPTDOCS WHERE GUID = ?",
@@ -198,64 +145,107 @@ class Bare : public orven::bench::BareIsc {
           "SUMM_OB_Z, DOPZ FROM RESULTAT WHERE ID = ?",
           "INSERT INTO LISTOPTIONS (USERID, PROJID, TIPID, DANO) SELECT USERID, CAST(? AS VARCHAR(36)), TIPID, "
           "DANO FROM LISTOPTIONS WHERE PROJID = ? AND TIPID = 9"}) {
-      Statement st(*this, &tr, sql);
-      st.Bind(0, new_id);
-      st.Bind(1, old_id);
-      st.Execute();
+      side_.push_back(std::make_unique<Statement>(*this, &tr_, sql));
+    }
+    suffixed_.emplace(*this, &tr_,
+                      "INSERT INTO TFM3 (PROJECTID, ROUNDER, INCL) SELECT CAST(? AS VARCHAR(36)) || "
+                      "SUBSTRING(PROJECTID FROM 33 FOR 4), ROUNDER, INCL FROM TFM3 WHERE PROJECTID STARTING "
+                      "WITH ? AND PROJECTID <> ?");
+    rows_.emplace(*this, &tr_,
+                  "SELECT SVOI, PARENT, PROJECTID, PORIADOK, CHAPTER, FLOPT, MDEDIT, USERNAME, OPTIONS, LIST, "
+                  "RASCHET, COMMONO FROM DOCUMENTS WHERE PROJECTID = ? OR SVOI = ? ORDER BY PARENT, CHAPTER, "
+                  "PORIADOK");
+    Commit(&tr_);
+  }
+
+  // The copy's statements, in the same order and on the same rows.
+  void CopyProject(const std::string& old_id, const std::string& new_id) {
+    tr_ = Start();
+    Statement& root = *root_;
+    root.Bind(0, new_id);
+    root.Bind(1, new_id);
+    root.Bind(2, old_id);
+    root.Bind(3, old_id);
+    root.Execute();
+    struct Pending {
+      std::string old_id, new_id;
+    };
+    std::vector<Pending> stack{{old_id, new_id}};
+    std::vector<std::string> found;
+    Statement& children = *children_;
+    Statement& child = *child_;
+    while (!stack.empty()) {
+      const Pending node = stack.back();
+      stack.pop_back();
+      found.clear();
+      children.Bind(0, old_id);
+      children.Bind(1, node.old_id);
+      children.Execute();
+      while (children.Fetch()) found.push_back(children.Text(0));
+      for (auto it = found.rbegin(); it != found.rend(); ++it) {
+        std::string id = GetNewId();
+        child.Bind(0, id);
+        child.Bind(1, node.new_id);
+        child.Bind(2, new_id);
+        child.Bind(3, *it);
+        child.Bind(4, old_id);
+        child.Bind(5, node.old_id);
+        child.Execute();
+        stack.push_back({*it, std::move(id)});
+      }
+    }
+    for (const auto& st : side_) {
+      st->Bind(0, new_id);
+      st->Bind(1, old_id);
+      st->Execute();
     }
     // The suffixed TFM3 rows.
-    const std::string old_plain = [&] {
-      std::string s;
-      for (char c : old_id) if (c != '-') s += c;
-      return s;
-    }();
-    const std::string new_plain = [&] {
-      std::string s;
-      for (char c : new_id) if (c != '-') s += c;
-      return s;
-    }();
-    Statement suffixed(*this, &tr,
-                       "INSERT INTO TFM3 (PROJECTID, ROUNDER, INCL) SELECT CAST(? AS VARCHAR(36)) || "
-                       "SUBSTRING(PROJECTID FROM 33 FOR 4), ROUNDER, INCL FROM TFM3 WHERE PROJECTID STARTING "
-                       "WITH ? AND PROJECTID <> ?");
-    suffixed.Bind(0, new_plain);
-    suffixed.Bind(1, old_plain);
-    suffixed.Bind(2, old_id);
-    suffixed.Execute();
-    Commit(&tr);
+    const std::string old_plain = Plain(old_id);
+    const std::string new_plain = Plain(new_id);
+    suffixed_->Bind(0, new_plain);
+    suffixed_->Bind(1, old_plain);
+    suffixed_->Bind(2, old_id);
+    suffixed_->Execute();
+    Commit(&tr_);
   }
 
   // The project's rows with their bodies, as LoadProjectDocumentRows reads them.
   std::size_t LoadRows(const std::string& project) {
-    isc_tr_handle tr = Start();
+    tr_ = Start();
     std::vector<TDocumentRow> rows;
-    {
-      Statement st(*this, &tr,
-                   "SELECT SVOI, PARENT, PROJECTID, PORIADOK, CHAPTER, FLOPT, MDEDIT, USERNAME, OPTIONS, LIST, "
-                   "RASCHET, COMMONO FROM DOCUMENTS WHERE PROJECTID = ? OR SVOI = ? ORDER BY PARENT, CHAPTER, "
-                   "PORIADOK");
-      st.Bind(0, project);
-      st.Bind(1, project);
-      st.Execute();
-      while (st.Fetch()) {
-        TDocumentRow& row = rows.emplace_back();
-        row.id = st.Text(0);
-        row.parent = st.Text(1);
-        row.project = st.Text(2);
-        row.order = st.Integer(3);
-        row.chapter = st.Integer(4);
-        row.flopt = st.Integer(5);
-        row.user_name = st.Text(7);
-        row.options = st.ReadBlob(8);
-        row.list = st.ReadBlob(9);
-        row.raschet = st.ReadBlob(10);
-        row.commono = st.ReadBlob(11);
-      }
+    Statement& st = *rows_;
+    st.Bind(0, project);
+    st.Bind(1, project);
+    st.Execute();
+    while (st.Fetch()) {
+      TDocumentRow& row = rows.emplace_back();
+      row.id = st.Text(0);
+      row.parent = st.Text(1);
+      row.project = st.Text(2);
+      row.order = st.Integer(3);
+      row.chapter = st.Integer(4);
+      row.flopt = st.Integer(5);
+      row.user_name = st.Text(7);
+      row.options = st.ReadBlob(8);
+      row.list = st.ReadBlob(9);
+      row.raschet = st.ReadBlob(10);
+      row.commono = st.ReadBlob(11);
     }
-    Commit(&tr);
+    Commit(&tr_);
     return rows.size();
   }
 
+ private:
+  static std::string Plain(const std::string& id) {
+    std::string s;
+    for (char c : id)
+      if (c != '-') s += c;
+    return s;
+  }
+
+  isc_tr_handle tr_ = 0;
+  std::optional<Statement> root_, child_, children_, suffixed_, rows_;
+  std::vector<std::unique_ptr<Statement>> side_;
 };
 
 void BM_CopyProjectLayerVersusBare(benchmark::State& state) {
@@ -267,29 +257,21 @@ void BM_CopyProjectLayerVersusBare(benchmark::State& state) {
     return;
   }
   Bare bare;
-  double layer_seconds = 0;
-  double bare_seconds = 0;
-  for (auto _ : state) {
-    const std::string bare_id = GetNewId();
-    auto start = Clock::now();
-    bare.CopyProject(kProject, bare_id);
-    bare_seconds += Since(start);
-    const std::string layer_id = GetNewId();
-    start = Clock::now();
-    if (!CopyProject(dm, kProject, layer_id, "")) {
-      state.SkipWithError("the copy failed");
-      break;
-    }
-    layer_seconds += Since(start);
-    state.PauseTiming();
-    DropCopy(dm.dbProjects(), bare_id);
-    DropCopy(dm.dbProjects(), layer_id);
-    state.ResumeTiming();
-  }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["bare_ms"] = bare_seconds * 1000 / n;
-  state.counters["layer_ms"] = layer_seconds * 1000 / n;
-  state.counters["layer_ratio"] = bare_seconds / layer_seconds;
+  auto bareCopy = [&] {
+    const std::string id = GetNewId();
+    const double seconds = bench::TimeIt([&] { bare.CopyProject(kProject, id); });
+    DropCopy(dm.dbProjects(), id);
+    return seconds;
+  };
+  auto layerCopy = [&] {
+    const std::string id = GetNewId();
+    bool copied = false;
+    const double seconds = bench::TimeIt([&] { copied = CopyProject(dm, kProject, id, ""); });
+    if (!copied) throw std::runtime_error("the copy failed");
+    DropCopy(dm.dbProjects(), id);
+    return seconds;
+  };
+  bench::RunAlternating(state, "project copy 1,001 documents", {"bare", bareCopy}, {"layer", layerCopy}, ">= 0.9");
 }
 
 void BM_LoadRowsLayerVersusBare(benchmark::State& state) {
@@ -301,27 +283,26 @@ void BM_LoadRowsLayerVersusBare(benchmark::State& state) {
     return;
   }
   Bare bare;
-  double layer_seconds = 0;
-  double bare_seconds = 0;
-  for (auto _ : state) {
-    auto start = Clock::now();
-    const std::size_t bare_rows = bare.LoadRows(kProject);
-    bare_seconds += Since(start);
-    start = Clock::now();
-    const std::size_t layer_rows = LoadProjectDocumentRows(dm, kProject, true).size();
-    layer_seconds += Since(start);
-    if (bare_rows != layer_rows || layer_rows != 1 + kSections * (1 + kEstimatesPerSection)) {
-      state.SkipWithError("row counts differ");
-      break;
-    }
+  const std::size_t expected = 1 + kSections * (1 + kEstimatesPerSection);
+  if (bare.LoadRows(kProject) != expected || LoadProjectDocumentRows(dm, kProject, true).size() != expected) {
+    state.SkipWithError("row counts differ");
+    return;
   }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["bare_ms"] = bare_seconds * 1000 / n;
-  state.counters["layer_ms"] = layer_seconds * 1000 / n;
-  state.counters["layer_ratio"] = bare_seconds / layer_seconds;
+  bench::RunAlternating(
+      state, "project document rows 1,001 with bodies",
+      {"bare", [&] { return bench::TimeIt([&] { benchmark::DoNotOptimize(bare.LoadRows(kProject)); }); }},
+      {"layer",
+       [&] { return bench::TimeIt([&] { benchmark::DoNotOptimize(LoadProjectDocumentRows(dm, kProject, true)); }); }},
+      ">= 0.9");
 }
 
-BENCHMARK(BM_CopyProjectLayerVersusBare)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_LoadRowsLayerVersusBare)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CopyProjectLayerVersusBare)
+    ->Iterations(bench::Repetitions(9))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadRowsLayerVersusBare)
+    ->Iterations(bench::Repetitions(15))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

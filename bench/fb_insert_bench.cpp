@@ -3,7 +3,8 @@
 // inserts kRows rows (integer, text, double) in one transaction; only the
 // inserts are timed (not the start, the prepare or the rollback), and the
 // rates are rows per second of that time. BM_FbLayerVersusBare runs both in
-// turn and reports layer_ratio: the layer should keep 0.9 of the bare rate.
+// turn after a warm-up (bench/alternate.h); the ratio is bare time / layer
+// time: the layer should keep 0.9 of the bare rate.
 
 #include <benchmark/benchmark.h>
 #include <ibase.h>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/alternate.h"
 #include "bench/bare_isc.h"
 #include "platform/fb/fb_database.h"
 #include "platform/fb/fb_engine.h"
@@ -160,24 +162,18 @@ void BM_FbLayerInsertAscii(benchmark::State& state) {
   SetRate(state, "rows_per_second", seconds);
 }
 
-// Both in turn within each iteration, so that the load of the machine and the
-// growth of the database fall on both alike; layer_ratio is layer / bare.
 void BM_FbLayerVersusBare(benchmark::State& state) {
   BareInserter bare;
-  double bare_seconds = 0;
-  double layer_seconds = 0;
-  for (auto _ : state) {
-    bare_seconds += bare.Batch();
-    layer_seconds += LayerBatch(Bench().names_utf8);
-  }
-  SetRate(state, "bare_rows_per_second", bare_seconds);
-  SetRate(state, "layer_rows_per_second", layer_seconds);
-  state.counters["layer_ratio"] = bare_seconds / layer_seconds;
+  bench::RunAlternating(state, "10,000 prepared inserts", {"bare", [&] { return bare.Batch(); }},
+                        {"layer", [] { return LayerBatch(Bench().names_utf8); }}, ">= 0.9");
 }
 
 BENCHMARK(BM_BareApiInsert)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FbLayerInsertCyrillic)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FbLayerInsertAscii)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_FbLayerVersusBare)->Unit(benchmark::kMillisecond)->MinTime(4.0);
+BENCHMARK(BM_FbLayerVersusBare)
+    ->Iterations(bench::Repetitions(15))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
