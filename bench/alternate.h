@@ -11,9 +11,10 @@
 //
 // Usage: register with
 //   BENCHMARK(BM_X)->Iterations(Repetitions())->UseManualTime()->Unit(...)
-// and call RunAlternating (or RunRepeated for a single figure) in the body; the summary is printed as a
-// line "title: A min X / median Y ms; B min .. / median .. ms; A/B min R /
-// median S (aim ...)" and the same figures are set as counters.
+// and call RunAlternating (or RunRepeated for a single figure) in the body.
+// The summary is printed as a line "title: A min X / median Y ms; B min .. /
+// median .. ms; A/B min R / median S (aim ...)" and the same figures are set
+// as counters.
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +24,6 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace orven::bench {
