@@ -83,7 +83,7 @@ std::optional<TProfileKey> ReadKeyFile(const fs::path& file) {
   if (!S_ISREG(st.st_mode)) Refuse("это не обычный файл", file);
   if (st.st_uid != ::geteuid()) Refuse("файл принадлежит другому пользователю", file);
   if ((st.st_mode & 077) != 0) {
-    Refuse("файл доступен другим пользователям; оставьте права 600 (chmod 600) или удалите файл", file);
+    Refuse("файл доступен другим пользователям; оставьте доступ только владельцу (chmod 600)", file);
   }
   if (st.st_size != static_cast<off_t>(kProfileKeySize))
     Refuse("неверный размер файла, нужно 32 байта", file);
@@ -115,7 +115,11 @@ TProfileKey RandomKey() {
 }  // namespace
 
 fs::path ProfileKeyFolder() {
-  if (const std::string dir = EnvText(kConfigDirVariable); !dir.empty()) return fs::absolute(dir);
+  if (const std::string dir = EnvText(kConfigDirVariable); !dir.empty()) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(dir, ec);
+    return ec ? fs::path(dir) : absolute;
+  }
   // The XDG rules ignore a relative XDG_CONFIG_HOME.
   if (const std::string config = EnvText("XDG_CONFIG_HOME"); !config.empty() && config.front() == '/')
     return fs::path(config) / "orvenua8";
