@@ -4,6 +4,9 @@
 #include <stdexcept>
 #include <string>
 
+// EWriteError: a file or stream that could not take the bytes written to it.
+#include "platform/file/write_error.h"
+
 namespace orven {
 
 // The system's own failures: a bad number text, a failed request to the
@@ -18,13 +21,6 @@ class EReadError : public std::runtime_error {
  public:
   EReadError() : std::runtime_error("Stream read error") {}
   explicit EReadError(const std::string& message) : std::runtime_error(message) {}
-};
-
-// A stream that could not take the bytes written to it (a file on a full disk).
-class EWriteError : public std::runtime_error {
- public:
-  EWriteError() : std::runtime_error("Stream write error") {}
-  explicit EWriteError(const std::string& message) : std::runtime_error(message) {}
 };
 
 }  // namespace orven

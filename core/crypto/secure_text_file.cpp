@@ -1,7 +1,5 @@
 #include "core/crypto/secure_text_file.h"
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -10,6 +8,7 @@
 #include "core/crypto/builtin_keys.h"
 #include "core/crypto/checksum.h"
 #include "core/crypto/cipher_stream.h"
+#include "platform/file/atomic_file.h"
 #include "platform/text/cp1251.h"
 
 namespace orven {
@@ -83,17 +82,15 @@ void SaveSecureTextFile(const std::string& file_name) {
   fs::path target(file_name);
   target.replace_extension(".bin");
   if (target == fs::path(file_name) || !fs::is_regular_file(file_name, ec)) return;
-  const fs::path temp = target.string() + ".tmp" + std::to_string(::getpid());
   try {
     TMemoryStream plain;
     plain.LoadFromFile(file_name);
     TMemoryStream out;
     EncipherSecureText(plain.View(), out);
-    out.SaveToFile(temp.string());
-    fs::rename(temp, target);
+    WriteFileAtomically(target, out.View(), 0644);
   } catch (...) {
-    // The caller only sees whether the ".bin" file appeared; leave no part of one.
-    fs::remove(temp, ec);
+    // The caller only sees whether the ".bin" file appeared; the writer
+    // leaves no part of one.
   }
 }
 

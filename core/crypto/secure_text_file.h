@@ -25,8 +25,9 @@ std::string LoadSecureTextBytes(const std::string& file_name);
 
 // When the plain file exists, writes the secure text file of its bytes beside
 // it, under the same path with the extension replaced by ".bin" (an existing
-// one is replaced). Any failure is ignored and then no file is written: the
-// file is written under a temporary name and renamed into place. A source
+// one, or a symbolic link in its place, is replaced), through the atomic
+// writer (platform/file/atomic_file.h), mode 0644. Any failure is ignored and
+// then the old ".bin" file, if any, is left as it was. A source
 // that already ends in ".bin" is left alone, since it would be overwritten
 // by its own encipherment. Never throws.
 void SaveSecureTextFile(const std::string& file_name);

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "core/errors.h"
+#include "platform/file/atomic_file.h"
 #include "platform/text/cp1251.h"
 
 namespace orven {
@@ -139,13 +140,8 @@ void LoadXmlFile(pugi::xml_document& doc, const std::filesystem::path& path, uns
 }
 
 void SaveXmlFile(const pugi::xml_document& doc, const std::filesystem::path& path, TXmlEncoding encoding,
-                 bool indent) {
-  const std::string bytes = SaveXmlToBytes(doc, encoding, indent);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) throw EWriteError("Не удается создать файл: " + path.string());
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw EWriteError("Ошибка записи файла: " + path.string());
+                 bool indent, mode_t mode) {
+  WriteFileAtomically(path, SaveXmlToBytes(doc, encoding, indent), mode);
 }
 
 }  // namespace orven

@@ -4,6 +4,8 @@
 // UTF-8 before parsing and back after writing (a character windows-1251
 // lacks is written as '?').
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -30,11 +32,13 @@ void LoadXmlFromBytes(pugi::xml_document& doc, std::string_view bytes,
 std::string SaveXmlToBytes(const pugi::xml_document& doc, TXmlEncoding encoding, bool indent = true);
 
 // The same on files. Load throws EReadError when the file cannot be read and
-// EInvalid as LoadXmlFromBytes; Save throws EWriteError when the file cannot
-// be written.
+// EInvalid as LoadXmlFromBytes. Save writes through the atomic writer
+// (platform/file/atomic_file.h) with the mode given: the old file stays whole
+// until the new one replaces it; it throws EWriteError naming the file and the
+// reason when the file cannot be written.
 void LoadXmlFile(pugi::xml_document& doc, const std::filesystem::path& path,
                  unsigned options = pugi::parse_default);
 void SaveXmlFile(const pugi::xml_document& doc, const std::filesystem::path& path, TXmlEncoding encoding,
-                 bool indent = true);
+                 bool indent = true, mode_t mode = 0644);
 
 }  // namespace orven

@@ -5,6 +5,8 @@
 #include <iterator>
 #include <unistd.h>
 
+#include "platform/file/atomic_file.h"
+
 namespace orven {
 
 void TStream::ReadBuffer(void* dst, std::size_t n) {
@@ -72,13 +74,7 @@ void TMemoryStream::LoadFromFile(const std::string& path) {
   pos_ = 0;
 }
 
-void TMemoryStream::SaveToFile(const std::string& path) const {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) throw EInvalid("Не удается создать файл " + path);
-  out.write(reinterpret_cast<const char*>(data_.data()), static_cast<std::streamsize>(data_.size()));
-  out.flush();
-  if (!out) throw EInvalid("Ошибка записи файла " + path);
-}
+void TMemoryStream::SaveToFile(const std::string& path) const { WriteFileAtomically(path, View(), 0644); }
 
 TFileStream::TFileStream(const std::string& path, Mode mode) {
   const char* m = mode == Mode::Read ? "rb" : mode == Mode::Create ? "w+b" : "r+b";

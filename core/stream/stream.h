@@ -76,8 +76,11 @@ class TMemoryStream : public TStream {
   }
   std::string ToString() const { return std::string(View()); }
 
-  // Throws EInvalid with the file's name when it cannot be read or written.
+  // Throws EInvalid with the file's name when it cannot be read.
   void LoadFromFile(const std::string& path);
+  // Writes the whole stream as the file through the atomic writer
+  // (platform/file/atomic_file.h), mode 0644. Throws EWriteError naming the
+  // file and the reason; the old file is then as it was.
   void SaveToFile(const std::string& path) const;
 
  private:

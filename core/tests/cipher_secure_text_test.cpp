@@ -168,6 +168,23 @@ TEST_F(SecureTextFile, UnwritableTargetLeavesNoFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
 }
 
+// The ".bin" file was once written through "<name>.bin.tmp<pid>", a name
+// anyone could guess and plant a link at; links at that name and at the
+// target itself must never be written through.
+TEST_F(SecureTextFile, PlantedLinksAreNeverWrittenThrough) {
+  const fs::path outside = dir_ / "outside";
+  fs::create_directory(outside);
+  WriteFile("outside/victim", "precious");
+  WriteFile("t.xml", "table text");
+  fs::create_symlink(outside / "victim", PathOf("t.bin.tmp" + std::to_string(::getpid())));
+  fs::create_symlink(outside / "victim", PathOf("t.bin"));
+  SaveSecureTextFile(PathOf("t.xml"));
+  EXPECT_EQ(ReadFile("outside/victim"), "precious");
+  EXPECT_FALSE(fs::is_symlink(PathOf("t.bin")));
+  EXPECT_EQ(LoadSecureTextFile(PathOf("t.bin")), "table text");
+  EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 1);
+}
+
 TEST_F(SecureTextFile, DamagedFilesGiveTheEmptyText) {
   WriteFile("s.xml", "some table text that spans a few blocks");
   SaveSecureTextFile(PathOf("s.xml"));

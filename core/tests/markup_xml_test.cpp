@@ -158,5 +158,27 @@ TEST(XmlDocument, Files) {
   EXPECT_THROW(SaveXmlFile(doc, path.parent_path() / "no-such-dir" / "x.xml", TXmlEncoding::kUtf8), EWriteError);
 }
 
+// A save replaces the file whole: it never writes through a link standing
+// at the name, and a reader never sees a half-written document.
+TEST(XmlDocument, SaveReplacesALinkAtTheNameInsteadOfWritingThroughIt) {
+  const auto dir = std::filesystem::temp_directory_path() / ("orven_xml_link_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "outside");
+  std::ofstream(dir / "outside" / "victim") << "precious";
+  std::filesystem::create_symlink(dir / "outside" / "victim", dir / "settings.xml");
+  pugi::xml_document doc;
+  doc.append_child("R").append_attribute("V") = "1";
+  SaveXmlFile(doc, dir / "settings.xml", TXmlEncoding::kUtf8, false, 0600);
+  std::ifstream victim(dir / "outside" / "victim");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "precious");
+  EXPECT_FALSE(std::filesystem::is_symlink(dir / "settings.xml"));
+  EXPECT_EQ(std::filesystem::status(dir / "settings.xml").permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  pugi::xml_document back;
+  LoadXmlFile(back, dir / "settings.xml");
+  EXPECT_STREQ(back.child("R").attribute("V").value(), "1");
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace orven

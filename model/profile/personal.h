@@ -5,7 +5,8 @@
 //
 // Contact row text: lines "name=value", each ended by a line feed, in the
 // order userMail, userPhoine, CompanyID, Company, userToken; the token is
-// stored enciphered (a clear token of an older version is still read).
+// stored enciphered, bound to NAMEU (a token of an older version, clear or
+// under the former built-in key, is still read).
 
 #include <string>
 #include <string_view>
@@ -31,14 +32,25 @@ class _TPersonal {
   // when the user's row exists. Database failures propagate.
   bool Load();
   // Writes NAMEV (and the hash of Password when one was entered), then the
-  // contact row. Throws on a database failure, and EInvalid when no profile
-  // key is set for the token.
+  // contact row. Throws on a database failure. When the token cannot be
+  // enciphered (no installation key can be had), or could not be read and
+  // was left empty, the row keeps the token's stored form; for want of a key
+  // everything else is written and then ENoProfileKey (an EInvalid) says
+  // that the token was not stored and why.
   void Save();
 
   // The contact row text of the fields, and its reading (each value taken by
   // its name; unknown names and lines without "=" are skipped).
+  // BuildContactText throws ENoProfileKey when the token cannot be
+  // enciphered.
   std::string BuildContactText() const;
   void ParseContactText(std::string_view text);
+
+ private:
+  // The text with the token's stored form given (kept_token) or enciphered.
+  std::string ContactText(const std::string* kept_token) const;
+
+  bool tokenUnreadable_ = false;  // the last parse met a token it could not read
 };
 
 }  // namespace orven

@@ -2,7 +2,6 @@
 
 #include "model/profile/profile_secret.h"
 
-#include <charconv>
 #include <cryptopp/aes.h>
 #include <cryptopp/base64.h>
 #include <cryptopp/filters.h>
@@ -13,9 +12,12 @@
 #include <cryptopp/secblock.h>
 #include <cryptopp/sha.h>
 
+#include <charconv>
+#include <cstdint>
+
 #include "core/crypto/builtin_keys.h"
 #include "core/errors.h"
-#include "core/util/ini_file.h"
+#include "model/services/shell_services.h"
 
 namespace orven {
 namespace {
@@ -25,25 +27,15 @@ constexpr std::size_t kNonceSize = 12;
 constexpr std::size_t kTagSize = 16;
 constexpr std::size_t kAesKeySize = 32;
 constexpr std::size_t kHashSize = 32;
-// The key text is an installation setting, not a user's choice; the
-// derivation mainly binds each value to its own salt.
-constexpr unsigned kSecretIterations = 10000;
+static_assert(kProfileKeySize == kAesKeySize);
+// The rounds of the older form's key derivation.
+constexpr unsigned kOldSecretIterations = 10000;
 constexpr unsigned kPasswordIterations = 100000;
 // A stored hash asking for more work than this is treated as damaged, so a
 // crafted row cannot stall the log-in.
 constexpr unsigned kMaxPasswordIterations = 10000000;
 // Secrets are short (tokens, passwords); anything longer is not ours.
 constexpr std::size_t kMaxStoredSecret = 64u * 1024;
-
-struct TKeyState {
-  std::string key{kBuiltinCipherTextKey};
-  bool is_default = true;
-};
-
-TKeyState& KeyState() {
-  static TKeyState state;
-  return state;
-}
 
 CryptoPP::SecByteBlock Derive(std::string_view key_text, const CryptoPP::byte* salt, std::size_t salt_size,
                               unsigned iterations, std::size_t size) {
@@ -70,57 +62,117 @@ std::string Unbase64(std::string_view text) {
 
 const CryptoPP::byte* Bytes(std::string_view s) { return reinterpret_cast<const CryptoPP::byte*>(s.data()); }
 
-}  // namespace
-
-std::string ReadProfileKeySetting(const TIniFile& ini) {
-  std::string key = ini.ReadString(kProfileKeySection, kProfileKeyName);
-  return key.empty() ? std::string(kBuiltinCipherTextKey) : key;
+void AppendPart(std::string& out, std::string_view part) {
+  const auto n = static_cast<std::uint32_t>(part.size());
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((n >> (8 * i)) & 0xFF));
+  out += part;
 }
 
-void SetProfileKey(std::string key_text) {
-  auto& state = KeyState();
-  if (key_text.empty()) key_text = std::string(kBuiltinCipherTextKey);
-  state.is_default = key_text == kBuiltinCipherTextKey;
-  state.key = std::move(key_text);
+// What the cipher text is bound to; the lengths keep ("ab", "c") apart from
+// ("a", "bc").
+std::string AssociatedData(const TSecretField& field) {
+  std::string ad = "ENC2";
+  AppendPart(ad, field.name);
+  AppendPart(ad, field.user);
+  return ad;
 }
 
-const std::string& ProfileKey() { return KeyState().key; }
-bool ProfileKeyIsDefault() { return KeyState().is_default; }
-
-bool IsEncipheredSecret(std::string_view stored) { return stored.starts_with(kSecretMark); }
-
-std::string EncipherSecret(std::string_view secret, std::string_view key_text) {
-  if (secret.empty()) return {};
-  if (key_text.empty()) throw EInvalid("Не задан ключ для защиты паролей и ключей доступа");
-  CryptoPP::AutoSeededRandomPool rng;
-  std::string blob(kSaltSize + kNonceSize + secret.size() + kTagSize, '\0');
-  auto* p = reinterpret_cast<CryptoPP::byte*>(blob.data());
-  rng.GenerateBlock(p, kSaltSize + kNonceSize);
-  const auto key = Derive(key_text, p, kSaltSize, kSecretIterations, kAesKeySize);
-  CryptoPP::GCM<CryptoPP::AES>::Encryption enc;
-  enc.SetKeyWithIV(key, key.size(), p + kSaltSize, kNonceSize);
-  enc.EncryptAndAuthenticate(p + kSaltSize + kNonceSize, p + kSaltSize + kNonceSize + secret.size(), kTagSize,
-                             p + kSaltSize, kNonceSize, nullptr, 0, Bytes(secret), secret.size());
-  return std::string(kSecretMark) + Base64(p, blob.size());
+// The body of an enciphered value, base64-decoded; nothing when it is too
+// long to be ours or too short to hold its fixed parts.
+std::optional<std::string> Body(std::string_view stored, std::string_view mark, std::size_t fixed) {
+  stored.remove_prefix(mark.size());
+  if (stored.size() > kMaxStoredSecret) return std::nullopt;
+  std::string blob = Unbase64(stored);
+  if (blob.size() < fixed) return std::nullopt;
+  return blob;
 }
 
-std::optional<std::string> DecipherSecret(std::string_view stored, std::string_view key_text) {
-  if (!IsEncipheredSecret(stored)) return std::string(stored);
-  stored.remove_prefix(kSecretMark.size());
-  if (stored.size() > kMaxStoredSecret || key_text.empty()) return std::nullopt;
-  const std::string blob = Unbase64(stored);
-  if (blob.size() < kSaltSize + kNonceSize + kTagSize) return std::nullopt;
-  const auto* p = Bytes(blob);
-  const std::size_t n = blob.size() - kSaltSize - kNonceSize - kTagSize;
-  const auto key = Derive(key_text, p, kSaltSize, kSecretIterations, kAesKeySize);
+std::optional<std::string> DecipherCurrent(std::string_view stored, const TSecretField& field,
+                                           const TProfileKey& key) {
+  const auto blob = Body(stored, kSecretMark, kNonceSize + kTagSize);
+  if (!blob) return std::nullopt;
+  const auto* p = Bytes(*blob);
+  const std::size_t n = blob->size() - kNonceSize - kTagSize;
+  const std::string ad = AssociatedData(field);
+  CryptoPP::GCM<CryptoPP::AES>::Decryption dec;
+  dec.SetKeyWithIV(key.data(), key.size(), p, kNonceSize);
+  std::string out(n, '\0');
+  if (!dec.DecryptAndVerify(reinterpret_cast<CryptoPP::byte*>(out.data()), p + kNonceSize + n, kTagSize, p,
+                            kNonceSize, Bytes(ad), ad.size(), p + kNonceSize, n)) {
+    return std::nullopt;
+  }
+  return out;
+}
+
+std::optional<std::string> DecipherOld(std::string_view stored) {
+  const auto blob = Body(stored, kOldSecretMark, kSaltSize + kNonceSize + kTagSize);
+  if (!blob) return std::nullopt;
+  const auto* p = Bytes(*blob);
+  const std::size_t n = blob->size() - kSaltSize - kNonceSize - kTagSize;
+  const auto key = Derive(kBuiltinCipherTextKey, p, kSaltSize, kOldSecretIterations, kAesKeySize);
   CryptoPP::GCM<CryptoPP::AES>::Decryption dec;
   dec.SetKeyWithIV(key, key.size(), p + kSaltSize, kNonceSize);
   std::string out(n, '\0');
-  const bool ok = dec.DecryptAndVerify(reinterpret_cast<CryptoPP::byte*>(out.data()),
-                                       p + kSaltSize + kNonceSize + n, kTagSize, p + kSaltSize, kNonceSize,
-                                       nullptr, 0, p + kSaltSize + kNonceSize, n);
-  if (!ok) return std::nullopt;
+  if (!dec.DecryptAndVerify(reinterpret_cast<CryptoPP::byte*>(out.data()), p + kSaltSize + kNonceSize + n,
+                            kTagSize, p + kSaltSize, kNonceSize, nullptr, 0, p + kSaltSize + kNonceSize, n)) {
+    return std::nullopt;
+  }
   return out;
+}
+
+}  // namespace
+
+bool IsEncipheredSecret(std::string_view stored) {
+  return stored.starts_with(kSecretMark) || stored.starts_with(kOldSecretMark);
+}
+
+std::string EncipherSecret(std::string_view secret, const TSecretField& field, const TProfileKey& key) {
+  if (secret.empty()) return {};
+  CryptoPP::AutoSeededRandomPool rng;
+  const std::string ad = AssociatedData(field);
+  std::string blob(kNonceSize + secret.size() + kTagSize, '\0');
+  auto* p = reinterpret_cast<CryptoPP::byte*>(blob.data());
+  rng.GenerateBlock(p, kNonceSize);
+  CryptoPP::GCM<CryptoPP::AES>::Encryption enc;
+  enc.SetKeyWithIV(key.data(), key.size(), p, kNonceSize);
+  enc.EncryptAndAuthenticate(p + kNonceSize, p + kNonceSize + secret.size(), kTagSize, p, kNonceSize,
+                             Bytes(ad), ad.size(), Bytes(secret), secret.size());
+  return std::string(kSecretMark) + Base64(p, blob.size());
+}
+
+std::string EncipherSecret(std::string_view secret, const TSecretField& field) {
+  if (secret.empty()) return {};
+  TProfileKey key;
+  try {
+    key = InstallationProfileKey();
+  } catch (const EInvalid& e) {
+    throw ENoProfileKey(T("Пароль или ключ доступа не сохранен: нет ключа для его защиты") + ". " + e.what());
+  }
+  return EncipherSecret(secret, field, key);
+}
+
+std::optional<std::string> DecipherSecret(std::string_view stored, const TSecretField& field,
+                                          const TProfileKey& key) noexcept {
+  try {
+    if (stored.starts_with(kSecretMark)) return DecipherCurrent(stored, field, key);
+    if (stored.starts_with(kOldSecretMark)) return DecipherOld(stored);
+    return std::string(stored);
+  } catch (...) {
+    // Damage of any kind, even running out of memory, reads as no value.
+    return std::nullopt;
+  }
+}
+
+std::optional<std::string> DecipherSecret(std::string_view stored, const TSecretField& field) noexcept {
+  try {
+    // Only the current form needs the installation's key: older values are
+    // read even where no key can be made.
+    if (!stored.starts_with(kSecretMark)) return DecipherSecret(stored, field, TProfileKey{});
+    return DecipherSecret(stored, field, InstallationProfileKey());
+  } catch (...) {
+    // No usable key: the value cannot be read, as one under another key.
+    return std::nullopt;
+  }
 }
 
 std::string HashUserPassword(std::string_view password) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <pugixml.hpp>
 #include <system_error>
@@ -22,6 +23,7 @@
 #include "model/profile/profile_services.h"
 #include "model/profile/user_settings_file.h"
 #include "model/services/shell_services.h"
+#include "platform/file/atomic_file.h"
 #include "platform/text/cp1251.h"
 
 namespace orven {
@@ -64,9 +66,25 @@ std::optional<std::int64_t> ParseInteger(std::string_view text) {
 
 // --- reading SOSTAV ---------------------------------------------------------
 
+// The names of the secrets: how UnreadableSecrets names them and what their
+// cipher texts are bound to (with the user of the row).
+constexpr const char* kProxyPasswordSecret = "password";
+constexpr const char* kVchasnoSecret = "SVC_VCHASNO";
+constexpr const char* kTarquelSecret = "SVC_TARQUEL";
+constexpr const char* kCommonTokenSecret = "tokenuser";
+constexpr const char* kServicePasswordSecret = "FPSWKRV";
+
+// How a reader takes the secrets: deciphered, or as the row stores them
+// (to write them back unchanged).
+enum class TSecretForms { kDeciphered, kAsStored };
+
 class TReader {
  public:
-  TReader(const pugi::xml_node& node, TUserProfile& p) : node_(node), p_(p) {}
+  // user: the program user the row belongs to; empty for the row common to
+  // every user.
+  TReader(const pugi::xml_node& node, TUserProfile& p, std::string_view user = {},
+          TSecretForms forms = TSecretForms::kDeciphered)
+      : node_(node), p_(p), user_(user), forms_(forms) {}
 
   bool Has(const char* name) const { return node_.attribute(name) != nullptr; }
   std::string Text(const char* name, std::string_view missing = {}) const {
@@ -83,14 +101,16 @@ class TReader {
     return a ? ColorFromText(a.value(), missing) : missing;
   }
   // A secret of the node: a clear value of an older version as it is, a
-  // cipher text deciphered; one that cannot be deciphered reads as empty and
-  // is named in UnreadableSecrets.
+  // cipher text deciphered; one that cannot be deciphered (another key,
+  // another field's or user's value, damage) reads as empty and is named in
+  // UnreadableSecrets.
   std::string Secret(const pugi::xml_node& node, const char* attr, const std::string& name) const {
     const pugi::xml_attribute a = node.attribute(attr);
+    if (forms_ == TSecretForms::kAsStored) return a.value();
     auto& bad = p_.UnreadableSecrets;
     bad.erase(std::remove(bad.begin(), bad.end(), name), bad.end());
     if (!a) return {};
-    std::optional<std::string> value = DecipherSecret(a.value());
+    std::optional<std::string> value = DecipherSecret(a.value(), TSecretField{name, user_});
     if (!value) {
       bad.push_back(name);
       return {};
@@ -109,6 +129,8 @@ class TReader {
  private:
   pugi::xml_node node_;
   TUserProfile& p_;
+  std::string_view user_;
+  TSecretForms forms_;
 };
 
 // Parses a profile text; the child "SOSTAV" of its root, or an empty node
@@ -122,8 +144,9 @@ pugi::xml_node ParseText(std::string_view text, pugi::xml_document& doc) {
   return doc.document_element().child("SOSTAV");
 }
 
-void ApplyMainProfile(const pugi::xml_node& s, TUserProfile& p) {
-  const TReader r(s, p);
+void ApplyMainProfile(const pugi::xml_node& s, std::string_view user, TUserProfile& p,
+                      TSecretForms forms = TSecretForms::kDeciphered) {
+  const TReader r(s, p, user, forms);
   p.Privedenie = r.Switch("Privedenie", false);
   // Calculation before saving is always on whatever the text says.
   p.FCalckBeforeSave = true;
@@ -174,7 +197,7 @@ void ApplyMainProfile(const pugi::xml_node& s, TUserProfile& p) {
   if (!updates) {
     p.AutoUpdate = true;
     p.Proxy = TProxyParams{};
-    std::erase(p.UnreadableSecrets, std::string("password"));
+    std::erase(p.UnreadableSecrets, std::string(kProxyPasswordSecret));
   } else {
     const pugi::xml_node au = updates.child("AutoUpdate");
     const pugi::xml_node app = updates.child("AutoUpdateApp");
@@ -186,20 +209,58 @@ void ApplyMainProfile(const pugi::xml_node& s, TUserProfile& p) {
     p.Proxy.Server = pp.attribute("server").value();
     p.Proxy.Port = TReader::IntOf(pp, "port", 0);
     p.Proxy.UserName = pp.attribute("username").value();
-    p.Proxy.Password = r.Secret(pp, "password", "password");
+    p.Proxy.Password = r.Secret(pp, "password", kProxyPasswordSecret);
   }
-  p.VchasnoToken = r.Secret(s.child("SVC_VCHASNO"), "Token", "SVC_VCHASNO");
+  p.VchasnoToken = r.Secret(s.child("SVC_VCHASNO"), "Token", kVchasnoSecret);
   const pugi::xml_node esign = s.child("SVC_ESIGN");
   p.ESignUserEmail = esign.attribute("UserEmail").value();
   p.ESignUserFIO = esign.attribute("UserFIO").value();
-  p.TarquelToken = r.Secret(s.child("SVC_TARQUEL"), "Token", "SVC_TARQUEL");
+  p.TarquelToken = r.Secret(s.child("SVC_TARQUEL"), "Token", kTarquelSecret);
 }
+
+void ApplyCommonSettings(const pugi::xml_node& s, TUserProfile& p,
+                         TSecretForms forms = TSecretForms::kDeciphered) {
+  const TReader r(s, p, {}, forms);
+  p.FGlobalSaveDeletedMax = r.Int("FGlobalSaveDeletedMax", 30);
+  p.tokenuser = r.Secret(kCommonTokenSecret);
+  p.CompanyID = r.Text("CompanyID");
+  p.CompanyName = r.Text("CompanyName");
+  p.EDRPOU = r.Text("EDRPOU");
+}
+
+void ApplyServiceLogin(const pugi::xml_node& s, std::string_view user, TUserProfile& p,
+                       TSecretForms forms = TSecretForms::kDeciphered) {
+  const TReader r(s, p, user, forms);
+  p.FLGKRV = r.Text("FLGKRV");
+  p.FPSWKRV = r.Secret(kServicePasswordSecret);
+}
+
+// The value of the secret of that name.
+const std::string& SecretOf(const TUserProfile& p, std::string_view name) {
+  if (name == kProxyPasswordSecret) return p.Proxy.Password;
+  if (name == kVchasnoSecret) return p.VchasnoToken;
+  if (name == kTarquelSecret) return p.TarquelToken;
+  if (name == kCommonTokenSecret) return p.tokenuser;
+  return p.FPSWKRV;
+}
+
+// What a row holds for its secrets, written back where the profile cannot
+// write a value of its own: no installation key can be had, or the stored
+// value could not be read and no new one was entered. Either way the stored
+// form stays as it was rather than being lost.
+struct TKeptSecrets {
+  TUserProfile stored;                   // the row's secrets as stored, not deciphered
+  std::optional<ENoProfileKey> refused;  // the first secret refused for want of a key
+};
 
 // --- writing ----------------------------------------------------------------
 
 class TWriter {
  public:
-  explicit TWriter(const TUserProfile& p) {
+  // user: as for TReader. Without kept, a secret that cannot be enciphered
+  // throws ENoProfileKey.
+  explicit TWriter(const TUserProfile& p, std::string_view user = {}, TKeptSecrets* kept = nullptr)
+      : p_(p), user_(user), kept_(kept) {
     pugi::xml_node root = doc_.append_child("USERFACE");
     root.append_attribute("FROM").set_value(p.ReportTitleLine.c_str());
     sostav_ = root.append_child("SOSTAV");
@@ -211,18 +272,37 @@ class TWriter {
     n.append_attribute(name).set_value(v.c_str());
   }
   static void Int(pugi::xml_node n, const char* name, int v) { n.append_attribute(name).set_value(v); }
-  static void Secret(pugi::xml_node n, const char* name, const std::string& v) { Text(n, name, EncipherSecret(v)); }
+  void Secret(pugi::xml_node n, const char* attr, const char* secret, const std::string& v) const {
+    Text(n, attr, StoredSecret(secret, v));
+  }
 
   void Text(const char* name, const std::string& v) { Text(sostav_, name, v); }
   void Int(const char* name, int v) { Int(sostav_, name, v); }
   void Switch(const char* name, bool v) { Int(sostav_, name, v ? 1 : 0); }
   void Color(const char* name, std::uint32_t v) { Text(sostav_, name, ColorToText(v)); }
-  void Secret(const char* name, const std::string& v) { Secret(sostav_, name, v); }
+  void Secret(const char* name, const std::string& v) const { Secret(sostav_, name, name, v); }
 
   // The text as the database stores it (windows-1251 characters), in UTF-8.
   std::string Finish() const { return Cp1251ToUtf8(SaveXmlToBytes(doc_, TXmlEncoding::kWindows1251, false)); }
 
  private:
+  std::string StoredSecret(const char* secret, const std::string& v) const {
+    const auto& unreadable = p_.UnreadableSecrets;
+    if (kept_ != nullptr && v.empty() &&
+        std::find(unreadable.begin(), unreadable.end(), secret) != unreadable.end())
+      return SecretOf(kept_->stored, secret);
+    try {
+      return EncipherSecret(v, TSecretField{secret, user_});
+    } catch (const ENoProfileKey& e) {
+      if (kept_ == nullptr) throw;
+      if (!kept_->refused) kept_->refused = e;
+      return SecretOf(kept_->stored, secret);
+    }
+  }
+
+  const TUserProfile& p_;
+  std::string_view user_;
+  TKeptSecrets* kept_;
   pugi::xml_document doc_;
   pugi::xml_node sostav_;
 };
@@ -303,11 +383,11 @@ std::string Key(std::string_view prefix, std::string_view user) {
   throw EInvalid(T("Настройки пользователя повреждены") + ": " + e.what());
 }
 
-void LoadRow(const std::string& key, void (*parse)(std::string_view, TUserProfile&), TUserProfile& p) {
+void LoadRow(const std::string& key, const std::function<void(std::string_view)>& parse) {
   const auto text = ReadRow(key);
   if (!text) return;
   try {
-    parse(*text, p);
+    parse(*text);
   } catch (const EInvalid& e) {
     RethrowForRow(e);
   }
@@ -340,7 +420,8 @@ void ApplyDefaultProfileFile(TUserProfile& p) {
     pugi::xml_document doc;
     if (!TrimText(*bytes).empty()) {
       LoadXmlFromBytes(doc, *bytes);
-      if (const pugi::xml_node s = doc.document_element().child("SOSTAV")) ApplyMainProfile(s, p);
+      // The file is shared by every user: its secrets belong to none.
+      if (const pugi::xml_node s = doc.document_element().child("SOSTAV")) ApplyMainProfile(s, {}, p);
     }
   } catch (const std::exception& e) {
     throw EInvalid(T("Файл настроек по умолчанию повреждён") + " " + file.string() + ": " + e.what());
@@ -348,7 +429,8 @@ void ApplyDefaultProfileFile(TUserProfile& p) {
   const std::filesystem::path copy = std::filesystem::path(GetUserDataFolder()) / kDefaultProfileCopy;
   if (std::filesystem::exists(copy, ec)) return;
   try {
-    WriteFileAtomically(copy.string(), *bytes);
+    // A profile file may hold secrets: it is for the user's eyes only.
+    WriteFileAtomically(copy, *bytes, 0600);
   } catch (const std::exception&) {
     // The copy only lets the user start from the default settings by hand;
     // the log-in does not depend on it.
@@ -384,21 +466,14 @@ std::uint32_t ColorFromText(std::string_view text, std::uint32_t fallback) {
 
 // --- parse ------------------------------------------------------------------
 
-void ParseMainProfile(std::string_view text, TUserProfile& p) {
+void ParseMainProfile(std::string_view text, std::string_view user, TUserProfile& p) {
   pugi::xml_document doc;
-  if (const pugi::xml_node s = ParseText(text, doc)) ApplyMainProfile(s, p);
+  if (const pugi::xml_node s = ParseText(text, doc)) ApplyMainProfile(s, user, p);
 }
 
 void ParseCommonSettings(std::string_view text, TUserProfile& p) {
   pugi::xml_document doc;
-  const pugi::xml_node s = ParseText(text, doc);
-  if (!s) return;
-  const TReader r(s, p);
-  p.FGlobalSaveDeletedMax = r.Int("FGlobalSaveDeletedMax", 30);
-  p.tokenuser = r.Secret("tokenuser");
-  p.CompanyID = r.Text("CompanyID");
-  p.CompanyName = r.Text("CompanyName");
-  p.EDRPOU = r.Text("EDRPOU");
+  if (const pugi::xml_node s = ParseText(text, doc)) ApplyCommonSettings(s, p);
 }
 
 void ParseGridLayouts(std::string_view text, TUserProfile& p) {
@@ -415,19 +490,17 @@ void ParseGridLayouts(std::string_view text, TUserProfile& p) {
   }
 }
 
-void ParseServiceLogin(std::string_view text, TUserProfile& p) {
+void ParseServiceLogin(std::string_view text, std::string_view user, TUserProfile& p) {
   pugi::xml_document doc;
-  const pugi::xml_node s = ParseText(text, doc);
-  if (!s) return;
-  const TReader r(s, p);
-  p.FLGKRV = r.Text("FLGKRV");
-  p.FPSWKRV = r.Secret("FPSWKRV");
+  if (const pugi::xml_node s = ParseText(text, doc)) ApplyServiceLogin(s, user, p);
 }
 
 // --- build ------------------------------------------------------------------
 
-std::string BuildUserFaceXml(const TUserProfile& p) {
-  TWriter w(p);
+namespace {
+
+std::string BuildUserFace(std::string_view user, const TUserProfile& p, TKeptSecrets* kept) {
+  TWriter w(p, user, kept);
   w.Switch("Privedenie", p.Privedenie);
   w.Switch("FCalckBeforeSave", p.FCalckBeforeSave);
   w.Switch("FGetRSS", p.FGetRSS);
@@ -489,25 +562,78 @@ std::string BuildUserFaceXml(const TUserProfile& p) {
   TWriter::Text(pp, "server", p.Proxy.Server);
   TWriter::Int(pp, "port", p.Proxy.Port);
   TWriter::Text(pp, "username", p.Proxy.UserName);
-  TWriter::Secret(pp, "password", p.Proxy.Password);
+  w.Secret(pp, "password", kProxyPasswordSecret, p.Proxy.Password);
 
-  TWriter::Secret(w.Node().append_child("SVC_VCHASNO"), "Token", p.VchasnoToken);
+  w.Secret(w.Node().append_child("SVC_VCHASNO"), "Token", kVchasnoSecret, p.VchasnoToken);
   pugi::xml_node esign = w.Node().append_child("SVC_ESIGN");
   TWriter::Text(esign, "UserEmail", p.ESignUserEmail);
   TWriter::Text(esign, "UserFIO", p.ESignUserFIO);
-  TWriter::Secret(w.Node().append_child("SVC_TARQUEL"), "Token", p.TarquelToken);
+  w.Secret(w.Node().append_child("SVC_TARQUEL"), "Token", kTarquelSecret, p.TarquelToken);
   return w.Finish();
 }
 
-std::string BuildCommonSettingsXml(const TUserProfile& p) {
-  TWriter w(p);
+std::string BuildCommonSettings(const TUserProfile& p, TKeptSecrets* kept) {
+  TWriter w(p, {}, kept);
   w.Int("FGlobalSaveDeletedMax", p.FGlobalSaveDeletedMax);
-  w.Secret("tokenuser", p.tokenuser);
+  w.Secret(kCommonTokenSecret, p.tokenuser);
   w.Text("CompanyID", p.CompanyID);
   w.Text("CompanyName", p.CompanyName);
   w.Text("EDRPOU", p.EDRPOU);
   return w.Finish();
 }
+
+std::string BuildServiceLogin(std::string_view user, const TUserProfile& p, TKeptSecrets* kept) {
+  TWriter w(p, user, kept);
+  w.Text("FLGKRV", p.FLGKRV);
+  w.Secret(kServicePasswordSecret, p.FPSWKRV);
+  return w.Finish();
+}
+
+// The text of a row to be saved. A secret the profile cannot write (see
+// TKeptSecrets) keeps the form the row holds; `refused` receives the first
+// secret refused for want of a key. Database failures propagate.
+std::string RowText(const std::string& key, const TUserProfile& p,
+                    const std::function<std::string(TKeptSecrets*)>& build,
+                    const std::function<void(const pugi::xml_node&, TUserProfile&)>& read_stored,
+                    std::optional<ENoProfileKey>& refused) {
+  if (p.UnreadableSecrets.empty()) {
+    try {
+      return build(nullptr);
+    } catch (const ENoProfileKey&) {
+      // Built again below, keeping what the row holds for the secrets.
+    }
+  }
+  TKeptSecrets kept;
+  if (const auto text = ProfileServices().ReadUserFaceRow(key, kUserFaceVersion)) {
+    pugi::xml_document doc;
+    try {
+      if (const pugi::xml_node s = ParseText(*text, doc)) read_stored(s, kept.stored);
+    } catch (const EInvalid&) {
+      // A damaged row holds no secret that could be read back; the save
+      // replaces it.
+    }
+  }
+  std::string text = build(&kept);
+  if (kept.refused && !refused) refused = kept.refused;
+  return text;
+}
+
+std::string CommonRowText(const TUserProfile& p, std::optional<ENoProfileKey>& refused) {
+  return RowText(
+      std::string(kCommonSettingsKey), p, [&](TKeptSecrets* kept) { return BuildCommonSettings(p, kept); },
+      [](const pugi::xml_node& s, TUserProfile& stored) {
+        ApplyCommonSettings(s, stored, TSecretForms::kAsStored);
+      },
+      refused);
+}
+
+}  // namespace
+
+std::string BuildUserFaceXml(std::string_view user, const TUserProfile& p) {
+  return BuildUserFace(user, p, nullptr);
+}
+
+std::string BuildCommonSettingsXml(const TUserProfile& p) { return BuildCommonSettings(p, nullptr); }
 
 std::string BuildUserGridLayoutsXml(const TUserProfile& p) {
   TWriter w(p);
@@ -522,22 +648,23 @@ std::string BuildUserGridLayoutsXml(const TUserProfile& p) {
   return w.Finish();
 }
 
-std::string BuildServiceLoginXml(const TUserProfile& p) {
-  TWriter w(p);
-  w.Text("FLGKRV", p.FLGKRV);
-  w.Secret("FPSWKRV", p.FPSWKRV);
-  return w.Finish();
+std::string BuildServiceLoginXml(std::string_view user, const TUserProfile& p) {
+  return BuildServiceLogin(user, p, nullptr);
 }
 
 // --- rows -------------------------------------------------------------------
 
-void LoadCommonSettings(TUserProfile& p) { LoadRow(std::string(kCommonSettingsKey), &ParseCommonSettings, p); }
-
-void LoadUserGridLayouts(std::string_view user, TUserProfile& p) {
-  LoadRow(Key("ZWQ", user), &ParseGridLayouts, p);
+void LoadCommonSettings(TUserProfile& p) {
+  LoadRow(std::string(kCommonSettingsKey), [&](std::string_view text) { ParseCommonSettings(text, p); });
 }
 
-void LoadServiceLogin(std::string_view user, TUserProfile& p) { LoadRow(Key("KRO", user), &ParseServiceLogin, p); }
+void LoadUserGridLayouts(std::string_view user, TUserProfile& p) {
+  LoadRow(Key("ZWQ", user), [&](std::string_view text) { ParseGridLayouts(text, p); });
+}
+
+void LoadServiceLogin(std::string_view user, TUserProfile& p) {
+  LoadRow(Key("KRO", user), [&](std::string_view text) { ParseServiceLogin(text, user, p); });
+}
 
 void LoadUserProfile(std::string_view user, TUserProfile& p) {
   // Every part that can be read is applied; the first damaged one is
@@ -564,7 +691,7 @@ void LoadUserProfile(std::string_view user, TUserProfile& p) {
     keep(e);
   }
   try {
-    LoadRow(std::string(user), &ParseMainProfile, p);
+    LoadRow(std::string(user), [&](std::string_view text) { ParseMainProfile(text, user, p); });
   } catch (const EInvalid& e) {
     keep(e);
   }
@@ -574,12 +701,25 @@ void LoadUserProfile(std::string_view user, TUserProfile& p) {
 std::string LoadUserGrades(std::string_view name) { return ReadRow(Key("ZGTARIFZZ", name)).value_or(""); }
 
 void SaveCommonUserSettings(const TUserProfile& p) {
-  WriteRow(std::string(kCommonSettingsKey), BuildCommonSettingsXml(p));
+  if (!ProfileServices().HasSettingsDatabase()) return;
+  std::optional<ENoProfileKey> refused;
+  WriteRow(std::string(kCommonSettingsKey), CommonRowText(p, refused));
+  if (refused) throw *refused;
 }
 
 void SaveUserFace(std::string_view user, const TUserProfile& p) {
-  SaveCommonUserSettings(p);
-  WriteRow(std::string(user), BuildUserFaceXml(p));
+  if (!ProfileServices().HasSettingsDatabase()) return;
+  std::optional<ENoProfileKey> refused;
+  const std::string common = CommonRowText(p, refused);
+  const std::string face = RowText(
+      std::string(user), p, [&](TKeptSecrets* kept) { return BuildUserFace(user, p, kept); },
+      [&](const pugi::xml_node& s, TUserProfile& stored) {
+        ApplyMainProfile(s, user, stored, TSecretForms::kAsStored);
+      },
+      refused);
+  WriteRow(std::string(kCommonSettingsKey), common);
+  WriteRow(std::string(user), face);
+  if (refused) throw *refused;
 }
 
 void SaveUserGridLayouts(std::string_view user, const TUserProfile& p) {
@@ -587,7 +727,17 @@ void SaveUserGridLayouts(std::string_view user, const TUserProfile& p) {
 }
 
 void SaveServiceLogin(std::string_view user, const TUserProfile& p) {
-  WriteRow(Key("KRO", user), BuildServiceLoginXml(p));
+  if (!ProfileServices().HasSettingsDatabase()) return;
+  std::optional<ENoProfileKey> refused;
+  const std::string key = Key("KRO", user);
+  const std::string text = RowText(
+      key, p, [&](TKeptSecrets* kept) { return BuildServiceLogin(user, p, kept); },
+      [&](const pugi::xml_node& s, TUserProfile& stored) {
+        ApplyServiceLogin(s, user, stored, TSecretForms::kAsStored);
+      },
+      refused);
+  WriteRow(key, text);
+  if (refused) throw *refused;
 }
 
 void SaveUserGrades(std::string_view name, std::string_view text) {

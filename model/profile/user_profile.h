@@ -13,9 +13,11 @@
 //
 // The secrets of the profile (FPSWKRV, the proxy password, the tokens of
 // "SVC_VCHASNO", "SVC_TARQUEL", tokenuser) are written enciphered under the
-// installation's profile key (model/profile/profile_secret.h); a value an
-// older version stored in clear is read as it is and written enciphered at
-// the next save.
+// installation's profile key (model/profile/profile_secret.h), each bound to
+// its name and to the user of its row (no user for the common row), so that
+// a cipher text moved to another field or user reads as unreadable. A value
+// an older version stored in clear or under the former built-in key is read
+// and written in the current form at the next save.
 
 #include <array>
 #include <cstdint>
@@ -178,18 +180,21 @@ TUserProfile& UserProfile();
 // kMaxProfileTextSize. The error text never holds a value of the profile.
 inline constexpr std::size_t kMaxProfileTextSize = 8u << 20;
 
-void ParseMainProfile(std::string_view text, TUserProfile& p = UserProfile());
+// `user` is the program user whose row the text is (the secrets are bound
+// to it); the common settings belong to no user.
+void ParseMainProfile(std::string_view text, std::string_view user, TUserProfile& p = UserProfile());
 void ParseCommonSettings(std::string_view text, TUserProfile& p = UserProfile());
 void ParseGridLayouts(std::string_view text, TUserProfile& p = UserProfile());
-void ParseServiceLogin(std::string_view text, TUserProfile& p = UserProfile());
+void ParseServiceLogin(std::string_view text, std::string_view user, TUserProfile& p = UserProfile());
 
 // The XML texts of the profile (UTF-8 with a windows-1251 declaration; a
-// character windows-1251 lacks is written as '?'). Throw EInvalid when a
-// secret is to be written and no profile key is set.
-std::string BuildUserFaceXml(const TUserProfile& p = UserProfile());
+// character windows-1251 lacks is written as '?'). Throw EInvalid, saying
+// that the secret is not stored and why, when a secret is to be written and
+// no installation key can be had; texts without secrets need no key.
+std::string BuildUserFaceXml(std::string_view user, const TUserProfile& p = UserProfile());
 std::string BuildCommonSettingsXml(const TUserProfile& p = UserProfile());
 std::string BuildUserGridLayoutsXml(const TUserProfile& p = UserProfile());
-std::string BuildServiceLoginXml(const TUserProfile& p = UserProfile());
+std::string BuildServiceLoginXml(std::string_view user, const TUserProfile& p = UserProfile());
 
 // --- Settings database rows (through ProfileServices()) ---------------------
 // A failure of the database while reading leaves the profile unchanged and is
@@ -201,14 +206,20 @@ void LoadServiceLogin(std::string_view user, TUserProfile& p = UserProfile());
 // The full log-in load: common settings, the clearing of the per-load texts,
 // the program folder's default profile file "User/UA/Default.userface"
 // (copied once to "Настройки по умолчанию.userface" in the user's data
-// folder), then the user's own row. Throws EInvalid naming the damaged file
-// or row after applying the rest.
+// folder, mode 0600), then the user's own row. Throws EInvalid naming the
+// damaged file or row after applying the rest.
 void LoadUserProfile(std::string_view user, TUserProfile& p = UserProfile());
 // The text of the row "ZGTARIFZZ" + name; empty when there is none.
 std::string LoadUserGrades(std::string_view name);
 
 // The writes do nothing when the settings database has no name configured.
 // Database failures propagate (EInvalid / the database layer's error).
+// A secret is never lost to a key that cannot be had: when no installation
+// key can be had, the row is written with every other value and the secret
+// keeps the form the row already holds, then ENoProfileKey (an EInvalid,
+// model/profile/profile_secret.h)
+// says that the secret was not stored and why. A secret that could not be
+// read (UnreadableSecrets) and was left empty likewise keeps its stored form.
 void SaveCommonUserSettings(const TUserProfile& p = UserProfile());
 // SaveCommonUserSettings, then the main profile under the user's name.
 void SaveUserFace(std::string_view user, const TUserProfile& p = UserProfile());

@@ -2,11 +2,6 @@
 
 #include "model/profile/user_settings_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +13,7 @@
 #include "core/text/text_util.h"
 #include "core/util/ini_file.h"
 #include "model/profile/profile_services.h"
+#include "platform/file/atomic_file.h"
 #include "platform/text/cp1251.h"
 
 namespace orven {
@@ -191,7 +187,9 @@ void SaveLastUser(std::string_view user) {
     if (!bytes) return;
     std::string text = SetIniValue(*bytes, kLastSection, LastUserKey(), user);
     text = SetIniValue(text, kLastSection, "USER", user);
-    WriteFileAtomically(path, text);
+    // The file may hold secrets: it is for the user's eyes only, whatever
+    // mode an older version left it with.
+    WriteFileAtomically(path, text, 0600);
   } catch (const std::exception&) {
     // Remembering the last user is a convenience; the log-in goes on.
   }
@@ -271,36 +269,6 @@ std::string SetIniValue(std::string_view ini_bytes, std::string_view section, st
   std::string out(utf8 ? kUtf8Mark : std::string_view());
   for (const auto& l : lines) out += l;
   return out;
-}
-
-void WriteFileAtomically(const std::string& path, std::string_view bytes) {
-  const fs::path target(path);
-  const std::string dir = target.parent_path().empty() ? std::string(".") : target.parent_path().string();
-  const std::string tmpl = dir + "/." + target.filename().string() + ".XXXXXX";
-  std::vector<char> name(tmpl.begin(), tmpl.end());
-  name.push_back('\0');
-  const int fd = ::mkstemp(name.data());
-  if (fd < 0) throw EWriteError("Не удается создать файл: " + path);
-  const std::string tmp(name.data());
-  bool ok = true;
-  struct stat st {};
-  ok = ::fchmod(fd, ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644) == 0;
-  for (std::size_t done = 0; ok && done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-    } else {
-      done += static_cast<std::size_t>(n);
-    }
-  }
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && ::rename(tmp.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    throw EWriteError("Ошибка записи файла: " + path);
-  }
 }
 
 }  // namespace orven

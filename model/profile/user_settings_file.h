@@ -56,9 +56,9 @@ std::string GetUserDataFolderEx(bool use_default);
 // the default. Never throws.
 std::string ReadLastUser(std::string_view default_user);
 // Records the user under the login's key and "USER" of "LAST" when the file
-// exists (a missing file is not created). The file is rewritten through a
-// temporary file and a rename, so a failure leaves it as it was; failures
-// are ignored. Never throws.
+// exists (a missing file is not created). The file is rewritten through the
+// atomic writer (platform/file/atomic_file.h) with mode 0600, so a failure
+// leaves it as it was; failures are ignored. Never throws.
 void SaveLastUser(std::string_view user);
 
 // The bytes of an INI file with the value set in the section: an existing
@@ -69,9 +69,5 @@ void SaveLastUser(std::string_view user);
 // without regard to case. Line breaks in a value become blanks.
 std::string SetIniValue(std::string_view ini_bytes, std::string_view section, std::string_view key,
                         std::string_view value);
-
-// Writes the bytes to the file through a temporary file in the same folder
-// and a rename. Throws EWriteError; the file is then left as it was.
-void WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 }  // namespace orven

@@ -4,39 +4,66 @@
 
 #include <string>
 
-#include "core/crypto/builtin_keys.h"
-#include "core/errors.h"
-#include "core/util/ini_file.h"
 
 namespace orven {
 namespace {
 
-constexpr std::string_view kKey = "installation key text 1";
+TProfileKey KeyOf(unsigned char seed) {
+  TProfileKey key{};
+  for (std::size_t i = 0; i < key.size(); ++i) key[i] = static_cast<unsigned char>(seed + i * 7);
+  return key;
+}
+
+const TProfileKey kKey = KeyOf(1);
+constexpr TSecretField kField{"FPSWKRV", "ivan"};
+
+// Values an older version stored: "old-proxy-pw" and "old-token" under the
+// former built-in key, as that version wrote them.
+constexpr std::string_view kOldProxyPassword =
+    "ENC1:xaBHjgPcIRB7/jl5aQIIhQIB3XdQdLC1AOQsnKJrKciTT7m0JR4N/+3iGdel7CbPs/ZZ7ffjo6U=";
+constexpr std::string_view kOldToken =
+    "ENC1:Ykp/iJRHE0Y0s7m9TkQXpKYDjBFcoGqxswDpcYIW3RJpKtmI5LDwa3rxeHGIEohQKZIBcBM=";
 
 TEST(ProfileSecret, EnciphersWithoutTheClearTextAndDeciphersBack) {
   const std::string secret = "токен-Вчасно-12345";
-  const std::string stored = EncipherSecret(secret, kKey);
+  const std::string stored = EncipherSecret(secret, kField, kKey);
   EXPECT_TRUE(stored.starts_with(kSecretMark));
   EXPECT_TRUE(IsEncipheredSecret(stored));
   EXPECT_EQ(stored.find("12345"), std::string::npos);
-  EXPECT_EQ(DecipherSecret(stored, kKey), secret);
-  // A fresh salt and nonce every time: equal secrets do not show as equal.
-  EXPECT_NE(EncipherSecret(secret, kKey), stored);
+  EXPECT_EQ(DecipherSecret(stored, kField, kKey), secret);
+  // A fresh nonce every time: equal secrets do not show as equal.
+  EXPECT_NE(EncipherSecret(secret, kField, kKey), stored);
 }
 
 TEST(ProfileSecret, EmptyStaysEmpty) {
-  EXPECT_EQ(EncipherSecret("", kKey), "");
-  EXPECT_EQ(DecipherSecret("", kKey), "");
+  EXPECT_EQ(EncipherSecret("", kField, kKey), "");
+  EXPECT_EQ(DecipherSecret("", kField, kKey), "");
 }
 
 TEST(ProfileSecret, ClearValueOfAnOlderVersionReadsAsItIs) {
   EXPECT_FALSE(IsEncipheredSecret("plain-password"));
-  EXPECT_EQ(DecipherSecret("plain-password", kKey), "plain-password");
+  EXPECT_EQ(DecipherSecret("plain-password", kField, kKey), "plain-password");
+}
+
+// Installations that stored secrets under the former built-in key keep them:
+// the older form is read whatever the field, the user or the key, and only
+// read; a damaged one gives nothing.
+TEST(ProfileSecret, OlderFormUnderTheFormerBuiltInKeyIsStillRead) {
+  EXPECT_TRUE(IsEncipheredSecret(kOldProxyPassword));
+  EXPECT_EQ(DecipherSecret(kOldProxyPassword, {"password", "ivan"}, kKey), "old-proxy-pw");
+  EXPECT_EQ(DecipherSecret(kOldToken, {"userToken", "petro"}, KeyOf(9)), "old-token");
+  std::string damaged(kOldToken);
+  damaged[20] = damaged[20] == 'A' ? 'B' : 'A';
+  EXPECT_EQ(DecipherSecret(damaged, kField, kKey), std::nullopt);
+  // The current form is never the older one under another name.
+  const std::string stored = EncipherSecret("v", kField, kKey);
+  EXPECT_EQ(DecipherSecret(std::string(kOldSecretMark) + stored.substr(kSecretMark.size()), kField, kKey),
+            std::nullopt);
 }
 
 TEST(ProfileSecret, DamagedOrForeignCipherTextGivesNothing) {
-  const std::string stored = EncipherSecret("secret value", kKey);
-  EXPECT_EQ(DecipherSecret(stored, "another key"), std::nullopt);
+  const std::string stored = EncipherSecret("secret value", kField, kKey);
+  EXPECT_EQ(DecipherSecret(stored, kField, KeyOf(2)), std::nullopt);
   std::string flipped = stored;
   flipped[flipped.size() / 2] = flipped[flipped.size() / 2] == 'A' ? 'B' : 'A';
   const struct {
@@ -48,25 +75,29 @@ TEST(ProfileSecret, DamagedOrForeignCipherTextGivesNothing) {
       {"mark only", std::string(kSecretMark)},
       {"not base64", std::string(kSecretMark) + "!!!!****"},
       {"huge", std::string(kSecretMark) + std::string(1 << 20, 'A')},
+      {"old mark only", std::string(kOldSecretMark)},
+      {"old form too short", std::string(kOldSecretMark) + "AAAA"},
   };
-  for (const auto& c : cases) EXPECT_EQ(DecipherSecret(c.text, kKey), std::nullopt) << c.what;
+  for (const auto& c : cases) EXPECT_EQ(DecipherSecret(c.text, kField, kKey), std::nullopt) << c.what;
 }
 
-TEST(ProfileSecret, EmptyKeyIsRefused) { EXPECT_THROW(EncipherSecret("x", ""), EInvalid); }
-
-TEST(ProfileSecret, KeyComesFromTheSettingsFileWithTheBuiltInDefault) {
-  EXPECT_EQ(ReadProfileKeySetting(TIniFile::FromBytes("[OTHER]\nA=1\n")), kBuiltinCipherTextKey);
-  EXPECT_EQ(ReadProfileKeySetting(TIniFile::FromBytes("[PROFILE]\nPROFILEKEY=\n")), kBuiltinCipherTextKey);
-  EXPECT_EQ(ReadProfileKeySetting(TIniFile::FromBytes("[Profile]\nProfileKey=site key\n")), "site key");
-
-  const std::string saved = ProfileKey();
-  SetProfileKey("site key");
-  EXPECT_FALSE(ProfileKeyIsDefault());
-  EXPECT_EQ(DecipherSecret(EncipherSecret("v")), "v");
-  SetProfileKey("");
-  EXPECT_TRUE(ProfileKeyIsDefault());
-  EXPECT_EQ(ProfileKey(), kBuiltinCipherTextKey);
-  SetProfileKey(saved);
+// A cipher text copied into another field or another user's row does not
+// read as that field's value: it reads as nothing.
+TEST(ProfileSecret, CipherTextIsBoundToItsFieldAndUser) {
+  const std::string stored = EncipherSecret("kro-password", kField, kKey);
+  const struct {
+    const char* what;
+    TSecretField field;
+  } moved[] = {
+      {"another field", {"password", "ivan"}},
+      {"another user", {"FPSWKRV", "petro"}},
+      {"the common row", {"FPSWKRV", ""}},
+      {"both", {"SVC_VCHASNO", "petro"}},
+      {"the same bytes split otherwise", {"FPSWKRVi", "van"}},
+      {"case of the user", {"FPSWKRV", "Ivan"}},
+  };
+  for (const auto& m : moved) EXPECT_EQ(DecipherSecret(stored, m.field, kKey), std::nullopt) << m.what;
+  EXPECT_EQ(DecipherSecret(stored, {"FPSWKRV", "ivan"}, kKey), "kro-password");
 }
 
 TEST(PasswordHash, ChecksTheTypedPasswordAgainstItsSaltedHash) {

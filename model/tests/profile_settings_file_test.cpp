@@ -169,21 +169,24 @@ TEST(IniEdit, SetIniValueCases) {
   EXPECT_EQ(SetIniValue("\xEF\xBB\xBF[LAST]\n", "LAST", "USER", "Петро"), "\xEF\xBB\xBF[LAST]\nUSER=Петро\n");
 }
 
-TEST_F(UserSettingsFileTest, AtomicWrite) {
-  const fs::path f = root_ / "a.txt";
-  WriteFileAtomically(f.string(), "one");
-  EXPECT_EQ(ReadAll(f), "one");
-  fs::permissions(f, fs::perms::owner_read | fs::perms::owner_write);
-  WriteFileAtomically(f.string(), "two");
-  EXPECT_EQ(ReadAll(f), "two");
-  EXPECT_EQ(fs::status(f).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_THROW(WriteFileAtomically((root_ / "missing" / "b.txt").string(), "x"), EWriteError);
-  // A rename that fails (a folder is in the way) leaves no temporary file.
-  fs::create_directories(root_ / "dir" / "in");
-  EXPECT_THROW(WriteFileAtomically((root_ / "dir").string(), "x"), EWriteError);
-  EXPECT_TRUE(fs::is_directory(root_ / "dir" / "in"));
-  for (const auto& e : fs::directory_iterator(root_))
-    EXPECT_FALSE(e.path().filename().string().starts_with(".")) << e.path();
+// The file may hold secrets: a rewrite leaves it for the user's eyes only,
+// and never writes through a link standing at its name.
+TEST_F(UserSettingsFileTest, RewrittenFileIsPrivateAndReplacesAPlantedLink) {
+  fs::create_directories(IniPath().parent_path());
+  WriteAll(IniPath(), "[LAST]\nUSER=old\n");
+  fs::permissions(IniPath(), static_cast<fs::perms>(0644));
+  SaveLastUser("Іван");
+  EXPECT_EQ(fs::status(IniPath()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(ReadLastUser("dflt"), "Іван");
+
+  WriteAll(root_ / "victim", "[LAST]\nUSER=victim\n");
+  fs::remove(IniPath());
+  fs::create_symlink(root_ / "victim", IniPath());
+  SaveLastUser("Петро");
+  EXPECT_EQ(ReadAll(root_ / "victim"), "[LAST]\nUSER=victim\n");
+  EXPECT_FALSE(fs::is_symlink(IniPath()));
+  EXPECT_EQ(ReadLastUser("dflt"), "Петро");
+  EXPECT_EQ(fs::status(IniPath()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(UserSettingsFileTest, DataFolderWithoutUsersListIsInTheDocumentsFolder) {

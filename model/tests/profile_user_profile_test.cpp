@@ -92,8 +92,11 @@ class UserProfileTest : public ::testing::Test {
     fs::create_directories(services_.program);
     fs::create_directories(services_.documents);
     SetProfileServices(&services_);
+    // The installation key of each test lives in the test's own folder.
+    ::setenv(kConfigDirVariable, (root_ / "config").c_str(), 1);
   }
   void TearDown() override {
+    ::unsetenv(kConfigDirVariable);
     SetProfileServices(nullptr);
     fs::remove_all(root_);
   }
@@ -178,7 +181,7 @@ TEST_F(UserProfileTest, MainProfileLayout) {
   TUserProfile p;
   p.ReportTitleLine = "ОРВЕН 8";
   p.DefaultRegion = {12, 4, "BASE-1", "Київ", "Зона 1"};
-  const std::string text = BuildUserFaceXml(p);
+  const std::string text = BuildUserFaceXml("ivan", p);
   EXPECT_NE(text.find("encoding=\"windows-1251\""), std::string::npos);
   pugi::xml_document doc;
   const pugi::xml_node s = Sostav(doc, text);
@@ -232,16 +235,17 @@ TEST_F(UserProfileTest, StoredTextIsWindows1251) {
   TUserProfile p;
   p.DefBaseId = "База №1 €";  // the euro sign exists in windows-1251, '☃' does not
   p.DefZone = "Зона☃";
-  const std::string text = BuildUserFaceXml(p);
+  const std::string text = BuildUserFaceXml("ivan", p);
   EXPECT_TRUE(IsCp1251Representable(text));
   TUserProfile back;
-  ParseMainProfile(text, back);
+  ParseMainProfile(text, "ivan", back);
   EXPECT_EQ(back.DefBaseId, "База №1 €");
   EXPECT_EQ(back.DefZone, "Зона?");
   // A text that declares UTF-8 reads the same.
   TUserProfile utf8;
-  ParseMainProfile("<?xml version=\"1.0\" encoding=\"UTF-8\"?><USERFACE><SOSTAV DefBaseId=\"Ґанок\"/></USERFACE>",
-                   utf8);
+  ParseMainProfile(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><USERFACE><SOSTAV DefBaseId=\"Ґанок\"/></USERFACE>", "ivan",
+      utf8);
   EXPECT_EQ(utf8.DefBaseId, "Ґанок");
   const std::string bytes = Utf8ToCp1251(text);
   EXPECT_NE(bytes.find("\xC1\xE0\xE7\xE0 \xB9" "1 \x88"), std::string::npos);
@@ -309,7 +313,7 @@ TEST_F(UserProfileTest, MainProfileRoundTripOfEveryField) {
     change(p);
     ASSERT_NE(p, base) << name;
     TUserProfile back;
-    ParseMainProfile(BuildUserFaceXml(p), back);
+    ParseMainProfile(BuildUserFaceXml("ivan", p), "ivan", back);
     EXPECT_EQ(back, loaded(p)) << name;
   }
   // All at once, loaded over a profile that differs everywhere.
@@ -318,7 +322,7 @@ TEST_F(UserProfileTest, MainProfileRoundTripOfEveryField) {
   TUserProfile other;
   other.DefaultLanguage = 7;
   other.DefBaseId = "old";
-  ParseMainProfile(BuildUserFaceXml(all), other);
+  ParseMainProfile(BuildUserFaceXml("ivan", all), "ivan", other);
   EXPECT_EQ(other, loaded(all));
 }
 
@@ -350,7 +354,7 @@ TEST_F(UserProfileTest, MissingValuesReadAsThePartSays) {
   p.ESignUserEmail = "e";
   p.AutoClc = true;
   p.fLastRegionByUser = "region";
-  ParseMainProfile("<USERFACE><SOSTAV/></USERFACE>", p);
+  ParseMainProfile("<USERFACE><SOSTAV/></USERFACE>", "ivan", p);
   EXPECT_FALSE(p.Privedenie);
   EXPECT_TRUE(p.FGetRSS && p.FIamCool && p.FCalckBeforeSave);
   EXPECT_EQ(p.FArhivOverLoads, "");
@@ -397,9 +401,8 @@ TEST_F(UserProfileTest, UpdateSwitchesEncodeThreeStates) {
   };
   for (const auto& c : cases) {
     TUserProfile p;
-    ParseMainProfile(std::string("<USERFACE><SOSTAV><UPDATES>") + c.updates +
-                         "</UPDATES></SOSTAV></USERFACE>",
-                     p);
+    ParseMainProfile(
+        std::string("<USERFACE><SOSTAV><UPDATES>") + c.updates + "</UPDATES></SOSTAV></USERFACE>", "ivan", p);
     EXPECT_EQ(p.AutoUpdate, c.on) << c.updates;
     EXPECT_EQ(p.Proxy.UseProxy, c.proxy) << c.updates;
   }
@@ -412,7 +415,7 @@ TEST_F(UserProfileTest, EdgeCasesOfTheLoader) {
       "<USERFACE><SOSTAV FCalckBeforeSave='0' GrdColor1stLevelBK='$00B9D1EA' PageSizeRascenok='50'>"
       "<COLORRASC IDN='34' Color='$00000001'/><COLORRASC IDN='-1' Color='$00000001'/>"
       "<COLORRASC IDN='x' Color='$00000001'/><COLORRASC IDN='2' Color='$00000002'/></SOSTAV></USERFACE>",
-      p);
+      "ivan", p);
   EXPECT_TRUE(p.FCalckBeforeSave);
   EXPECT_EQ(p.GrdColor1stLevelBK, 0x00F2E4D7u);
   EXPECT_EQ(p.PageSizeRascenok, 50);
@@ -420,11 +423,11 @@ TEST_F(UserProfileTest, EdgeCasesOfTheLoader) {
   expected[2] = 2;
   EXPECT_EQ(p.ColorRasc, expected);
 
-  ParseMainProfile("<USERFACE><SOSTAV GrdColor1stLevelBK='$00EAD1B9'/></USERFACE>", p);
+  ParseMainProfile("<USERFACE><SOSTAV GrdColor1stLevelBK='$00EAD1B9'/></USERFACE>", "ivan", p);
   EXPECT_EQ(p.GrdColor1stLevelBK, 0x00F2E4D7u);
 
   services_.remote = true;
-  ParseMainProfile("<USERFACE><SOSTAV PageSizeRascenok='50'/></USERFACE>", p);
+  ParseMainProfile("<USERFACE><SOSTAV PageSizeRascenok='50'/></USERFACE>", "ivan", p);
   EXPECT_EQ(p.PageSizeRascenok, 20);
 }
 
@@ -432,7 +435,7 @@ TEST_F(UserProfileTest, SwitchesAreOnOnlyForOne) {
   for (const auto& [text, on] : std::vector<std::pair<std::string, bool>>{
            {"1", true}, {" 1 ", true}, {"0", false}, {"2", false}, {"-1", false}, {"yes", false}, {"", false}}) {
     TUserProfile p;
-    ParseMainProfile("<USERFACE><SOSTAV LikeDark='" + text + "'/></USERFACE>", p);
+    ParseMainProfile("<USERFACE><SOSTAV LikeDark='" + text + "'/></USERFACE>", "ivan", p);
     EXPECT_EQ(p.LikeDark, on) << text;
   }
 }
@@ -441,7 +444,7 @@ TEST_F(UserProfileTest, ThreadCountIsKeptWithinTheWorkerLimit) {
   for (const auto& [text, count] : std::vector<std::pair<std::string, int>>{
            {"1", 1}, {"6", 6}, {"3", 3}, {"0", 1}, {"-4", 1}, {"7", 6}, {"100000", 6}, {"x", 1}}) {
     TUserProfile p;
-    ParseMainProfile("<USERFACE><SOSTAV ThreadCount='" + text + "'/></USERFACE>", p);
+    ParseMainProfile("<USERFACE><SOSTAV ThreadCount='" + text + "'/></USERFACE>", "ivan", p);
     EXPECT_EQ(p.ThreadCount, count) << text;
     EXPECT_EQ(EffectiveThreadCount(p), count);
   }
@@ -456,10 +459,10 @@ TEST_F(UserProfileTest, BlankTextsChangeNothing) {
   p.FGlobalSaveDeletedMax = 5;
   const TUserProfile before = p;
   for (const char* text : {"", "   ", "\r\n", "<USERFACE/>", "<USERFACE><OTHER/></USERFACE>"}) {
-    ParseMainProfile(text, p);
+    ParseMainProfile(text, "ivan", p);
     ParseCommonSettings(text, p);
     ParseGridLayouts(text, p);
-    ParseServiceLogin(text, p);
+    ParseServiceLogin(text, "ivan", p);
     EXPECT_EQ(p, before) << text;
   }
 }
@@ -477,7 +480,7 @@ TEST_F(UserProfileTest, DamagedTextRaisesAndLeavesTheProfile) {
   };
   for (const auto& text : cases) {
     try {
-      ParseMainProfile(text, p);
+      ParseMainProfile(text, "ivan", p);
       ADD_FAILURE() << "no error for " << text.substr(0, 40);
     } catch (const EInvalid& e) {
       EXPECT_EQ(std::string(e.what()).find("clear-secret-42"), std::string::npos);
@@ -495,17 +498,18 @@ TEST_F(UserProfileTest, SecretsAreNeverStoredInClear) {
   p.TarquelToken = "tarquel-token-3";
   p.tokenuser = "esign-token-4";
   p.FPSWKRV = "kro-pass-5";
-  const std::string all = BuildUserFaceXml(p) + BuildCommonSettingsXml(p) + BuildServiceLoginXml(p);
+  const std::string all =
+      BuildUserFaceXml("ivan", p) + BuildCommonSettingsXml(p) + BuildServiceLoginXml("ivan", p);
   for (const char* secret : {"proxy-pass-1", "vchasno-token-2", "tarquel-token-3", "esign-token-4", "kro-pass-5"})
     EXPECT_EQ(all.find(secret), std::string::npos) << secret;
   pugi::xml_document doc;
-  const auto s = Sostav(doc, BuildServiceLoginXml(p));
+  const auto s = Sostav(doc, BuildServiceLoginXml("ivan", p));
   EXPECT_TRUE(IsEncipheredSecret(s.attribute("FPSWKRV").value()));
 
   TUserProfile back;
-  ParseMainProfile(BuildUserFaceXml(p), back);
+  ParseMainProfile(BuildUserFaceXml("ivan", p), "ivan", back);
   ParseCommonSettings(BuildCommonSettingsXml(p), back);
-  ParseServiceLogin(BuildServiceLoginXml(p), back);
+  ParseServiceLogin(BuildServiceLoginXml("ivan", p), "ivan", back);
   EXPECT_EQ(back.Proxy.Password, "proxy-pass-1");
   EXPECT_EQ(back.VchasnoToken, "vchasno-token-2");
   EXPECT_EQ(back.TarquelToken, "tarquel-token-3");
@@ -552,21 +556,257 @@ TEST_F(UserProfileTest, SecretUnderAnotherKeyReadsEmptyAndIsNamed) {
   TUserProfile p;
   p.FPSWKRV = "pw";
   p.VchasnoToken = "tok";
-  const std::string login = BuildServiceLoginXml(p);
-  const std::string face = BuildUserFaceXml(p);
-  const std::string saved = ProfileKey();
-  SetProfileKey("a different installation");
+  const std::string login = BuildServiceLoginXml("ivan", p);
+  const std::string face = BuildUserFaceXml("ivan", p);
+  // Another installation: a key file of its own.
+  ::setenv(kConfigDirVariable, (root_ / "other-installation").c_str(), 1);
   TUserProfile back;
-  ParseServiceLogin(login, back);
-  ParseMainProfile(face, back);
-  SetProfileKey(saved);
+  ParseServiceLogin(login, "ivan", back);
+  ParseMainProfile(face, "ivan", back);
+  ::setenv(kConfigDirVariable, (root_ / "config").c_str(), 1);
   EXPECT_EQ(back.FPSWKRV, "");
   EXPECT_EQ(back.VchasnoToken, "");
   EXPECT_EQ(back.UnreadableSecrets, (std::vector<std::string>{"FPSWKRV", "SVC_VCHASNO"}));
   // A later good read of the same secret clears its name.
-  ParseServiceLogin(login, back);
+  ParseServiceLogin(login, "ivan", back);
   EXPECT_EQ(back.FPSWKRV, "pw");
   EXPECT_EQ(back.UnreadableSecrets, (std::vector<std::string>{"SVC_VCHASNO"}));
+}
+
+// Values an older version stored under the former built-in key, as that
+// version wrote them: "old-proxy-pw", "old-vchasno", "old-tarquel",
+// "old-esign", "old-kro", "old-token".
+constexpr const char* kOldProxyPw =
+    "ENC1:xaBHjgPcIRB7/jl5aQIIhQIB3XdQdLC1AOQsnKJrKciTT7m0JR4N/+3iGdel7CbPs/ZZ7ffjo6U=";
+constexpr const char* kOldVchasno =
+    "ENC1:CqBK97JRaSrGRdUIxCCXmEnC2j9kOVJyza7tcyoUCSwnw116ZbDHbrXGzl8oDPamnd6pE0iRzA==";
+constexpr const char* kOldTarquel =
+    "ENC1:fxhao6HJj7llfF2Frv6QExxf7CjYQqcyjwKeQT1ez5VU6Lkl6OK+RQT4itAsq/pkhhHS0jJQzQ==";
+constexpr const char* kOldEsign =
+    "ENC1:33VmDLdKDvOdSFqeNHoJDKmRdemQM6FcC2IG7v31AdJ8Zabj5vlkpOlp9FrfYc3ZqgfXG54=";
+constexpr const char* kOldKro = "ENC1:L8d9XMQn2F4DVPrU5LuVn/youX6FTr+eSzpsBFezyhiqwA33rb6BJ2rg0wmwMdPxfbop";
+constexpr const char* kOldToken =
+    "ENC1:Ykp/iJRHE0Y0s7m9TkQXpKYDjBFcoGqxswDpcYIW3RJpKtmI5LDwa3rxeHGIEohQKZIBcBM=";
+
+// Every stored secret of ivan's rows, by where it stands.
+std::map<std::string, std::string> StoredSecrets(const TFakeServices& services) {
+  std::map<std::string, std::string> out;
+  const auto sostav = [&](const std::string& key, pugi::xml_document& doc) {
+    const auto it = services.rows.find({key, 5});
+    if (it != services.rows.end()) doc.load_string(it->second.c_str());
+    return doc.child("USERFACE").child("SOSTAV");
+  };
+  pugi::xml_document face, common, kro;
+  const pugi::xml_node f = sostav("ivan", face);
+  out["password"] = f.child("UPDATES").child("ProxyParams").attribute("password").value();
+  out["SVC_VCHASNO"] = f.child("SVC_VCHASNO").attribute("Token").value();
+  out["SVC_TARQUEL"] = f.child("SVC_TARQUEL").attribute("Token").value();
+  out["tokenuser"] = sostav(std::string(kCommonSettingsKey), common).attribute("tokenuser").value();
+  out["FPSWKRV"] = sostav("KROivan", kro).attribute("FPSWKRV").value();
+  if (const auto it = services.contacts.find("EMAILivan"); it != services.contacts.end()) {
+    const auto at = it->second.find("userToken=");
+    if (at != std::string::npos) {
+      const auto from = at + std::string_view("userToken=").size();
+      out["userToken"] = it->second.substr(from, it->second.find('\n', from) - from);
+    }
+  }
+  return out;
+}
+
+TEST_F(UserProfileTest, ValuesUnderTheFormerBuiltInKeyAreReadAndReenciphered) {
+  services_.rows[{"ivan", 5}] =
+      std::string("<USERFACE><SOSTAV><UPDATES><AutoUpdate enabled='1'/><AutoUpdateApp enabled='0'/>") +
+      "<ProxyParams useproxy='1' server='p' port='1' username='u' password='" + kOldProxyPw +
+      "'/></UPDATES><SVC_VCHASNO Token='" + kOldVchasno + "'/><SVC_TARQUEL Token='" + kOldTarquel +
+      "'/></SOSTAV></USERFACE>";
+  services_.rows[{std::string(kCommonSettingsKey), 5}] =
+      std::string("<USERFACE><SOSTAV tokenuser='") + kOldEsign + "'/></USERFACE>";
+  services_.rows[{"KROivan", 5}] = std::string("<USERFACE><SOSTAV FPSWKRV='") + kOldKro + "'/></USERFACE>";
+  services_.contacts["EMAILivan"] = std::string("userMail=i@p.ua\nuserToken=") + kOldToken + "\n";
+  const auto check = [&](const char* when) {
+    TUserProfile p;
+    LoadUserProfile("ivan", p);
+    LoadServiceLogin("ivan", p);
+    EXPECT_EQ(p.Proxy.Password, "old-proxy-pw") << when;
+    EXPECT_EQ(p.VchasnoToken, "old-vchasno") << when;
+    EXPECT_EQ(p.TarquelToken, "old-tarquel") << when;
+    EXPECT_EQ(p.tokenuser, "old-esign") << when;
+    EXPECT_EQ(p.FPSWKRV, "old-kro") << when;
+    EXPECT_TRUE(p.UnreadableSecrets.empty()) << when;
+    _TPersonal person;
+    person.NAMEU = "ivan";
+    person.Load();
+    EXPECT_EQ(person.userToken, "old-token") << when;
+    return std::pair(p, person);
+  };
+  auto [p, person] = check("read in the older form");
+
+  // The next save writes every one of them in the current form.
+  SaveUserFace("ivan", p);
+  SaveServiceLogin("ivan", p);
+  person.Save();
+  const auto stored = StoredSecrets(services_);
+  ASSERT_EQ(stored.size(), 6u);
+  for (const auto& [where, value] : stored) {
+    EXPECT_TRUE(value.starts_with(kSecretMark)) << where << ": " << value;
+    EXPECT_EQ(value.find("old-"), std::string::npos) << where;
+  }
+  check("read in the current form");
+}
+
+// A cipher text copied into another field, another user's row or the row
+// common to every user reads as unreadable, never as that field's value.
+TEST_F(UserProfileTest, CipherTextMovedToAnotherFieldOrUserIsUnreadable) {
+  TUserProfile p;
+  p.FPSWKRV = "kro-pass";
+  p.tokenuser = "common-token";
+  p.VchasnoToken = "vchasno-token";
+  SaveUserFace("ivan", p);
+  SaveServiceLogin("ivan", p);
+  auto stored = StoredSecrets(services_);
+
+  // Into other fields of the same user.
+  services_.rows[{"ivan", 5}] = "<USERFACE><SOSTAV><SVC_TARQUEL Token='" + stored["FPSWKRV"] +
+                                "'/><SVC_VCHASNO Token='" + stored["tokenuser"] + "'/></SOSTAV></USERFACE>";
+  TUserProfile ivan;
+  LoadUserProfile("ivan", ivan);
+  EXPECT_EQ(ivan.TarquelToken, "");
+  EXPECT_EQ(ivan.VchasnoToken, "");
+  EXPECT_EQ(ivan.tokenuser, "common-token");
+  EXPECT_EQ(ivan.UnreadableSecrets, (std::vector<std::string>{"SVC_VCHASNO", "SVC_TARQUEL"}));
+
+  // Into another user's row, and from a user's row into the common one.
+  services_.rows[{"KROpetro", 5}] = services_.rows.at({"KROivan", 5});
+  services_.rows[{"petro", 5}] =
+      "<USERFACE><SOSTAV><SVC_VCHASNO Token='" + stored["SVC_VCHASNO"] + "'/></SOSTAV></USERFACE>";
+  services_.rows[{std::string(kCommonSettingsKey), 5}] =
+      "<USERFACE><SOSTAV tokenuser='" + stored["FPSWKRV"] + "'/></USERFACE>";
+  TUserProfile petro;
+  LoadUserProfile("petro", petro);
+  LoadServiceLogin("petro", petro);
+  EXPECT_EQ(petro.FPSWKRV, "");
+  EXPECT_EQ(petro.VchasnoToken, "");
+  EXPECT_EQ(petro.tokenuser, "");
+  EXPECT_EQ(petro.UnreadableSecrets, (std::vector<std::string>{"tokenuser", "SVC_VCHASNO", "FPSWKRV"}));
+
+  // The personal token of one user in another's contact row.
+  _TPersonal mine;
+  mine.NAMEU = "ivan";
+  mine.userToken = "ivan-token";
+  mine.Save();
+  services_.contacts["EMAILpetro"] = services_.contacts.at("EMAILivan");
+  _TPersonal theirs;
+  theirs.NAMEU = "petro";
+  theirs.Load();
+  EXPECT_EQ(theirs.userToken, "");
+  _TPersonal again;
+  again.NAMEU = "ivan";
+  again.Load();
+  EXPECT_EQ(again.userToken, "ivan-token");
+}
+
+// Where no installation key can be had, a secret is not stored and the text
+// says so and why; every other value still saves, and what the rows hold for
+// the secrets stays as it was.
+TEST_F(UserProfileTest, WithoutAKeySecretsAreRefusedAndTheRestSaves) {
+  services_.rows[{"KROivan", 5}] = "<USERFACE><SOSTAV FLGKRV='old@b' FPSWKRV='clear-old'/></USERFACE>";
+  services_.contacts["EMAILivan"] = std::string("userToken=") + kOldToken + "\n";
+  std::ofstream(root_ / "plain") << "a file where the key folder should be";
+  ::setenv(kConfigDirVariable, (root_ / "plain" / "orvenua8").c_str(), 1);
+
+  // Older values are read without the key.
+  TUserProfile p;
+  LoadServiceLogin("ivan", p);
+  EXPECT_EQ(p.FPSWKRV, "clear-old");
+
+  const auto expect_refused = [&](const std::function<void()>& save, const char* what) {
+    try {
+      save();
+      ADD_FAILURE() << "stored without a key: " << what;
+    } catch (const EInvalid& e) {
+      const std::string text = e.what();
+      EXPECT_TRUE(text.starts_with("Пароль или ключ доступа не сохранен")) << text;
+      EXPECT_NE(text.find((root_ / "plain").string()), std::string::npos) << text;
+      EXPECT_EQ(text.find("new-"), std::string::npos) << text;
+    }
+  };
+  p.LikeDark = true;
+  p.FLGKRV = "new@b";
+  p.FPSWKRV = "new-kro";
+  p.Proxy.Password = "new-proxy";
+  expect_refused([&] { SaveUserFace("ivan", p); }, "proxy password");
+  expect_refused([&] { SaveServiceLogin("ivan", p); }, "service password");
+  TUserProfile back;
+  LoadUserProfile("ivan", back);
+  LoadServiceLogin("ivan", back);
+  EXPECT_TRUE(back.LikeDark);
+  EXPECT_EQ(back.FLGKRV, "new@b");
+  EXPECT_EQ(back.FPSWKRV, "clear-old");  // the stored form stayed as it was
+  EXPECT_EQ(back.Proxy.Password, "");    // nothing was stored
+  for (const auto& [key, text] : services_.rows) EXPECT_EQ(text.find("new-"), std::string::npos) << key.first;
+
+  _TPersonal person;
+  person.NAMEU = "ivan";
+  person.Load();
+  person.NAMEV = "Іван";
+  person.userMail = "i@p.ua";
+  person.userToken = "new-token";
+  expect_refused([&] { person.Save(); }, "token");
+  EXPECT_EQ(services_.user_names["ivan"], "Іван");
+  EXPECT_EQ(
+      services_.contacts["EMAILivan"],
+      std::string("userMail=i@p.ua\nuserPhoine=\nCompanyID=\nCompany=\n") + "userToken=" + kOldToken + "\n");
+
+  // A profile without secrets needs no key at all.
+  TUserProfile plain;
+  plain.ShowFooterNew = true;
+  EXPECT_NO_THROW(SaveUserFace("petro", plain));
+  EXPECT_NO_THROW(SaveUserGridLayouts("petro", plain));
+}
+
+// A secret that could not be read (a key file refused, another
+// installation's value) is not wiped by the next save of other settings.
+TEST_F(UserProfileTest, UnreadableSecretKeepsItsStoredFormAtTheNextSave) {
+  TUserProfile p;
+  p.FPSWKRV = "kro-pass";
+  p.Proxy.Password = "proxy-pass";
+  SaveUserFace("ivan", p);
+  SaveServiceLogin("ivan", p);
+  _TPersonal person;
+  person.NAMEU = "ivan";
+  person.userToken = "token";
+  person.Save();
+  const auto before = StoredSecrets(services_);
+
+  ::setenv(kConfigDirVariable, (root_ / "other-installation").c_str(), 1);
+  TUserProfile other;
+  LoadUserProfile("ivan", other);
+  LoadServiceLogin("ivan", other);
+  EXPECT_EQ(other.UnreadableSecrets, (std::vector<std::string>{"password", "FPSWKRV"}));
+  other.LikeDark = true;
+  other.VchasnoToken = "entered-now";
+  SaveUserFace("ivan", other);
+  SaveServiceLogin("ivan", other);
+  _TPersonal other_person;
+  other_person.NAMEU = "ivan";
+  other_person.Load();
+  EXPECT_EQ(other_person.userToken, "");
+  other_person.Save();
+  auto after = StoredSecrets(services_);
+  EXPECT_NE(after["SVC_VCHASNO"], before.at("SVC_VCHASNO"));  // a value entered is stored
+  after["SVC_VCHASNO"] = before.at("SVC_VCHASNO");
+  EXPECT_EQ(after, before);
+
+  ::setenv(kConfigDirVariable, (root_ / "config").c_str(), 1);
+  TUserProfile back;
+  LoadUserProfile("ivan", back);
+  LoadServiceLogin("ivan", back);
+  EXPECT_TRUE(back.LikeDark);
+  EXPECT_EQ(back.Proxy.Password, "proxy-pass");
+  EXPECT_EQ(back.FPSWKRV, "kro-pass");
+  EXPECT_EQ(back.VchasnoToken, "");  // entered under the other installation's key
+  person.Load();
+  EXPECT_EQ(person.userToken, "token");
 }
 
 // --- common settings, grid layouts, service login -------------------------------
@@ -662,7 +902,7 @@ TEST_F(UserProfileTest, ServiceLoginRoundTrip) {
   p.FLGKRV = "user@example.ua";
   p.FPSWKRV = "пароль";
   TUserProfile back;
-  ParseServiceLogin(BuildServiceLoginXml(p), back);
+  ParseServiceLogin(BuildServiceLoginXml("ivan", p), "ivan", back);
   EXPECT_EQ(back.FLGKRV, p.FLGKRV);
   EXPECT_EQ(back.FPSWKRV, p.FPSWKRV);
 }
@@ -675,7 +915,7 @@ TEST_F(UserProfileTest, SaveUserFaceWritesCommonRowThenUserRow) {
   p.FGlobalSaveDeletedMax = 60;
   SaveUserFace("ivan", p);
   EXPECT_EQ(services_.written_keys, (std::vector<std::string>{std::string(kCommonSettingsKey), "ivan"}));
-  EXPECT_EQ(services_.rows.at({"ivan", 5}), BuildUserFaceXml(p));
+  EXPECT_EQ(services_.rows.at({"ivan", 5}), BuildUserFaceXml("ivan", p));
   SaveUserGridLayouts("ivan", p);
   SaveServiceLogin("ivan", p);
   SaveUserGrades("ivan", "<grades/>");
@@ -753,6 +993,8 @@ TEST_F(UserProfileTest, DefaultProfileFileIsAppliedAndCopiedOnce) {
   ASSERT_TRUE(fs::exists(copy));
   std::ifstream in(copy, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);
+  // A profile file may hold secrets: only the user reads it.
+  EXPECT_EQ(fs::status(copy).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 
   // An existing copy is the user's own: it is not replaced.
   std::ofstream(copy, std::ios::binary | std::ios::trunc) << "mine";

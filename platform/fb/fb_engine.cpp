@@ -1,7 +1,6 @@
 #include "platform/fb/fb_engine.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -11,6 +10,7 @@
 #include <system_error>
 
 #include "platform/fb/fb_api.h"
+#include "platform/file/atomic_file.h"
 
 namespace orven {
 
@@ -48,29 +48,15 @@ std::string ReadWhole(const fs::path& path) {
 }
 
 // Another process of the installation may set up the same folder at the same
-// moment: write beside the target and rename over it, so that no process
-// ever reads a half-written file.
+// moment: the atomic writer puts each file in place whole, so that no process
+// ever reads a half-written one.
 void WriteIfDifferent(const fs::path& path, const std::string& content) {
   std::error_code ec;
   if (fs::is_regular_file(path, ec) && !fs::is_symlink(path, ec) &&
       fs::file_size(path, ec) == content.size() && ReadWhole(path) == content) {
     return;
   }
-  const fs::path tmp = path.string() + ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    out.close();
-    if (!out) {
-      fs::remove(tmp, ec);
-      ThrowLayerError("Cannot write " + tmp.string());
-    }
-  }
-  fs::rename(tmp, path, ec);
-  if (ec) {
-    fs::remove(tmp, ec);
-    ThrowLayerError("Cannot write " + path.string());
-  }
+  WriteFileAtomically(path, content, 0644);
 }
 
 void MakeFolder(const fs::path& dir) {

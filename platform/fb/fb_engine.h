@@ -24,8 +24,10 @@ class FbEngine {
   // WIN1251 unknown) and intl/fbintl.conf, creates the lock folder and sets
   // FIREBIRD and FIREBIRD_LOCK. Must run before the first database is opened
   // in the process; calling it again with the same folders does nothing.
-  // Throws EFbError when a file cannot be written, intl/ is missing, or the
-  // engine was already started with other folders.
+  // The files are written through the atomic writer (platform/file).
+  // Throws EWriteError when a file cannot be written, EFbError when a folder
+  // cannot be made, intl/ is missing, or the engine was already started with
+  // other folders.
   static void PrepareEmbeddedEngine(const FbEngineSetup& setup);
 
   // The same with the installed Firebird found beside the client library.
