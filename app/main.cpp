@@ -13,7 +13,7 @@
 #include "app/project_commands.h"
 #include "core/util/heap_tuning.h"
 #include "db/dm_prg.h"
-#include "db/prg_base_schema.h"
+#include "db/prg_first_start.h"
 #include "platform/fb/fb_engine.h"
 #include "platform/fb/fb_error.h"
 #include "platform/fb/fb_statement.h"
@@ -57,11 +57,9 @@ int Run(const TCommand& command) {
   orven::FbEngine::PrepareEmbeddedEngine(data / "firebird", data / "lock");
 
   const fs::path projects = data / "SERVER" / "PROJECTS.GDB";
-  if (!fs::exists(projects)) {
-    orven::FbConnectParams params;
-    params.location = projects.string();
-    params.user = LocalSettings().user_name;
-    orven::CreateProjectsDatabase(params);
+  orven::TProjectsDatabaseParams first_start;
+  first_start.connect.user = LocalSettings().user_name;
+  if (orven::EnsureProjectsDatabase(projects, first_start)) {
     std::cout << "Создана база проектов: " << projects.string() << "\n";
   }
 

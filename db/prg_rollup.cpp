@@ -1,11 +1,14 @@
 #include "db/prg_rollup.h"
 
 #include <array>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "core/text/text_util.h"
 #include "db/dm_prg.h"
 #include "platform/fb/fb_database.h"
+#include "platform/fb/fb_error.h"
 #include "platform/fb/fb_statement.h"
 #include "platform/fb/fb_transaction.h"
 
@@ -62,15 +65,15 @@ TNine SumContracts(FbTransaction& tr, const std::string& where, std::string_view
   return v;
 }
 
-// Sets (add false) or adds to (add true) the nine amounts of a BUILDING row,
-// and, with investment, replaces SUMM_INVEST and SUMM_INVESTP.
-void UpdateBuilding(FbTransaction& tr, std::string_view id, const TNine& v, bool add,
-                    const double* investment) {
+// Sets the nine amounts of a BUILDING row, and, with investment, SUMM_INVEST
+// and SUMM_INVESTP. Every value is final: nothing is added to what the row
+// held, so a roll-up run twice stores what it stores once.
+void SetBuildingSums(FbTransaction& tr, std::string_view id, const TNine& v, const double* investment) {
   std::string sql = "UPDATE BUILDING SET ";
   for (std::size_t i = 0; i < kNine.size(); ++i) {
     if (i) sql += ", ";
     sql += kNine[i];
-    sql += add ? std::string(" = COALESCE(") + kNine[i] + ", 0) + ?" : std::string(" = ?");
+    sql += " = ?";
   }
   if (investment) sql += ", SUMM_INVEST = ?, SUMM_INVESTP = ?";
   sql += " WHERE ID = ?";
@@ -85,6 +88,10 @@ void UpdateBuilding(FbTransaction& tr, std::string_view id, const TNine& v, bool
   st.Execute();
 }
 
+void Add(TNine& to, const TNine& v) {
+  for (std::size_t i = 0; i < to.size(); ++i) to[i] += v[i];
+}
+
 // The write-off of one amount: the part acts do not cover, never past zero
 // against the sign of the contract amount.
 double WriteOff(double contract, double acts) {
@@ -93,12 +100,16 @@ double WriteOff(double contract, double acts) {
   return rest > 0 ? 0 : rest;
 }
 
-// Investment sums of estimate documentations (B_TYPE 3) under `link` = id
-// in a summable status, then the nine amounts of all of them.
-void RollUpFromDocumentations(TdmPrg& prg, const char* link, std::string_view id,
-                              const std::vector<int>& statuses) {
-  FbTransaction tr(prg.dbProjects());
+// What the estimate documentations (B_TYPE 3) under `link` = id hand up:
+// the investment of those in a summable status and the nine amounts of all
+// of them, as this transaction sees them.
+struct TFromDocumentations {
   double investment[2] = {0, 0};
+  TNine nine{};
+};
+TFromDocumentations SumDocumentations(FbTransaction& tr, const char* link, std::string_view id,
+                                      const std::vector<int>& statuses) {
+  TFromDocumentations r;
   {
     FbStatement st(
         tr, std::string("SELECT SUM(SUMM_INVEST), SUM(SUMM_INVESTP) FROM BUILDING WHERE DELETED = 0 AND ") +
@@ -107,68 +118,34 @@ void RollUpFromDocumentations(TdmPrg& prg, const char* link, std::string_view id
     BindStatuses(st, 1, statuses);
     st.Execute();
     if (st.Fetch()) {
-      investment[0] = st.Column(0).AsDouble();
-      investment[1] = st.Column(1).AsDouble();
+      r.investment[0] = st.Column(0).AsDouble();
+      r.investment[1] = st.Column(1).AsDouble();
     }
     st.Close();
   }
-  TNine children{};
-  {
-    FbStatement st(
-        tr, "SELECT " + NineSums() + " FROM BUILDING WHERE DELETED = 0 AND " + link + " = ? AND B_TYPE = 3");
-    st.Param(0).SetString(id);
-    st.Execute();
-    if (st.Fetch()) children = ReadNine(st, 0);
-    st.Close();
-  }
-  UpdateBuilding(tr, id, children, true, investment);
-  tr.Commit();
+  FbStatement st(tr,
+                 "SELECT " + NineSums() + " FROM BUILDING WHERE DELETED = 0 AND " + link + " = ? AND B_TYPE = 3");
+  st.Param(0).SetString(id);
+  st.Execute();
+  if (st.Fetch()) r.nine = ReadNine(st, 0);
+  st.Close();
+  return r;
 }
 
 // The ids of the rows a query with one id parameter returns, in its order.
-std::vector<std::string> ReadIds(TdmPrg& prg, const char* sql, std::string_view id) {
-  FbTransaction tr(prg.dbProjects());
+std::vector<std::string> ReadIds(FbTransaction& tr, const char* sql, std::string_view id) {
   FbStatement st(tr, sql);
   st.Param(0).SetString(id);
   st.Execute();
   std::vector<std::string> ids;
   while (st.Fetch()) ids.push_back(st.Column(0).AsString());
-  tr.Commit();
+  st.Close();
   return ids;
 }
 
-}  // namespace
+// The steps, inside the caller's transaction.
 
-std::string StatusInCondition(std::string_view column, std::size_t count) {
-  if (count == 0) return "1 = 0";
-  std::string text(column);
-  text += " IN (";
-  for (std::size_t i = 0; i < count; ++i) text += i ? ", ?" : "?";
-  return text + ")";
-}
-
-const TSummableStatuses& DefaultSummableStatuses() {
-  static const TDefaultStatuses statuses;
-  return statuses;
-}
-
-std::vector<int> TStatusTableSummable::SummableStatusIds() const {
-  FbTransaction tr(db_);
-  FbStatement st(tr, "SELECT ID FROM STATUS_B WHERE SUMMABLE > 0");
-  st.Execute();
-  std::vector<int> ids;
-  while (st.Fetch()) {
-    if (!st.Column(0).IsNull()) ids.push_back(st.Column(0).AsInt32());
-  }
-  tr.Commit();
-  return ids;
-}
-
-std::vector<int> ListSummableStatuses(const TSummableStatuses& source) { return source.SummableStatusIds(); }
-
-void RecalcContractActSums(TdmPrg& prg, std::string_view contractId, const std::vector<int>& statuses) {
-  prg.CheckWriteAllowed();
-  FbTransaction tr(prg.dbProjects());
+void ContractActSums(FbTransaction& tr, std::string_view contractId, const std::vector<int>& statuses) {
   double acts[3] = {0, 0, 0};
   {
     FbStatement st(tr,
@@ -206,36 +183,147 @@ void RecalcContractActSums(TdmPrg& prg, std::string_view contractId, const std::
   }
   up.Param(6).SetString(contractId);
   up.Execute();
+}
+
+// A node's own summable contracts.
+TNine OwnContracts(FbTransaction& tr, std::string_view nodeId, const std::vector<int>& statuses) {
+  return SumContracts(tr, "DELETED = 0 AND ID_BUILDING = ? AND D_TYPE < 20", nodeId, statuses);
+}
+
+void ObjectContractSums(FbTransaction& tr, std::string_view nodeId, const std::vector<int>& statuses) {
+  SetBuildingSums(tr, nodeId, OwnContracts(tr, nodeId, statuses), nullptr);
+}
+
+void SectionSums(FbTransaction& tr, std::string_view sectionId, const std::vector<int>& statuses) {
+  TNine sums = OwnContracts(tr, sectionId, statuses);
+  const TFromDocumentations docs = SumDocumentations(tr, "ID_PARENT", sectionId, statuses);
+  Add(sums, docs.nine);
+  SetBuildingSums(tr, sectionId, sums, docs.investment);
+}
+
+void RootSums(FbTransaction& tr, std::string_view rootId, const std::vector<int>& statuses) {
+  TNine sums = OwnContracts(tr, rootId, statuses);
+  // The contracts attached to the sections of the tree count at the root
+  // too, beside the sections' own sums.
+  Add(sums, SumContracts(tr,
+                         "DELETED = 0 AND ID_BUILD_ROOT = ? AND ID_BUILDING = ID_BUILD_SECTION AND D_TYPE < 20",
+                         rootId, statuses));
+  const TFromDocumentations docs = SumDocumentations(tr, "ID_PARENT_ROOT", rootId, statuses);
+  Add(sums, docs.nine);
+  SetBuildingSums(tr, rootId, sums, docs.investment);
+}
+
+// How long a roll-up tries again while another transaction holds a row it
+// writes (another roll-up of the tree, a row being edited), and the pause
+// between the tries.
+constexpr auto kConflictWait = std::chrono::seconds(10);
+constexpr auto kConflictPause = std::chrono::milliseconds(20);
+
+}  // namespace
+
+std::string StatusInCondition(std::string_view column, std::size_t count) {
+  if (count == 0) return "1 = 0";
+  std::string text(column);
+  text += " IN (";
+  for (std::size_t i = 0; i < count; ++i) text += i ? ", ?" : "?";
+  return text + ")";
+}
+
+const TSummableStatuses& DefaultSummableStatuses() {
+  static const TDefaultStatuses statuses;
+  return statuses;
+}
+
+std::vector<int> TStatusTableSummable::SummableStatusIds() const {
+  FbTransaction tr(db_);
+  FbStatement st(tr, "SELECT ID FROM STATUS_B WHERE SUMMABLE > 0");
+  st.Execute();
+  std::vector<int> ids;
+  while (st.Fetch()) {
+    if (!st.Column(0).IsNull()) ids.push_back(st.Column(0).AsInt32());
+  }
   tr.Commit();
+  return ids;
+}
+
+std::vector<int> ListSummableStatuses(const TSummableStatuses& source) { return source.SummableStatusIds(); }
+
+// Taking the root's row makes a second roll-up of the same tree wait until
+// this one is committed and then sum what it stored, instead of
+// interleaving with it.
+void LockTreeRoot(FbTransaction& tr, std::string_view rootId) {
+  FbStatement st(tr, "SELECT ID FROM BUILDING WHERE ID = ? WITH LOCK");
+  st.Param(0).SetString(rootId);
+  st.Execute();
+  while (st.Fetch()) {
+  }
+  st.Close();
+}
+
+void InRollUpTransaction(TdmPrg& prg, const std::function<void(FbTransaction&)>& work) {
+  const auto deadline = std::chrono::steady_clock::now() + kConflictWait;
+  for (;;) {
+    {
+      FbTransaction tr(prg.dbProjects());
+      try {
+        work(tr);
+        tr.Commit();
+        return;
+      } catch (const EFbError& e) {
+        if (!IsLockConflict(e) || std::chrono::steady_clock::now() >= deadline) throw;
+      }
+    }  // rolled back here, before the pause
+    std::this_thread::sleep_for(kConflictPause);
+  }
+}
+
+void RecalcContractActSums(TdmPrg& prg, std::string_view contractId, const std::vector<int>& statuses) {
+  prg.CheckWriteAllowed();
+  InRollUpTransaction(prg, [&](FbTransaction& tr) { ContractActSums(tr, contractId, statuses); });
 }
 
 void RecalcObjectContractSums(TdmPrg& prg, std::string_view nodeId, const std::vector<int>& statuses) {
   prg.CheckWriteAllowed();
-  FbTransaction tr(prg.dbProjects());
-  const TNine sums = SumContracts(tr, "DELETED = 0 AND ID_BUILDING = ? AND D_TYPE < 20", nodeId, statuses);
-  UpdateBuilding(tr, nodeId, sums, false, nullptr);
-  tr.Commit();
-}
-
-void AddSectionContractSums(TdmPrg& prg, std::string_view rootId, const std::vector<int>& statuses) {
-  prg.CheckWriteAllowed();
-  FbTransaction tr(prg.dbProjects());
-  const TNine sums =
-      SumContracts(tr, "DELETED = 0 AND ID_BUILD_ROOT = ? AND ID_BUILDING = ID_BUILD_SECTION AND D_TYPE < 20",
-                   rootId, statuses);
-  UpdateBuilding(tr, rootId, sums, true, nullptr);
-  tr.Commit();
+  InRollUpTransaction(prg, [&](FbTransaction& tr) { ObjectContractSums(tr, nodeId, statuses); });
 }
 
 void RollUpSectionSums(TdmPrg& prg, std::string_view sectionId, const std::vector<int>& statuses) {
-  RecalcObjectContractSums(prg, sectionId, statuses);
-  RollUpFromDocumentations(prg, "ID_PARENT", sectionId, statuses);
+  prg.CheckWriteAllowed();
+  InRollUpTransaction(prg, [&](FbTransaction& tr) { SectionSums(tr, sectionId, statuses); });
 }
 
 void RollUpRootSums(TdmPrg& prg, std::string_view rootId, const std::vector<int>& statuses) {
-  RecalcObjectContractSums(prg, rootId, statuses);
-  AddSectionContractSums(prg, rootId, statuses);
-  RollUpFromDocumentations(prg, "ID_PARENT_ROOT", rootId, statuses);
+  prg.CheckWriteAllowed();
+  InRollUpTransaction(prg, [&](FbTransaction& tr) {
+    LockTreeRoot(tr, rootId);
+    RootSums(tr, rootId, statuses);
+  });
+}
+
+void RecalcTreeSums(FbTransaction& tr, std::string_view rootId, const std::vector<int>& statuses) {
+  LockTreeRoot(tr, rootId);
+  // Acts before contracts, contracts before objects, estimate
+  // documentations before sections and the root: each step reads what the
+  // one before it wrote in this transaction.
+  for (const std::string& id :
+       ReadIds(tr, "SELECT ID FROM DOGOVOR WHERE DELETED = 0 AND ID_BUILD_ROOT = ? AND D_TYPE < 20", rootId))
+    ContractActSums(tr, id, statuses);
+  for (const std::string& id :
+       ReadIds(tr, "SELECT ID FROM BUILDING WHERE DELETED = 0 AND ID_PARENT_ROOT = ? AND B_TYPE = 3", rootId))
+    ObjectContractSums(tr, id, statuses);
+  for (const std::string& id :
+       ReadIds(tr, "SELECT ID FROM BUILDING WHERE DELETED = 0 AND ID_PARENT_ROOT = ? AND B_TYPE = 2", rootId))
+    SectionSums(tr, id, statuses);
+  RootSums(tr, rootId, statuses);
+}
+
+void RecalcTreeSumsFor(FbTransaction& tr, std::string_view rootId, std::string_view nodeId,
+                       std::string_view objectId, std::string_view contractId, const std::vector<int>& statuses) {
+  LockTreeRoot(tr, rootId);
+  if (!contractId.empty()) ContractActSums(tr, contractId, statuses);
+  if (!objectId.empty()) ObjectContractSums(tr, objectId, statuses);
+  if (!nodeId.empty() && nodeId != rootId) SectionSums(tr, nodeId, statuses);
+  RootSums(tr, rootId, statuses);
 }
 
 void RecalcTreeSums(TdmPrg& prg, std::string_view rootId, const TSummableStatuses* source) {
@@ -243,18 +331,7 @@ void RecalcTreeSums(TdmPrg& prg, std::string_view rootId, const TSummableStatuse
   if (root.empty() || source == nullptr) return;
   prg.CheckWriteAllowed();
   const std::vector<int> statuses = ListSummableStatuses(*source);
-  // Acts before contracts, contracts before objects, estimate
-  // documentations before sections and the root.
-  for (const std::string& id :
-       ReadIds(prg, "SELECT ID FROM DOGOVOR WHERE DELETED = 0 AND ID_BUILD_ROOT = ? AND D_TYPE < 20", root))
-    RecalcContractActSums(prg, id, statuses);
-  for (const std::string& id :
-       ReadIds(prg, "SELECT ID FROM BUILDING WHERE DELETED = 0 AND ID_PARENT_ROOT = ? AND B_TYPE = 3", root))
-    RecalcObjectContractSums(prg, id, statuses);
-  for (const std::string& id :
-       ReadIds(prg, "SELECT ID FROM BUILDING WHERE DELETED = 0 AND ID_PARENT_ROOT = ? AND B_TYPE = 2", root))
-    RollUpSectionSums(prg, id, statuses);
-  RollUpRootSums(prg, root, statuses);
+  InRollUpTransaction(prg, [&](FbTransaction& tr) { RecalcTreeSums(tr, root, statuses); });
 }
 
 void RecalcTreeSumsFor(TdmPrg& prg, std::string_view rootId, std::string_view nodeId,
@@ -267,10 +344,7 @@ void RecalcTreeSumsFor(TdmPrg& prg, std::string_view rootId, std::string_view no
   const std::string contract = TrimText(contractId);
   const std::string object = TrimText(objectId);
   const std::string node = TrimText(nodeId);
-  if (!contract.empty()) RecalcContractActSums(prg, contract, statuses);
-  if (!object.empty()) RecalcObjectContractSums(prg, object, statuses);
-  if (!node.empty() && node != root) RollUpSectionSums(prg, node, statuses);
-  RollUpRootSums(prg, root, statuses);
+  InRollUpTransaction(prg, [&](FbTransaction& tr) { RecalcTreeSumsFor(tr, root, node, object, contract, statuses); });
 }
 
 }  // namespace orven

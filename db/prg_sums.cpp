@@ -1,5 +1,9 @@
 #include "db/prg_sums.h"
 
+#include <string>
+#include <vector>
+
+#include "core/text/text_util.h"
 #include "db/dm_prg.h"
 #include "platform/fb/fb_statement.h"
 #include "platform/fb/fb_transaction.h"
@@ -23,8 +27,13 @@ void UpdateObjectSums(TdmPrg& prg, int kind, std::string_view id, const TObjectS
   // Read before the update's transaction, so that the act's kind is the
   // committed one.
   const bool writeOffAct = kind == 3 && GetContractTipDc(prg, id) == kTipDcWriteOff;
-  {
-    FbTransaction tr(prg.dbProjects());
+  const std::string root = TrimText(rootId);
+  const bool rollUp = !root.empty() && statuses != nullptr;
+  const std::vector<int> summable = rollUp ? ListSummableStatuses(*statuses) : std::vector<int>{};
+  // The row and the sums of its tree land together: a roll-up that fails
+  // leaves the row as it was too.
+  InRollUpTransaction(prg, [&](FbTransaction& tr) {
+    if (rollUp) LockTreeRoot(tr, root);
     if (kind == 1) {
       FbStatement st(tr, "UPDATE BUILDING SET SUMM_INVEST = ?, SUMM_INVESTP = ? WHERE ID = ?");
       st.Param(0).SetDouble(sums.invest);
@@ -56,9 +65,8 @@ void UpdateObjectSums(TdmPrg& prg, int kind, std::string_view id, const TObjectS
       st.Param(6).SetString(id);
       st.Execute();
     }
-    tr.Commit();
-  }
-  RecalcTreeSums(prg, rootId, statuses);
+    if (rollUp) RecalcTreeSums(tr, root, summable);
+  });
 }
 
 }  // namespace orven

@@ -38,11 +38,13 @@ int GetContractTipDc(TdmPrg& prg, std::string_view id);
 // Writes the sums of the kind (1 object: SUMM_INVEST, SUMM_INVESTP; 2
 // contract: SUMM_CONTRACT and its labour and subcontract parts; 3 act: the
 // act columns, or for a write-off act (TIPDC 200) the write-off columns, the
-// other three becoming NULL) into the row `id` and commits; then rolls up the
-// tree of `rootId` (RecalcTreeSums: nothing for a blank root or without a
-// status source). Any other kind writes nothing and rolls up nothing.
+// other three becoming NULL) into the row `id` and rolls up the tree of
+// `rootId` (RecalcTreeSums; no roll-up for a blank root or without a status
+// source), both in one transaction that it commits. Any other kind writes
+// nothing and rolls up nothing.
 // Throws EInvalid when the write is refused (nothing is written) or the
-// module is disconnected; EFbError (a failed update is not rolled up).
+// module is disconnected; EFbError (nothing of the update or the roll-up is
+// stored).
 void UpdateObjectSums(TdmPrg& prg, int kind, std::string_view id, const TObjectSums& sums,
                       std::string_view rootId, const TSummableStatuses* statuses);
 

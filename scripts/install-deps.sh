@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the program need.
-# Idempotent: quiet and quick when everything is already present.
+# Installs the Debian packages that the build, the tests and the program use.
+# Idempotent: quiet and quick when everything is already present. Messages
+# go to stderr. ORVEN_APT_LOCK_WAIT: how many seconds to wait for the
+# package manager while another installation or an automatic update holds
+# its lock (default 300).
 set -euo pipefail
 
 PACKAGES=(
-  cmake ninja-build g++ clang libclang-rt-14-dev make pkg-config git
+  # Build: compilers and tools; clang and its runtime for the fuzz targets,
+  # make for the developer shortcuts.
+  cmake ninja-build g++ make pkg-config clang libclang-rt-14-dev
+  # Tests and benchmarks.
   libgtest-dev libgmock-dev libbenchmark-dev
+  # Firebird: client and headers, the embedded engine; isql-fb and the server
+  # for the private server of the network-edition tests.
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
-  qt6-base-dev
-  libcrypto++-dev zlib1g-dev libbz2-dev libzip-dev zipcmp zipmerge ziptool
-  libpugixml-dev nlohmann-json3-dev libcurl4-openssl-dev libasio-dev
-  libxlsxwriter-dev libfmt-dev libfreexl-dev
-  xvfb xauth poppler-utils fonts-dejavu-core fonts-liberation2
-  locales
+  # Ciphers, compression and zip, XML, JSON.
+  libcrypto++-dev zlib1g-dev libzip-dev libpugixml-dev nlohmann-json3-dev
 )
+
+say() { echo "install-deps: $*" >&2; }
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -21,25 +27,54 @@ for p in "${PACKAGES[@]}"; do
     missing+=("$p")
   fi
 done
+[ ${#missing[@]} -eq 0 ] && exit 0
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "install-deps: installing ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -qq
-  # The Firebird server package asks for a SYSDBA password; the tests run their own private server.
-  echo "firebird3.0-server shared/firebird/enabled boolean false" | $SUDO debconf-set-selections 2>/dev/null || true
-  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
-
-# Locales some tests need (Ukrainian and Russian number and date conventions).
-if command -v locale >/dev/null && ! locale -a 2>/dev/null | grep -qi '^uk_UA.utf8$'; then
-  if [ -f /etc/locale.gen ]; then
-    $SUDO sed -i -e 's/^# *\(uk_UA.UTF-8 UTF-8\)/\1/' -e 's/^# *\(ru_UA.UTF-8 UTF-8\)/\1/' /etc/locale.gen
-    grep -q '^uk_UA.UTF-8 UTF-8' /etc/locale.gen || echo 'uk_UA.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
-    grep -q '^ru_UA.UTF-8 UTF-8' /etc/locale.gen || echo 'ru_UA.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
-    $SUDO locale-gen >/dev/null
+SUDO=()
+if [ "$(id -u)" -ne 0 ]; then
+  if command -v sudo >/dev/null 2>&1; then
+    SUDO=(sudo)
+  else
+    say "these packages are missing: ${missing[*]}"
+    say "installing them needs root, and this user is neither root nor has sudo."
+    say "run as root:  apt-get install --no-install-recommends ${missing[*]}"
+    exit 1
   fi
 fi
+
+LOCK_WAIT=${ORVEN_APT_LOCK_WAIT:-300}
+
+# Runs apt-get; while another process holds the package manager's lock,
+# tries again every few seconds until LOCK_WAIT has passed.
+apt_get() {
+  local err deadline=$((SECONDS + LOCK_WAIT)) waiting=""
+  err=$(mktemp)
+  while true; do
+    if "${SUDO[@]}" apt-get "$@" >/dev/null 2>"$err"; then
+      rm -f "$err"
+      return 0
+    fi
+    if ! grep -qiE "could not get lock|unable to acquire the dpkg frontend lock|unable to lock" "$err"; then
+      cat "$err" >&2
+      rm -f "$err"
+      return 1
+    fi
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      cat "$err" >&2
+      rm -f "$err"
+      say "the package manager stayed locked for ${LOCK_WAIT} s; run this again once the other installation or update has finished."
+      return 1
+    fi
+    if [ -z "$waiting" ]; then
+      say "the package manager is busy (another installation or an automatic update); waiting for it, at most ${LOCK_WAIT} s..."
+      waiting=1
+    fi
+    sleep 5
+  done
+}
+
+say "installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt_get update -qq
+# The Firebird server package asks for a SYSDBA password; the tests run their own private server.
+echo "firebird3.0-server shared/firebird/enabled boolean false" | "${SUDO[@]}" debconf-set-selections 2>/dev/null || true
+apt_get install -y -qq --no-install-recommends "${missing[@]}"

@@ -65,6 +65,8 @@ TEST_P(TariffCodeParse, GivesKindAndGrade) {
   EXPECT_DOUBLE_EQ(t.Grade, c.grade) << c.code;
 }
 
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << '"' << c.code << "\" variant " << c.variant; }
+
 INSTANTIATE_TEST_SUITE_P(
     Codes, TariffCodeParse,
     ::testing::Values(ParseCase{"ТСО-3-8", 0, 1, 3.8}, ParseCase{"ТСО-3.8", 0, 1, 3.8},

@@ -162,6 +162,8 @@ TEST_P(SectionOneItem, LandsInTheBlockOfItsKindOfWorks) {
 }
 
 // Overhead 10 % of the direct cost; equipment takes none.
+void PrintTo(const OneItemCase& c, std::ostream* os) { *os << c.what; }
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, SectionOneItem,
     ::testing::Values(OneItemCase{"rate", kRascNorm, 0, 2, 40, 0, 0, 170, 17, 0},  // (80 + 5) × 2
@@ -175,7 +177,14 @@ INSTANTIATE_TEST_SUITE_P(
                       OneItemCase{"equipment", kRascEquipment, 4, 2, 100, -1, 0, 200, 0, 0},
                       OneItemCase{"equipment 7", kRascEquipment, 7, 1, 80, -1, 1, 80, 0, 0},
                       // non-installed equipment: ALLNOV = coefficient 44 % of ALLNO
-                      OneItemCase{"equipment 8", kRascEquipment, 8, 2, 100, -1, 0, 200, 0, 10}));
+                      OneItemCase{"equipment 8", kRascEquipment, 8, 2, 100, -1, 0, 200, 0, 10}),
+    [](const auto& info) {
+      std::string name = info.param.what;
+      for (char& ch : name) {
+        if (!((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9'))) ch = '_';
+      }
+      return name;
+    });
 
 // ---- a section tree ---------------------------------------------------------------------
 
@@ -480,13 +489,22 @@ TEST_P(SectionRounded, NestedAmountsAndTheRemainder) {
 
 // Equal rates: round(base × 10 %) + round(that × 22 %): 100 + 22; 33.33 + 7.33; 5 + 1.1.
 // Different rates: round(sum × 1.22): 122; 40.67; 6.1.
+void PrintTo(const RoundedCase& c, std::ostream* os) { *os << c.what; }
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, SectionRounded,
     ::testing::Values(RoundedCase{"equal rates, no remainder", 22, 168.76, {122, 40.66, 6.1}},
                       RoundedCase{"equal rates, remainder to the first", 22, 168.80, {122.04, 40.66, 6.1}},
                       RoundedCase{"different rates", 30, 168.77, {122, 40.67, 6.1}},
                       // 200 is larger than any single amount: nobody takes it
-                      RoundedCase{"remainder too large", 22, 368.76, {122, 40.66, 6.1}}));
+                      RoundedCase{"remainder too large", 22, 368.76, {122, 40.66, 6.1}}),
+    [](const auto& info) {
+      std::string name = info.param.what;
+      for (char& ch : name) {
+        if (!((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9'))) ch = '_';
+      }
+      return name;
+    });
 
 }  // namespace
 }  // namespace orven

@@ -149,32 +149,49 @@ pugi::xml_node Child(const pugi::xml_node& parent, std::string_view name) {
   return {};
 }
 
-void AppendText(const pugi::xml_node& node, std::string& out) {
-  for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+enum class TextOutcome { Text, NoText, TooDeep };
+
+// Appends the text under `node` in document order, rich text inside a cell
+// included. The walk follows the tree's own links instead of recursing, so
+// no nesting reaches the stack; nesting past the limit is refused.
+TextOutcome AppendText(const pugi::xml_node& node, std::string& out) {
+  pugi::xml_node c = node.first_child();
+  int depth = 1;  // of c below node
+  while (c) {
     if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) {
       out += c.value();
     } else if (c.type() == pugi::node_element) {
-      AppendText(c, out);  // rich text inside a cell
+      if (depth > kMaxDictionaryTextDepth) return TextOutcome::TooDeep;
+      if (c.first_child()) {
+        c = c.first_child();
+        ++depth;
+        continue;
+      }
     }
+    while (!c.next_sibling()) {
+      c = c.parent();
+      if (--depth == 0) return TextOutcome::Text;
+    }
+    c = c.next_sibling();
   }
+  return TextOutcome::Text;
 }
 
-// The text a child of a row yields, or false when it yields none.
-bool YieldsText(const pugi::xml_node& child, std::string& text) {
+// The text a child of a row yields.
+TextOutcome YieldText(const pugi::xml_node& child, std::string& text) {
   text.clear();
   switch (child.type()) {
     case pugi::node_pcdata:
     case pugi::node_cdata:
       text = child.value();
-      return true;
+      return TextOutcome::Text;
     case pugi::node_element: {
       const pugi::xml_node source = IsNamed(child, "Cell") ? Child(child, "Data") : child;
-      if (!source) return false;
-      AppendText(source, text);
-      return true;
+      if (!source) return TextOutcome::NoText;
+      return AppendText(source, text);
     }
     default:
-      return false;
+      return TextOutcome::NoText;
   }
 }
 
@@ -212,7 +229,12 @@ TDictionaryLoadResult LoadDictionaryFile(TDictionary& dictionary, const std::str
       if (row.type() != pugi::node_element || !IsNamed(row, "Row")) continue;
       int found = 0;
       for (pugi::xml_node c = row.first_child(); c && found < 2; c = c.next_sibling()) {
-        if (!YieldsText(c, text)) continue;
+        const TextOutcome outcome = YieldText(c, text);
+        if (outcome == TextOutcome::TooDeep) {
+          dictionary.Clear();
+          return TDictionaryLoadResult::TooDeep;
+        }
+        if (outcome == TextOutcome::NoText) continue;
         (found == 0 ? a : b) = text;
         ++found;
       }

@@ -78,16 +78,21 @@ enum class TDictionaryLoadResult {
   FileMissing,     // no file at the path
   NotADictionary,  // not a zip, no "DICTIONARY.xml", or not a Workbook/Worksheet/Table
   Damaged,         // unreadable archive entry, oversized entry or XML that does not parse
+  TooDeep,         // a row's cell nests elements deeper than kMaxDictionaryTextDepth
 };
 
 // Largest "DICTIONARY.xml" the loader inflates.
 inline constexpr std::size_t kMaxDictionaryXmlSize = 64u << 20;
+// Deepest nesting of elements inside a cell (rich text needs a few levels;
+// a few kilobytes of zip can inflate to millions of them).
+inline constexpr int kMaxDictionaryTextDepth = 64;
 
 // Clears the dictionary and adds one entry per row of the file, in file
 // order: the file is a zip archive with the entry "DICTIONARY.xml", an
 // Excel 2003 XML workbook (Workbook / Worksheet / Table / Row / Cell / Data).
 // In each row the first two children that yield a text give A and B; a
-// "Cell" yields its "Data" child, any other child itself. Never throws.
+// "Cell" yields its "Data" child, any other child itself, each with the
+// text of the elements nested in it. Never throws.
 TDictionaryLoadResult LoadDictionaryFile(TDictionary& dictionary, const std::string& path);
 
 // The program-wide term dictionary, unsorted after loading and sorted in

@@ -223,6 +223,46 @@ TEST_F(DictionaryFile, OversizedEntryIsNotInflated) {
   EXPECT_EQ(d.Count(), 0);
 }
 
+// Rich text nested without end (a few kilobytes packed, millions of levels
+// inflated) is refused with its own outcome, under the default stack,
+// instead of being walked level by level.
+TEST_F(DictionaryFile, DeeplyNestedCellIsRefused) {
+  const auto nested = [](int depth) {
+    std::string open, close;
+    open.reserve(3 * static_cast<std::size_t>(depth));
+    close.reserve(4 * static_cast<std::size_t>(depth));
+    for (int i = 0; i < depth; ++i) {
+      open += "<b>";
+      close += "</b>";
+    }
+    return "<Row><Cell><Data>" + open + "x" + close + "</Data></Cell><Cell><Data>y</Data></Cell></Row>";
+  };
+  const struct {
+    const char* name;
+    int depth;
+    TDictionaryLoadResult expected;
+  } cases[] = {
+      {"at the limit", kMaxDictionaryTextDepth, TDictionaryLoadResult::Loaded},
+      {"one past the limit", kMaxDictionaryTextDepth + 1, TDictionaryLoadResult::TooDeep},
+      {"a million levels", 1000000, TDictionaryLoadResult::TooDeep},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Zip({{"DICTIONARY.xml", Workbook(Row("a", "b") + nested(c.depth))}});
+    if (c.depth == 1000000) {
+      EXPECT_LT(fs::file_size(path), 64u << 10);
+    }
+    TDictionary d;
+    d.Add("old", "old");
+    EXPECT_EQ(LoadDictionaryFile(d, path), c.expected);
+    if (c.expected == TDictionaryLoadResult::Loaded) {
+      EXPECT_EQ(Entries(d), (std::vector<std::pair<std::string, std::string>>{{"a", "b"}, {"x", "y"}}));
+    } else {
+      EXPECT_EQ(d.Count(), 0);  // the row read before it is dropped too
+    }
+  }
+}
+
 TEST(ShippedDictionary, LoadsAndTranslatesBothWays) {
   const fs::path data = fs::path(ORVEN_TEST_DATA_DIR).parent_path().parent_path().parent_path() / "data";
   TDictionary& d = GlobalDictionary();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "db/prg_base_schema.h"
 #include "db/prg_rollup.h"
 #include "db/tests/db_test_support.h"
+#include "platform/fb/fb_error.h"
 #include "platform/fb/fb_statement.h"
 #include "platform/fb/fb_transaction.h"
 
@@ -82,6 +85,15 @@ class RollUp : public db_test::ConnectedPrgTest {
     st.Param(12).SetDouble(act / 4);
     st.Execute();
     tr.Commit();
+  }
+  // Another connection of the module to the same database.
+  std::unique_ptr<TdmPrg> SecondConnection() {
+    TPrgServices services = Services();
+    services.may_write = [] { return true; };
+    auto prg = std::make_unique<TdmPrg>(services);
+    prg->Connect(FilePath(), false);
+    EXPECT_TRUE(prg->IsConnected());
+    return prg;
   }
   double Value(const char* table, const char* column, const std::string& id) {
     const std::string text = Scalar(
@@ -231,6 +243,68 @@ TEST_P(RollUpTree, PartialRollUpWithNodeAtTheRootSkipsTheSection) {
   EXPECT_EQ(Scalar(dm_->dbProjects(), "SELECT SUMM_CONTRACT FROM BUILDING WHERE ID = 'S'"), "<null>");
   EXPECT_DOUBLE_EQ(Value("BUILDING", "SUMM_CONTRACT", "R"), 480);
   EXPECT_DOUBLE_EQ(Value("BUILDING", "SUMM_INVEST", "R"), 130);
+}
+
+// A failure half-way (the root's row refuses its update, after every other
+// row of the tree was summed) leaves every stored sum as it was.
+TEST_P(RollUpTree, FailureHalfWayLeavesEverySumAsItWas) {
+  db_test::Exec(dm_->dbProjects(),
+                {"CREATE EXCEPTION E_ROLLUP_TEST 'refused'",
+                 "CREATE TRIGGER ROLLUP_TEST FOR BUILDING BEFORE UPDATE AS BEGIN "
+                 "IF (NEW.ID = 'R') THEN EXCEPTION E_ROLLUP_TEST; END"});
+  const std::string before = db_test::DataSnapshot(dm_->dbProjects());
+  EXPECT_THROW(RecalcTreeSums(*dm_, "R", &DefaultSummableStatuses()), EFbError);
+  EXPECT_EQ(db_test::DataSnapshot(dm_->dbProjects()), before);
+  EXPECT_THROW(RecalcTreeSumsFor(*dm_, "R", "S", "D1", "C1", &DefaultSummableStatuses()), EFbError);
+  EXPECT_EQ(db_test::DataSnapshot(dm_->dbProjects()), before);
+}
+
+// Run again, a roll-up stores the same figures: nothing is added twice.
+TEST_P(RollUpTree, SecondRollUpStoresWhatOneStores) {
+  RecalcTreeSums(*dm_, "R", &DefaultSummableStatuses());
+  const std::string once = db_test::DataSnapshot(dm_->dbProjects());
+  RecalcTreeSums(*dm_, "R", &DefaultSummableStatuses());
+  EXPECT_EQ(db_test::DataSnapshot(dm_->dbProjects()), once);
+  RecalcTreeSumsFor(*dm_, "R", "S", "D1", "C1", &DefaultSummableStatuses());
+  RecalcTreeSumsFor(*dm_, "R", "S", "D1", "C1", &DefaultSummableStatuses());
+  EXPECT_EQ(db_test::DataSnapshot(dm_->dbProjects()), once);
+}
+
+// Roll-ups of one tree from two connections at once store what one stores.
+TEST_P(RollUpTree, ConcurrentRollUpsFromTwoConnectionsStoreWhatOneStores) {
+  // Connected first: a connect brings other tables up to date.
+  const std::unique_ptr<TdmPrg> second = SecondConnection();
+  RecalcTreeSums(*dm_, "R", &DefaultSummableStatuses());
+  const std::string once = db_test::DataSnapshot(dm_->dbProjects());
+  const auto rollUps = [](TdmPrg* prg) {
+    for (int i = 0; i < 8; ++i) {
+      RecalcTreeSums(*prg, "R", &DefaultSummableStatuses());
+      RecalcTreeSumsFor(*prg, "R", "S", "D1", "C1", &DefaultSummableStatuses());
+    }
+  };
+  auto a = std::async(std::launch::async, rollUps, dm_.get());
+  auto b = std::async(std::launch::async, rollUps, second.get());
+  EXPECT_NO_THROW(a.get());
+  EXPECT_NO_THROW(b.get());
+  EXPECT_EQ(db_test::DataSnapshot(dm_->dbProjects()), once);
+}
+
+// While another transaction holds the root, a roll-up waits; then it sums
+// what that transaction committed.
+TEST_P(RollUpTree, RollUpWaitsForTheHolderOfTheRoot) {
+  const std::unique_ptr<TdmPrg> second = SecondConnection();
+  FbTransaction holder(second->dbProjects());
+  LockTreeRoot(holder, "R");
+  auto rollUp = std::async(std::launch::async, [this] { RecalcTreeSums(*dm_, "R", &DefaultSummableStatuses()); });
+  EXPECT_EQ(rollUp.wait_for(std::chrono::milliseconds(400)), std::future_status::timeout);
+  {
+    FbStatement st(holder, "UPDATE DOGOVOR SET SUMM_CONTRACT = 2000 WHERE ID = 'C1'");
+    st.Execute();
+  }
+  holder.Commit();
+  ASSERT_NO_THROW(rollUp.get());
+  EXPECT_DOUBLE_EQ(Value("BUILDING", "SUMM_CONTRACT", "D1"), 2000);
+  EXPECT_DOUBLE_EQ(Value("BUILDING", "SUMM_CONTRACT", "R"), 2680);
 }
 
 TEST_P(RollUp, StatusTableOfTheReferenceDatabase) {

@@ -10,6 +10,7 @@
 #include "db/prg_base_schema.h"
 #include "db/prg_sums.h"
 #include "db/tests/db_test_support.h"
+#include "platform/fb/fb_error.h"
 
 namespace orven {
 namespace {
@@ -100,6 +101,16 @@ TEST_P(StoredSums, OtherKindOrRefusedWriteChangesNothing) {
   may_write_ = true;
   dm_->SetReadOnlySession(true);
   EXPECT_THROW(UpdateObjectSums(*dm_, 1, "D", Sample(), "", &DefaultSummableStatuses()), EInvalid);
+  EXPECT_EQ(db_test::DataSnapshot(dm_->dbProjects()), before);
+}
+
+// The row and the roll-up of its tree land together or not at all.
+TEST_P(StoredSums, FailedRollUpLeavesTheRowAsItWas) {
+  Exec(dm_->dbProjects(), {"CREATE EXCEPTION E_ROLLUP_TEST 'refused'",
+                           "CREATE TRIGGER ROLLUP_TEST FOR BUILDING BEFORE UPDATE AS BEGIN "
+                           "IF (NEW.ID = 'R') THEN EXCEPTION E_ROLLUP_TEST; END"});
+  const std::string before = db_test::DataSnapshot(dm_->dbProjects());
+  EXPECT_THROW(UpdateObjectSums(*dm_, 2, "C", Sample(), "R", &DefaultSummableStatuses()), EFbError);
   EXPECT_EQ(db_test::DataSnapshot(dm_->dbProjects()), before);
 }
 

@@ -466,7 +466,7 @@ void TCurParam::ReadXml(const pugi::xml_node& parent) {
     const pugi::xml_node e = n.child(kRegionNodes[i]);
     if (!e) continue;
     _TRegionType& r = SalesRegions[static_cast<std::size_t>(i)];
-    r.FRegion = e.attribute("FRegion").as_int(r.FRegion);
+    r.FRegion = CheckedStoredRegionCode(e.attribute("FRegion").as_llong(r.FRegion));
     r.FRegionZonesMax = e.attribute("FRegionZonesMax").as_int(r.FRegionZonesMax);
     if (auto a = e.attribute("FIDBase")) r.FIDBase = a.as_string();
     if (auto a = e.attribute("FZonaName")) r.FZonaName = a.as_string();

@@ -167,7 +167,7 @@ class TCurParam {
   // The child CurParam of parent.
   void WriteXml(pugi::xml_node parent) const;
   // Nothing when the child CurParam is missing; missing attributes keep the
-  // current values.
+  // current values. Throws EReadError when a region code is out of range.
   void ReadXml(const pugi::xml_node& parent);
   // Exchange form: child CurParam with the grades, DEFIN, GRUZ and the price
   // set's own XML.

@@ -547,7 +547,7 @@ void TKvResursFull::LoadFromStream(TStream& stream) {
         ReadPrice(b, PriceC);
         TipR = ReadByte(b);
         SourceKind = ReadByte(b);
-        Region.FRegion = ReadInt(b);
+        Region.FRegion = CheckedStoredRegionCode(ReadInt(b));
         Perenos = b.ReadValue<std::int16_t>();
         CustomerVolume = ReadDouble(b);
         Norma = ReadDouble(b);
@@ -680,7 +680,9 @@ void TKvResursFull::LoadFromXml(const pugi::xml_node& e, const TCurParam* params
     HasMaterial = true;
     MaterialStored.clear();
   }
-  Region.FRegion = static_cast<std::int32_t>(89900000 + std::llabs(KeyInt(e, "CodeSale")));
+  // KeyInt keeps the sale code within 32 bits, so the sum cannot overflow
+  // here; a code it gives beyond the stored range is refused.
+  Region.FRegion = CheckedStoredRegionCode(89900000 + std::llabs(KeyInt(e, "CodeSale")));
   Region.FIDBase = "899000";
   Region.FRegionZonesMax = 1;
   Region.FZonaName.clear();

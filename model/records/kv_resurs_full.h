@@ -213,12 +213,14 @@ class TKvResursFull {
   // ---- stored forms ----
   void SaveToStream(TStream& stream) const;
   // Clears, then reads the run. Throws EReadError when a block or the run is
-  // cut short or a stored run inside is broken.
+  // cut short, a stored run inside is broken or the region code is out of
+  // range (CheckedStoredRegionCode).
   void LoadFromStream(TStream& stream);
   // Adds the element "Prices" under `container`.
   void SaveToXml(pugi::xml_node container, const TCurParam* params) const;
   // Reads the resource from its element. Throws EInvalid when a number key
-  // holds no number.
+  // holds no number, EReadError when the sale code gives a region code out
+  // of range.
   void LoadFromXml(const pugi::xml_node& element, const TCurParam* params, bool asStored);
 
  private:

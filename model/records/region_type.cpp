@@ -5,6 +5,7 @@
 #include "core/stream/tagged.h"
 #include "core/text/text_util.h"
 #include "model/records/record_io.h"
+#include "model/services/shell_services.h"
 #include "platform/text/cp1251.h"
 #include "platform/text/delphi_datetime.h"
 
@@ -147,16 +148,46 @@ bool ParseWholeInt(std::string_view t, std::int32_t& value) {
 
 std::string Num(long long v) { return std::to_string(v); }
 
+std::string RegionCodeRangeText(std::int64_t code) {
+  return T("Код ценового региона") + " " + std::to_string(code) + " " + T("вне допустимого диапазона") + " (0 - " +
+         std::to_string(kMaxStoredRegionCode) + ").";
+}
+
+// A part of a region code outside its field would spill into the next part
+// or past the 32-bit code.
+void CheckCodePart(std::int64_t value, std::int64_t max, const char* what) {
+  if (value < 0 || value > max) {
+    throw EInvalid(T(what) + " " + std::to_string(value) + " " + T("вне допустимого диапазона") + " (0 - " +
+                   std::to_string(max) + ").");
+  }
+}
+
 }  // namespace
 
 // ---- codes ------------------------------------------------------------------
 
+bool IsStoredRegionCodeInRange(std::int64_t code) { return code >= 0 && code <= kMaxStoredRegionCode; }
+
+std::int32_t CheckedStoredRegionCode(std::int64_t code) {
+  if (!IsStoredRegionCodeInRange(code)) throw EReadError(RegionCodeRangeText(code));
+  return static_cast<std::int32_t>(code);
+}
+
 std::int32_t MakeRegionCode(std::int32_t catalog, std::int32_t zone, std::int32_t quarter, std::int32_t item) {
+  CheckCodePart(catalog, 999, "Номер каталога");
+  CheckCodePart(zone, 99, "Номер зоны");
+  CheckCodePart(quarter, 9, "Номер квартала");
+  CheckCodePart(item, 99, "Номер позиции");
   return catalog * 100000 + zone * 1000 + quarter * 100 + item;
 }
 
 std::int32_t MakeCatalogRegionCode(std::int32_t group, std::int32_t index, std::int32_t quarter, std::int32_t item) {
-  return (group + index) * 100000 + quarter * 100 + item;
+  // Summed in 64 bits: the sum of two parts may not fit before it is checked.
+  const std::int64_t catalog = std::int64_t{group} + index;
+  CheckCodePart(catalog, 999, "Номер каталога");
+  CheckCodePart(quarter, 9, "Номер квартала");
+  CheckCodePart(item, 99, "Номер позиции");
+  return static_cast<std::int32_t>(catalog) * 100000 + quarter * 100 + item;
 }
 
 void SplitRegionCode(std::int32_t code, std::int32_t& catalog, std::int32_t& zone, std::int32_t& quarter,
@@ -345,7 +376,7 @@ void _TRegionType::SetResourcesCatalogLang(int language) {
 
 void _TRegionType::SetCodeFromCatalogCode() {
   std::int32_t n = 0;
-  if (ParseWholeInt(std::string_view(FIDBase).substr(0, 3), n)) FRegion = MakeRegionCode(n, 1, 0, 0);
+  if (ParseWholeInt(std::string_view(FIDBase).substr(0, 3), n) && n >= 0) FRegion = MakeRegionCode(n, 1, 0, 0);
 }
 
 bool _TRegionType::AssignKnownCatalogGuid() {
@@ -362,6 +393,10 @@ bool _TRegionType::AssignKnownCatalogGuid() {
 
 void _TRegionType::ConvertLegacyCode(const _TRegionType& defaultRegion) {
   const std::int32_t code = FRegion;
+  // Checked before anything changes: a region number of four digits and
+  // more makes no catalog (and multiplied up, overflows the code).
+  if (!IsStoredRegionCodeInRange(code) || (code > 100000 && code / 10000 > 999))
+    throw EReadError(RegionCodeRangeText(code));
   if (code > 100000) {
     std::int32_t q = code % 1000 / 100;
     bool allowance = false;
@@ -458,7 +493,7 @@ void _TRegionType::LoadFromStream(TStream& stream) {
   ReadTaggedRun(stream, [this](std::int16_t tag, TMemoryStream& b) {
     switch (tag) {
       case 1:
-        FRegion = ReadInt(b);
+        FRegion = CheckedStoredRegionCode(ReadInt(b));
         RegionName = StrFromStream(b);
         FIDBase = StrFromStream(b);
         FRegionZonesMax = ReadInt(b);

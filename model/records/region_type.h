@@ -15,7 +15,24 @@
 namespace orven {
 
 // ---- codes ------------------------------------------------------------------
+
+// The codes the layout makes end at catalog 999, zone 99, quarter 9, item
+// 99. The sale code of a resource's XML form reads back as twice 89900000
+// for a resource written without a region, so stored codes go up to that;
+// no stored code goes further or below 0.
+inline constexpr std::int32_t kMaxLayoutRegionCode = 99999999;
+inline constexpr std::int32_t kMaxStoredRegionCode = 2 * 89900000;
+bool IsStoredRegionCodeInRange(std::int64_t code);
+// A code as read from a stream, an XML file or the database. Throws
+// EReadError naming the code when it is outside 0 to kMaxStoredRegionCode.
+std::int32_t CheckedStoredRegionCode(std::int64_t code);
+
+// catalog * 100000 + zone * 1000 + quarter * 100 + item. Throws EInvalid
+// when a part is outside its field (catalog 0 to 999, zone 0 to 99,
+// quarter 0 to 9, item 0 to 99).
 std::int32_t MakeRegionCode(std::int32_t catalog, std::int32_t zone, std::int32_t quarter, std::int32_t item);
+// (group + index) * 100000 + quarter * 100 + item. Throws EInvalid as
+// MakeRegionCode, for the catalog group + index.
 std::int32_t MakeCatalogRegionCode(std::int32_t group, std::int32_t index, std::int32_t quarter, std::int32_t item);
 void SplitRegionCode(std::int32_t code, std::int32_t& catalog, std::int32_t& zone, std::int32_t& quarter,
                      std::int32_t& item);
@@ -36,7 +53,8 @@ bool IsSameCatalogAndZone(std::int32_t a, std::int32_t b);
 bool IsRegionCodeAllowed(std::int32_t code);
 // The zone the user's default-zone setting ("N=N.Z" entries separated by
 // "$") gives the catalog; zone 1 when it names none. Throws EInvalid when
-// the entry's zone is no integer.
+// the entry's zone is no integer, or the catalog or zone is outside its
+// field (MakeRegionCode).
 std::int32_t DefaultRegionCodeOfCatalog(std::int32_t catalog, std::string_view defZoneSetting);
 // Ministry name of a code text ("1" to "6"); empty when unknown.
 std::string MinistryNameByCode(std::string_view code, bool ukrainian);
@@ -84,17 +102,22 @@ class _TRegionType {
   void SetAveragedIndicators2008(int interfaceLanguage);
   void SetResourcesCatalog();
   void SetResourcesCatalogLang(int language);
+  // The code of the catalog that the first three digits of FIDBase name,
+  // zone 1; unchanged when they are no catalog number.
   void SetCodeFromCatalogCode();
   // The GUID of a user catalog known by its name; true when a GUID is set.
   bool AssignKnownCatalogGuid();
   // Rewrites a bare legacy code into a full region record; code 0 copies
-  // `defaultRegion`.
+  // `defaultRegion`. Throws EReadError, the record unchanged, when the code
+  // is outside the stored range or its region number (code / 10000 above
+  // 100000) has more than three digits.
   void ConvertLegacyCode(const _TRegionType& defaultRegion);
 
   // Blocks 1 to 3 and the end mark.
   void SaveToStream(TStream& stream) const;
   // Clears, then reads blocks to the end mark, skipping other tags. Throws
-  // EReadError when the run or a block is cut short.
+  // EReadError when the run or a block is cut short, or the code is out of
+  // range (CheckedStoredRegionCode).
   void LoadFromStream(TStream& stream);
 };
 

@@ -153,6 +153,8 @@ TEST_P(DocumentChangeState, FollowsTheStickyDeletedRule) {
   EXPECT_EQ(node->GetChild(0)->ChangeState, c.childAfter);
 }
 
+void PrintTo(const ChangeStateCase& c, std::ostream* os) { *os << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, DocumentChangeState,
     ::testing::Values(
@@ -253,6 +255,8 @@ TEST_P(DocumentKindRules, AcceptsExactlyTheTableKinds) {
   EXPECT_EQ(accepted, c.accepted) << "parent kind " << int(c.parentKind);
 }
 
+void PrintTo(const HoldCase& c, std::ostream* os) { *os << "parent kind " << int(c.parentKind); }
+
 INSTANTIATE_TEST_SUITE_P(Table, DocumentKindRules,
                          ::testing::Values(HoldCase{1, {2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14}},
                                            HoldCase{2, {3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14}},
@@ -261,7 +265,8 @@ INSTANTIATE_TEST_SUITE_P(Table, DocumentKindRules,
                                            HoldCase{7, {8, 10, 11, 12, 13, 14}},
                                            HoldCase{8, {9, 10, 11, 12, 13, 14}},
                                            HoldCase{9, {9, 10, 11, 12, 13, 14}}, HoldCase{10, {}},
-                                           HoldCase{11, {}}, HoldCase{12, {}}, HoldCase{0, {}}));
+                                           HoldCase{11, {}}, HoldCase{12, {}}, HoldCase{0, {}}),
+                         [](const auto& info) { return "ParentKind" + std::to_string(info.param.parentKind); });
 
 TEST(DocumentKindRulesState, RefusesEverythingWhenNotCalculatedExcludedOrDeleted) {
   auto node = MakeDoc(kDocProject);
@@ -370,6 +375,8 @@ TEST_P(DocumentQuantityFormat, DigitsFollowTheResourceKind) {
   EXPECT_EQ(leaf->GetQuantityFormat(GetParam().resourceKind), GetParam().expected);
 }
 
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << "resource kind " << int(c.resourceKind); }
+
 INSTANTIATE_TEST_SUITE_P(
     Kinds, DocumentQuantityFormat,
     ::testing::Values(FormatCase{1, "#,##0.###;-#,##0.###; - "}, FormatCase{2, "#,##0.##;-#,##0.##; - "},
@@ -377,7 +384,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{9, "#,##0.##;-#,##0.##; - "}, FormatCase{11, "#,##0.##;-#,##0.##; - "},
                       FormatCase{4, "#,##0;-#,##0; - "}, FormatCase{12, "#,##0.####;-#,##0.####; - "},
                       FormatCase{6, "#,##0.#####;-#,##0.#####; - "},
-                      FormatCase{0, "#,##0.#####;-#,##0.#####; - "}));
+                      FormatCase{0, "#,##0.#####;-#,##0.#####; - "}),
+    [](const auto& info) { return "ResourceKind" + std::to_string(info.param.resourceKind); });
 
 // ---- formula variables -----------------------------------------------------------
 
@@ -515,6 +523,11 @@ TEST_P(DocumentInheritObjectName, FollowsTheKindRules) {
   EXPECT_EQ(node->Options.ObjectName, c.expected);
 }
 
+void PrintTo(const ObjectNameCase& c, std::ostream* os) {
+  *os << "source kind " << int(c.sourceKind) << ", node kind " << int(c.nodeKind) << ", own name \"" << c.own
+      << '"';
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, DocumentInheritObjectName,
     ::testing::Values(ObjectNameCase{1, 8, "", "Объект"}, ObjectNameCase{1, 8, "свой", "свой"},
@@ -639,6 +652,8 @@ TEST_P(DocumentSort, OrdersChildren) {
   root->SortTree(c.mode);
   EXPECT_EQ(ChildNames(*root), c.expectedOrder);
 }
+
+void PrintTo(const SortCase& c, std::ostream* os) { *os << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, DocumentSort,

@@ -2,8 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
+
 #include "core/errors.h"
 #include "core/stream/tagged.h"
+#include "model/params/cur_param.h"
+#include "model/records/kv_resurs_full.h"
 
 namespace orven {
 namespace {
@@ -48,6 +57,156 @@ TEST(RegionCode, Ranges) {
   EXPECT_TRUE(IsKindCatalogCode(40300000));
   EXPECT_TRUE(IsSameCatalogAndZone(40102345, 40102999));
   EXPECT_FALSE(IsSameCatalogAndZone(40102345, 40103000));
+}
+
+// Each part of a code stays in its field: nothing spills into the next part
+// or past 32 bits.
+TEST(RegionCode, MakeRefusesPartsOutsideTheirFields) {
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  const struct {
+    const char* name;
+    std::int32_t catalog, zone, quarter, item;
+    std::int64_t code;  // -1: refused
+  } cases[] = {
+      {"smallest", 0, 0, 0, 0, 0},
+      {"largest", 999, 99, 9, 99, kMaxLayoutRegionCode},
+      {"catalog of four digits", 1000, 0, 0, 0, -1},
+      {"catalog that overflows", 21475, 0, 0, 0, -1},
+      {"negative catalog", -1, 0, 0, 0, -1},
+      {"zone of three digits", 1, 100, 0, 0, -1},
+      {"quarter of two digits", 1, 0, 10, 0, -1},
+      {"item of three digits", 1, 0, 0, 100, -1},
+      {"largest int", kMax, kMax, kMax, kMax, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.code < 0) {
+      EXPECT_THROW(MakeRegionCode(c.catalog, c.zone, c.quarter, c.item), EInvalid);
+    } else {
+      EXPECT_EQ(MakeRegionCode(c.catalog, c.zone, c.quarter, c.item), c.code);
+    }
+  }
+  EXPECT_EQ(MakeCatalogRegionCode(990, 9, 9, 99), 99900999);
+  EXPECT_THROW(MakeCatalogRegionCode(kMax, 1, 0, 0), EInvalid);
+  EXPECT_THROW(MakeCatalogRegionCode(990, 10, 0, 0), EInvalid);
+  EXPECT_THROW(DefaultRegionCodeOfCatalog(401, "401=401.100"), EInvalid);
+  EXPECT_THROW(DefaultRegionCodeOfCatalog(21475, ""), EInvalid);
+  _TRegionType r;
+  r.FRegion = 7;
+  r.FIDBase = "-12";  // no catalog number: the code stays
+  r.SetCodeFromCatalogCode();
+  EXPECT_EQ(r.FRegion, 7);
+}
+
+// Stored codes at the edges of the range, as every reader of region codes
+// meets them: accepted as they are, or refused with a read error naming the
+// code.
+struct StoredCodeCase {
+  const char* name;
+  std::int64_t code;
+  bool accepted;
+};
+constexpr StoredCodeCase kStoredCodes[] = {
+    {"smallest int", std::numeric_limits<std::int32_t>::min(), false},
+    {"minus one", -1, false},
+    {"no region", 0, true},
+    {"largest layout code", kMaxLayoutRegionCode, true},
+    {"sale code of a record without region", kMaxStoredRegionCode, true},
+    {"one past the stored range", std::int64_t{kMaxStoredRegionCode} + 1, false},
+    {"last code the legacy arithmetic fits", 214749999, false},
+    {"first code the legacy arithmetic overflows", 214750000, false},
+    {"largest int", std::numeric_limits<std::int32_t>::max(), false},
+};
+
+void ExpectRefusedCode(const std::function<void()>& read, std::int64_t code) {
+  try {
+    read();
+    ADD_FAILURE() << "code " << code << " was accepted";
+  } catch (const EReadError& e) {
+    EXPECT_NE(std::string(e.what()).find(std::to_string(code)), std::string::npos) << e.what();
+  }
+}
+
+TEST(RegionCode, StoredCodesOutsideTheRangeAreRefusedByEveryReader) {
+  for (const StoredCodeCase& c : kStoredCodes) {
+    SCOPED_TRACE(c.name);
+    const auto code32 = static_cast<std::int32_t>(c.code);
+    EXPECT_EQ(IsStoredRegionCodeInRange(c.code), c.accepted);
+
+    // The region record's stream.
+    _TRegionType region;
+    region.FRegion = code32;
+    TMemoryStream regionStream;
+    region.SaveToStream(regionStream);
+    // A resource's stream, which carries the code twice.
+    TKvResursFull resource;
+    resource.Region.FRegion = code32;
+    TMemoryStream resourceStream;
+    resource.SaveToStream(resourceStream);
+    // The calculation parameters' XML.
+    TCurParam params;
+    params.SalesRegions[3].FRegion = code32;
+    pugi::xml_document paramsXml;
+    params.WriteXml(paramsXml.append_child("P"));
+
+    const auto readRegion = [&] {
+      regionStream.SetPosition(0);
+      _TRegionType back;
+      back.LoadFromStream(regionStream);
+      EXPECT_EQ(back.FRegion, c.code);
+    };
+    const auto readResource = [&] {
+      resourceStream.SetPosition(0);
+      TKvResursFull back;
+      back.LoadFromStream(resourceStream);
+      EXPECT_EQ(back.Region.FRegion, c.code);
+    };
+    const auto readParams = [&] {
+      TCurParam back;
+      back.ReadXml(paramsXml.child("P"));
+      EXPECT_EQ(back.SalesRegions[3].FRegion, c.code);
+    };
+    for (const auto& read : {std::function<void()>(readRegion), std::function<void()>(readResource),
+                             std::function<void()>(readParams)}) {
+      if (c.accepted) {
+        EXPECT_NO_THROW(read());
+      } else {
+        ExpectRefusedCode(read, c.code);
+      }
+    }
+  }
+}
+
+// The XML sale code gives 89900000 plus its absolute value.
+TEST(RegionCode, SaleCodesBeyondTheStoredRangeAreRefused) {
+  const struct {
+    const char* sale;
+    std::int64_t code;  // the region code it gives
+    bool accepted;
+  } cases[] = {
+      {"-189", 89900189, true},
+      {"-10099999", kMaxLayoutRegionCode, true},
+      {"89900000", kMaxStoredRegionCode, true},  // written for a resource without region
+      {"89900001", std::int64_t{kMaxStoredRegionCode} + 1, false},
+      {"-2147483648", 89900000 + 2147483648LL, false},
+      {"4294967295", 89900000 + 4294967295LL, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sale);
+    pugi::xml_document doc;
+    pugi::xml_node e = doc.append_child("Prices");
+    e.append_child("CodeSale").text().set(c.sale);
+    const auto read = [&] {
+      TKvResursFull r;
+      r.LoadFromXml(e, nullptr, true);
+      EXPECT_EQ(r.Region.FRegion, c.code);
+    };
+    if (c.accepted) {
+      EXPECT_NO_THROW(read());
+    } else {
+      ExpectRefusedCode(read, c.code);
+    }
+  }
 }
 
 TEST(RegionCode, DefaultZoneAndMinistries) {
@@ -177,8 +336,39 @@ TEST(RegionLegacy, Conversions) {
   }
 }
 
+// A legacy code whose region number has four digits or more makes no
+// catalog (and multiplied up, overflowed the code): refused, the record
+// unchanged.
+TEST(RegionLegacy, CodesBeyondThreeDigitRegionsAreRefused) {
+  const struct {
+    std::int32_t code;
+    bool accepted;
+  } cases[] = {
+      {9999999, true},    // region 999
+      {10000000, false},  // region 1000
+      {214749999, false},
+      {214750000, false},
+      {std::numeric_limits<std::int32_t>::max(), false},
+      {-7, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    _TRegionType r;
+    r.FRegion = c.code;
+    r.RegionName = "n";
+    if (c.accepted) {
+      EXPECT_NO_THROW(r.ConvertLegacyCode(DefaultRegion()));
+      EXPECT_TRUE(IsStoredRegionCodeInRange(r.FRegion)) << r.FRegion;
+    } else {
+      ExpectRefusedCode([&] { r.ConvertLegacyCode(DefaultRegion()); }, c.code);
+      EXPECT_EQ(r.FRegion, c.code);
+      EXPECT_EQ(r.RegionName, "n");
+    }
+  }
+}
+
 TEST(RegionLegacy, UnknownCodesStayAndZeroTakesTheDefault) {
-  for (std::int32_t code : {1011, 1042, 1097, 50, -7}) {
+  for (std::int32_t code : {1011, 1042, 1097, 50}) {
     _TRegionType r;
     r.FRegion = code;
     r.RegionName = "n";

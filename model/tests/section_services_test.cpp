@@ -102,6 +102,10 @@ TEST_P(VolumeFormulas, EvaluateWithGlobals) {
   EXPECT_EQ((item.ChangeMarks & kMarkVolumeError) != 0, c.expectError);
 }
 
+void PrintTo(const VolumeCase& c, std::ostream* os) {
+  *os << "volume \"" << c.volumeT << "\", performed \"" << c.vipT << '"';
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, VolumeFormulas,
     ::testing::Values(VolumeCase{"2*3", "1.5", 6, 1.5, false},   // plain numbers
@@ -194,6 +198,11 @@ TEST_P(CoefficientNumbers, ByNormSourceThenKindOfWorks) {
     EXPECT_EQ(a, c.first);
     EXPECT_EQ(b, c.second);
   }
+}
+
+void PrintTo(const PairCase& c, std::ostream* os) {
+  *os << "kind " << int(c.tip) << ", book " << int(c.book) << ", kind of works " << int(c.vid) << ", code \""
+      << c.code << "\", flags " << c.auxFlags;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -350,6 +359,12 @@ TEST_P(SectionSearch, Matches) {
   TCollectionRasc s;
   s.mName = c.name;
   EXPECT_EQ(MatchesSearch(s, c.texts, c.mode, c.whole, c.stop), c.want);
+}
+
+void PrintTo(const SearchCase& c, std::ostream* os) {
+  *os << '"' << c.name << "\" for";
+  for (const std::string& t : c.texts) *os << " \"" << t << '"';
+  *os << ", mode " << c.mode << (c.whole ? ", whole words" : "") << ", stop " << c.stop;
 }
 
 INSTANTIATE_TEST_SUITE_P(
