@@ -1010,7 +1010,13 @@ bool LoadDocumentTreeFromDatabase(TdmPrg& prg, TKvDocument& root, std::string_vi
         [&](const TKvDocument& d) { return binned.count(IdKey(d.ParentId)) != 0; }, unplaced);
   }
   entries.clear();
-  if (complete) AddRowsOfOtherProjectId(tr, projectId, params.includeDeleted, unplaced);
+  // One more query, which visits every row below the project's rows again:
+  // run for a caller that takes the list (one that is to store results).
+  if (complete && params.unplaced != nullptr) {
+    mark = Now(log);
+    AddRowsOfOtherProjectId(tr, projectId, params.includeDeleted, unplaced);
+    log.Add("  Rows of other project ids   ", Now(log) - mark);
+  }
   root.SetDirtyFlags(false, true, true, true, true);
   log.Add("  Tree in mem   ", Now(log) - mark);
 

@@ -179,7 +179,9 @@ struct TTreeLoadParams {
   bool deletedOnly = false;    // only the project's deleted rows added to the tree
   TStringList* timingLog = nullptr;
   // Receives (emptied first) the rows of the project the load left out of
-  // the tree. Without it they are named in one message window.
+  // the tree, and those with another project id (found by one more query,
+  // so only when the list is asked for: a caller that stores results asks).
+  // Without it the rows left out are named in one message window.
   std::vector<TUnplacedRow>* unplaced = nullptr;
 };
 
@@ -189,10 +191,10 @@ struct TTreeLoadParams {
 // PARENT names (ids compared without regard to letter case); a row that is
 // its own parent goes under the root; rows whose parent is missing (or that
 // would close a cycle) are left out and freed, and so is every row below
-// them. Each row left out is reported (params.unplaced, else a message),
-// and so is a row that hangs under a row of the project while its PROJECTID
-// names another project (a damaged project id), which the project's query
-// does not find. The root's project options
+// them. Each row left out is reported (params.unplaced, else a message);
+// with params.unplaced, so is a row that hangs under a row of the project
+// while its PROJECTID names another project (a damaged project id), which
+// the project's query does not find. The root's project options
 // (when it carries them) are read when OPTIONS holds more than 32 bytes after
 // the coefficient set. With deletedOnly, the project's deleted rows not yet
 // in the tree are added under their parents (no flags reset). A row that

@@ -464,13 +464,13 @@ TEST_P(DocumentTreeRows, RowsWithoutAPlaceAreReported) {
   std::sort(withBin.begin(), withBin.end());
   EXPECT_EQ(text(unplaced), withBin);
 
-  // Without a list the rows are named in one message.
+  // Without a list the rows left out are named in one message.
   loaded = Load();
   ASSERT_EQ(rec.messages.size(), 1u);
   const std::string& message = rec.messages[0].text;
-  for (const char* id : {"LOST", "LOSTCHILD", "CYCLE1", "CYCLE2", "FOREIGN"})
+  for (const char* id : {"LOST", "LOSTCHILD", "CYCLE1", "CYCLE2"})
     EXPECT_NE(message.find(std::string("\n") + id + ": "), std::string::npos) << id << " in " << message;
-  EXPECT_NE(message.find(UnplacedReasonText(*dm_, TUnplacedReason::OtherProjectId)), std::string::npos);
+  EXPECT_NE(message.find(UnplacedReasonText(*dm_, TUnplacedReason::Cycle)), std::string::npos);
 
   // A whole project loads without a word.
   Exec(db(), {"DELETE FROM DOCUMENTS WHERE SVOI IN ('LOST', 'LOSTCHILD', 'CYCLE1', 'CYCLE2', 'FOREIGN', "
