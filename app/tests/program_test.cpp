@@ -360,6 +360,30 @@ TEST_F(ProgramTest, DamagedDocumentIsNamedAndTheTotalsStayAsStored) {
   EXPECT_EQ(file.Column(allResults), stored);
 }
 
+// A demo that cannot be saved says only why: no line claims a project.
+TEST_F(ProgramTest, FailedDemoPrintsOnlyTheError) {
+  const fs::path data = FreshData("data");
+  WriteFile(root_ / "broken.json", "{\"name\": \"Зламаний\", \"estimates\": [{\"number\": 5}]}");
+  const struct {
+    const char* name;
+    fs::path file;
+    const char* says;
+  } cases[] = {
+      {"missing file", root_ / "missing.json", "Не вдалося відкрити файл демонстраційного проекту"},
+      {"damaged file", root_ / "broken.json", "пошкоджено"},
+  };
+  for (const auto& c : cases) {
+    const TRun run = Run(data, {"--demo", c.file.string()});
+    EXPECT_EQ(run.exit, 1) << c.name;
+    EXPECT_TRUE(run.out.empty()) << c.name << ": " << run.out;
+    EXPECT_EQ(Lines(run.err), 1u) << c.name << ": " << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << c.name << ": " << run.err;
+    ExpectUkrainian(run.err);
+  }
+  const TRun list = Run(data, {"--list"});
+  EXPECT_EQ(list.out, "Проектів немає.\n");
+}
+
 // Four creators at once, each a process of its own with its connection,
 // give every project a number of its own.
 TEST_F(ProgramTest, ConcurrentCreatorsNumberProjectsDistinctly) {
