@@ -1,7 +1,7 @@
 #include "db/prg_document_tree.h"
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <limits>
 #include <map>
@@ -713,13 +713,15 @@ bool LoadDeletedOnly(TdmPrg& prg, TKvDocument& root, std::string_view projectId,
   // Rows whose parent is nowhere are reported and dropped with their
   // subtrees here.
   std::vector<TUnplacedRow> unplaced;
-  CollectUnplaced(
-      entries,
-      [&](const TKvDocument& d) {
-        const std::string key = IdKey(d.ParentId);
-        return byId.count(key) != 0 || inTree.count(key) != 0;
-      },
-      [](const TKvDocument&) { return false; }, unplaced);
+  if (complete) {
+    CollectUnplaced(
+        entries,
+        [&](const TKvDocument& d) {
+          const std::string key = IdKey(d.ParentId);
+          return byId.count(key) != 0 || inTree.count(key) != 0;
+        },
+        [](const TKvDocument&) { return false; }, unplaced);
+  }
   entries.clear();
   ReportUnplaced(prg, std::move(unplaced), params);
   AfterTreeRead(root, params);
@@ -1010,15 +1012,12 @@ bool LoadDocumentTreeFromDatabase(TdmPrg& prg, TKvDocument& root, std::string_vi
         [&](const TKvDocument& d) { return binned.count(IdKey(d.ParentId)) != 0; }, unplaced);
   }
   entries.clear();
-  // One more query, which visits every row below the project's rows again:
-  // run for a caller that takes the list (one that is to store results).
-  if (complete && params.unplaced != nullptr) {
-    mark = Now(log);
-    AddRowsOfOtherProjectId(tr, projectId, params.includeDeleted, unplaced);
-    log.Add("  Rows of other project ids   ", Now(log) - mark);
-  }
   root.SetDirtyFlags(false, true, true, true, true);
   log.Add("  Tree in mem   ", Now(log) - mark);
+
+  // One more query, which visits every row below the project's rows again:
+  // run for a caller that takes the list (one that is to store results).
+  if (complete && params.unplaced != nullptr) AddRowsOfOtherProjectId(tr, projectId, params.includeDeleted, unplaced);
 
   FillRegionNames(root);
   progress.reset();
