@@ -1,19 +1,23 @@
 #include "app/project_commands.h"
 
+#include <array>
 #include <fstream>
 #include <memory>
 #include <ostream>
-#include <sstream>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "app/cli_texts.h"
 #include "calc/document/document_calc.h"
 #include "calc/engine/cur_param_bridge.h"
 #include "calc/engine/rascenka_calc.h"
 #include "core/errors.h"
 #include "core/ids/new_id.h"
+#include "core/text/text_util.h"
 #include "db/dm_prg.h"
 #include "db/prg_document_tree.h"
+#include "db/prg_new_project.h"
 #include "model/document/collection_thread.h"
 #include "model/document/kv_document.h"
 #include "model/document/project_json.h"
@@ -21,10 +25,11 @@
 #include "model/params/cur_param.h"
 #include "model/params/cur_param_prepare.h"
 #include "model/services/document_list_source.h"
+#include "model/services/shell_services.h"
 #include "platform/fb/fb_statement.h"
 #include "platform/fb/fb_transaction.h"
+#include "platform/text/cp1251.h"
 #include "platform/text/delphi_datetime.h"
-#include "platform/text/format_float.h"
 #include "prices/wages/edition_wage_grades.h"
 #include "prices/wages/wage_editions.h"
 
@@ -45,6 +50,57 @@ struct TProjectTree {
   ~TProjectTree() { root.ProjectOptions = nullptr; }
 };
 
+// What the summary columns hold, in the order of SummaryColumnNames().
+constexpr std::array<const char*, kSummaryColumnCount> kColumnTexts = {
+    "строительных работ",
+    "монтажных работ",
+    "оборудования",
+    "прочих затрат",
+    "горнопроходческих работ",
+    "пусконаладочных работ",
+    "проектно-изыскательских работ",
+    "оплата труда рабочих-строителей",
+    "затраты труда рабочих-строителей",
+    "оплата труда рабочих-монтажников",
+    "затраты труда рабочих-монтажников",
+    "оплата труда рабочих-проходчиков",
+    "затраты труда рабочих-проходчиков",
+    "оплата труда пусконаладочного персонала",
+    "трудоёмкость в пусконаладочных работах",
+    "оплата труда проектно-изыскательского персонала",
+    "трудоёмкость в проектно-изыскательских работах",
+    "стоимость эксплуатации машин",
+    "оплата труда машинистов",
+    "труд машинистов",
+    "стоимость материалов",
+    "стоимость возвращаемых материалов",
+    "общепроизводственные расходы",
+    "трудоёмкость в общепроизводственных расходах",
+    "оплата труда в общепроизводственных расходах",
+    "прибыль",
+};
+
+// Man-hours; every other column is money.
+bool IsLabourColumn(std::size_t column) {
+  return column == 8 || column == 10 || column == 12 || column == 14 || column == 16 || column == 19 ||
+         column == 23;
+}
+
+void PrintTotals(const TKvDocument& root, const TProjectRef& project, std::ostream& out) {
+  out << CliText("Проект") << " № " << project.number << " «" << root.Name << "» (" << project.id << ")\n";
+  const auto& names = SummaryColumnNames();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const double v = root.Options.ColumnTotals[i];
+    if (v == 0) continue;
+    out << "  " << names[i] << " (" << CliText(kColumnTexts[i]) << "): " << (IsLabourColumn(i) ? LabourText(v) : MoneyText(v))
+        << "\n";
+  }
+  out << "  " << CliText("Всего работ с общепроизводственными расходами") << ": "
+      << MoneyText(root.Totals.GetCostWithOverhead()) << "\n"
+      << "  " << CliText("Оборудование") << ": " << MoneyText(root.Totals.GetEquipmentCost()) << "\n"
+      << "  " << CliText("Всего с оборудованием") << ": " << MoneyText(root.Totals.GetTotalWithEquipment()) << "\n";
+}
+
 }  // namespace
 
 void InstallProjectServices(TdmPrg& prg) {
@@ -57,27 +113,25 @@ void InstallProjectServices(TdmPrg& prg) {
 
 std::string CreateDemoProject(TdmPrg& prg, const std::filesystem::path& file) {
   std::ifstream in(file);
-  if (!in) throw EInvalid("Не удалось открыть файл демонстрационного проекта: " + file.string());
-  const nlohmann::json demo = nlohmann::json::parse(in);
-
+  if (!in) throw EInvalid(CliFormat("Не удалось открыть файл демонстрационного проекта: %1", {file.string()}));
   TProjectTree tree;
   TKvDocument& root = tree.root;
-  root.Kind = kDocProject;
-  root.Id = GetNewId();
-  root.Name = demo.value("name", std::string("Проект"));
-  tree.options.ProjectNumber = demo.value("number", std::string());
-  SetAllCoefficients(root.Coefficients, 1.0);
-  for (const auto& e : demo.at("estimates")) AddEstimateFromJson(root, e, false);
-
-  // The registry row and the document rows land together or not at all.
-  FbTransaction tr(prg.dbProjects());
-  {
-    FbStatement st(tr, "INSERT INTO PROJECTS (GUID, EDITDATE, TYPEPRG, UNIQNUM) VALUES (?, ?, 1, "
-                       "(SELECT COALESCE(MAX(UNIQNUM), 0) + 1 FROM PROJECTS))");
-    st.Param(0).SetString(root.Id);
-    st.Param(1).SetDateTime(Now());
-    st.Execute();
+  try {
+    const nlohmann::json demo = nlohmann::json::parse(in);
+    root.Kind = kDocProject;
+    root.Id = GetNewId();
+    root.Name = demo.value("name", std::string("Проект"));
+    tree.options.ProjectNumber = demo.value("number", std::string());
+    SetAllCoefficients(root.Coefficients, 1.0);
+    for (const auto& e : demo.at("estimates")) AddEstimateFromJson(root, e, false);
+  } catch (const nlohmann::json::exception& e) {
+    throw EInvalid(CliFormat("Файл демонстрационного проекта %1 повреждён: %2", {file.string(), e.what()}));
   }
+
+  // The registry row and the document rows land together or not at all:
+  // the save commits the transaction only once every row is written.
+  FbTransaction tr(prg.dbProjects());
+  InsertNewProjectRow(prg, tr, root.Id, 1, Now());
   TDocumentSaveParams params;
   params.projectId = root.Id;
   params.noProgress = true;
@@ -85,47 +139,108 @@ std::string CreateDemoProject(TdmPrg& prg, const std::filesystem::path& file) {
   return root.Id;
 }
 
-void RecalculateProject(TdmPrg& prg, const std::string& projectId, int threadCount, std::ostream& out) {
+TProjectRef FindProject(TdmPrg& prg, std::string_view text) {
+  const std::string key = AnsiUpperCase(TrimText(text));
+  TProjectRef found;
+  FbTransaction tr(prg.dbProjects());
+  FbStatement st(tr, "SELECT GUID, UNIQNUM FROM PROJECTS WHERE UPPER(TRIM(GUID)) = ?");
+  st.Param(0).SetString(key);
+  st.Execute();
+  const bool any = !key.empty() && st.Fetch();
+  if (any) {
+    found.id = TrimText(st.Column(0).AsString());
+    found.number = st.Column(1).IsNull() ? 0 : st.Column(1).AsInt64();
+  }
+  st.Close();
+  tr.Commit();
+  if (!any) {
+    throw EInvalid(
+        CliFormat("Проект не найден: %1. Коды проектов показывает команда --list.", {TrimText(text)}));
+  }
+  return found;
+}
+
+void RecalculateProject(TdmPrg& prg, std::string_view projectText, int threadCount, std::ostream& out) {
+  const TProjectRef project = FindProject(prg, projectText);
   TProjectTree tree;
   TKvDocument& root = tree.root;
-  root.Id = projectId;
+  root.Id = project.id;
+  std::vector<TUnplacedRow> unplaced;
   TTreeLoadParams load;
   load.withList = false;  // collections are fetched when unpacked
-  if (!LoadDocumentTreeFromDatabase(prg, root, projectId, load))
-    throw EInvalid("Проект не прочитан из базы данных: " + projectId);
-  if (root.Kind == 0) throw EInvalid("Проект не найден: " + projectId);
+  load.unplaced = &unplaced;
+  if (!LoadDocumentTreeFromDatabase(prg, root, project.id, load))
+    throw EInvalid(CliFormat("Проект не прочитан из базы данных: %1", {project.id}));
 
+  // Whatever cannot be read, placed or calculated is named, and then the
+  // totals, which would leave it out, are not stored.
+  std::size_t problems = unplaced.size();
+  for (const TUnplacedRow& r : unplaced)
+    ShellServices().ShowMessage(CliText("Строка документа не помещена в проект") + ": " + r.id + ": " +
+                                UnplacedReasonText(prg, r.reason));
+
+  std::vector<TDocumentCalcFailure> unread;
   for (const TCollectionLoadFailure& f : PrepareCollections(root, false, threadCount))
-    out << "Документ " << f.Document->Id << ": " << f.Error << "\n";
+    unread.push_back({f.Document, f.Error});
+  if (!unread.empty()) ShellServices().ShowMessage(DocumentCalcFailureText(unread));
+  problems += unread.size();
 
-  TCurParam params;
-  PrepareCurParam(params, root);
-  const TCalcParams engine = MakeCalcParams(params, &WageGrades());
-  TDocumentCalcRun run;
-  run.Engine = &engine;
-  CalculateDocument(root, params, run);
+  if (problems == 0) {
+    TCurParam params;
+    PrepareCurParam(params, root);
+    const TCalcParams engine = MakeCalcParams(params, &WageGrades());
+    TDocumentCalcRun run;
+    run.Engine = &engine;
+    CalculateDocument(root, params, run);
+    problems += run.Failures.size();
+  }
+  if (problems > 0) {
+    throw EInvalid(CliFormat(
+        "Итоги проекта не сохранены: документов, которые не удалось прочитать, поместить в проект или "
+        "рассчитать: %1.",
+        {std::to_string(problems)}));
+  }
 
   FbTransaction tr(prg.dbProjects());
   SaveCalculationResults(prg, root, tr, true);
-
-  const auto& names = SummaryColumnNames();
-  out << "Проект " << root.Id << " " << root.Name << "\n";
-  for (std::size_t i = 0; i < names.size(); ++i)
-    if (root.Options.ColumnTotals[i] != 0)
-      out << "  " << names[i] << " = " << FormatFloat("0.00", root.Options.ColumnTotals[i]) << "\n";
-  out << "  Всего = " << FormatFloat("0.00", root.Totals.GetCostWithOverhead()) << "\n";
+  PrintTotals(root, project, out);
+  out << CliText("Итоги проекта сохранены.") << "\n";
 }
 
-void ListProjects(TdmPrg& prg, std::ostream& out) {
-  FbTransaction tr(prg.dbProjects());
-  FbStatement st(tr,
-                 "SELECT P.GUID, (SELECT COUNT(*) FROM DOCUMENTS D WHERE D.PROJECTID = P.GUID AND D.FLOPT <> 100) "
-                 "FROM PROJECTS P ORDER BY P.UNIQNUM, P.GUID");
-  st.Execute();
-  while (st.Fetch())
-    out << "  " << st.Column(0).AsString() << " (документов: " << st.Column(1).AsInt64() << ")\n";
-  st.Close();
-  tr.Commit();
+bool ListProjects(TdmPrg& prg, std::ostream& out) {
+  struct TRowOfList {
+    std::string id;
+    std::int64_t number = 0;
+    std::int64_t documents = 0;
+  };
+  std::vector<TRowOfList> rows;
+  {
+    FbTransaction tr(prg.dbProjects());
+    FbStatement st(tr,
+                   "SELECT P.GUID, P.UNIQNUM, (SELECT COUNT(*) FROM DOCUMENTS D WHERE D.PROJECTID = P.GUID "
+                   "AND D.FLOPT IS DISTINCT FROM 100) FROM PROJECTS P ORDER BY P.UNIQNUM, P.GUID");
+    st.Execute();
+    while (st.Fetch())
+      rows.push_back({TrimText(st.Column(0).AsString()), st.Column(1).IsNull() ? 0 : st.Column(1).AsInt64(),
+                      st.Column(2).AsInt64()});
+    st.Close();
+    tr.Commit();
+  }
+  if (rows.empty()) out << CliText("Проектов нет.") << "\n";
+  bool whole = true;
+  for (const TRowOfList& r : rows) {
+    TKvDocument root;
+    std::string name;
+    try {
+      if (LoadFromDatabase(prg, root, r.id, false, false, true)) name = root.Name;
+    } catch (const std::exception& e) {
+      ShellServices().ShowMessage(CliText("Название проекта не прочитано") + ": " + r.id + ": " + e.what());
+      whole = false;
+    }
+    out << "  № " << r.number << "  " << name << "  (" << CliText("документов") << ": " << r.documents << ")  "
+        << r.id << "\n";
+  }
+  return whole;
 }
 
 }  // namespace orven

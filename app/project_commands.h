@@ -1,11 +1,15 @@
 #pragma once
 // What the program does with a project from its command line until the
 // project window exists: load a demo project into the projects database,
-// recalculate a project and store its results, list the projects.
+// recalculate a project and store its results, list the projects. Texts go
+// out in the interface language (app/cli_texts.h); problems with single
+// documents are named through the shell's ShowMessage.
 
+#include <cstdint>
 #include <filesystem>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 namespace orven {
 
@@ -17,17 +21,37 @@ class TdmPrg;
 void InstallProjectServices(TdmPrg& prg);
 
 // Builds the project of a demo file (JSON: name, number, estimates) and
-// saves it as a new project; returns its id. Throws EInvalid for a file
-// that cannot be read, nlohmann::json::exception for a damaged one, and what
-// the save throws (the database keeps no part of a failed save).
+// saves it as a new project: its registry row, numbered from the project
+// sequence, and its document rows in one transaction. Returns its id once
+// that transaction is committed. Throws EInvalid for a file that cannot be
+// read or parsed, and what the save throws (the database keeps no part of a
+// failed save).
 std::string CreateDemoProject(TdmPrg& prg, const std::filesystem::path& file);
 
-// Loads the project, unpacks its collections (on the profile's worker
-// threads), calculates it, stores the results of every document and prints
-// the project's column totals. Throws EInvalid for an unknown project.
-void RecalculateProject(TdmPrg& prg, const std::string& projectId, int threadCount, std::ostream& out);
+// A project of the registry.
+struct TProjectRef {
+  std::string id;      // GUID as stored
+  std::int64_t number = 0;  // UNIQNUM
+};
 
-// One line per project root: id, number, name, documents.
-void ListProjects(TdmPrg& prg, std::ostream& out);
+// The project an id typed by the user names: blanks around it and the
+// letter case do not matter. Throws EInvalid naming the text when there is
+// none.
+TProjectRef FindProject(TdmPrg& prg, std::string_view text);
+
+// Loads the project (FindProject's rules for the id), unpacks its
+// collections (on `threadCount` workers), calculates it, stores the results
+// of every document in one transaction and prints the project's totals.
+// Every row of the project the load could not place and every document
+// whose collection could not be read or that could not be calculated is
+// named through the shell's ShowMessage; then nothing is stored and
+// EInvalid is thrown. Throws EInvalid for an unknown project or one whose
+// rows cannot be read.
+void RecalculateProject(TdmPrg& prg, std::string_view projectText, int threadCount, std::ostream& out);
+
+// One line per project: number, name, number of documents, id. A project
+// whose name cannot be read is named through the shell's ShowMessage and
+// listed without it; false is returned then.
+bool ListProjects(TdmPrg& prg, std::ostream& out);
 
 }  // namespace orven

@@ -8,6 +8,7 @@
 #include "core/errors.h"
 #include "core/ids/new_id.h"
 #include "db/dm_prg.h"
+#include "db/prg_new_project.h"
 #include "platform/fb/fb_statement.h"
 #include "platform/fb/fb_transaction.h"
 #include "platform/text/cp1251.h"
@@ -161,11 +162,16 @@ bool CopyProject(TdmPrg& prg, std::string_view old_id, std::string_view new_id, 
           {{"NEW", new_id}, {"OLD", old_id}});
     });
     step(5, [&] {
-      Run(*tr,
-          "INSERT INTO PROJECTS (EDITDATE, GUID, TYPEPRG, UNIQNUM, PARENTPRG, PASSW) SELECT "
-          "CAST(:TODAY AS DATE), CAST(:NEW AS CHAR(36)), TYPEPRG, GEN_ID(PROJ_NUMBER, 1), "
-          "CAST(:PARENT AS CHAR(36)), PASSW FROM PROJECTS WHERE GUID = :OLD",
-          {{"NEW", new_id}, {"PARENT", parent_project}, {"OLD", old_id}}, today);
+      FbStatement st(*tr,
+                     "INSERT INTO PROJECTS (EDITDATE, GUID, TYPEPRG, UNIQNUM, PARENTPRG, PASSW) SELECT "
+                     "CAST(:TODAY AS DATE), CAST(:NEW AS CHAR(36)), TYPEPRG, CAST(:NUM AS INTEGER), "
+                     "CAST(:PARENT AS CHAR(36)), PASSW FROM PROJECTS WHERE GUID = :OLD");
+      st.Param("TODAY").SetDateTime(today);
+      st.Param("NEW").SetString(new_id);
+      st.Param("NUM").SetInt64(NewProjectNumber(*tr));
+      st.Param("PARENT").SetString(parent_project);
+      st.Param("OLD").SetString(old_id);
+      st.Execute();
     });
     step(6, [&] {
       Run(*tr,

@@ -1,7 +1,9 @@
 #include "db/prg_document_tree.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -321,22 +323,42 @@ bool FillNode(TKvDocument& doc, const TRow& row, bool strict, bool projectOption
 
 // ---- writing ------------------------------------------------------------------------
 
+// The orders the siblings of one parent hold, per chapter: a document given
+// an order that another sibling of its chapter holds gets the one after the
+// largest instead, so that siblings never share a place.
+class TSiblingOrders {
+ public:
+  // A sibling whose stored order this save leaves as it is.
+  void Hold(const TKvDocument& d) {
+    Chapter& c = chapters_[d.Options.GLAVA];
+    c.held.insert(d.Order);
+    c.largest = std::max(c.largest, d.Order);
+  }
+  // The order a written sibling gets, taken in list order.
+  std::int32_t Take(const TKvDocument& d) {
+    Chapter& c = chapters_[d.Options.GLAVA];
+    std::int32_t order = d.Order;
+    if (c.held.count(order) != 0 && c.largest < std::numeric_limits<std::int32_t>::max()) order = c.largest + 1;
+    c.held.insert(order);
+    c.largest = std::max(c.largest, order);
+    return order;
+  }
+
+ private:
+  struct Chapter {
+    std::unordered_set<std::int32_t> held;
+    std::int32_t largest = std::numeric_limits<std::int32_t>::min();
+  };
+  std::map<std::int32_t, Chapter> chapters_;
+};
+
 class TRowWriter {
  public:
   TRowWriter(TdmPrg& prg, FbTransaction& tr, const TDocumentSaveParams& params, const TKvDocument& top)
       : prg_(prg), tr_(tr), params_(params), top_(top) {}
 
   void Write(TKvDocument& doc, std::vector<TWrittenDocument>& written, TProgressScope* progress) {
-    for (int i = 0; i < doc.Count(); ++i) Write(*doc.GetChild(i), written, progress);
-    if (progress != nullptr) progress->Step();
-    if (doc.ChangeState == kDocUnchanged) {
-      if (doc.ResultsDirty && params_.writeResults) {
-        WriteResults(doc);
-        written.push_back({&doc, false, true, false});
-      }
-      return;
-    }
-    WriteRow(doc, written);
+    Write(doc, written, progress, TopOrder(doc));
   }
 
   void WriteResults(TKvDocument& doc) {
@@ -350,7 +372,56 @@ class TRowWriter {
  private:
   enum : unsigned { kOptions = 1, kCommon = 2, kList = 4, kResults = 8, kOrder = 16 };
 
-  void WriteRow(TKvDocument& doc, std::vector<TWrittenDocument>& written) {
+  void Write(TKvDocument& doc, std::vector<TWrittenDocument>& written, TProgressScope* progress,
+             std::int32_t order) {
+    if (doc.Count() > 0) {
+      const std::vector<std::int32_t> orders = ChildOrders(doc);
+      for (int i = 0; i < doc.Count(); ++i)
+        Write(*doc.GetChild(i), written, progress, orders[static_cast<std::size_t>(i)]);
+    }
+    if (progress != nullptr) progress->Step();
+    if (doc.ChangeState == kDocUnchanged) {
+      if (doc.ResultsDirty && params_.writeResults) {
+        WriteResults(doc);
+        written.push_back({&doc, false, true, false, doc.Order});
+      }
+      return;
+    }
+    WriteRow(doc, written, order);
+  }
+
+  // The top of the save against its parent's other children, which this
+  // save does not write.
+  std::int32_t TopOrder(const TKvDocument& doc) const {
+    const TKvDocument* parent = doc.Parent();
+    if (parent == nullptr || doc.ChangeState != kDocChanged || !params_.orderForRoot) return doc.Order;
+    TSiblingOrders siblings;
+    for (int i = 0; i < parent->Count(); ++i) {
+      const TKvDocument* s = parent->GetChild(i);
+      if (s != &doc && s->ChangeState != kDocDeleted) siblings.Hold(*s);
+    }
+    return siblings.Take(doc);
+  }
+
+  // The orders the children of `doc` are written with, in list order.
+  std::vector<std::int32_t> ChildOrders(const TKvDocument& doc) const {
+    std::vector<std::int32_t> orders(static_cast<std::size_t>(doc.Count()));
+    TSiblingOrders siblings;
+    for (int i = 0; i < doc.Count(); ++i) {
+      const TKvDocument& c = *doc.GetChild(i);
+      orders[static_cast<std::size_t>(i)] = c.Order;
+      if (c.ChangeState == kDocUnchanged || (c.ChangeState == kDocChanged && !params_.orderForOthers))
+        siblings.Hold(c);
+    }
+    if (!params_.orderForOthers) return orders;
+    for (int i = 0; i < doc.Count(); ++i) {
+      const TKvDocument& c = *doc.GetChild(i);
+      if (c.ChangeState == kDocChanged) orders[static_cast<std::size_t>(i)] = siblings.Take(c);
+    }
+    return orders;
+  }
+
+  void WriteRow(TKvDocument& doc, std::vector<TWrittenDocument>& written, std::int32_t plannedOrder) {
     CheckId(doc.Id);
     CheckId(doc.ParentId);
     const bool deleted = doc.ChangeState == kDocDeleted;
@@ -386,7 +457,7 @@ class TRowWriter {
     if (list) up.Param("LIST").SetBytes(ListBlob(doc));
     if (sendResults) up.Param("RASCHET").SetBytes(ResultsBlob(doc));
     if (order) {
-      up.Param("PORIADOK").SetInt32(doc.Order);
+      up.Param("PORIADOK").SetInt32(plannedOrder);
       up.Param("CHAPTER").SetInt32(doc.Options.GLAVA);
     }
     up.Param("SVOI").SetString(doc.Id);
@@ -398,7 +469,7 @@ class TRowWriter {
       WriteSearchEntry(*search_, root.Id, doc.Id, doc.Options.ArhivNumber, doc.Options.Number, DocumentSearchText(doc),
                        deleted, root.Kind == kDocContractPrice || root.Kind == kDocAct);
     }
-    written.push_back({&doc, true, sendResults, !present});
+    written.push_back({&doc, true, sendResults, !present, order ? plannedOrder : doc.Order});
   }
 
   FbStatement& Update(unsigned mask) {
@@ -414,7 +485,6 @@ class TRowWriter {
     return updates_.emplace(mask, FbStatement(tr_, sql)).first->second;
   }
 
- private:
   TdmPrg& prg_;
   FbTransaction& tr_;
   const TDocumentSaveParams& params_;
@@ -528,6 +598,69 @@ void AfterTreeRead(TKvDocument& root, const TTreeLoadParams& params) {
   if (DocumentTreeHooks().apply_individual_tables) DocumentTreeHooks().apply_individual_tables(root);
 }
 
+// The rows a linking left out: each entry still owned is the top of a
+// subtree that found no place (`parentKnown`: its parent was found, so
+// attaching it would have closed a cycle); the rows below it go with it.
+// Tops for which `inBin` answers true are left unreported: they hang under
+// a document in the bin and go with it.
+void CollectUnplaced(const std::vector<TEntry>& entries, const std::function<bool(const TKvDocument&)>& parentKnown,
+                     const std::function<bool(const TKvDocument&)>& inBin, std::vector<TUnplacedRow>& out) {
+  std::function<void(const TKvDocument&)> below = [&](const TKvDocument& d) {
+    for (int i = 0; i < d.Count(); ++i) {
+      const TKvDocument& c = *d.GetChild(i);
+      out.push_back({c.Id, c.ParentId, TUnplacedReason::UnderUnplaced});
+      below(c);
+    }
+  };
+  for (const TEntry& e : entries) {
+    if (!e.owned || inBin(*e.node)) continue;
+    out.push_back({e.node->Id, e.node->ParentId,
+                   parentKnown(*e.node) ? TUnplacedReason::Cycle : TUnplacedReason::ParentMissing});
+    below(*e.node);
+  }
+}
+
+// The ids (as keys) of the project's rows in the bin.
+std::unordered_set<std::string> BinnedRows(FbTransaction& tr, std::string_view projectId) {
+  std::unordered_set<std::string> ids;
+  FbStatement st(tr, "SELECT SVOI FROM DOCUMENTS WHERE (PROJECTID = :ID OR SVOI = :ID) AND FLOPT = 100");
+  st.Param("ID").SetString(projectId);
+  st.Execute();
+  while (st.Fetch()) ids.insert(IdKey(st.Column(0).AsString()));
+  return ids;
+}
+
+// Rows under a row of the project whose PROJECTID names another project: the
+// project's query never sees them, so only their place betrays them. Rows
+// under a document in the bin are in the bin with it (unless asked for).
+void AddRowsOfOtherProjectId(FbTransaction& tr, std::string_view projectId, bool includeDeleted,
+                             std::vector<TUnplacedRow>& out) {
+  std::string sql =
+      "SELECT D.SVOI, D.PARENT FROM DOCUMENTS P JOIN DOCUMENTS D ON D.PARENT = P.SVOI "
+      "WHERE (P.PROJECTID = :ID OR P.SVOI = :ID) AND D.PROJECTID IS DISTINCT FROM :ID AND D.SVOI <> :ID";
+  if (!includeDeleted) sql += " AND P.FLOPT IS DISTINCT FROM 100 AND D.FLOPT IS DISTINCT FROM 100";
+  sql += " ORDER BY D.CHAPTER, D.PORIADOK, D.SVOI";
+  FbStatement st(tr, sql);
+  st.Param("ID").SetString(projectId);
+  st.Execute();
+  while (st.Fetch()) out.push_back({st.Column(0).AsString(), st.Column(1).AsString(), TUnplacedReason::OtherProjectId});
+}
+
+// Hands the rows left out to the caller's list, or names them in one
+// message.
+void ReportUnplaced(TdmPrg& prg, std::vector<TUnplacedRow> rows, const TTreeLoadParams& params) {
+  if (params.unplaced != nullptr) {
+    *params.unplaced = std::move(rows);
+    return;
+  }
+  if (rows.empty() || !prg.Services().show_message) return;
+  std::string text = Tr(prg, "Документы проекта, не помещённые в дерево:");
+  for (const TUnplacedRow& r : rows) text += "\n" + r.id + ": " + UnplacedReasonText(prg, r.reason);
+  prg.Services().show_message(text,
+                              prg.Services().message_caption ? prg.Services().message_caption() : std::string(),
+                              kMbOk | kMbIconError);
+}
+
 std::string ProjectRowsSql(bool withList, const char* filter) {
   std::string sql = kRowColumns;
   if (withList) sql += ", LIST";
@@ -577,13 +710,39 @@ bool LoadDeletedOnly(TdmPrg& prg, TKvDocument& root, std::string_view projectId,
     auto it = inTree.find(IdKey(e.node->ParentId));
     if (it != inTree.end()) Attach(e, it->second);
   }
-  // Rows whose parent is nowhere are dropped with their subtrees here.
+  // Rows whose parent is nowhere are reported and dropped with their
+  // subtrees here.
+  std::vector<TUnplacedRow> unplaced;
+  if (complete) {
+    CollectUnplaced(
+        entries,
+        [&](const TKvDocument& d) {
+          const std::string key = IdKey(d.ParentId);
+          return byId.count(key) != 0 || inTree.count(key) != 0;
+        },
+        [](const TKvDocument&) { return false; }, unplaced);
+  }
   entries.clear();
+  ReportUnplaced(prg, std::move(unplaced), params);
   AfterTreeRead(root, params);
   return complete;
 }
 
 }  // namespace
+
+std::string UnplacedReasonText(TdmPrg& prg, TUnplacedReason reason) {
+  switch (reason) {
+    case TUnplacedReason::ParentMissing:
+      return Tr(prg, "нет документа, которому он подчинён");
+    case TUnplacedReason::Cycle:
+      return Tr(prg, "документы, которым он подчинён, замыкаются в кольцо");
+    case TUnplacedReason::UnderUnplaced:
+      return Tr(prg, "не помещён документ, которому он подчинён");
+    case TUnplacedReason::OtherProjectId:
+      return Tr(prg, "подчинён документу проекта, но помечен другим проектом");
+  }
+  return {};
+}
 
 // ---- writers ---------------------------------------------------------------------
 
@@ -616,6 +775,7 @@ void MarkDocumentsSaved(const std::vector<TWrittenDocument>& written) {
     if (w.resultsSent) doc.ResultsDirty = false;
     if (!w.fullRow) continue;
     doc.CommonDirty = doc.OptionsDirty = doc.ListDirty = false;
+    doc.Order = w.order;
     // A new row without its totals still needs them.
     if (!w.resultsSent && w.inserted) doc.ResultsDirty = true;
     doc.SetChangeState(kDocUnchanged);
@@ -664,7 +824,7 @@ void SaveCalculationResults(TdmPrg& prg, TKvDocument& doc, FbTransaction& tr, bo
       progress.Step();
       if (!d.ResultsDirty) return;
       writer.WriteResults(d);
-      written.push_back({&d, false, true, false});
+      written.push_back({&d, false, true, false, d.Order});
     };
     walk(doc);
     unit.Commit();
@@ -833,21 +993,37 @@ bool LoadDocumentTreeFromDatabase(TdmPrg& prg, TKvDocument& root, std::string_vi
   byId.emplace(IdKey(root.Id), &root);
   byId.emplace(projectKey, &root);
   for (const TEntry& e : entries) byId.emplace(IdKey(e.node->Id), e.node);
+  bool orphans = false;
   for (TEntry& e : entries) {
     if (!e.owned) continue;  // the root
     if (IdKey(e.node->ParentId) == IdKey(e.node->Id)) e.node->ParentId = root.Id;
     auto it = byId.find(IdKey(e.node->ParentId));
-    if (it != byId.end()) Attach(e, it->second);
+    if (it == byId.end() || !Attach(e, it->second)) orphans = true;
   }
-  // Orphans (parent missing, or a cycle) are freed with their subtrees.
+  // Orphans (parent missing, or a cycle) are reported and freed with their
+  // subtrees. Rows under a document in the bin are in the bin with it, not
+  // lost; the bin is looked up only when some row found no place.
+  std::vector<TUnplacedRow> unplaced;
+  if (orphans && complete) {
+    std::unordered_set<std::string> binned;
+    if (!params.includeDeleted) binned = BinnedRows(tr, projectId);
+    CollectUnplaced(
+        entries, [&](const TKvDocument& d) { return byId.count(IdKey(d.ParentId)) != 0; },
+        [&](const TKvDocument& d) { return binned.count(IdKey(d.ParentId)) != 0; }, unplaced);
+  }
   entries.clear();
   root.SetDirtyFlags(false, true, true, true, true);
   log.Add("  Tree in mem   ", Now(log) - mark);
+
+  // One more query, which visits every row below the project's rows again:
+  // run for a caller that takes the list (one that is to store results).
+  if (complete && params.unplaced != nullptr) AddRowsOfOtherProjectId(tr, projectId, params.includeDeleted, unplaced);
 
   FillRegionNames(root);
   progress.reset();
   AfterTreeRead(root, params);
   tr.Commit();
+  ReportUnplaced(prg, std::move(unplaced), params);
   return complete;
 }
 

@@ -75,6 +75,7 @@ struct TWrittenDocument {
   bool fullRow = false;    // state 1 or 2: the row was written
   bool resultsSent = false;  // RASCHET was sent
   bool inserted = false;     // the row was made by this save
+  std::int32_t order = 0;    // PORIADOK written (fullRow with the order)
 };
 
 // Writes the changed documents of the subtree (children first, in list
@@ -86,15 +87,22 @@ struct TWrittenDocument {
 // writeResults); one in state 1 or 2 gets its row (inserted when missing),
 // the flagged blobs, FLOPT, PARENT, PROJECTID, the order when asked, and for
 // kinds 4 and above its search-index row; a document in state 2 is first
-// moved to the bin (MarkDocumentDeleted). Throws EInvalid when the write is
+// moved to the bin (MarkDocumentDeleted).
+// Siblings of one chapter keep distinct orders: a document in state 1 whose
+// Order another sibling of its parent and chapter already holds (one not
+// written by this save, or one written before it in list order) gets the
+// order after the largest of its siblings'; documents in the bin take no
+// part. The order written reaches the document's Order only with
+// MarkDocumentsSaved. Throws EInvalid when the write is
 // refused (CheckWriteAllowed), an id or PROJECTID is longer than its column
 // (36 bytes), EFbError, or what StoreCollection throws.
 // Advances the progress window by one step per document unless noProgress.
 void WriteDatabaseRows(TdmPrg& prg, TKvDocument& doc, FbTransaction& tr, const TDocumentSaveParams& params,
                        std::vector<TWrittenDocument>& written);
 
-// After the commit of WriteDatabaseRows: clears the flags of the blobs sent
-// and sets state 0 (a deleted document stays 2).
+// After the commit of WriteDatabaseRows: clears the flags of the blobs sent,
+// takes the order written into Order and sets state 0 (a deleted document
+// stays 2).
 void MarkDocumentsSaved(const std::vector<TWrittenDocument>& written);
 
 // Saves the subtree in `tr` (started when it is not active) and commits it;
@@ -144,6 +152,24 @@ std::string DocumentSearchText(const TKvDocument& doc);
 bool LoadFromDatabase(TdmPrg& prg, TKvDocument& doc, std::string_view id, bool withDescendants,
                       bool includeDeleted, bool noProgress);
 
+// Why a row of the project is not in the tree a load made.
+enum class TUnplacedReason {
+  ParentMissing,    // no row of the project has the id its PARENT names
+  Cycle,            // its parents lead back to itself
+  UnderUnplaced,    // a row above it could not be placed
+  OtherProjectId,   // it hangs under a row of the project but PROJECTID names another
+};
+
+// A row of the project that a load left out of the tree.
+struct TUnplacedRow {
+  std::string id;      // SVOI
+  std::string parent;  // PARENT
+  TUnplacedReason reason = TUnplacedReason::ParentMissing;
+};
+
+// The text of a reason (designed in Russian, through the module's translate).
+std::string UnplacedReasonText(TdmPrg& prg, TUnplacedReason reason);
+
 struct TTreeLoadParams {
   bool withList = false;       // LIST read into RawList
   bool loadActVolumes = false;
@@ -152,6 +178,11 @@ struct TTreeLoadParams {
   bool showProgress = false;
   bool deletedOnly = false;    // only the project's deleted rows added to the tree
   TStringList* timingLog = nullptr;
+  // Receives (emptied first) the rows of the project the load left out of
+  // the tree, and those with another project id (found by one more query,
+  // so only when the list is asked for: a caller that stores results asks).
+  // Without it the rows left out are named in one message window.
+  std::vector<TUnplacedRow>* unplaced = nullptr;
 };
 
 // Reads every row of the project into a tree under `root` (the row whose
@@ -159,7 +190,11 @@ struct TTreeLoadParams {
 // CHAPTER and PORIADOK. Rows link to the row their
 // PARENT names (ids compared without regard to letter case); a row that is
 // its own parent goes under the root; rows whose parent is missing (or that
-// would close a cycle) are left out and freed. The root's project options
+// would close a cycle) are left out and freed, and so is every row below
+// them. Each row left out is reported (params.unplaced, else a message);
+// with params.unplaced, so is a row that hangs under a row of the project
+// while its PROJECTID names another project (a damaged project id), which
+// the project's query does not find. The root's project options
 // (when it carries them) are read when OPTIONS holds more than 32 bytes after
 // the coefficient set. With deletedOnly, the project's deleted rows not yet
 // in the tree are added under their parents (no flags reset). A row that

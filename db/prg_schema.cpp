@@ -315,6 +315,47 @@ void RepairRegisterDays(FbTransaction& tr, std::int64_t& rows) {
   }
 }
 
+// Sets the sequence beyond the largest stored number, then gives every
+// project whose number an earlier one (in number and id order) holds the
+// next number of the sequence. Returns the rows and sequences changed.
+std::int64_t RenumberDuplicateProjects(FbTransaction& tr) {
+  std::int64_t changed = 0;
+  {
+    FbStatement st(tr, kProjectNumberState);
+    st.Execute();
+    st.Fetch();
+    const std::int64_t next = st.Column(0).AsInt64();
+    const std::int64_t largest = st.Column(1).IsNull() ? 0 : st.Column(1).AsInt64();
+    st.Close();
+    if (largest > next) {
+      FbStatement advance(tr, kAdvanceProjectNumbers);
+      advance.Param(0).SetDouble(static_cast<double>(largest - next));
+      advance.Execute();
+      advance.Fetch();  // a select's values are made as its row is fetched
+      advance.Close();
+      ++changed;
+    }
+  }
+  std::vector<std::string> again;
+  {
+    FbStatement st(tr, kSelectProjectNumbers);
+    st.Execute();
+    std::optional<std::int64_t> previous;
+    while (st.Fetch()) {
+      const std::int64_t number = st.Column(1).AsInt64();
+      if (previous == number) again.push_back(st.Column(0).AsString());
+      previous = number;
+    }
+  }
+  FbStatement renumber(tr, kRenumberProject);
+  for (const std::string& id : again) {
+    renumber.Param(0).SetString(id);
+    renumber.Execute();
+    changed += renumber.RowsAffected();
+  }
+  return changed;
+}
+
 void AfterConnect(TUpgrade& up) {
   up.Step(schema_step::kNameDomain, [&](TStep& s) {
     const TSchemaCatalog::Field* f = s.Catalog().FindField("BUILDING", "NAME");
@@ -391,6 +432,15 @@ void AfterConnect(TUpgrade& up) {
       tr.ExecuteImmediate(kMarkProjectsNumbered);
       return 1;
     });
+  });
+
+  // The key keeps two creators at once from sharing a number; a project
+  // another workstation numbers in between makes the key fail, and the step
+  // runs again on the next connect.
+  up.Step(schema_step::kProjectNumberKey, [&](TStep& s) {
+    if (!s.Catalog().HasField("PROJECTS", "UNIQNUM") || s.Catalog().HasIndex(kProjectNumberKeyName)) return;
+    s.Dml([](FbTransaction& tr) { return RenumberDuplicateProjects(tr); });
+    s.Ddl({kCreateProjectNumberKey});
   });
 
   up.Step("DOCUMENTS.USERNAME", [&](TStep& s) {

@@ -49,6 +49,7 @@ inline constexpr std::string_view kListOptionsKey = "LISTOPTIONS unique key";
 inline constexpr std::string_view kOptions2Key = "OPTIONS2 unique key";
 inline constexpr std::string_view kDocSyncKey = "DOCSYNC unique key";
 inline constexpr std::string_view kProjectNumbers = "PROJECTS numbering";
+inline constexpr std::string_view kProjectNumberKey = "PROJECTS.UNIQNUM unique key";
 inline constexpr std::string_view kRegisterDays = "REESTRFM3 days";
 inline constexpr std::string_view kRightsMigration = "BUILD_USERS.BRIGHTS";
 inline constexpr std::string_view kFolderParents = "folder parents";

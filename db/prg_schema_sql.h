@@ -65,6 +65,18 @@ inline constexpr const char* kRenumberProjects =
     "UPDATE PROJECTS SET UNIQNUM = GEN_ID(PROJ_NUMBER, 1) ORDER BY UNIQNUM NULLS LAST, GUID";
 inline constexpr const char* kMarkProjectsNumbered = "COMMENT ON COLUMN PROJECTS.UNIQNUM IS '5$5'";
 
+// One number per project. Duplicates an older program left behind (numbers
+// taken as the largest plus one beside the sequence) are renumbered in the
+// order above before the key is made.
+inline constexpr const char* kProjectNumberKeyName = "PROJECTS_UNQ";
+inline constexpr const char* kCreateProjectNumberKey = "CREATE UNIQUE INDEX PROJECTS_UNQ ON PROJECTS (UNIQNUM)";
+inline constexpr const char* kSelectProjectNumbers =
+    "SELECT GUID, UNIQNUM FROM PROJECTS WHERE UNIQNUM IS NOT NULL ORDER BY UNIQNUM, GUID";
+inline constexpr const char* kRenumberProject = "UPDATE PROJECTS SET UNIQNUM = GEN_ID(PROJ_NUMBER, 1) WHERE GUID = ?";
+inline constexpr const char* kProjectNumberState =
+    "SELECT GEN_ID(PROJ_NUMBER, 0), (SELECT MAX(UNIQNUM) FROM PROJECTS) FROM RDB$DATABASE";
+inline constexpr const char* kAdvanceProjectNumbers = "SELECT GEN_ID(PROJ_NUMBER, CAST(? AS DOUBLE PRECISION)) FROM RDB$DATABASE";
+
 inline constexpr const char* kStampDeletedDocuments = "UPDATE DOCUMENTS SET MDEDIT = :NOW WHERE FLOPT = 100";
 inline constexpr const char* kCreateMdeditIdx = "CREATE INDEX MDEDIT_IDX1 ON DOCUMENTS (MDEDIT)";
 

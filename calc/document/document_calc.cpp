@@ -4,6 +4,8 @@
 #include <cmath>
 #include <exception>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "calc/engine/accumulate.h"
 #include "calc/engine/calc_params.h"
@@ -42,13 +44,13 @@ std::atomic<TDocumentCalcServices*> gServices{nullptr};
 // What stays the same through one recursion.
 struct TDriver {
   const TCurParam& params;
-  const TDocumentCalcRun& run;
+  TDocumentCalcRun& run;
   const TDocumentCalcContext& ctx;
   TCalcParams engine;
   int costDigits;
   int labourDigits;
 
-  TDriver(const TCurParam& p, const TDocumentCalcRun& r)
+  TDriver(const TCurParam& p, TDocumentCalcRun& r)
       : params(p),
         run(r),
         ctx(r.Context),
@@ -156,9 +158,11 @@ void TDriver::Calculate(TKvDocument& d) {
       TKvDocument& c = *d.GetChild(i);
       try {
         Calculate(c);
-      } catch (const std::exception&) {
-        // A child that fails keeps what it reached; the parent rolls that up
-        // and goes on with the next child.
+      } catch (const std::exception& e) {
+        // A child that fails keeps what it reached and the parent rolls that
+        // up, so that the other documents still show; the failure is kept so
+        // that these totals are never stored as if whole.
+        run.Failures.push_back({&c, e.what()});
       }
       AddChildPreviousPeriod(d, c, costDigits, labourDigits);
       if (tables != nullptr) {
@@ -507,9 +511,33 @@ double NakopValue(const TZatratNakop& totals, int block, int value) {
 
 int CostLineBlock(int line) { return line >= 0 && line < kCostLineCount ? kLineBlocks[line] : -1; }
 
-void CalculateDocument(TKvDocument& doc, const TCurParam& params, const TDocumentCalcRun& run) {
+std::string DocumentCalcFailureText(const std::vector<TDocumentCalcFailure>& failures) {
+  std::string text;
+  for (const TDocumentCalcFailure& f : failures) {
+    if (!text.empty()) text += "\n";
+    text += T("Документ не рассчитан") + ": ";
+    if (f.Document != nullptr) {
+      const TKvDocument& d = *f.Document;
+      std::string label = GetTitle(d);
+      if (!d.Name.empty()) label += label.empty() ? d.Name : " " + d.Name;
+      text += label.empty() ? d.Id : label + " (" + d.Id + ")";
+      text += ": ";
+    }
+    text += f.Error;
+  }
+  return text;
+}
+
+void CalculateDocument(TKvDocument& doc, const TCurParam& params, TDocumentCalcRun& run) {
+  run.Failures.clear();
   TDriver driver(params, run);
-  driver.Calculate(doc);
+  try {
+    driver.Calculate(doc);
+  } catch (...) {
+    if (!run.Failures.empty()) ShellServices().ShowMessage(DocumentCalcFailureText(run.Failures));
+    throw;
+  }
+  if (!run.Failures.empty()) ShellServices().ShowMessage(DocumentCalcFailureText(run.Failures));
 }
 
 void CalculateWithCollection(TKvDocument& doc, TCollectionRasc& collection, const TCurParam& params,

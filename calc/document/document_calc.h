@@ -28,6 +28,15 @@ struct TCalcParams;
 class TZatratNakop;
 class TItogoUserInputPred;
 
+// A document of the subtree that could not be read or calculated (a damaged
+// collection blob, a failing service). It keeps what it had reached and its
+// parent rolled that up, so its totals and those of every document above it
+// are incomplete.
+struct TDocumentCalcFailure {
+  TKvDocument* Document = nullptr;
+  std::string Error;
+};
+
 // A calculation of a subtree: the model's context plus what only callers in
 // this area hand in.
 struct TDocumentCalcRun {
@@ -43,7 +52,15 @@ struct TDocumentCalcRun {
   // has them filled; otherwise they are made from TCurParam without grade
   // tables.
   const TCalcParams* Engine = nullptr;
+  // Filled by CalculateDocument (emptied at its start) with the documents
+  // below the given one that failed, in the order they were met. A caller
+  // that stores results stores none of this calculation unless it is empty.
+  std::vector<TDocumentCalcFailure> Failures;
 };
+
+// One line per failure: "Документ не рассчитан: <number> <name> (<id>):
+// <error>" (texts through T()).
+std::string DocumentCalcFailureText(const std::vector<TDocumentCalcFailure>& failures);
 
 // What the driver asks of subsystems that are not part of the calculation
 // proper. The defaults stand for a project without road norms, classifier
@@ -82,9 +99,11 @@ void InstallDocumentCalculation();
 
 // Recalculates the document and its subtree. A failure of the document
 // itself (a damaged collection blob: EReadError; a failing service) passes
-// to the caller; a failure of a child is swallowed and the child keeps what
-// it had reached.
-void CalculateDocument(TKvDocument& doc, const TCurParam& params, const TDocumentCalcRun& run);
+// to the caller. A failure of a child does not stop the others: the child
+// keeps what it had reached (so that the other documents can still be
+// shown), the failure goes into run.Failures, and the failed documents are
+// named to the user through the shell's ShowMessage once the walk ends.
+void CalculateDocument(TKvDocument& doc, const TCurParam& params, TDocumentCalcRun& run);
 inline void CalculateDocument(TKvDocument& doc, const TCurParam& params, const TDocumentCalcContext& context) {
   TDocumentCalcRun run;
   run.Context = context;

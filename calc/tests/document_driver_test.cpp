@@ -15,6 +15,7 @@
 #include "model/document/kv_document.h"
 #include "model/document/rasc_components.h"
 #include "model/params/cur_param.h"
+#include "model/services/shell_services.h"
 
 namespace orven {
 namespace {
@@ -193,13 +194,47 @@ TEST_F(DocumentDriver, ComplexFilterSkipsOtherLaunchComplexes) {
   EXPECT_THROW(Run(*d), EReadError);
 }
 
-TEST_F(DocumentDriver, FailingChildIsSwallowedAndSiblingsGoOn) {
-  TKvDocument* bad = AddDoc(root, kDocLocalEstimate);
+// What the driver tells the user.
+class TRecordingShell : public TShellServices {
+ public:
+  void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  std::vector<std::string> messages;
+};
+
+class ShellScope {
+ public:
+  explicit ShellScope(TShellServices& shell) { SetShellServices(&shell); }
+  ~ShellScope() { SetShellServices(nullptr); }
+};
+
+// The others are still shown, but the failure is named and handed back, so
+// that no caller stores totals that leave a document out.
+TEST_F(DocumentDriver, FailingChildIsNamedAndSiblingsGoOn) {
+  TRecordingShell shell;
+  ShellScope scope(shell);
+  TKvDocument* object = AddDoc(root, kDocObjectEstimate);
+  TKvDocument* bad = AddDoc(*object, kDocLocalEstimate);
+  bad->Name = "Фундаменти";
+  bad->Options.Number = "02-07";
   DamageBlob(*bad);
   TKvDocument* good = AddHandSet(root, 400);
   EXPECT_NO_THROW(Run(root));
   EXPECT_DOUBLE_EQ(Col(*good, kSR), 400);
   EXPECT_DOUBLE_EQ(Col(root, kSR), 400);
+  // Met once, where it failed, not again at its parent.
+  ASSERT_EQ(run.Failures.size(), 1u);
+  EXPECT_EQ(run.Failures[0].Document, bad);
+  EXPECT_NE(run.Failures[0].Error.find("zlib"), std::string::npos) << run.Failures[0].Error;
+  ASSERT_EQ(shell.messages.size(), 1u);
+  EXPECT_EQ(shell.messages[0], DocumentCalcFailureText(run.Failures));
+  EXPECT_TRUE(shell.messages[0].starts_with("Документ не рассчитан: 02-07 Фундаменти (" + bad->Id + "): "))
+      << shell.messages[0];
+
+  // A run that goes well hands back no failure and says nothing.
+  object->DeleteChild(0);
+  Run(root);
+  EXPECT_TRUE(run.Failures.empty());
+  EXPECT_EQ(shell.messages.size(), 1u);
 }
 
 TEST_F(DocumentDriver, EquipmentEstimateOnlyWithItsSwitch) {

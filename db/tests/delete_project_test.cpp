@@ -37,13 +37,14 @@ class DeleteProjectRows : public db_test::ConnectedPrgTest {
   // option, total and act-figure rows of the project and of a document,
   // suffixed act figures, list options, classifier, bill-of-quantities and
   // completed-volume rows.
-  void FillProject(const std::string& p) {
+  // Every project has a number of its own (the numbers carry a unique key).
+  void FillProject(const std::string& p, int number = 7) {
     const std::string d1 = p.substr(0, 35) + "1";
     const std::string d2 = p.substr(0, 35) + "2";
     const std::string bin = p.substr(0, 35) + "9";
     Exec(Db(),
          {
-             "INSERT INTO PROJECTS (GUID, TYPEPRG, UNIQNUM) VALUES (" + Q(p) + ", 1, 7)",
+             "INSERT INTO PROJECTS (GUID, TYPEPRG, UNIQNUM) VALUES (" + Q(p) + ", 1, " + std::to_string(number) + ")",
              "INSERT INTO DOCUMENTS (SVOI, PARENT, PROJECTID, FLOPT) VALUES (" + Q(p) + ", NULL, " + Q(p) +
                  ", 1)",
              "INSERT INTO DOCUMENTS (SVOI, PARENT, PROJECTID, FLOPT) VALUES (" + Q(d1) + ", " + Q(p) + ", " +
@@ -88,7 +89,7 @@ class DeleteProjectRows : public db_test::ConnectedPrgTest {
 // Deleting a project leaves the database as if the project had never been
 // there; the neighbour's rows (whose bare id shares nothing) stay whole.
 TEST_P(DeleteProjectRows, LeavesNoRowOfTheProject) {
-  FillProject(kQ);
+  FillProject(kQ, 8);
   const std::string without = DataSnapshot(Db());
   FillProject(kP);
   EXPECT_TRUE(DeleteProject(*dm_, kP));
@@ -119,7 +120,7 @@ TEST_P(DeleteProjectRows, FailedStepChangesNothing) {
                         {"PROJ_CLAS_ITEMS", 7},
                         {"PROJ_CLASSIFIERS", 7},
                         {"BOQ_PROJ_CLAS_ITEMS", 7}};
-  FillProject(kQ);
+  FillProject(kQ, 8);
   FillProject(kP);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.table);

@@ -177,7 +177,8 @@ class DocumentTreeRows : public db_test::ConnectedPrgTest {
     tr.Commit();
     return bytes;
   }
-  void Row(const std::string& id, const std::string& parent, std::uint8_t kind, int order, int flopt = 1) {
+  void Row(const std::string& id, const std::string& parent, std::uint8_t kind, int order, int flopt = 1,
+           const std::string& project = kRoot) {
     TKvDocument d;
     d.SetId(id);
     d.Kind = kind;
@@ -195,7 +196,7 @@ class DocumentTreeRows : public db_test::ConnectedPrgTest {
                    "RASCHET) VALUES (:SVOI, :PARENT, :P, :ORD, 2, :FLOPT, :C, :O, :R)");
     st.Param("SVOI").SetString(id);
     st.Param("PARENT").SetString(parent);
-    st.Param("P").SetString(kRoot);
+    st.Param("P").SetString(project);
     st.Param("ORD").SetInt32(order);
     st.Param("FLOPT").SetInt32(flopt);
     st.Param("C").SetBytes(common.ToString());
@@ -413,6 +414,113 @@ TEST_P(DocumentTreeRows, OrphanAndSelfParentRowsAndIdCase) {
   missing.Name = "kept";
   EXPECT_FALSE(LoadFromDatabase(*dm_, missing, "NONE", true, false, true));
   EXPECT_EQ(missing.Name, "kept");
+}
+
+// Rows of the project that find no place in the tree are named, each with
+// its reason, so that a caller never takes a project short of a document for
+// the whole one; rows under a document in the bin are in the bin with it.
+TEST_P(DocumentTreeRows, RowsWithoutAPlaceAreReported) {
+  Build();
+  SaveAll();
+  Row("LOST", "NOWHERE", kDocLocalEstimate, 1);
+  Row("LOSTCHILD", "LOST", kDocLocalEstimate, 1);
+  Row("CYCLE1", "CYCLE2", kDocLocalEstimate, 2);
+  Row("CYCLE2", "CYCLE1", kDocLocalEstimate, 3);
+  // A damaged project id: the project's query does not find the row at all.
+  Row("FOREIGN", "O1", kDocLocalEstimate, 4, 1, "A0000000-0000-0000-0000-00000000000X");
+  Row("BINNED", "O2", kDocLocalEstimate, 5, 100);
+  Row("UNDERBIN", "BINNED", kDocLocalEstimate, 1);
+  Row("FOREIGNBIN", "BINNED", kDocLocalEstimate, 2, 1, "A0000000-0000-0000-0000-00000000000X");
+
+  auto text = [](const std::vector<TUnplacedRow>& rows) {
+    std::vector<std::string> out;
+    for (const TUnplacedRow& r : rows) out.push_back(r.id + "<" + r.parent + ":" + std::to_string(static_cast<int>(r.reason)));
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const auto reason = [](TUnplacedReason r) { return std::to_string(static_cast<int>(r)); };
+  const std::vector<std::string> expected = {
+      "CYCLE1<CYCLE2:" + reason(TUnplacedReason::UnderUnplaced),
+      "CYCLE2<CYCLE1:" + reason(TUnplacedReason::Cycle),
+      "FOREIGN<O1:" + reason(TUnplacedReason::OtherProjectId),
+      "LOST<NOWHERE:" + reason(TUnplacedReason::ParentMissing),
+      "LOSTCHILD<LOST:" + reason(TUnplacedReason::UnderUnplaced),
+  };
+  std::vector<TUnplacedRow> unplaced = {{"stale", "", TUnplacedReason::Cycle}};
+  TTreeLoadParams params;
+  params.unplaced = &unplaced;
+  std::unique_ptr<TKvDocument> loaded = Load(params);
+  EXPECT_EQ(text(unplaced), expected);
+  EXPECT_EQ(loaded->FindById("UNDERBIN"), nullptr);
+  EXPECT_TRUE(rec.messages.empty());
+
+  // With the bin read too, its rows find their places; the foreign one
+  // under it is reported.
+  params.includeDeleted = true;
+  loaded = Load(params);
+  ASSERT_NE(loaded->FindById("UNDERBIN"), nullptr);
+  std::vector<std::string> withBin = expected;
+  withBin.push_back("FOREIGNBIN<BINNED:" + reason(TUnplacedReason::OtherProjectId));
+  std::sort(withBin.begin(), withBin.end());
+  EXPECT_EQ(text(unplaced), withBin);
+
+  // Without a list the rows left out are named in one message.
+  loaded = Load();
+  ASSERT_EQ(rec.messages.size(), 1u);
+  const std::string& message = rec.messages[0].text;
+  for (const char* id : {"LOST", "LOSTCHILD", "CYCLE1", "CYCLE2"})
+    EXPECT_NE(message.find(std::string("\n") + id + ": "), std::string::npos) << id << " in " << message;
+  EXPECT_NE(message.find(UnplacedReasonText(*dm_, TUnplacedReason::Cycle)), std::string::npos);
+
+  // A whole project loads without a word.
+  Exec(db(), {"DELETE FROM DOCUMENTS WHERE SVOI IN ('LOST', 'LOSTCHILD', 'CYCLE1', 'CYCLE2', 'FOREIGN', "
+              "'FOREIGNBIN')"});
+  loaded = Load(params);
+  EXPECT_TRUE(unplaced.empty());
+  params.includeDeleted = false;
+  loaded = Load(params);
+  EXPECT_TRUE(unplaced.empty());
+  EXPECT_EQ(rec.messages.size(), 1u);
+}
+
+// Siblings of one parent and chapter never share a place: a new document
+// whose order a sibling holds goes after the last; documents of another
+// chapter, and distinct orders, keep theirs. The order reaches the
+// document only with the commit.
+TEST_P(DocumentTreeRows, NewSiblingsGetDistinctOrders) {
+  root_ = Doc(kRoot, kDocProject, "Проект", 1);
+  root_->ProjectOptions = &po_;
+  root_->AddChild(Doc("E1", kDocLocalEstimate, "Перший", 1));
+  root_->AddChild(Doc("E2", kDocLocalEstimate, "Другий", 1));
+  root_->AddChild(Doc("E3", kDocLocalEstimate, "Третій", 1))->Options.GLAVA = 3;
+  root_->AddChild(Doc("E4", kDocLocalEstimate, "Четвертий", 1));
+  SaveAll();
+  EXPECT_EQ(Column("E1", "PORIADOK"), "1");
+  EXPECT_EQ(Column("E2", "PORIADOK"), "2");
+  EXPECT_EQ(Column("E3", "PORIADOK"), "1");
+  EXPECT_EQ(Column("E4", "PORIADOK"), "3");
+  EXPECT_EQ(root_->FindById("E2")->Order, 2);
+  EXPECT_EQ(root_->FindById("E4")->Order, 3);
+  std::unique_ptr<TKvDocument> loaded = Load();
+  ASSERT_EQ(loaded->Count(), 4);
+  EXPECT_EQ(loaded->GetChild(0)->Id, "E1");
+  EXPECT_EQ(loaded->GetChild(1)->Id, "E2");
+  EXPECT_EQ(loaded->GetChild(2)->Id, "E4");
+  EXPECT_EQ(loaded->GetChild(3)->Id, "E3");
+
+  // A document added later, saved with the tree or on its own, goes last.
+  root_->AddChild(Doc("E5", kDocLocalEstimate, "П'ятий", 1));
+  SaveAll();
+  EXPECT_EQ(Column("E5", "PORIADOK"), "4");
+  TKvDocument* e6 = root_->AddChild(Doc("E6", kDocLocalEstimate, "Шостий", 2));
+  SaveWithOwnTransaction(*dm_, *e6);
+  EXPECT_EQ(Column("E6", "PORIADOK"), "5");
+
+  // A save that fails leaves the orders in memory as they were.
+  root_->AddChild(Doc("E7", kDocLocalEstimate, "Сьомий", 1));
+  root_->AddChild(Doc(std::string(37, 'X'), kDocLocalEstimate, "Задовгий", 1));
+  EXPECT_THROW(SaveAll(), EInvalid);
+  EXPECT_EQ(root_->FindById("E7")->Order, 1);
 }
 
 TEST_P(DocumentTreeRows, OrderOfSiblingsFollowsPoriadok) {

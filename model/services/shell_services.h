@@ -1,6 +1,7 @@
 #pragma once
 // What the model asks of the application shell: the shared progress window,
-// one turn of the message loop and the translation of interface texts. The
+// one turn of the message loop, a message to the user and the translation
+// of interface texts. The
 // shell installs its own implementation at start-up; until then (and in the
 // tests, the loader library and the service) the defaults do nothing, so the
 // model runs headless.
@@ -20,6 +21,12 @@ class TShellServices {
   virtual void AdvanceProgress() {}
   // Lets pending window messages run once.
   virtual void ProcessMessages() {}
+  // Tells the user something that went wrong (the message window; the
+  // command line writes it to the error stream). May be called from a job's
+  // worker thread: a windowed shell hands it to the main thread. Default:
+  // nothing is shown, since headless callers take failures from the result
+  // of the operation itself.
+  virtual void ShowMessage(const std::string& /*text*/) {}
   // A text designed in Russian, in the interface language (unchanged for
   // Russian and when the term dictionary has no entry).
   virtual std::string TranslateUiText(std::string_view text) const { return std::string(text); }

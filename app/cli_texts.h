@@ -1,0 +1,63 @@
+#pragma once
+// The texts the command line prints, in one interface language. Each is
+// designed in Russian, as the rest of the system's texts are, and the table
+// of command-line texts gives its Ukrainian form; the profile's interface
+// language picks one (Ukrainian unless the profile says Russian). The shell
+// the command line installs answers T() from the same table, so the texts
+// of the lower areas that go through T() follow the same language.
+
+#include <initializer_list>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+#include "model/services/shell_services.h"
+
+namespace orven {
+
+enum class TCliLanguage { Russian, Ukrainian };
+
+// The profile's interface language: Russian for InterfaceLang 0, otherwise
+// Ukrainian.
+TCliLanguage ProfileCliLanguage();
+
+// The language every command-line text is printed in (the profile's until
+// set; tests set it).
+TCliLanguage CliLanguage();
+void SetCliLanguage(TCliLanguage language);
+
+// A text designed in Russian in the given (or the current) language. A text
+// the table lacks is returned unchanged.
+std::string CliText(std::string_view russian, TCliLanguage language);
+inline std::string CliText(std::string_view russian) { return CliText(russian, CliLanguage()); }
+// CliText with "%1", "%2", ... replaced by the arguments in order.
+std::string CliFormat(std::string_view russian, std::initializer_list<std::string_view> args);
+// Whether the table holds the text (tests check every text they print).
+bool HasCliText(std::string_view russian);
+
+// The program's name and version, as --version prints them and as message
+// windows and error lines are captioned: "OrvenUA8 8.0.0".
+std::string ProgramNameAndVersion();
+
+// The usage text of the command line (several lines, ending with a newline).
+std::string UsageText();
+
+// An amount as the interface shows it: a blank between thousands, a
+// decimal comma, two decimals and "грн" ("1 234,50 грн").
+std::string MoneyText(double amount);
+// Man-hours as the interface shows them ("12,34 люд.-год.").
+std::string LabourText(double hours);
+
+// The shell of the command line: T() answers from the table above and
+// ShowMessage writes one line per text line to `err`.
+class TCliShell : public TShellServices {
+ public:
+  explicit TCliShell(std::ostream& err) : err_(err) {}
+  void ShowMessage(const std::string& text) override;
+  std::string TranslateUiText(std::string_view text) const override { return CliText(text); }
+
+ private:
+  std::ostream& err_;
+};
+
+}  // namespace orven

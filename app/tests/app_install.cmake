@@ -1,0 +1,27 @@
+# An installed copy of the program (cmake --install into a temporary
+# prefix) finds its data files under that prefix, not in the source tree,
+# and saves the demo project from there.
+file(REMOVE_RECURSE "${WORK}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${WORK}/prefix" RESULT_VARIABLE rc
+                OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed (${rc}): ${out}${err}")
+endif()
+set(program "${WORK}/prefix/${BIN_SUBDIR}/orvenua8")
+set(data_files "${WORK}/prefix/${DATA_SUBDIR}")
+foreach(f demo/demo_project.json DopZ/UA/d.dct)
+  if(NOT EXISTS "${data_files}/${f}")
+    message(FATAL_ERROR "not installed: ${data_files}/${f}")
+  endif()
+endforeach()
+set(ENV{ORVEN_DATA_DIR} "${WORK}/data")
+unset(ENV{ORVEN_PROGRAM_DATA})
+execute_process(COMMAND "${program}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "Папка файлів програми: ${data_files}\n")
+  message(FATAL_ERROR "the installed program (${rc}) does not use ${data_files}: ${out}${err}")
+endif()
+execute_process(COMMAND "${program}" --demo RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "Створено проект: ")
+  message(FATAL_ERROR "--demo of the installed program (${rc}): ${out}${err}")
+endif()
+file(REMOVE_RECURSE "${WORK}")

@@ -1,0 +1,73 @@
+// The command line: what each form of it asks for, and which forms are
+// refused (with the usage and exit code 2) before anything is made.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/cli_texts.h"
+#include "app/command_line.h"
+
+namespace orven {
+namespace {
+
+struct TLineCase {
+  const char* name;
+  std::vector<std::string> args;
+  TCommandKind kind;
+  std::string argument;
+  bool wrong;
+};
+
+void PrintTo(const TLineCase& c, std::ostream* os) { *os << c.name; }
+
+class CommandLine : public ::testing::TestWithParam<TLineCase> {
+ protected:
+  void SetUp() override { SetCliLanguage(TCliLanguage::Ukrainian); }
+};
+
+TEST_P(CommandLine, IsReadAsDesigned) {
+  const TLineCase& c = GetParam();
+  const TCommandLine line = ParseCommandLine(c.args);
+  EXPECT_EQ(!line.error.empty(), c.wrong) << line.error;
+  if (c.wrong) return;
+  EXPECT_EQ(line.kind, c.kind);
+  EXPECT_EQ(line.argument, c.argument);
+}
+
+const TLineCase kLines[] = {
+    {"Nothing", {}, TCommandKind::Report, "", false},
+    {"Help", {"--help"}, TCommandKind::Help, "", false},
+    {"ShortHelp", {"-h"}, TCommandKind::Help, "", false},
+    {"Version", {"--version"}, TCommandKind::Version, "", false},
+    {"List", {"--list"}, TCommandKind::List, "", false},
+    {"DemoOwnFile", {"--demo"}, TCommandKind::Demo, "", false},
+    {"DemoGivenFile", {"--demo", "/tmp/p.json"}, TCommandKind::Demo, "/tmp/p.json", false},
+    {"Recalc", {"--recalc", " abc "}, TCommandKind::Recalc, " abc ", false},
+    {"RecalcWithoutId", {"--recalc"}, TCommandKind::Report, "", true},
+    {"RecalcFollowedByOption", {"--recalc", "--list"}, TCommandKind::Report, "", true},
+    {"UnknownOption", {"--lsit"}, TCommandKind::Report, "", true},
+    {"UnknownShortOption", {"-x"}, TCommandKind::Report, "", true},
+    {"StrayArgument", {"list"}, TCommandKind::Report, "", true},
+    {"TwoCommands", {"--list", "--demo"}, TCommandKind::Report, "", true},
+    {"HelpWithCommand", {"--demo", "--help"}, TCommandKind::Report, "", true},
+    {"ArgumentAfterList", {"--list", "x"}, TCommandKind::Report, "", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, CommandLine, ::testing::ValuesIn(kLines),
+                         [](const ::testing::TestParamInfo<TLineCase>& info) { return std::string(info.param.name); });
+
+TEST(CommandLineTexts, ErrorsAndUsageInTheInterfaceLanguage) {
+  SetCliLanguage(TCliLanguage::Ukrainian);
+  EXPECT_EQ(ParseCommandLine({"--lsit"}).error, "Невідомий параметр: --lsit");
+  EXPECT_EQ(ParseCommandLine({"--list", "--demo"}).error, "Команди не можна задавати разом: --list і --demo");
+  EXPECT_TRUE(UsageText().starts_with("Використання: orvenua8"));
+  SetCliLanguage(TCliLanguage::Russian);
+  EXPECT_EQ(ParseCommandLine({"--lsit"}).error, "Неизвестный параметр: --lsit");
+  EXPECT_TRUE(UsageText().starts_with("Использование: orvenua8"));
+  SetCliLanguage(TCliLanguage::Ukrainian);
+}
+
+}  // namespace
+}  // namespace orven
