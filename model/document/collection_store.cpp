@@ -15,6 +15,7 @@
 #include "core/number/rounding.h"
 #include "model/document/kv_document.h"
 #include "model/document/project_options.h"
+#include "model/rascenka/object_budget.h"
 #include "model/section/collection_rasc.h"
 #include "model/section/section_services.h"
 #include "model/services/document_list_source.h"
@@ -165,29 +166,41 @@ void DeflateCollection(const TCollectionRasc& collection, TMemoryStream& out, bo
   DeflateBytes(plain.View(), out);
 }
 
-void InflateCollection(TMemoryStream& raw, TCollectionRasc& into, std::string_view documentLabel) {
+void InflateCollection(TMemoryStream& raw, TCollectionRasc& into, std::string_view documentLabel,
+                       std::int64_t maxBytes) {
   TRewind rewind{raw};
   if (raw.Size() <= kEmptyCollectionBlobBytes) return;
   TMemoryStream plain;
   std::exception_ptr inflateFailure;
   try {
-    InflateBytes(raw.View(), plain, documentLabel);
+    InflateBytes(raw.View(), plain, documentLabel, maxBytes);
   } catch (const EReadError&) {
     inflateFailure = std::current_exception();
   }
   plain.SetPosition(0);
+  // The document's own budget, for the bytes the blob inflated to.
+  TObjectBudgetScope budget(plain.Size(), kObjectBudgetPerStreamByte, true);
   if (inflateFailure) {
     // Read what could be inflated, so the collection is left as far as the
-    // blob was readable; the inflater's error is the one that counts.
-    try {
-      if (plain.Size() > 0) into.LoadFromStream(plain, kCurrentSectionForm);
-    } catch (const std::exception&) {
-      // Expected: the section stream is cut where inflation stopped.
+    // blob was readable; the inflater's error is the one that counts. Output
+    // cut at the cap is not read: the blob is no collection of ours.
+    if (plain.Size() > 0 && plain.Size() < maxBytes) {
+      try {
+        into.LoadFromStream(plain, kCurrentSectionForm);
+      } catch (const EObjectBudgetExceeded&) {
+        into.ClearEntries();
+      } catch (const std::exception&) {
+        // Expected: the section stream is cut where inflation stopped.
+      }
     }
     std::rethrow_exception(inflateFailure);
   }
   try {
     into.LoadFromStream(plain, kCurrentSectionForm);
+  } catch (const EObjectBudgetExceeded& e) {
+    // What was made is junk the size of the budget: let it go now.
+    into.ClearEntries();
+    throw EObjectBudgetExceeded(DocumentPrefix(documentLabel) + ": " + e.what());
   } catch (const EReadError& e) {
     throw EReadError(DocumentPrefix(documentLabel) + ": " + e.what());
   } catch (const EInvalid& e) {

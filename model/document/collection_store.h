@@ -40,14 +40,23 @@ void DeflateCollection(const TCollectionRasc& collection, TMemoryStream& out, bo
 
 // Inflates the blob (from its start) and reads the section stream into
 // `into` (which the section reader rebuilds). A blob of 10 bytes or fewer
-// reads nothing. `documentLabel` names the document in error texts. Throws
-// EReadError naming the document when the blob is not a zlib stream, is cut
-// short or damaged, or would inflate beyond kMaxInflatedCollectionBytes;
-// what could be inflated has been read into `into` by then (the collection
-// is left as far as it was read). Throws as TCollectionRasc::LoadFromStream
-// (the text prefixed with the document's name) for a damaged section
-// stream. `raw` keeps its bytes and is left at position 0.
-void InflateCollection(TMemoryStream& raw, TCollectionRasc& into, std::string_view documentLabel = {});
+// reads nothing. `documentLabel` names the document in error texts. The read
+// has a memory budget of its own for the inflated bytes (model/rascenka/
+// object_budget.h): the document's sections, rate items, resources and
+// corrections may take kObjectBudgetBaseBytes plus
+// kObjectBudgetPerStreamByte bytes per byte of section stream.
+//
+// Throws EReadError naming the document when the blob is not a zlib stream,
+// is cut short or damaged, or would inflate beyond `maxBytes`; what could be
+// inflated has been read into `into` by then (the collection is left as far
+// as it was read), except output cut at `maxBytes`, which is not read at
+// all. Throws EObjectBudgetExceeded (a read error) naming the document when
+// the budget runs out; `into` is then emptied. Throws as
+// TCollectionRasc::LoadFromStream (the text prefixed with the document's
+// name) for a damaged section stream. `raw` keeps its bytes and is left at
+// position 0.
+void InflateCollection(TMemoryStream& raw, TCollectionRasc& into, std::string_view documentLabel = {},
+                       std::int64_t maxBytes = kMaxInflatedCollectionBytes);
 
 // The raw zlib stage alone, for tests and the benchmark: `out` emptied and
 // given the level-1 zlib stream of the bytes; and its inverse (a blob of 10
@@ -69,8 +78,9 @@ void InflateBytes(std::string_view blob, TMemoryStream& out, std::string_view do
 // the change mark), classifier sets refreshed and rate items numbered.
 // Without refilling only the coefficients are inherited. True when the
 // collection holds at least one entry. Throws what InflateCollection and
-// the list source throw; the collection is then left as far as it was read
-// and RawList keeps its bytes.
+// the list source throw; the collection is then left as InflateCollection
+// leaves it (as far as it was read, or empty when over its budget) and
+// RawList keeps its bytes.
 bool LoadCollection(TKvDocument& doc, bool reload);
 
 // With a collection: assigns unique numbers (a new counter sets ListDirty

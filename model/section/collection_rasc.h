@@ -20,6 +20,7 @@
 
 #include "core/stream/stream.h"
 #include "model/rascenka/kv_rascenka.h"
+#include "model/rascenka/object_budget.h"
 #include "model/rascenka/show_attrib.h"
 #include "model/records/h_properties.h"
 #include "model/records/zatrat_nakop.h"
@@ -229,17 +230,24 @@ class TCollectionRasc {
   void SaveToStream(TStream& dest, bool dropDeleted, int keepingDays, double now) const;
   // Rebuilds the section from the run at the stream's position; entries get
   // no owners here; a marker other than 0 and 100 stands for a left-out
-  // entry. Throws EReadError when the run is cut short, a count exceeds the
-  // bytes left or sections nest deeper than kMaxSectionDepth; EInvalid as the
-  // rate-item reader does. The section is left as far as it was read.
+  // entry. Every section, rate item and resource made is charged to the
+  // read's memory budget (model/rascenka/object_budget.h): the one installed
+  // on the thread, else one for the bytes left in `source`. Throws
+  // EReadError when the run is cut short, a count exceeds the bytes left or
+  // sections nest deeper than kMaxSectionDepth; EObjectBudgetExceeded (a
+  // read error) when the budget runs out; EInvalid as the rate-item reader
+  // does. The section is left as far as it was read.
   void LoadFromStream(TStream& source, int flag = 0);
 
   // ---- XML form -----------------------------------------------------------------
   // Reads the section element into this section (entries are appended).
   // `keepPercents` is the normative-base setting of the parameters the
-  // coefficient set's reader takes. Throws EInvalid when a number attribute
-  // holds no number, a position is met and no rate-item reader is installed,
-  // or sections nest deeper than kMaxSectionDepth.
+  // coefficient set's reader takes. Sections and rate items made are charged
+  // to a memory budget for the element's XML text (kObjectBudgetPerXmlByte);
+  // the installed rate-item reader charges what it makes inside an item with
+  // ChargeObjectBudget. Throws EInvalid when a number attribute holds no
+  // number, a position is met and no rate-item reader is installed, sections
+  // nest deeper than kMaxSectionDepth or the budget runs out.
   void LoadFromXml(const pugi::xml_node& node, const TCurParam* parameters, int mode,
                    const THProperties* parentCoefficients, int flag, bool keepPercents = false);
 
@@ -254,6 +262,13 @@ class TCollectionRasc {
 
   std::vector<TSectionEntry> entries_;
 };
+
+// What an entry made by a reader costs the read's memory budget: the object,
+// its coefficient set and its place in the list (which may have doubled).
+inline constexpr std::int64_t kSectionEntryBytes =
+    sizeof(TCollectionRasc) + kCoefficientSetHeapBytes + 2 * sizeof(TSectionEntry);
+inline constexpr std::int64_t kItemEntryBytes =
+    sizeof(TKvRascenka) + kCoefficientSetHeapBytes + 2 * sizeof(TSectionEntry);
 
 // The raw address of an entry, for the removal operations.
 const void* EntryAddress(const TSectionEntry& entry);

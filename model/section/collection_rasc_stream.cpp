@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeinfo>
 
 #include "core/errors.h"
 #include "core/ids/new_id.h"
 #include "core/stream/tagged.h"
+#include "model/rascenka/object_budget.h"
 #include "model/records/kv_resurs_full.h"
 #include "model/records/record_io.h"
 #include "model/section/collection_rasc.h"
@@ -39,20 +41,29 @@ constexpr std::int64_t kInPlaceTailBytes = 64 << 10;
 // The buffer of a section's blocks. The main block holds every entry of the
 // section, megabytes for a large estimate, so each thread keeps one buffer
 // per nesting depth for the next section instead of allocating and faulting
-// in a new one every time. Buffers that grew very large are not kept.
+// in a new one every time. Buffers that grew very large are not kept, nor
+// more than kKeptBytes over all depths: what a thread keeps is memory no
+// read's budget sees.
 class TSectionBlockBuffer {
  public:
-  explicit TSectionBlockBuffer(int depth) : slot_(Slots()[static_cast<std::size_t>(depth)]) {
+  explicit TSectionBlockBuffer(int depth)
+      : depth_(static_cast<std::size_t>(depth)), slot_(Kept().slots[depth_]) {
     if (slot_) {
       buffer_ = std::move(slot_);
+      largest_ = Kept().sizes[depth_];
+      Kept().total -= largest_;
+      Kept().sizes[depth_] = 0;
     } else {
       buffer_ = std::make_unique<TMemoryStream>();
     }
   }
   ~TSectionBlockBuffer() {
-    if (largest_ > kKeptBytes || slot_) return;
+    TKept& kept = Kept();
+    if (largest_ > kKeptBytes - kept.total || slot_) return;
     buffer_->Clear();
     slot_ = std::move(buffer_);
+    kept.sizes[depth_] = largest_;
+    kept.total += largest_;
   }
   TSectionBlockBuffer(const TSectionBlockBuffer&) = delete;
   TSectionBlockBuffer& operator=(const TSectionBlockBuffer&) = delete;
@@ -62,11 +73,17 @@ class TSectionBlockBuffer {
 
  private:
   static constexpr std::int64_t kKeptBytes = 64 << 20;
-  static std::array<std::unique_ptr<TMemoryStream>, kMaxSectionDepth + 1>& Slots() {
-    thread_local std::array<std::unique_ptr<TMemoryStream>, kMaxSectionDepth + 1> slots;
-    return slots;
+  struct TKept {
+    std::array<std::unique_ptr<TMemoryStream>, kMaxSectionDepth + 1> slots;
+    std::array<std::int64_t, kMaxSectionDepth + 1> sizes{};
+    std::int64_t total = 0;
+  };
+  static TKept& Kept() {
+    thread_local TKept kept;
+    return kept;
   }
 
+  std::size_t depth_;
   std::unique_ptr<TMemoryStream>& slot_;
   std::unique_ptr<TMemoryStream> buffer_;
   std::int64_t largest_ = 0;
@@ -150,7 +167,10 @@ void TCollectionRasc::SaveToStream(TStream& dest, bool dropDeleted, int keepingD
   WriteTaggedEndMark(dest);
 }
 
-void TCollectionRasc::LoadFromStream(TStream& source, int flag) { LoadFromStreamAt(source, flag, 0); }
+void TCollectionRasc::LoadFromStream(TStream& source, int flag) {
+  TObjectBudgetScope budget(source.Remaining());
+  LoadFromStreamAt(source, flag, 0);
+}
 
 void TCollectionRasc::LoadFromStreamAt(TStream& source, int flag, int depth) {
   if (depth > kMaxSectionDepth) {
@@ -203,8 +223,12 @@ void TCollectionRasc::LoadFromStreamAt(TStream& source, int flag, int depth) {
     const auto len = source.ReadValue<std::int32_t>();
     if (tag == 1 && len > 0 && len <= source.Remaining() && readMainInPlace(len)) continue;
     b.Clear();
+    // The copy is held while the block is read; the main block holds every
+    // entry of the section, and a copy is made at each level of nesting.
+    std::optional<TObjectBudgetHold> held;
     if (len > 0) {
       if (len > source.Remaining()) throw EReadError();
+      held.emplace(len);
       b.CopyFrom(source, len);
     }
     b.SetPosition(0);
@@ -277,12 +301,14 @@ void TCollectionRasc::ReadMainBlock(TMemoryStream& b, int flag, int depth) {
   for (std::int32_t i = 0; i < n; ++i) {
     const std::int32_t marker = ReadInt(b);
     if (marker == kEntrySection) {
+      ChargeObjectBudget(kSectionEntryBytes);
       auto s = std::make_unique<TCollectionRasc>();
       TCollectionRasc& ref = *s;
       // Appended first, so what was read stays when the rest is damaged.
       entries_.emplace_back(std::move(s));
       ref.LoadFromStreamAt(b, flag, depth + 1);
     } else if (marker == kEntryItem) {
+      ChargeObjectBudget(kItemEntryBytes);
       auto r = std::make_unique<TKvRascenka>(kForReading);
       TKvRascenka& ref = *r;
       entries_.emplace_back(std::move(r));

@@ -1,0 +1,145 @@
+#pragma once
+// The memory budget of a read of stored sections and rate items.
+//
+// A few stored bytes can stand for a large object: an entry of six bytes
+// (marker and end mark) makes a section of some 240 KB (four cost
+// accumulators and a coefficient set) or a rate item of some 32 KB, two bytes
+// an extra resource of 1.2 KB or a correction of 400 bytes. Deflate packs
+// runs of such entries about 1000:1, so without a limit a LIST blob of 1 KB
+// makes gigabytes of objects. Counts checked against the bytes left do not
+// help: each entry is honestly there.
+//
+// The rule. Every object a reader makes from a stored form is charged its
+// estimated memory (the object, its coefficient set, its place in its list)
+// before it is made, and every copy of a block while the reader holds it. One
+// read of one document may make at most
+//
+//     kObjectBudgetBaseBytes + kObjectBudgetPerStreamByte x stream bytes
+//   (kObjectBudgetPerXmlByte x bytes of XML text for the XML form)
+//
+// where the stream bytes are those of the plain section stream (the LIST blob
+// inflated) or of the run being read. Written normally, a rate item takes
+// 12 KB of stream for 32 KB of memory and a resource 390 bytes for 1.2 KB: a
+// real collection needs at most 3.5 bytes of memory per byte of stream
+// whatever its size, so 16 leaves it far from the limit. Sections alone
+// are dearer (7.5 KB stored for 240 KB): the base part pays for some 500
+// empty ones, and every section holding a rate item pays for itself. A
+// stream of tiny entries is refused once it has made the base part and 16
+// bytes per stream byte: 80 MB for a blob of 1 KB. A blob's stream is capped
+// at kMaxInflatedCollectionBytes (model/document/collection_store.h), which
+// caps any read at 64 MB + 16 x 512 MB. XML names every field and leaves
+// defaults out, hence its higher rate; an XML text is not packed, so the
+// rate applies to bytes the sender really sent.
+//
+// A budget is per thread: the outermost reader (or the document's collection
+// loader) installs it with TObjectBudgetScope, readers nested inside charge
+// it. An exceeded budget stays exceeded, so a reader that tolerates damage in
+// its own part cannot let the read run on.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/errors.h"
+#include "model/records/h_properties.h"
+
+namespace orven {
+
+inline constexpr std::int64_t kObjectBudgetBaseBytes = std::int64_t{64} << 20;
+inline constexpr std::int64_t kObjectBudgetPerStreamByte = 16;
+inline constexpr std::int64_t kObjectBudgetPerXmlByte = 64;
+
+// What a coefficient set holds on the heap, beside the object that owns it.
+inline constexpr std::int64_t kCoefficientSetHeapBytes =
+    static_cast<std::int64_t>(kKoeffCount) * static_cast<std::int64_t>(sizeof(TParamKoefItem));
+
+// The allowance of a read of `formBytes` bytes at `perByte` bytes of memory
+// per byte of the form.
+std::int64_t ObjectBudgetAllowance(std::int64_t formBytes, std::int64_t perByte);
+
+// A read's budget ran out. A stream read error, so that every stream reader
+// passes it on as one; the XML reader turns it into EInvalid. The text names
+// the memory the read would have made and the bytes it came from.
+class EObjectBudgetExceeded : public EReadError {
+ public:
+  using EReadError::EReadError;
+};
+
+class TObjectBudget {
+ public:
+  TObjectBudget(std::int64_t formBytes, std::int64_t perByte);
+
+  // Adds `bytes` to what the read holds. Throws EObjectBudgetExceeded when
+  // that passes the allowance, and from then on at every charge.
+  void Charge(std::int64_t bytes);
+  // Gives back a charge for memory the read let go (a block copy).
+  void Release(std::int64_t bytes) { used_ -= bytes; }
+
+  std::int64_t Allowance() const { return allowance_; }
+  std::int64_t Used() const { return used_; }
+
+ private:
+  [[noreturn]] void Refuse() const;
+
+  std::int64_t formBytes_;
+  std::int64_t allowance_;
+  std::int64_t used_ = 0;
+  bool exceeded_ = false;
+};
+
+// Installs a budget for `formBytes` on this thread while it lives. With
+// `fresh` off it joins the budget already installed, if any: a reader called
+// by another reader charges its caller's budget. The collection loader
+// passes `fresh`, so each document has its own.
+class TObjectBudgetScope {
+ public:
+  explicit TObjectBudgetScope(std::int64_t formBytes, std::int64_t perByte = kObjectBudgetPerStreamByte,
+                              bool fresh = false);
+  ~TObjectBudgetScope();
+  TObjectBudgetScope(const TObjectBudgetScope&) = delete;
+  TObjectBudgetScope& operator=(const TObjectBudgetScope&) = delete;
+
+  // The budget in force on this thread (this scope's own or the one it joined).
+  TObjectBudget& Budget() { return *active_; }
+
+ private:
+  std::optional<TObjectBudget> own_;
+  TObjectBudget* previous_ = nullptr;
+  TObjectBudget* active_ = nullptr;
+};
+
+// The budget installed on this thread; null outside every scope.
+TObjectBudget* CurrentObjectBudget();
+
+// Charges the thread's budget, if one is installed, before an object of
+// `bytes` is made. Throws EObjectBudgetExceeded.
+inline void ChargeObjectBudget(std::int64_t bytes) {
+  if (TObjectBudget* b = CurrentObjectBudget()) b->Charge(bytes);
+}
+
+// Gives back a charge of ChargeObjectBudget for an object let go at once.
+inline void ReleaseObjectBudget(std::int64_t bytes) {
+  if (TObjectBudget* b = CurrentObjectBudget()) b->Release(bytes);
+}
+
+// Charges memory held for a while (a copy of a block) and gives it back when
+// it goes. Throws EObjectBudgetExceeded.
+class TObjectBudgetHold {
+ public:
+  explicit TObjectBudgetHold(std::int64_t bytes) : budget_(CurrentObjectBudget()) {
+    if (budget_ == nullptr) return;
+    budget_->Charge(bytes);
+    bytes_ = bytes;
+  }
+  ~TObjectBudgetHold() {
+    if (budget_ != nullptr) budget_->Release(bytes_);
+  }
+  TObjectBudgetHold(const TObjectBudgetHold&) = delete;
+  TObjectBudgetHold& operator=(const TObjectBudgetHold&) = delete;
+
+ private:
+  TObjectBudget* budget_;
+  std::int64_t bytes_ = 0;
+};
+
+}  // namespace orven
