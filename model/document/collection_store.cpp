@@ -179,7 +179,7 @@ void InflateCollection(TMemoryStream& raw, TCollectionRasc& into, std::string_vi
   }
   plain.SetPosition(0);
   // The document's own budget, for the bytes the blob inflated to.
-  TObjectBudgetScope budget(plain.Size(), kObjectBudgetPerStreamByte, true);
+  TObjectBudgetScope budget(plain.Size(), kStreamBudgetRate, true);
   if (inflateFailure) {
     // Read what could be inflated, so the collection is left as far as the
     // blob was readable; the inflater's error is the one that counts. Output

@@ -43,8 +43,8 @@ void DeflateCollection(const TCollectionRasc& collection, TMemoryStream& out, bo
 // reads nothing. `documentLabel` names the document in error texts. The read
 // has a memory budget of its own for the inflated bytes (model/rascenka/
 // object_budget.h): the document's sections, rate items, resources and
-// corrections may take kObjectBudgetBaseBytes plus
-// kObjectBudgetPerStreamByte bytes per byte of section stream.
+// corrections may take kStreamBudgetRate's base plus its rate per byte of
+// section stream.
 //
 // Throws EReadError naming the document when the blob is not a zlib stream,
 // is cut short or damaged, or would inflate beyond `maxBytes`; what could be

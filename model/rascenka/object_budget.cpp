@@ -16,17 +16,17 @@ std::int64_t WholeMegabytes(std::int64_t bytes) { return (bytes + kMegabyte - 1)
 
 }  // namespace
 
-std::int64_t ObjectBudgetAllowance(std::int64_t formBytes, std::int64_t perByte) {
+std::int64_t ObjectBudgetAllowance(std::int64_t formBytes, TObjectBudgetRate rate) {
   if (formBytes < 0) formBytes = 0;
   // A form that large is refused by its own caps long before; saturating
   // keeps the sum meaningful all the same.
-  const std::int64_t room = std::numeric_limits<std::int64_t>::max() - kObjectBudgetBaseBytes;
-  if (perByte > 0 && formBytes > room / perByte) return std::numeric_limits<std::int64_t>::max();
-  return kObjectBudgetBaseBytes + formBytes * perByte;
+  const std::int64_t room = std::numeric_limits<std::int64_t>::max() - rate.BaseBytes;
+  if (rate.PerByte > 0 && formBytes > room / rate.PerByte) return std::numeric_limits<std::int64_t>::max();
+  return rate.BaseBytes + formBytes * rate.PerByte;
 }
 
-TObjectBudget::TObjectBudget(std::int64_t formBytes, std::int64_t perByte)
-    : formBytes_(formBytes < 0 ? 0 : formBytes), allowance_(ObjectBudgetAllowance(formBytes, perByte)) {}
+TObjectBudget::TObjectBudget(std::int64_t formBytes, TObjectBudgetRate rate)
+    : formBytes_(formBytes < 0 ? 0 : formBytes), allowance_(ObjectBudgetAllowance(formBytes, rate)) {}
 
 void TObjectBudget::Charge(std::int64_t bytes) {
   if (exceeded_ || bytes > allowance_ - used_) {
@@ -42,10 +42,10 @@ void TObjectBudget::Refuse() const {
                               " " + std::to_string(formBytes_) + " " + T("байт"));
 }
 
-TObjectBudgetScope::TObjectBudgetScope(std::int64_t formBytes, std::int64_t perByte, bool fresh)
+TObjectBudgetScope::TObjectBudgetScope(std::int64_t formBytes, TObjectBudgetRate rate, bool fresh)
     : previous_(gThreadBudget) {
   if (fresh || previous_ == nullptr) {
-    own_.emplace(formBytes, perByte);
+    own_.emplace(formBytes, rate);
     gThreadBudget = &*own_;
   }
   active_ = gThreadBudget;

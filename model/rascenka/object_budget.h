@@ -9,27 +9,30 @@
 // makes gigabytes of objects. Counts checked against the bytes left do not
 // help: each entry is honestly there.
 //
-// The rule. Every object a reader makes from a stored form is charged its
-// estimated memory (the object, its coefficient set, its place in its list)
-// before it is made, and every copy of a block while the reader holds it. One
-// read of one document may make at most
+// The rule: objects made may not take more memory than the bytes they come
+// from describe at the density our records have. Every object a reader makes
+// is charged its estimated memory (the object, its coefficient set, its
+// place in its list) before it is made, and so is every copy of a block
+// while the reader holds it. One read of one document may make at most
 //
-//     kObjectBudgetBaseBytes + kObjectBudgetPerStreamByte x stream bytes
-//   (kObjectBudgetPerXmlByte x bytes of XML text for the XML form)
+//     base + per-byte rate x bytes of the form read
 //
-// where the stream bytes are those of the plain section stream (the LIST blob
-// inflated) or of the run being read. Written normally, a rate item takes
-// 12 KB of stream for 32 KB of memory and a resource 390 bytes for 1.2 KB: a
-// real collection needs at most 3.5 bytes of memory per byte of stream
-// whatever its size, so 16 leaves it far from the limit. Sections alone
-// are dearer (7.5 KB stored for 240 KB): the base part pays for some 500
-// empty ones, and every section holding a rate item pays for itself. A
-// stream of tiny entries is refused once it has made the base part and 16
-// bytes per stream byte: 80 MB for a blob of 1 KB. A blob's stream is capped
-// at kMaxInflatedCollectionBytes (model/document/collection_store.h), which
-// caps any read at 64 MB + 16 x 512 MB. XML names every field and leaves
-// defaults out, hence its higher rate; an XML text is not packed, so the
-// rate applies to bytes the sender really sent.
+// Section stream (a LIST blob inflated, or the run read): 1 MB + 40 per
+// byte. Written as any writer writes them, a rate item takes 12 KB of stream
+// for 32 KB of memory, a resource 390 bytes for 1.2 KB, a correction some 60
+// bytes for 400, and even an empty section (whose coefficient set alone is
+// 7 KB stored) 7.5 KB for 236 KB: nothing real needs more than 32 bytes per
+// byte, so no real estimate, whatever its size or shape, meets the limit.
+// Tiny entries do: a blob of 1 KB (at most about 1 MB of stream) may make 41
+// MB. The base is small on purpose: a project's documents each have their
+// own budget, and what they may make together stays in proportion to the
+// bytes stored for them. (A blob inflates to kMaxInflatedCollectionBytes at
+// most, from no less than some 500 KB.)
+//
+// XML form: 64 MB + 64 per byte of text. XML leaves out what is at its
+// default value, so a section element without a coefficient set is a few
+// dozen bytes; the base pays for some 270 of them, and a position of 1 KB
+// of text pays for more than itself.
 //
 // A budget is per thread: the outermost reader (or the document's collection
 // loader) installs it with TObjectBudgetScope, readers nested inside charge
@@ -45,17 +48,20 @@
 
 namespace orven {
 
-inline constexpr std::int64_t kObjectBudgetBaseBytes = std::int64_t{64} << 20;
-inline constexpr std::int64_t kObjectBudgetPerStreamByte = 16;
-inline constexpr std::int64_t kObjectBudgetPerXmlByte = 64;
+// The allowance of a form: base bytes plus bytes per byte of the form.
+struct TObjectBudgetRate {
+  std::int64_t BaseBytes;
+  std::int64_t PerByte;
+};
+inline constexpr TObjectBudgetRate kStreamBudgetRate{std::int64_t{1} << 20, 40};
+inline constexpr TObjectBudgetRate kXmlBudgetRate{std::int64_t{64} << 20, 64};
 
 // What a coefficient set holds on the heap, beside the object that owns it.
 inline constexpr std::int64_t kCoefficientSetHeapBytes =
     static_cast<std::int64_t>(kKoeffCount) * static_cast<std::int64_t>(sizeof(TParamKoefItem));
 
-// The allowance of a read of `formBytes` bytes at `perByte` bytes of memory
-// per byte of the form.
-std::int64_t ObjectBudgetAllowance(std::int64_t formBytes, std::int64_t perByte);
+// The allowance of a read of `formBytes` bytes of a form of that rate.
+std::int64_t ObjectBudgetAllowance(std::int64_t formBytes, TObjectBudgetRate rate);
 
 // A read's budget ran out. A stream read error, so that every stream reader
 // passes it on as one; the XML reader turns it into EInvalid. The text names
@@ -67,7 +73,7 @@ class EObjectBudgetExceeded : public EReadError {
 
 class TObjectBudget {
  public:
-  TObjectBudget(std::int64_t formBytes, std::int64_t perByte);
+  TObjectBudget(std::int64_t formBytes, TObjectBudgetRate rate);
 
   // Adds `bytes` to what the read holds. Throws EObjectBudgetExceeded when
   // that passes the allowance, and from then on at every charge.
@@ -93,7 +99,7 @@ class TObjectBudget {
 // passes `fresh`, so each document has its own.
 class TObjectBudgetScope {
  public:
-  explicit TObjectBudgetScope(std::int64_t formBytes, std::int64_t perByte = kObjectBudgetPerStreamByte,
+  explicit TObjectBudgetScope(std::int64_t formBytes, TObjectBudgetRate rate = kStreamBudgetRate,
                               bool fresh = false);
   ~TObjectBudgetScope();
   TObjectBudgetScope(const TObjectBudgetScope&) = delete;

@@ -243,7 +243,7 @@ class TCollectionRasc {
   // Reads the section element into this section (entries are appended).
   // `keepPercents` is the normative-base setting of the parameters the
   // coefficient set's reader takes. Sections and rate items made are charged
-  // to a memory budget for the element's XML text (kObjectBudgetPerXmlByte);
+  // to a memory budget for the element's XML text (kXmlBudgetRate);
   // the installed rate-item reader charges what it makes inside an item with
   // ChargeObjectBudget. Throws EInvalid when a number attribute holds no
   // number, a position is met and no rate-item reader is installed, sections

@@ -52,7 +52,7 @@ void SetRascenkaXmlReader(TRascenkaXmlReader reader) { XmlItemReader() = std::mo
 
 void TCollectionRasc::LoadFromXml(const pugi::xml_node& node, const TCurParam* parameters, int mode,
                                   const THProperties* parentCoefficients, int flag, bool keepPercents) {
-  TObjectBudgetScope budget(XmlTextBytes(node), kObjectBudgetPerXmlByte);
+  TObjectBudgetScope budget(XmlTextBytes(node), kXmlBudgetRate);
   try {
     LoadFromXmlAt(node, parameters, mode, parentCoefficients, flag, keepPercents, 0);
   } catch (const EObjectBudgetExceeded& e) {

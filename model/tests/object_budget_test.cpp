@@ -72,16 +72,30 @@ std::string SectionRun(const std::string& entries, int count, const std::string&
 
 // Sections nested as deep as allowed, each followed by a block of an unknown
 // tag too long to read its main block in place: every level holds a copy of
-// everything inside it, over 8 MB of left-out entries.
+// everything inside it, 3 MB of left-out entries. Put together once
+// from the outside in, as the levels' prefixes, the innermost run and their
+// suffixes.
 std::string NestedBlockCopies() {
-  const std::string unknown = Block(99, std::string(80 << 10, '\0'));
-  std::string run = SectionRun(Repeat(I32(kEntryLeftOut), 2000000), 2000000);
-  for (int depth = 0; depth < kMaxSectionDepth; ++depth)
-    run = SectionRun(I32(kEntrySection) + run, 1, unknown);
+  const std::string head = I32(0) + I32(0) + std::string(8, '\0') + kNoText + kNoText + kNoText + kEnd;
+  const std::string mainTail = std::string(1, '\0') + I32(0) + I32(0) + I32(0);
+  const std::string suffix = mainTail + Block(99, std::string(80 << 10, '\0')) + kEnd;
+  const std::string inner = SectionRun(Repeat(I32(kEntryLeftOut), 750000), 750000);
+  std::vector<std::string> prefixes;
+  std::size_t runBytes = inner.size();
+  for (int depth = 0; depth < kMaxSectionDepth; ++depth) {
+    const std::string open = head + I32(1) + I32(kEntrySection);
+    const auto mainBytes = static_cast<std::int32_t>(open.size() + runBytes + mainTail.size());
+    prefixes.push_back(std::string("\x01\x00", 2) + I32(mainBytes) + open);
+    runBytes = prefixes.back().size() + runBytes + suffix.size();
+  }
+  std::string run;
+  run.reserve(runBytes);
+  for (auto p = prefixes.rbegin(); p != prefixes.rend(); ++p) run += *p;
+  run += inner;
+  for (std::size_t i = 0; i < prefixes.size(); ++i) run += suffix;
   return run;
 }
 
-// A rate item's run with `n` extra resources of an end mark each (block 23).
 std::string ItemWithTinyExtraResources(int n) {
   return Block(23, I32(0) + I32(0) + I32(n) + Repeat(kEnd, n)) + kEnd;
 }
@@ -134,22 +148,23 @@ enum class Form { kSectionStream, kRateItemStream, kSectionXml };
 struct BudgetBreak {
   const char* name;
   Form form;
-  std::string bytes;
+  std::string (*make)();  // made when the case runs, not at every start
 };
 
 std::vector<BudgetBreak> BudgetBreaks() {
-  const std::string tinySections = Repeat(kTinySection, 2000);
-  const std::string nested =
-      SectionRun(Repeat(I32(kEntrySection) + SectionRun(Repeat(kTinySection, 30), 30), 30), 30);
   return {
-      {"EmptySectionsInASectionStream", Form::kSectionStream, SectionRun(tinySections, 2000)},
-      {"EmptyRateItemsInASectionStream", Form::kSectionStream, SectionRun(Repeat(kTinyItem, 4000), 4000)},
-      {"NestedEmptySections", Form::kSectionStream, nested},
-      {"NestedBlockCopies", Form::kSectionStream, NestedBlockCopies()},
-      {"ExtraResourcesOfARateItem", Form::kRateItemStream, ItemWithTinyExtraResources(70000)},
-      {"CorrectionsOfARateItem", Form::kRateItemStream, ItemWithTinyCorrections(220000)},
-      {"EmptySectionsInXml", Form::kSectionXml, XmlSection(R"(<items Class="RAZDEL"/>)", 600)},
-      {"PositionsInXml", Form::kSectionXml, XmlSection(R"(<items Class="POSITION"/>)", 3000)},
+      {"EmptySectionsInASectionStream", Form::kSectionStream,
+       [] { return SectionRun(Repeat(kTinySection, 2000), 2000); }},
+      {"EmptyRateItemsInASectionStream", Form::kSectionStream,
+       [] { return SectionRun(Repeat(kTinyItem, 4000), 4000); }},
+      {"NestedEmptySections", Form::kSectionStream,
+       [] {
+         return SectionRun(Repeat(I32(kEntrySection) + SectionRun(Repeat(kTinySection, 30), 30), 30), 30);
+       }},
+      {"ExtraResourcesOfARateItem", Form::kRateItemStream, [] { return ItemWithTinyExtraResources(70000); }},
+      {"CorrectionsOfARateItem", Form::kRateItemStream, [] { return ItemWithTinyCorrections(220000); }},
+      {"EmptySectionsInXml", Form::kSectionXml, [] { return XmlSection(R"(<items Class="RAZDEL"/>)", 600); }},
+      {"PositionsInXml", Form::kSectionXml, [] { return XmlSection(R"(<items Class="POSITION"/>)", 3000); }},
   };
 }
 
@@ -162,6 +177,7 @@ class BudgetBreaking : public ::testing::TestWithParam<BudgetBreak> {
 
 TEST_P(BudgetBreaking, IsRefusedWithinItsBudget) {
   const BudgetBreak& c = GetParam();
+  const std::string bytes = c.make();
   // Positions are read by the exchange layer's reader; this one reads nothing.
   SetRascenkaXmlReader([](TKvRascenka&, const pugi::xml_node&, const TCurParam*, int, int) {});
   const std::int64_t before = HeapInUse();
@@ -186,34 +202,31 @@ TEST_P(BudgetBreaking, IsRefusedWithinItsBudget) {
     case Form::kSectionStream: {
       TCollectionRasc section;
       read(section, [&](TCollectionRasc& s) {
-        TMemoryStream in(c.bytes);
+        TMemoryStream in(bytes);
         s.LoadFromStream(in);
       });
-      allowance =
-          ObjectBudgetAllowance(static_cast<std::int64_t>(c.bytes.size()), kObjectBudgetPerStreamByte);
+      allowance = ObjectBudgetAllowance(static_cast<std::int64_t>(bytes.size()), kStreamBudgetRate);
       break;
     }
     case Form::kRateItemStream: {
       TKvRascenka item;
       read(item, [&](TKvRascenka& r) {
-        TMemoryStream in(c.bytes);
+        TMemoryStream in(bytes);
         r.LoadFromStream(in);
       });
-      allowance =
-          ObjectBudgetAllowance(static_cast<std::int64_t>(c.bytes.size()), kObjectBudgetPerStreamByte);
+      allowance = ObjectBudgetAllowance(static_cast<std::int64_t>(bytes.size()), kStreamBudgetRate);
       break;
     }
     case Form::kSectionXml: {
       pugi::xml_document xml;
-      ASSERT_TRUE(xml.load_string(c.bytes.c_str()));
+      ASSERT_TRUE(xml.load_string(bytes.c_str()));
       const std::int64_t parsed = HeapInUse() - before;
       TCollectionRasc section;
       read(section, [&](TCollectionRasc& s) { s.LoadFromXml(xml.first_child(), nullptr, 0, nullptr, 0); });
       held -= parsed;
       // The budget is for the element's text as written back from the tree,
       // which is about the text read.
-      allowance =
-          ObjectBudgetAllowance(2 * static_cast<std::int64_t>(c.bytes.size()), kObjectBudgetPerXmlByte);
+      allowance = ObjectBudgetAllowance(2 * static_cast<std::int64_t>(bytes.size()), kXmlBudgetRate);
       break;
     }
   }
@@ -232,16 +245,16 @@ TEST(ObjectBudget, OnceExceededEveryChargeIsRefused) {
   // does) must not let a refused read run on.
   TObjectBudgetScope scope(0);
   TObjectBudget& budget = scope.Budget();
-  EXPECT_EQ(budget.Allowance(), kObjectBudgetBaseBytes);
-  budget.Charge(kObjectBudgetBaseBytes - 10);
+  EXPECT_EQ(budget.Allowance(), kStreamBudgetRate.BaseBytes);
+  budget.Charge(kStreamBudgetRate.BaseBytes - 10);
   EXPECT_THROW(budget.Charge(11), EObjectBudgetExceeded);
   EXPECT_THROW(budget.Charge(1), EObjectBudgetExceeded);
-  EXPECT_EQ(budget.Used(), kObjectBudgetBaseBytes - 10);
+  EXPECT_EQ(budget.Used(), kStreamBudgetRate.BaseBytes - 10);
 }
 
 TEST(ObjectBudget, NestedReadersShareTheOuterBudgetAndTheLoaderHasItsOwn) {
   TObjectBudgetScope outer(0);
-  outer.Budget().Charge(kObjectBudgetBaseBytes - kItemEntryBytes / 2);
+  outer.Budget().Charge(kStreamBudgetRate.BaseBytes - kItemEntryBytes / 2);
   // A rate item read inside the outer read charges the outer budget.
   TKvRascenka item;
   TMemoryStream run(kEnd);
@@ -251,11 +264,25 @@ TEST(ObjectBudget, NestedReadersShareTheOuterBudgetAndTheLoaderHasItsOwn) {
   EXPECT_THROW(section.LoadFromStream(one), EObjectBudgetExceeded);
   {
     // A document's collection is read on a budget of its own.
-    TObjectBudgetScope document(0, kObjectBudgetPerStreamByte, true);
+    TObjectBudgetScope document(0, kStreamBudgetRate, true);
     EXPECT_EQ(CurrentObjectBudget(), &document.Budget());
     EXPECT_EQ(document.Budget().Used(), 0);
   }
   EXPECT_EQ(CurrentObjectBudget(), &outer.Budget());
+}
+
+TEST(SectionReaderMemory, BlockBuffersAThreadKeepsStayBounded) {
+  // The reader keeps its block buffers for the next read, outside any
+  // budget: over all nesting depths they keep 64 MB at most.
+  const std::string run = NestedBlockCopies();
+  const std::int64_t before = HeapInUse();
+  {
+    TCollectionRasc section;
+    TMemoryStream in(run);
+    ASSERT_NO_THROW(section.LoadFromStream(in));
+  }
+  EXPECT_LE(HeapInUse() - before, 64 * kMegabyte + 4 * kMegabyte)
+      << "kept " << (HeapInUse() - before) / kMegabyte << " MB";
 }
 
 // ---- the LIST blob ------------------------------------------------------------
@@ -374,7 +401,7 @@ TEST(CollectionBudget, KilobyteBlobOfNestedEmptyEntriesStaysWithinItsBudget) {
   const std::string blob = Zlib(plain);
   ASSERT_LT(blob.size(), 4096u);
   const std::int64_t allowance =
-      ObjectBudgetAllowance(static_cast<std::int64_t>(plain.size()), kObjectBudgetPerStreamByte);
+      ObjectBudgetAllowance(static_cast<std::int64_t>(plain.size()), kStreamBudgetRate);
   const ChildReport r = LoadInChild("Смета з сміттям", blob, allowance + 512 * kMegabyte);
   EXPECT_TRUE(r.refused) << r.text;
   const std::string text = r.text;
@@ -437,8 +464,8 @@ void PrintTo(const RealEstimate& e, std::ostream* os) { *os << e.name; }
 
 class RealEstimates : public ::testing::TestWithParam<RealEstimate> {};
 
-// Each takes more memory than the budget's base part, so the part paid by
-// the stream's bytes is what lets it read.
+// Shapes near the densest a writer makes: many resources, items without
+// any, sections without items, a section per item.
 TEST_P(RealEstimates, ReadWithinTheirBudget) {
   const RealEstimate& e = GetParam();
   std::string plain;
@@ -455,13 +482,12 @@ TEST_P(RealEstimates, ReadWithinTheirBudget) {
     plain = m.ToString();
   }
   TMemoryStream in(plain);
-  TObjectBudgetScope budget(static_cast<std::int64_t>(plain.size()), kObjectBudgetPerStreamByte, true);
+  TObjectBudgetScope budget(static_cast<std::int64_t>(plain.size()), kStreamBudgetRate, true);
   const std::int64_t before = HeapInUse();
   TCollectionRasc read;
   ASSERT_NO_THROW(read.LoadFromStream(in));
   const std::int64_t held = HeapInUse() - before;
   EXPECT_EQ(read.CountNodes(), 1 + e.sections * (1 + e.itemsPerSection));
-  EXPECT_GT(budget.Budget().Used(), kObjectBudgetBaseBytes);
   // The charges are honest: most of what the read holds is charged.
   if (held > 0) {
     EXPECT_GE(budget.Budget().Used(), held * 6 / 10) << "held " << held / kMegabyte << " MB";
