@@ -12,14 +12,15 @@
 // The rule: objects made may not take more memory than the bytes they come
 // from describe at the density our records have. Every object a reader makes
 // is charged its estimated memory (the object, its coefficient set, its
-// place in its list) before it is made, and so is every copy of a block
-// while the reader holds it. One read of one document may make at most
+// place in its list) before it is made. The readers read blocks in place, so
+// what a read holds beside its objects is the form itself. One read of one
+// document may make at most
 //
 //     base + per-byte rate x bytes of the form read
 //
 // Section stream (a LIST blob inflated, or the run read): 1 MB + 40 per
 // byte. Written as any writer writes them, a rate item takes 12 KB of stream
-// for 32 KB of memory, a resource 390 bytes for 1.2 KB, a correction some 60
+// for 32 KB of memory, a resource 390 bytes for 1.2 KB, a correction some 70
 // bytes for 400, and even an empty section (whose coefficient set alone is
 // 7 KB stored) 7.5 KB for 236 KB: nothing real needs more than 32 bytes per
 // byte, so no real estimate, whatever its size or shape, meets the limit.
@@ -78,7 +79,7 @@ class TObjectBudget {
   // Adds `bytes` to what the read holds. Throws EObjectBudgetExceeded when
   // that passes the allowance, and from then on at every charge.
   void Charge(std::int64_t bytes);
-  // Gives back a charge for memory the read let go (a block copy).
+  // Gives back a charge for an object the read let go at once.
   void Release(std::int64_t bytes) { used_ -= bytes; }
 
   std::int64_t Allowance() const { return allowance_; }
@@ -127,25 +128,5 @@ inline void ChargeObjectBudget(std::int64_t bytes) {
 inline void ReleaseObjectBudget(std::int64_t bytes) {
   if (TObjectBudget* b = CurrentObjectBudget()) b->Release(bytes);
 }
-
-// Charges memory held for a while (a copy of a block) and gives it back when
-// it goes. Throws EObjectBudgetExceeded.
-class TObjectBudgetHold {
- public:
-  explicit TObjectBudgetHold(std::int64_t bytes) : budget_(CurrentObjectBudget()) {
-    if (budget_ == nullptr) return;
-    budget_->Charge(bytes);
-    bytes_ = bytes;
-  }
-  ~TObjectBudgetHold() {
-    if (budget_ != nullptr) budget_->Release(bytes_);
-  }
-  TObjectBudgetHold(const TObjectBudgetHold&) = delete;
-  TObjectBudgetHold& operator=(const TObjectBudgetHold&) = delete;
-
- private:
-  TObjectBudget* budget_;
-  std::int64_t bytes_ = 0;
-};
 
 }  // namespace orven

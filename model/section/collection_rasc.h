@@ -45,7 +45,7 @@ inline constexpr std::int32_t kEntryLeftOut = 200;
 inline constexpr std::int32_t kNumEscape = -150000;
 
 // Nesting of sections a stream or XML reader accepts; deeper input is refused
-// before it can exhaust the stack (each level holds a copy of its block).
+// before it can exhaust the stack.
 inline constexpr int kMaxSectionDepth = 32;
 
 // Grouped-position record of a section.
@@ -253,7 +253,7 @@ class TCollectionRasc {
 
  private:
   void LoadFromStreamAt(TStream& source, int flag, int depth);
-  void ReadMainBlock(TMemoryStream& b, int flag, int depth);
+  void ReadMainBlock(TMemoryView& b, int flag, int depth);
   void LoadFromXmlAt(const pugi::xml_node& node, const TCurParam* parameters, int mode,
                      const THProperties* parentCoefficients, int flag, bool keepPercents, int depth);
   void PassDown();

@@ -271,9 +271,9 @@ TEST(ObjectBudget, NestedReadersShareTheOuterBudgetAndTheLoaderHasItsOwn) {
   EXPECT_EQ(CurrentObjectBudget(), &outer.Budget());
 }
 
-TEST(SectionReaderMemory, BlockBuffersAThreadKeepsStayBounded) {
-  // The reader keeps its block buffers for the next read, outside any
-  // budget: over all nesting depths they keep 64 MB at most.
+TEST(SectionReaderMemory, NestedSectionsAreReadInPlace) {
+  // A reader that copied each level's main block would hold some 100 MB
+  // here while reading, outside any budget, and keep buffers afterwards.
   const std::string run = NestedBlockCopies();
   const std::int64_t before = HeapInUse();
   {
@@ -281,8 +281,7 @@ TEST(SectionReaderMemory, BlockBuffersAThreadKeepsStayBounded) {
     TMemoryStream in(run);
     ASSERT_NO_THROW(section.LoadFromStream(in));
   }
-  EXPECT_LE(HeapInUse() - before, 64 * kMegabyte + 4 * kMegabyte)
-      << "kept " << (HeapInUse() - before) / kMegabyte << " MB";
+  EXPECT_LE(HeapInUse() - before, 4 * kMegabyte) << "kept " << (HeapInUse() - before) / kMegabyte << " MB";
 }
 
 // ---- the LIST blob ------------------------------------------------------------
