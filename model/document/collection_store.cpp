@@ -240,11 +240,15 @@ bool LoadCollection(TKvDocument& doc, bool reload) {
     refill = true;
   }
   TCollectionRasc& c = *doc.Collection;
+  // A collection an earlier load left part-read is read again: used as it
+  // is, it would price less than the document holds.
+  if (!c.ReadWhole) refill = true;
   if (!refill) {
     c.InheritCoefficients(&doc);
     return c.HasEntries();
   }
   c.ClearEntries();
+  c.ReadWhole = false;
   {
     TRewind rewind{doc.RawList};
     if (doc.RawList.Size() == 0) {
@@ -255,6 +259,7 @@ bool LoadCollection(TKvDocument& doc, bool reload) {
       InflateCollection(doc.RawList, c, CollectionDocumentLabel(doc));
     }
   }
+  c.ReadWhole = true;
   if (c.PurgeExpiredDeleted()) MarkListChanged(doc);
   c.InheritCoefficients(&doc);
   AssignUniqueNumbers(doc, c);
@@ -266,6 +271,9 @@ bool LoadCollection(TKvDocument& doc, bool reload) {
 void StoreCollection(TKvDocument& doc, bool force, bool purgeDeleted) {
   TRewind rewind{doc.RawList};
   if (doc.Collection) {
+    // Written, a part-read collection would take the rest of the blob with
+    // it: the blob stays as stored.
+    if (!doc.Collection->ReadWhole) return;
     AssignUniqueNumbers(doc, *doc.Collection);
     if (force || doc.ListDirty) {
       DeflateCollection(*doc.Collection, doc.RawList, purgeDeleted);

@@ -70,7 +70,7 @@ void InflateBytes(std::string_view blob, TMemoryStream& out, std::string_view do
 
 // Makes the document's collection available. Below kind 10: false and no
 // collection. Otherwise the collection is created when missing and refilled
-// when just created or `reload`: emptied; with an empty RawList the LIST
+// when just created, `reload` or not read whole before: emptied; with an empty RawList the LIST
 // blob is fetched through DocumentListSource() under DocumentListLock();
 // the blob is read; expired deleted entries are purged (ListDirty and the
 // change mark when any went); then coefficients are inherited, unique
@@ -79,11 +79,12 @@ void InflateBytes(std::string_view blob, TMemoryStream& out, std::string_view do
 // Without refilling only the coefficients are inherited. True when the
 // collection holds at least one entry. Throws what InflateCollection and
 // the list source throw; the collection is then left as InflateCollection
-// leaves it (as far as it was read, or empty when over its budget) and
-// RawList keeps its bytes.
+// leaves it (as far as it was read, or empty when over its budget) with
+// ReadWhole off, and RawList keeps its bytes.
 bool LoadCollection(TKvDocument& doc, bool reload);
 
-// With a collection: assigns unique numbers (a new counter sets ListDirty
+// With a collection: nothing when it was not read whole (RawList keeps the
+// stored blob); else assigns unique numbers (a new counter sets ListDirty
 // and the change mark), then with `force` or ListDirty rewrites RawList
 // from the collection and sets ListDirty and the change mark. Without one,
 // a local estimate with an empty RawList fetches its LIST blob (no lock).

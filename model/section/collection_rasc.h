@@ -114,6 +114,11 @@ class TCollectionRasc {
   std::optional<std::string> StdFragment;
   std::optional<std::string> Commissioning;
   bool Zakladka = false;  // [2]
+  // False for a document's collection whose stored form was not read whole
+  // (its blob damaged, over its budget or not fetched): it holds less than
+  // the blob, so it is read again rather than used and never stored over the
+  // blob (model/document/collection_store.h).
+  bool ReadWhole = true;
   double FirstItemRatio = 1.0;
   bool OwnVolumes = false;
   double AuxAmount2 = 0;       // [12]

@@ -292,6 +292,7 @@ TEST(CollectionBudget, RefusedBlobNamesTheDocumentKeepsRawListAndLetsTheJunkGo) 
   const std::string plain = SectionRun(Repeat(kTinyItem, 3000) + Repeat(kTinySection, 300), 3300);
   const std::string blob = Zlib(plain);
   auto doc = LocalEstimate("Кошторис 7", blob);
+  doc->ListDirty = false;
   const std::int64_t before = HeapInUse();
   try {
     LoadCollection(*doc, false);
@@ -307,6 +308,11 @@ TEST(CollectionBudget, RefusedBlobNamesTheDocumentKeepsRawListAndLetsTheJunkGo) 
   ASSERT_TRUE(doc->Collection);
   EXPECT_EQ(doc->Collection->Count(), 0);
   EXPECT_LE(HeapInUse() - before, 4 * kMegabyte);
+  // Neither used as an empty estimate nor saved over the stored blob.
+  EXPECT_THROW(LoadCollection(*doc, false), EObjectBudgetExceeded);
+  StoreCollection(*doc, true, false);
+  EXPECT_EQ(doc->RawList.ToString(), blob);
+  EXPECT_FALSE(doc->ListDirty);
 }
 
 // The result a child process hands back through a pipe.
