@@ -49,10 +49,12 @@ std::string SectionRun(const std::string& entries, int count) {
   return Block(1, head + I32(count) + entries + tail) + kEnd;
 }
 
-// A megabyte of nested empty sections and rate items.
+// Nested empty sections and rate items: 100 KB of stream asking for some
+// 2 GB of objects, refused after a few megabytes (quick enough for the
+// fuzzer to mutate; the test suite reads a megabyte of them).
 std::string NestedTiny() {
   const std::string inner = SectionRun(Repeat(kTinyItem, 1000) + Repeat(kTinySection, 700), 1700);
-  return SectionRun(Repeat(I32(kEntrySection) + inner, 100), 100);
+  return SectionRun(Repeat(I32(kEntrySection) + inner, 10), 10);
 }
 
 std::string Zlib(const std::string& plain) {
