@@ -70,12 +70,13 @@ void InflateBytes(std::string_view blob, TMemoryStream& out, std::string_view do
 
 // Makes the document's collection available. Below kind 10: false and no
 // collection. Otherwise the collection is created when missing and refilled
-// when just created, `reload` or not read whole before: emptied; with an empty RawList the LIST
-// blob is fetched through DocumentListSource() under DocumentListLock();
-// the blob is read; expired deleted entries are purged (ListDirty and the
-// change mark when any went); then coefficients are inherited, unique
-// numbers assigned (a new counter goes to UniqueCounter with ListDirty and
-// the change mark), classifier sets refreshed and rate items numbered.
+// when just created, with `reload` or when not read whole before: emptied;
+// with an empty RawList the LIST blob is fetched through
+// DocumentListSource() under DocumentListLock(); the blob is read; expired
+// deleted entries are purged (ListDirty and the change mark when any went);
+// then coefficients are inherited, unique numbers assigned (a new counter
+// goes to UniqueCounter with ListDirty and the change mark), classifier sets
+// refreshed and rate items numbered.
 // Without refilling only the coefficients are inherited. True when the
 // collection holds at least one entry. Throws what InflateCollection and
 // the list source throw; the collection is then left as InflateCollection
