@@ -1,13 +1,15 @@
 // Feeds arbitrary bytes to the document stream readers (tree and node
 // layouts): they may throw their read error, never crash or over-allocate.
-// A stream that reads is written again, and that form must come back byte
-// for byte.
+// The collections of the local estimates read are loaded from their LIST
+// blobs, within their budgets. A stream that reads is written again, and
+// that form must come back byte for byte.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "model/document/collection_store.h"
 #include "model/document/kv_document.h"
 #include "model/document/project_options.h"
 
@@ -25,6 +27,22 @@ std::string SaveNode(TKvDocument& doc) {
   TMemoryStream out;
   doc.SaveNodeToStream(out);
   return out.ToString();
+}
+
+// Loads the collection of every local estimate of the tree; a refused blob
+// stays as it was.
+void LoadCollections(TKvDocument& doc) {
+  if (doc.Kind >= kDocLocalEstimate) {
+    const std::string blob = doc.RawList.ToString();
+    try {
+      LoadCollection(doc, false);
+    } catch (const EReadError&) {
+      if (doc.RawList.ToString() != blob) std::abort();
+    } catch (const EInvalid&) {
+      if (doc.RawList.ToString() != blob) std::abort();
+    }
+  }
+  for (int i = 0; i < doc.Count(); ++i) LoadCollections(*doc.GetChild(i));
 }
 
 // The written form of what was read reads back to the same form.
@@ -58,6 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       } else {
         root.LoadFromStream(in);
       }
+      LoadCollections(root);
       TMemoryStream out;
       root.SaveToStream(out, false, true);
     } catch (const EReadError&) {

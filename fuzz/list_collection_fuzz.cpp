@@ -3,8 +3,8 @@
 // meets damaged zlib data); even, they are a section stream compressed into
 // a good blob (the section reader meets damaged content). Loading may throw
 // its read error or EInvalid, never crash or over-allocate. A collection
-// that loads is stored into its blob and read back: both must write the
-// same section stream.
+// that loads is stored into its blob and read back: once its form has
+// settled (fuzz::SettledSection), both must write the same section stream.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (!doc.Collection) __builtin_trap();
-  const std::string first = fuzz::StoreSection(*doc.Collection);
+  const std::string first = fuzz::SettledSection(*doc.Collection);
   TMemoryStream packed;
   DeflateBytes(first, packed);
   TCollectionRasc reread;

@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the section stream reader: it may throw its read
 // error or EInvalid, never crash or over-allocate. A section that reads is
-// written and read again: the second writing must give the same bytes as the
-// first. Deleted entries are kept for the comparison (no keeping time).
+// written until its form settles (fuzz::SettledSection), then read again:
+// writing that must give the same bytes. Deleted entries are kept for the
+// comparison (no keeping time).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -21,10 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const EInvalid&) {
     return 0;
   }
-  const std::string first = fuzz::StoreSection(section);
-  TMemoryStream again(first);
+  const std::string settled = fuzz::SettledSection(section);
+  TMemoryStream again(settled);
   TCollectionRasc reread;
   reread.LoadFromStream(again);
-  if (fuzz::StoreSection(reread) != first) __builtin_trap();
+  if (fuzz::StoreSection(reread) != settled) __builtin_trap();
   return 0;
 }

@@ -20,6 +20,17 @@ inline std::string StoreSection(const TCollectionRasc& section) {
   return s.ToString();
 }
 
+// The stored form a section settles on. The writer leaves out an item
+// without a norm source behind a marker that reads as nothing, so the first
+// form written may hold markers the next one does not; from the second form
+// on, writing what was read gives the same bytes.
+inline std::string SettledSection(const TCollectionRasc& section) {
+  TMemoryStream first(StoreSection(section));
+  TCollectionRasc again;
+  again.LoadFromStream(first);  // a written form never fails to read
+  return StoreSection(again);
+}
+
 template <typename T>
 std::string Save(const T& record) {
   TMemoryStream out;

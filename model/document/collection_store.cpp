@@ -15,6 +15,7 @@
 #include "core/number/rounding.h"
 #include "model/document/kv_document.h"
 #include "model/document/project_options.h"
+#include "model/rascenka/object_budget.h"
 #include "model/section/collection_rasc.h"
 #include "model/section/section_services.h"
 #include "model/services/document_list_source.h"
@@ -165,29 +166,41 @@ void DeflateCollection(const TCollectionRasc& collection, TMemoryStream& out, bo
   DeflateBytes(plain.View(), out);
 }
 
-void InflateCollection(TMemoryStream& raw, TCollectionRasc& into, std::string_view documentLabel) {
+void InflateCollection(TMemoryStream& raw, TCollectionRasc& into, std::string_view documentLabel,
+                       std::int64_t maxBytes) {
   TRewind rewind{raw};
   if (raw.Size() <= kEmptyCollectionBlobBytes) return;
   TMemoryStream plain;
   std::exception_ptr inflateFailure;
   try {
-    InflateBytes(raw.View(), plain, documentLabel);
+    InflateBytes(raw.View(), plain, documentLabel, maxBytes);
   } catch (const EReadError&) {
     inflateFailure = std::current_exception();
   }
   plain.SetPosition(0);
+  // The document's own budget, for the bytes the blob inflated to.
+  TObjectBudgetScope budget(plain.Size(), kStreamBudgetRate, true);
   if (inflateFailure) {
     // Read what could be inflated, so the collection is left as far as the
-    // blob was readable; the inflater's error is the one that counts.
-    try {
-      if (plain.Size() > 0) into.LoadFromStream(plain, kCurrentSectionForm);
-    } catch (const std::exception&) {
-      // Expected: the section stream is cut where inflation stopped.
+    // blob was readable; the inflater's error is the one that counts. Output
+    // cut at the cap is not read: the blob is no collection of ours.
+    if (plain.Size() > 0 && plain.Size() < maxBytes) {
+      try {
+        into.LoadFromStream(plain, kCurrentSectionForm);
+      } catch (const EObjectBudgetExceeded&) {
+        into.ClearEntries();
+      } catch (const std::exception&) {
+        // Expected: the section stream is cut where inflation stopped.
+      }
     }
     std::rethrow_exception(inflateFailure);
   }
   try {
     into.LoadFromStream(plain, kCurrentSectionForm);
+  } catch (const EObjectBudgetExceeded& e) {
+    // What was made is junk the size of the budget: let it go now.
+    into.ClearEntries();
+    throw EObjectBudgetExceeded(DocumentPrefix(documentLabel) + ": " + e.what());
   } catch (const EReadError& e) {
     throw EReadError(DocumentPrefix(documentLabel) + ": " + e.what());
   } catch (const EInvalid& e) {
@@ -227,11 +240,15 @@ bool LoadCollection(TKvDocument& doc, bool reload) {
     refill = true;
   }
   TCollectionRasc& c = *doc.Collection;
+  // A collection an earlier load left part-read is read again: used as it
+  // is, it would price less than the document holds.
+  if (!c.ReadWhole) refill = true;
   if (!refill) {
     c.InheritCoefficients(&doc);
     return c.HasEntries();
   }
   c.ClearEntries();
+  c.ReadWhole = false;
   {
     TRewind rewind{doc.RawList};
     if (doc.RawList.Size() == 0) {
@@ -242,6 +259,7 @@ bool LoadCollection(TKvDocument& doc, bool reload) {
       InflateCollection(doc.RawList, c, CollectionDocumentLabel(doc));
     }
   }
+  c.ReadWhole = true;
   if (c.PurgeExpiredDeleted()) MarkListChanged(doc);
   c.InheritCoefficients(&doc);
   AssignUniqueNumbers(doc, c);
@@ -253,6 +271,9 @@ bool LoadCollection(TKvDocument& doc, bool reload) {
 void StoreCollection(TKvDocument& doc, bool force, bool purgeDeleted) {
   TRewind rewind{doc.RawList};
   if (doc.Collection) {
+    // Written, a part-read collection would take the rest of the blob with
+    // it: the blob stays as stored.
+    if (!doc.Collection->ReadWhole) return;
     AssignUniqueNumbers(doc, *doc.Collection);
     if (force || doc.ListDirty) {
       DeflateCollection(*doc.Collection, doc.RawList, purgeDeleted);

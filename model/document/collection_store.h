@@ -40,14 +40,23 @@ void DeflateCollection(const TCollectionRasc& collection, TMemoryStream& out, bo
 
 // Inflates the blob (from its start) and reads the section stream into
 // `into` (which the section reader rebuilds). A blob of 10 bytes or fewer
-// reads nothing. `documentLabel` names the document in error texts. Throws
-// EReadError naming the document when the blob is not a zlib stream, is cut
-// short or damaged, or would inflate beyond kMaxInflatedCollectionBytes;
-// what could be inflated has been read into `into` by then (the collection
-// is left as far as it was read). Throws as TCollectionRasc::LoadFromStream
-// (the text prefixed with the document's name) for a damaged section
-// stream. `raw` keeps its bytes and is left at position 0.
-void InflateCollection(TMemoryStream& raw, TCollectionRasc& into, std::string_view documentLabel = {});
+// reads nothing. `documentLabel` names the document in error texts. The read
+// has a memory budget of its own for the inflated bytes (model/rascenka/
+// object_budget.h): the document's sections, rate items, resources and
+// corrections may take kStreamBudgetRate's base plus its rate per byte of
+// section stream.
+//
+// Throws EReadError naming the document when the blob is not a zlib stream,
+// is cut short or damaged, or would inflate beyond `maxBytes`; what could be
+// inflated has been read into `into` by then (the collection is left as far
+// as it was read), except output cut at `maxBytes`, which is not read at
+// all. Throws EObjectBudgetExceeded (a read error) naming the document when
+// the budget runs out; `into` is then emptied. Throws as
+// TCollectionRasc::LoadFromStream (the text prefixed with the document's
+// name) for a damaged section stream. `raw` keeps its bytes and is left at
+// position 0.
+void InflateCollection(TMemoryStream& raw, TCollectionRasc& into, std::string_view documentLabel = {},
+                       std::int64_t maxBytes = kMaxInflatedCollectionBytes);
 
 // The raw zlib stage alone, for tests and the benchmark: `out` emptied and
 // given the level-1 zlib stream of the bytes; and its inverse (a blob of 10
@@ -61,19 +70,22 @@ void InflateBytes(std::string_view blob, TMemoryStream& out, std::string_view do
 
 // Makes the document's collection available. Below kind 10: false and no
 // collection. Otherwise the collection is created when missing and refilled
-// when just created or `reload`: emptied; with an empty RawList the LIST
-// blob is fetched through DocumentListSource() under DocumentListLock();
-// the blob is read; expired deleted entries are purged (ListDirty and the
-// change mark when any went); then coefficients are inherited, unique
-// numbers assigned (a new counter goes to UniqueCounter with ListDirty and
-// the change mark), classifier sets refreshed and rate items numbered.
+// when just created, with `reload` or when not read whole before: emptied;
+// with an empty RawList the LIST blob is fetched through
+// DocumentListSource() under DocumentListLock(); the blob is read; expired
+// deleted entries are purged (ListDirty and the change mark when any went);
+// then coefficients are inherited, unique numbers assigned (a new counter
+// goes to UniqueCounter with ListDirty and the change mark), classifier sets
+// refreshed and rate items numbered.
 // Without refilling only the coefficients are inherited. True when the
 // collection holds at least one entry. Throws what InflateCollection and
-// the list source throw; the collection is then left as far as it was read
-// and RawList keeps its bytes.
+// the list source throw; the collection is then left as InflateCollection
+// leaves it (as far as it was read, or empty when over its budget) with
+// ReadWhole off, and RawList keeps its bytes.
 bool LoadCollection(TKvDocument& doc, bool reload);
 
-// With a collection: assigns unique numbers (a new counter sets ListDirty
+// With a collection: nothing when it was not read whole (RawList keeps the
+// stored blob); else assigns unique numbers (a new counter sets ListDirty
 // and the change mark), then with `force` or ListDirty rewrites RawList
 // from the collection and sets ListDirty and the change mark. Without one,
 // a local estimate with an empty RawList fetches its LIST blob (no lock).

@@ -319,7 +319,10 @@ class TKvRascenka {
   // are skipped. The closing step (region from its legacy code when no
   // region record was read, displayed code, resource order) runs also when
   // reading fails. Throws EReadError when the run or a block is cut short or
-  // a count exceeds the bytes of its block; EInvalid when a correction
+  // a count exceeds the bytes of its block; EObjectBudgetExceeded (a read
+  // error) when the resources and corrections it makes pass the read's
+  // memory budget (model/rascenka/object_budget.h; without one installed,
+  // a budget for the bytes left in `source`); EInvalid when a correction
   // formula holds a value that is no number.
   void LoadFromStream(TStream& source, int flag = 0);
 

@@ -9,6 +9,7 @@
 #include "core/ids/new_id.h"
 #include "core/stream/tagged.h"
 #include "model/rascenka/kv_rascenka.h"
+#include "model/rascenka/object_budget.h"
 #include "model/rascenka/rascenka_services.h"
 #include "model/records/record_io.h"
 
@@ -30,6 +31,11 @@ constexpr std::size_t kReservedCostBytes = 40 + 24;
 
 // At most this many resource places reserved ahead of a count read.
 constexpr std::int32_t kReservedResources = 256;
+
+// What a resource made from the stream costs the read's budget: the object,
+// the id text drawn for it and its place in the list.
+constexpr std::int64_t kResourceBytes =
+    sizeof(TKvResursFull) + 64 + 2 * sizeof(std::unique_ptr<TKvResursFull>);
 
 // True when TrimText would leave something.
 bool HasNonBlank(std::string_view text) {
@@ -254,12 +260,18 @@ void TKvRascenka::LoadBlock(std::int16_t tag, TMemoryView& b, bool& regionRead, 
       const std::int32_t n = recio::CheckedCount(b, ReadInt(b), kMinRunBytes);
       resources_.reserve(resources_.size() + static_cast<std::size_t>(std::min(n, kReservedResources)));
       for (std::int32_t i = 0; i < n; ++i) {
+        ChargeObjectBudget(kResourceBytes);
         auto r = std::make_unique<TKvResursFull>(kForReading);
         r->LoadFromStream(b);
         if (r->ChangeType == 0 && (r->SourceKind == 2 || r->Norma == 0)) {
           ChangeMarks = static_cast<std::uint8_t>(ChangeMarks | kMarkResourceGap);
         }
-        if (HasNonBlank(r->Obosnov)) AddResource(std::move(r), false);
+        if (HasNonBlank(r->Obosnov)) {
+          AddResource(std::move(r), false);
+        } else {
+          // A blank resource is read and let go: it holds nothing.
+          ReleaseObjectBudget(kResourceBytes);
+        }
       }
       break;
     }
@@ -334,6 +346,7 @@ void TKvRascenka::LoadBlock(std::int16_t tag, TMemoryView& b, bool& regionRead, 
       ExtraResources.clear();
       const std::int32_t n = recio::CheckedCount(b, ReadInt(b), kMinRunBytes);
       for (std::int32_t i = 0; i < n; ++i) {
+        ChargeObjectBudget(kResourceBytes);
         auto r = std::make_unique<TKvResursFull>(kForReading);
         r->LoadFromStream(b);
         ExtraResources.push_back(std::move(r));
@@ -418,6 +431,7 @@ void TKvRascenka::FinishLoading(bool regionRead) {
 }
 
 void TKvRascenka::LoadFromStream(TStream& source, int /*flag*/) {
+  TObjectBudgetScope budget(source.Remaining());
   ClearFields();
   bool regionRead = false;
   // The id is drawn only when the stored form carries none.

@@ -14,6 +14,7 @@
 #include "core/stream/tagged.h"
 #include "core/text/int_text.h"
 #include "model/rascenka/correction_base.h"
+#include "model/rascenka/object_budget.h"
 #include "model/records/record_io.h"
 #include "platform/text/cp1251.h"
 #include "platform/text/utf8.h"
@@ -28,6 +29,8 @@ constexpr const char* kFactorMask = "#0.00####";
 constexpr std::int64_t kShortFactorBytes = 4 + 8;
 constexpr std::int64_t kFullFactorBytes = 4 + 8 + 2 + 4;
 constexpr std::int64_t kItemRunBytes = 2;
+// What a correction made from the stream costs the read's budget.
+constexpr std::int64_t kCorrectionBytes = sizeof(_TPoprItem) + 2 * sizeof(std::unique_ptr<_TPoprItem>);
 
 std::string Underscores2Blanks(std::string text) {
   for (char& c : text) {
@@ -353,6 +356,7 @@ void _TPoprCollect::SaveToStream(TStream& stream) const {
 }
 
 void _TPoprCollect::LoadFromStream(TStream& stream) {
+  TObjectBudgetScope budget(stream.Remaining());
   Clear();
   bool fullFactors = false;
   recio::ReadTaggedRun(stream, [this, &fullFactors](std::int16_t tag, TMemoryStream& b) {
@@ -369,6 +373,7 @@ void _TPoprCollect::LoadFromStream(TStream& stream) {
       }
       const std::int32_t m = recio::CheckedCount(b, recio::ReadInt(b), kItemRunBytes);
       for (std::int32_t i = 0; i < m; ++i) {
+        ChargeObjectBudget(kCorrectionBytes);
         auto item = std::make_unique<_TPoprItem>();
         item->LoadFromStream(b);
         items_.push_back(std::move(item));

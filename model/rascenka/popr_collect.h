@@ -117,8 +117,9 @@ class _TPoprCollect {
   // Clears and reads; every "_" of ResOb becomes a blank, and a stream
   // without block 2 gets its factors from Recalc(false).
   // Throws EReadError when the run or a block is cut short or a count
-  // exceeds the bytes of its block, EInvalid when Recalc meets a value that
-  // is no number.
+  // exceeds the bytes of its block, EObjectBudgetExceeded when the read's
+  // memory budget runs out (model/rascenka/object_budget.h), EInvalid when
+  // Recalc meets a value that is no number.
   void LoadFromStream(TStream& stream);
 
   // Reads the first "PoprCollect" found below the node (nothing changes

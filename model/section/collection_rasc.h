@@ -20,6 +20,7 @@
 
 #include "core/stream/stream.h"
 #include "model/rascenka/kv_rascenka.h"
+#include "model/rascenka/object_budget.h"
 #include "model/rascenka/show_attrib.h"
 #include "model/records/h_properties.h"
 #include "model/records/zatrat_nakop.h"
@@ -44,7 +45,7 @@ inline constexpr std::int32_t kEntryLeftOut = 200;
 inline constexpr std::int32_t kNumEscape = -150000;
 
 // Nesting of sections a stream or XML reader accepts; deeper input is refused
-// before it can exhaust the stack (each level holds a copy of its block).
+// before it can exhaust the stack.
 inline constexpr int kMaxSectionDepth = 32;
 
 // Grouped-position record of a section.
@@ -113,6 +114,11 @@ class TCollectionRasc {
   std::optional<std::string> StdFragment;
   std::optional<std::string> Commissioning;
   bool Zakladka = false;  // [2]
+  // False for a document's collection whose stored form was not read whole
+  // (its blob damaged, over its budget or not fetched): it holds less than
+  // the blob, so it is read again rather than used and never stored over the
+  // blob (model/document/collection_store.h).
+  bool ReadWhole = true;
   double FirstItemRatio = 1.0;
   bool OwnVolumes = false;
   double AuxAmount2 = 0;       // [12]
@@ -229,23 +235,30 @@ class TCollectionRasc {
   void SaveToStream(TStream& dest, bool dropDeleted, int keepingDays, double now) const;
   // Rebuilds the section from the run at the stream's position; entries get
   // no owners here; a marker other than 0 and 100 stands for a left-out
-  // entry. Throws EReadError when the run is cut short, a count exceeds the
-  // bytes left or sections nest deeper than kMaxSectionDepth; EInvalid as the
-  // rate-item reader does. The section is left as far as it was read.
+  // entry. Every section, rate item and resource made is charged to the
+  // read's memory budget (model/rascenka/object_budget.h): the one installed
+  // on the thread, else one for the bytes left in `source`. Throws
+  // EReadError when the run is cut short, a count exceeds the bytes left or
+  // sections nest deeper than kMaxSectionDepth; EObjectBudgetExceeded (a
+  // read error) when the budget runs out; EInvalid as the rate-item reader
+  // does. The section is left as far as it was read.
   void LoadFromStream(TStream& source, int flag = 0);
 
   // ---- XML form -----------------------------------------------------------------
   // Reads the section element into this section (entries are appended).
   // `keepPercents` is the normative-base setting of the parameters the
-  // coefficient set's reader takes. Throws EInvalid when a number attribute
-  // holds no number, a position is met and no rate-item reader is installed,
-  // or sections nest deeper than kMaxSectionDepth.
+  // coefficient set's reader takes. Sections and rate items made are charged
+  // to a memory budget for the element's XML text (kXmlBudgetRate);
+  // the installed rate-item reader charges what it makes inside an item with
+  // ChargeObjectBudget. Throws EInvalid when a number attribute holds no
+  // number, a position is met and no rate-item reader is installed, sections
+  // nest deeper than kMaxSectionDepth or the budget runs out.
   void LoadFromXml(const pugi::xml_node& node, const TCurParam* parameters, int mode,
                    const THProperties* parentCoefficients, int flag, bool keepPercents = false);
 
  private:
   void LoadFromStreamAt(TStream& source, int flag, int depth);
-  void ReadMainBlock(TMemoryStream& b, int flag, int depth);
+  void ReadMainBlock(TMemoryView& b, int flag, int depth);
   void LoadFromXmlAt(const pugi::xml_node& node, const TCurParam* parameters, int mode,
                      const THProperties* parentCoefficients, int flag, bool keepPercents, int depth);
   void PassDown();
@@ -254,6 +267,13 @@ class TCollectionRasc {
 
   std::vector<TSectionEntry> entries_;
 };
+
+// What an entry made by a reader costs the read's memory budget: the object,
+// its coefficient set and its place in the list (which may have doubled).
+inline constexpr std::int64_t kSectionEntryBytes =
+    sizeof(TCollectionRasc) + kCoefficientSetHeapBytes + 2 * sizeof(TSectionEntry);
+inline constexpr std::int64_t kItemEntryBytes =
+    sizeof(TKvRascenka) + kCoefficientSetHeapBytes + 2 * sizeof(TSectionEntry);
 
 // The raw address of an entry, for the removal operations.
 const void* EntryAddress(const TSectionEntry& entry);

@@ -1,14 +1,13 @@
 // The section's run of tagged blocks: tag 1 holds the main record with the
 // runs of the entries nested in it, tags 2 to 14 the further fields.
 #include <algorithm>
-#include <array>
 #include <memory>
 #include <string>
-#include <typeinfo>
 
 #include "core/errors.h"
 #include "core/ids/new_id.h"
 #include "core/stream/tagged.h"
+#include "model/rascenka/object_budget.h"
 #include "model/records/kv_resurs_full.h"
 #include "model/records/record_io.h"
 #include "model/section/collection_rasc.h"
@@ -31,46 +30,6 @@ void WriteByte(TStream& s, bool v) { s.WriteValue<std::uint8_t>(v ? 1 : 0); }
 
 // The smallest entry a count can announce: its marker.
 constexpr std::int64_t kMinEntryBytes = 4;
-
-// At most this many bytes after a section's main block are set aside to read
-// the block in place.
-constexpr std::int64_t kInPlaceTailBytes = 64 << 10;
-
-// The buffer of a section's blocks. The main block holds every entry of the
-// section, megabytes for a large estimate, so each thread keeps one buffer
-// per nesting depth for the next section instead of allocating and faulting
-// in a new one every time. Buffers that grew very large are not kept.
-class TSectionBlockBuffer {
- public:
-  explicit TSectionBlockBuffer(int depth) : slot_(Slots()[static_cast<std::size_t>(depth)]) {
-    if (slot_) {
-      buffer_ = std::move(slot_);
-    } else {
-      buffer_ = std::make_unique<TMemoryStream>();
-    }
-  }
-  ~TSectionBlockBuffer() {
-    if (largest_ > kKeptBytes || slot_) return;
-    buffer_->Clear();
-    slot_ = std::move(buffer_);
-  }
-  TSectionBlockBuffer(const TSectionBlockBuffer&) = delete;
-  TSectionBlockBuffer& operator=(const TSectionBlockBuffer&) = delete;
-
-  TMemoryStream& Block() { return *buffer_; }
-  void Grew() { largest_ = std::max(largest_, buffer_->Size()); }
-
- private:
-  static constexpr std::int64_t kKeptBytes = 64 << 20;
-  static std::array<std::unique_ptr<TMemoryStream>, kMaxSectionDepth + 1>& Slots() {
-    thread_local std::array<std::unique_ptr<TMemoryStream>, kMaxSectionDepth + 1> slots;
-    return slots;
-  }
-
-  std::unique_ptr<TMemoryStream>& slot_;
-  std::unique_ptr<TMemoryStream> buffer_;
-  std::int64_t largest_ = 0;
-};
 
 }  // namespace
 
@@ -150,7 +109,10 @@ void TCollectionRasc::SaveToStream(TStream& dest, bool dropDeleted, int keepingD
   WriteTaggedEndMark(dest);
 }
 
-void TCollectionRasc::LoadFromStream(TStream& source, int flag) { LoadFromStreamAt(source, flag, 0); }
+void TCollectionRasc::LoadFromStream(TStream& source, int flag) {
+  TObjectBudgetScope budget(source.Remaining());
+  LoadFromStreamAt(source, flag, 0);
+}
 
 void TCollectionRasc::LoadFromStreamAt(TStream& source, int flag, int depth) {
   if (depth > kMaxSectionDepth) {
@@ -167,48 +129,15 @@ void TCollectionRasc::LoadFromStreamAt(TStream& source, int flag, int depth) {
   ShowAttrib.Clear();
   AuxText1.clear();
 
-  // The main block holds all the section's entries. From a memory stream
-  // with little after the block it is read in place instead of copied: the
-  // stream is cut at the block's end while the block is read, so the reading
-  // sees the bounds a copy would have, and the bytes after it are put back.
-  auto readMainInPlace = [&](std::int32_t len) {
-    if (typeid(source) != typeid(TMemoryStream)) return false;
-    auto& memory = static_cast<TMemoryStream&>(source);
-    const std::int64_t end = memory.Position() + len;
-    const std::int64_t tailBytes = memory.Size() - end;
-    if (tailBytes > kInPlaceTailBytes) return false;
-    const std::string tail(reinterpret_cast<const char*>(memory.Memory()) + end, static_cast<std::size_t>(tailBytes));
-    struct TPutBack {
-      TMemoryStream& memory;
-      std::int64_t end;
-      const std::string& tail;
-      // Within the capacity the stream had: no allocation, nothing thrown.
-      ~TPutBack() {
-        memory.SetPosition(end);
-        memory.WriteBuffer(tail.data(), tail.size());
-        memory.SetPosition(end);
-      }
-    } putBack{memory, end, tail};
-    memory.SetSize(end);
-    ReadMainBlock(memory, flag, depth);
-    return true;
-  };
-
-  TSectionBlockBuffer buffer(depth);
-  TMemoryStream& b = buffer.Block();
+  // Every block is read as a view into the source's memory, so a section
+  // nested in a main block is read where it lies: no level copies what it
+  // holds, and the read's memory is the objects it makes. Only a source that
+  // is no memory stream has its blocks copied, one at a time.
+  TTaggedRunReader reader(source);
+  TMemoryView b;
   for (;;) {
-    // ReadTaggedBlock, with the main block read in place where it can be.
-    const auto tag = source.ReadValue<std::int16_t>();
+    const std::int16_t tag = reader.Next(b);
     if (tag == kTaggedEndMark) break;
-    const auto len = source.ReadValue<std::int32_t>();
-    if (tag == 1 && len > 0 && len <= source.Remaining() && readMainInPlace(len)) continue;
-    b.Clear();
-    if (len > 0) {
-      if (len > source.Remaining()) throw EReadError();
-      b.CopyFrom(source, len);
-    }
-    b.SetPosition(0);
-    buffer.Grew();
     switch (tag) {
       case 1:
         ReadMainBlock(b, flag, depth);
@@ -264,7 +193,7 @@ void TCollectionRasc::LoadFromStreamAt(TStream& source, int flag, int depth) {
   }
 }
 
-void TCollectionRasc::ReadMainBlock(TMemoryStream& b, int flag, int depth) {
+void TCollectionRasc::ReadMainBlock(TMemoryView& b, int flag, int depth) {
   const std::int32_t first = ReadInt(b);
   Num = first == kNumEscape ? ReadInt(b) : first;
   FNadzem = ReadInt(b);
@@ -277,12 +206,14 @@ void TCollectionRasc::ReadMainBlock(TMemoryStream& b, int flag, int depth) {
   for (std::int32_t i = 0; i < n; ++i) {
     const std::int32_t marker = ReadInt(b);
     if (marker == kEntrySection) {
+      ChargeObjectBudget(kSectionEntryBytes);
       auto s = std::make_unique<TCollectionRasc>();
       TCollectionRasc& ref = *s;
       // Appended first, so what was read stays when the rest is damaged.
       entries_.emplace_back(std::move(s));
       ref.LoadFromStreamAt(b, flag, depth + 1);
     } else if (marker == kEntryItem) {
+      ChargeObjectBudget(kItemEntryBytes);
       auto r = std::make_unique<TKvRascenka>(kForReading);
       TKvRascenka& ref = *r;
       entries_.emplace_back(std::move(r));

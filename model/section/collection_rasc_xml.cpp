@@ -1,12 +1,14 @@
 // The section's XML exchange form: attributes of the section element, the
 // coefficient set, optional display attributes and grouped-position record,
 // and the entries as "items" children.
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "core/errors.h"
 #include "core/ids/new_id.h"
 #include "core/markup/xml_util.h"
+#include "model/rascenka/object_budget.h"
 #include "model/section/collection_rasc.h"
 
 namespace orven {
@@ -22,13 +24,40 @@ bool AttrIsOne(const pugi::xml_node& node, const char* name) {
   return std::string_view(node.attribute(name).as_string()) == "1";
 }
 
+// About the length of the element's XML text: tags, attributes and texts.
+// Walked without recursion, as the element may nest deeply.
+std::int64_t XmlTextBytes(const pugi::xml_node& root) {
+  std::int64_t bytes = 0;
+  pugi::xml_node n = root;
+  while (n) {
+    bytes += 2 * static_cast<std::int64_t>(std::strlen(n.name())) + 5 +
+             static_cast<std::int64_t>(std::strlen(n.value()));
+    for (const pugi::xml_attribute a : n.attributes()) {
+      bytes += static_cast<std::int64_t>(std::strlen(a.name()) + std::strlen(a.value())) + 4;
+    }
+    if (n.first_child()) {
+      n = n.first_child();
+      continue;
+    }
+    while (n != root && !n.next_sibling()) n = n.parent();
+    if (n == root) break;
+    n = n.next_sibling();
+  }
+  return bytes;
+}
+
 }  // namespace
 
 void SetRascenkaXmlReader(TRascenkaXmlReader reader) { XmlItemReader() = std::move(reader); }
 
 void TCollectionRasc::LoadFromXml(const pugi::xml_node& node, const TCurParam* parameters, int mode,
                                   const THProperties* parentCoefficients, int flag, bool keepPercents) {
-  LoadFromXmlAt(node, parameters, mode, parentCoefficients, flag, keepPercents, 0);
+  TObjectBudgetScope budget(XmlTextBytes(node), kXmlBudgetRate);
+  try {
+    LoadFromXmlAt(node, parameters, mode, parentCoefficients, flag, keepPercents, 0);
+  } catch (const EObjectBudgetExceeded& e) {
+    throw EInvalid(e.what());
+  }
 }
 
 void TCollectionRasc::LoadFromXmlAt(const pugi::xml_node& node, const TCurParam* parameters, int mode,
@@ -78,12 +107,14 @@ void TCollectionRasc::LoadFromXmlAt(const pugi::xml_node& node, const TCurParam*
   for (const pugi::xml_node child : node.children("items")) {
     const std::string_view kind = child.attribute("Class").as_string();
     if (kind == "RAZDEL") {
+      ChargeObjectBudget(kSectionEntryBytes);
       auto s = std::make_unique<TCollectionRasc>();
       s->LoadFromXmlAt(child, parameters, mode, &Coefficients, flag, keepPercents, depth + 1);
       AddItem(std::move(s));
     } else if (kind == "POSITION") {
       const TRascenkaXmlReader& reader = XmlItemReader();
       if (!reader) throw EInvalid("Section XML: no reader for rate items (POSITION)");
+      ChargeObjectBudget(kItemEntryBytes);
       auto r = std::make_unique<TKvRascenka>();
       reader(*r, child, parameters, mode, flag);
       AddItem(std::move(r));

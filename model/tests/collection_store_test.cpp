@@ -252,6 +252,36 @@ TEST(CollectionBlobDamaged, ClearErrorNamingTheDocumentAndRawListKept) {
   }
 }
 
+TEST(CollectionBlobDamaged, PartReadCollectionIsReadAgainAndNeverStoredOverItsBlob) {
+  for (const DamagedBlob& d : DamagedBlobs()) {
+    SCOPED_TRACE(d.name);
+    auto doc = LocalEstimate("Кошторис 2-2", d.bytes);
+    doc->UniqueCounter = 57;
+    doc->ListDirty = false;
+    EXPECT_THROW(LoadCollection(*doc, false), EReadError);
+    // Used as it is, what was read would price less than the document holds.
+    EXPECT_THROW(LoadCollection(*doc, false), EReadError);
+    // Stored, it would take the rest of the blob with it.
+    StoreCollection(*doc, false, false);
+    StoreCollection(*doc, true, true);
+    EXPECT_EQ(doc->RawList.ToString(), d.bytes);
+    EXPECT_EQ(doc->RawList.Position(), 0);
+    EXPECT_FALSE(doc->ListDirty);
+    EXPECT_EQ(doc->UniqueCounter, 57);
+    // A good blob in its place reads, and stores again.
+    const std::string good = BlobOf(*Estimate());
+    doc->RawList.Clear();
+    doc->RawList.WriteBuffer(good.data(), good.size());
+    doc->RawList.SetPosition(0);
+    EXPECT_TRUE(LoadCollection(*doc, false));
+    EXPECT_TRUE(doc->Collection->ReadWhole);
+    StoreCollection(*doc, true, false);
+    TCollectionRasc stored;
+    InflateCollection(doc->RawList, stored);
+    EXPECT_EQ(stored.Count(), 2);
+  }
+}
+
 TEST(CollectionBlobDamaged, InflatedSizeOverTheCap) {
   const std::string zeros(1 << 20, '\0');
   TMemoryStream blob;

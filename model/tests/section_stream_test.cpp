@@ -21,6 +21,14 @@ std::string Str(const std::string& ascii) {
 }
 const std::string kEnd("\xFF\xFF", 2);
 
+std::string FromHex(std::string_view hex) {
+  std::string bytes;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+    bytes.push_back(static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
+  }
+  return bytes;
+}
+
 std::string Save(const TCollectionRasc& s, bool drop = false, int days = 30, double now = 0) {
   TMemoryStream m;
   s.SaveToStream(m, drop, days, now == 0 ? Now() : now);
@@ -186,6 +194,29 @@ TEST(SectionStreamWriter, ItemWithoutNormSourceIsNeverWritten) {
   TCollectionRasc read;
   Load(read, Save(s));
   EXPECT_EQ(read.Count(), 0);
+}
+
+TEST(SectionStreamRoundTrip, FormWithAnItemLeftOutSettlesAfterOneRewrite) {
+  // Found by the section stream fuzz target: a section holding one rate item
+  // of an end mark alone, which reads as an item without a norm source.
+  const std::string found = FromHex(
+      "01002f00000000000000000000000000000000000000000000000000ffff0100000064000000ffff00000000000000000000"
+      "000000ffff");
+  TCollectionRasc read;
+  Load(read, found);
+  ASSERT_EQ(read.Count(), 1);
+  // Written, the item keeps its place in the count behind a left-out
+  // marker, which reads as nothing: the next form has neither.
+  const std::string first = Save(read, false, -1);
+  TCollectionRasc again;
+  Load(again, first);
+  EXPECT_EQ(again.Count(), 0);
+  const std::string second = Save(again, false, -1);
+  EXPECT_NE(second, first);
+  // From there on the form repeats.
+  TCollectionRasc third;
+  Load(third, second);
+  EXPECT_EQ(Save(third, false, -1), second);
 }
 
 // A run with the given main-record payload and nothing else.
