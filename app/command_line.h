@@ -12,8 +12,8 @@ enum class TCommandKind { Report, Demo, List, Recalc, Help, Version };
 
 struct TCommandLine {
   TCommandKind kind = TCommandKind::Report;  // no command: prepare and report
-  std::string argument;  // --demo's file (may be empty), --recalc's project id
-  std::string error;     // not empty: the command line is wrong, in the interface language
+  std::string argument;                      // --demo's file (may be empty), --recalc's project id
+  std::string error;  // not empty: the command line is wrong, in the interface language
 };
 
 // Exit codes of the program.

@@ -22,12 +22,12 @@
 #include "core/util/heap_tuning.h"
 #include "db/dm_prg.h"
 #include "db/prg_first_start.h"
+#include "model/profile/user_profile.h"
+#include "model/services/shell_services.h"
 #include "platform/fb/fb_database.h"
 #include "platform/fb/fb_error.h"
 #include "platform/fb/fb_statement.h"
 #include "platform/fb/fb_transaction.h"
-#include "model/profile/user_profile.h"
-#include "model/services/shell_services.h"
 
 namespace {
 
@@ -74,8 +74,9 @@ int Run(const orven::TCommandLine& command) {
   int status = orven::kExitDone;
   switch (command.kind) {
     case orven::TCommandKind::Demo: {
-      const fs::path file = command.argument.empty() ? orven::ProgramDataFolder() / "demo" / "demo_project.json"
-                                                     : fs::path(command.argument);
+      const fs::path file = command.argument.empty()
+                                ? orven::ProgramDataFolder() / "demo" / "demo_project.json"
+                                : fs::path(command.argument);
       const std::string id = orven::CreateDemoProject(prg, file);
       std::cout << orven::CliText("Создан проект") << ": " << id << "\n";
       break;
@@ -95,7 +96,8 @@ int Run(const orven::TCommandLine& command) {
       tr.Commit();
       std::cout << orven::ProgramNameAndVersion() << "\n"
                 << orven::CliText("Папка данных") << ": " << data.string() << "\n"
-                << orven::CliText("Папка файлов программы") << ": " << orven::ProgramDataFolder().string() << "\n"
+                << orven::CliText("Папка файлов программы") << ": " << orven::ProgramDataFolder().string()
+                << "\n"
                 << orven::CliText("База проектов") << ": " << projects.string() << " ("
                 << orven::CliText("проектов") << ": " << count << ")\n";
     }
@@ -109,7 +111,8 @@ int main(int argc, char** argv) {
   orven::TuneHeapForProjectTrees();
   orven::TCliShell shell(std::cerr);
   orven::SetShellServices(&shell);
-  const orven::TCommandLine command = orven::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  const orven::TCommandLine command =
+      orven::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!command.error.empty()) {
     std::cerr << command.error << "\n\n" << orven::UsageText();
     return orven::kExitUsage;

@@ -57,7 +57,8 @@ std::error_code ProbeWrite(const fs::path& folder) {
 // The folder made when missing; empty, or why it cannot be used.
 std::error_code MakeWritableFolder(const fs::path& folder) {
   std::error_code ec;
-  if (fs::exists(folder, ec) && !fs::is_directory(folder, ec)) return std::make_error_code(std::errc::not_a_directory);
+  if (fs::exists(folder, ec) && !fs::is_directory(folder, ec))
+    return std::make_error_code(std::errc::not_a_directory);
   fs::create_directories(folder, ec);
   if (ec) return ec;
   return ProbeWrite(folder);
@@ -68,10 +69,12 @@ std::string FolderProblem(const fs::path& folder, const std::error_code& ec) {
     // The file may stand at the folder itself or at a folder above it.
     for (fs::path p = folder; !p.empty() && p != p.parent_path(); p = p.parent_path()) {
       std::error_code e;
-      if (fs::exists(p, e) && !fs::is_directory(p, e)) return CliFormat(
-          "На месте папки %1 находится файл. Удалите или переименуйте его либо укажите другую папку данных в "
-          "ORVEN_DATA_DIR.",
-          {p.string()});
+      if (fs::exists(p, e) && !fs::is_directory(p, e))
+        return CliFormat(
+            "На месте папки %1 находится файл. Удалите или переименуйте его либо укажите другую папку данных "
+            "в "
+            "ORVEN_DATA_DIR.",
+            {p.string()});
     }
   }
   return CliFormat(
@@ -124,20 +127,22 @@ void PrepareDataFolder(const fs::path& data) {
 void PrepareEngineFolders(const fs::path& data) {
   const fs::path lock = data / "lock";
   if (const std::error_code ec = MakeWritableFolder(lock)) {
-    throw EInvalid(CliFormat(
-        "Не удалось создать папку блокировок базы данных %1 (%2). Освободите это место или укажите другую папку "
-        "данных в ORVEN_DATA_DIR.",
-        {lock.string(), ReasonText(ec)}));
+    throw EInvalid(
+        CliFormat("Не удалось создать папку блокировок базы данных %1 (%2). Освободите это место или укажите "
+                  "другую папку "
+                  "данных в ORVEN_DATA_DIR.",
+                  {lock.string(), ReasonText(ec)}));
   }
   const fs::path config = data / "firebird";
   if (const std::error_code ec = MakeWritableFolder(config)) throw EInvalid(FolderProblem(config, ec));
   try {
     FbEngine::PrepareEmbeddedEngine(config, lock);
   } catch (const EFbError& e) {
-    throw EInvalid(CliFormat(
-        "Не удалось подготовить встроенный сервер баз данных в папке %1 (%2). Проверьте установку Firebird 3 или "
-        "укажите другую папку данных в ORVEN_DATA_DIR.",
-        {config.string(), e.StatusText()}));
+    throw EInvalid(
+        CliFormat("Не удалось подготовить встроенный сервер баз данных в папке %1 (%2). Проверьте установку "
+                  "Firebird 3 или "
+                  "укажите другую папку данных в ORVEN_DATA_DIR.",
+                  {config.string(), e.StatusText()}));
   }
 }
 
@@ -146,14 +151,16 @@ std::string DamagedDatabaseText(const fs::path& file, const EFbError* error) {
   const std::uintmax_t size = fs::file_size(file, ec);
   if (!ec && size < kSmallestDatabaseBytes) {
     return CliFormat(
-        "Файл базы проектов %1 слишком мал для базы данных (%2 байт): он пуст или обрезан. Восстановите его из "
+        "Файл базы проектов %1 слишком мал для базы данных (%2 байт): он пуст или обрезан. Восстановите его "
+        "из "
         "резервной копии или удалите, чтобы программа создала новую пустую базу.",
         {file.string(), std::to_string(size)});
   }
   if (error != nullptr) {
     if (error->HasGdsCode(kBadDbFormat) || error->HasGdsCode(kWrongOds)) {
       return CliFormat(
-          "Файл базы проектов %1 не является базой данных. Восстановите его из резервной копии или переименуйте, "
+          "Файл базы проектов %1 не является базой данных. Восстановите его из резервной копии или "
+          "переименуйте, "
           "чтобы программа создала новую пустую базу.",
           {file.string()});
     }
@@ -163,8 +170,9 @@ std::string DamagedDatabaseText(const fs::path& file, const EFbError* error) {
          {kDbCorrupt, kBugCheck, kBadPage, kPageTypeErr, kIoReadErr, kIoError, kNoCryptPlugin, kDecryptError})
       damaged = damaged || error->HasGdsCode(code);
     if (damaged) {
-      return CliFormat("База проектов %1 повреждена. Восстановите её из резервной копии или исправьте утилитой gfix.",
-                       {file.string()});
+      return CliFormat(
+          "База проектов %1 повреждена. Восстановите её из резервной копии или исправьте утилитой gfix.",
+          {file.string()});
     }
   }
   return {};

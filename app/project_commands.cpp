@@ -3,10 +3,9 @@
 #include <array>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "app/cli_texts.h"
 #include "calc/document/document_calc.h"
@@ -92,13 +91,14 @@ void PrintTotals(const TKvDocument& root, const TProjectRef& project, std::ostre
   for (std::size_t i = 0; i < names.size(); ++i) {
     const double v = root.Options.ColumnTotals[i];
     if (v == 0) continue;
-    out << "  " << names[i] << " (" << CliText(kColumnTexts[i]) << "): " << (IsLabourColumn(i) ? LabourText(v) : MoneyText(v))
-        << "\n";
+    out << "  " << names[i] << " (" << CliText(kColumnTexts[i])
+        << "): " << (IsLabourColumn(i) ? LabourText(v) : MoneyText(v)) << "\n";
   }
   out << "  " << CliText("Всего работ с общепроизводственными расходами") << ": "
       << MoneyText(root.Totals.GetCostWithOverhead()) << "\n"
       << "  " << CliText("Оборудование") << ": " << MoneyText(root.Totals.GetEquipmentCost()) << "\n"
-      << "  " << CliText("Всего с оборудованием") << ": " << MoneyText(root.Totals.GetTotalWithEquipment()) << "\n";
+      << "  " << CliText("Всего с оборудованием") << ": " << MoneyText(root.Totals.GetTotalWithEquipment())
+      << "\n";
 }
 
 }  // namespace
@@ -113,7 +113,8 @@ void InstallProjectServices(TdmPrg& prg) {
 
 std::string CreateDemoProject(TdmPrg& prg, const std::filesystem::path& file) {
   std::ifstream in(file);
-  if (!in) throw EInvalid(CliFormat("Не удалось открыть файл демонстрационного проекта: %1", {file.string()}));
+  if (!in)
+    throw EInvalid(CliFormat("Не удалось открыть файл демонстрационного проекта: %1", {file.string()}));
   TProjectTree tree;
   TKvDocument& root = tree.root;
   try {
@@ -237,8 +238,8 @@ bool ListProjects(TdmPrg& prg, std::ostream& out) {
       ShellServices().ShowMessage(CliText("Название проекта не прочитано") + ": " + r.id + ": " + e.what());
       whole = false;
     }
-    out << "  № " << r.number << "  " << name << "  (" << CliText("документов") << ": " << r.documents << ")  "
-        << r.id << "\n";
+    out << "  № " << r.number << "  " << name << "  (" << CliText("документов") << ": " << r.documents
+        << ")  " << r.id << "\n";
   }
   return whole;
 }

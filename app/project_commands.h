@@ -30,7 +30,7 @@ std::string CreateDemoProject(TdmPrg& prg, const std::filesystem::path& file);
 
 // A project of the registry.
 struct TProjectRef {
-  std::string id;      // GUID as stored
+  std::string id;           // GUID as stored
   std::int64_t number = 0;  // UNIQNUM
 };
 

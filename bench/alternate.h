@@ -111,8 +111,8 @@ inline TAlternateResult RunAlternating(benchmark::State& state, const std::strin
   char ratio[128];
   std::snprintf(ratio, sizeof ratio, "%s/%s min %.3f / median %.3f (aim %s)", a.name.c_str(), b.name.c_str(),
                 r.ratio.min, r.ratio.median, aim.c_str());
-  PrintSummaryLine(title + ": " + a.name + " " + Ms(r.a) + "; " + b.name + " " + Ms(r.b) + "; " + ratio + "; " +
-                   std::to_string(as.size()) + " pairs");
+  PrintSummaryLine(title + ": " + a.name + " " + Ms(r.a) + "; " + b.name + " " + Ms(r.b) + "; " + ratio +
+                   "; " + std::to_string(as.size()) + " pairs");
   return r;
 }
 
@@ -120,8 +120,8 @@ inline TAlternateResult RunAlternating(benchmark::State& state, const std::strin
 // per iteration; `measure` returns the value reported, whose min and median
 // are printed in `unit`.
 inline TSummary RunRepeated(benchmark::State& state, const std::string& title, const std::string& name,
-                            const std::function<double()>& measure, const std::string& unit, const std::string& aim,
-                            int warmups = 1) {
+                            const std::function<double()>& measure, const std::string& unit,
+                            const std::string& aim, int warmups = 1) {
   for (int i = 0; i < warmups; ++i) measure();
   std::vector<double> values;
   for (auto _ : state) {

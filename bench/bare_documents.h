@@ -64,16 +64,18 @@ class BareDocuments : public BareIsc {
  public:
   explicit BareDocuments(const std::string& location) : BareIsc(location) {
     tr_ = Start();
-    insert_.emplace(*this, &tr_,
-                    "INSERT INTO DOCUMENTS (SVOI, PARENT, PROJECTID, PORIADOK, CHAPTER, FLOPT, OPTIONS, LIST, "
-                    "RASCHET, COMMONO) VALUES (?, ?, ?, ?, ?, 1, ?, ?, ?, ?)");
+    insert_.emplace(
+        *this, &tr_,
+        "INSERT INTO DOCUMENTS (SVOI, PARENT, PROJECTID, PORIADOK, CHAPTER, FLOPT, OPTIONS, LIST, "
+        "RASCHET, COMMONO) VALUES (?, ?, ?, ?, ?, 1, ?, ?, ?, ?)");
     search_.emplace(*this, &tr_,
                     "INSERT INTO SEARCH_BLD (ID_BLD, ID_DOC, NUMBER, SHIFR, DELETED, BODY, ID_DOG) "
                     "VALUES (?, ?, ?, ?, 0, ?, '')");
-    project_.emplace(*this, &tr_,
-                     "SELECT PARENT, SVOI, OPTIONS, LIST, RASCHET, COMMONO, FLOPT, PROJECTID, PORIADOK, CHAPTER "
-                     "FROM DOCUMENTS WHERE (PROJECTID = ? OR SVOI = ?) AND FLOPT IS DISTINCT FROM 100 "
-                     "ORDER BY CHAPTER, PORIADOK, SVOI");
+    project_.emplace(
+        *this, &tr_,
+        "SELECT PARENT, SVOI, OPTIONS, LIST, RASCHET, COMMONO, FLOPT, PROJECTID, PORIADOK, CHAPTER "
+        "FROM DOCUMENTS WHERE (PROJECTID = ? OR SVOI = ?) AND FLOPT IS DISTINCT FROM 100 "
+        "ORDER BY CHAPTER, PORIADOK, SVOI");
     one_.emplace(*this, &tr_,
                  "SELECT PARENT, SVOI, OPTIONS, LIST, RASCHET, COMMONO, FLOPT, PROJECTID, PORIADOK, CHAPTER "
                  "FROM DOCUMENTS WHERE SVOI = ? AND FLOPT IS DISTINCT FROM 100");

@@ -33,8 +33,24 @@ inline constexpr std::size_t kMaxSegment = 65535;
 class BareIsc {
  public:
   explicit BareIsc(const std::string& location) {
-    const char dpb[] = {isc_dpb_version1, isc_dpb_user_name, 6,   'S', 'Y', 'S', 'D', 'B', 'A',
-                        isc_dpb_lc_ctype, 7,                 'W', 'I', 'N', '1', '2', '5', '1'};
+    const char dpb[] = {isc_dpb_version1,
+                        isc_dpb_user_name,
+                        6,
+                        'S',
+                        'Y',
+                        'S',
+                        'D',
+                        'B',
+                        'A',
+                        isc_dpb_lc_ctype,
+                        7,
+                        'W',
+                        'I',
+                        'N',
+                        '1',
+                        '2',
+                        '5',
+                        '1'};
     isc_attach_database(status_, 0, location.c_str(), &db_, sizeof dpb, dpb);
     Check(status_);
   }
@@ -151,7 +167,9 @@ class BareIsc {
     int Columns() const { return out_->sqld; }
     bool IsBlob(int index) const { return (out_->sqlvar[index].sqltype & ~1) == SQL_BLOB; }
     bool IsNull(int index) const { return nulls_[static_cast<std::size_t>(index)] != 0; }
-    ISC_LONG Integer(int index) const { return *reinterpret_cast<const ISC_LONG*>(out_->sqlvar[index].sqldata); }
+    ISC_LONG Integer(int index) const {
+      return *reinterpret_cast<const ISC_LONG*>(out_->sqlvar[index].sqldata);
+    }
 
     // The blob of the current row, read by its length into the result.
     std::string ReadBlob(int index) {

@@ -21,8 +21,8 @@ inline void AllCoefficients(THProperties& set) {
   for (int n = 0; n < kKoeffCount; ++n) set.Item(n).Value = 1.0;
 }
 
-inline void AddResource(TKvRascenka& item, const std::string& code, int kind, double quantity, TPriceBlock price,
-                        bool crew = false) {
+inline void AddResource(TKvRascenka& item, const std::string& code, int kind, double quantity,
+                        TPriceBlock price, bool crew = false) {
   auto r = std::make_unique<TKvResursFull>();
   r->SetCode(code);
   r->TipR = static_cast<std::uint8_t>(kind);
@@ -48,7 +48,8 @@ inline std::unique_ptr<TKvRascenka> MakeItem(int n) {
   AddResource(*item, "ТСО-4-2-1", 12, 0.7 * f, {});
   AddResource(*item, "С200-1", 2, 0.2 * f, {500, 0, 60, 1.5, 4}, true);
   AddResource(*item, "С200-7", 2, 0.05 * f, {820.4, 0, 71.3, 1.1, 5}, true);
-  for (int m = 0; m < 5; ++m) AddResource(*item, "С111-" + std::to_string(m), 1, 0.3 * (m + 1) * f, {40.0 + m, 0, 0, 0, 0});
+  for (int m = 0; m < 5; ++m)
+    AddResource(*item, "С111-" + std::to_string(m), 1, 0.3 * (m + 1) * f, {40.0 + m, 0, 0, 0, 0});
   AddResource(*item, "С300-1", 5, 1.5 * f, {3.2, 0, 0, 0, 0});
   return item;
 }

@@ -56,8 +56,18 @@ struct TempProjectsDatabase {
  private:
   // The database's write mode, set by an attachment of its own.
   void SetForcedWrites(bool on) {
-    const char dpb[] = {isc_dpb_version1, isc_dpb_user_name, 6, 'S', 'Y', 'S', 'D', 'B', 'A',
-                        isc_dpb_force_write, 1, static_cast<char>(on ? 1 : 0)};
+    const char dpb[] = {isc_dpb_version1,
+                        isc_dpb_user_name,
+                        6,
+                        'S',
+                        'Y',
+                        'S',
+                        'D',
+                        'B',
+                        'A',
+                        isc_dpb_force_write,
+                        1,
+                        static_cast<char>(on ? 1 : 0)};
     ISC_STATUS_ARRAY status;
     isc_db_handle db = 0;
     isc_attach_database(status, 0, params.location.c_str(), &db, sizeof dpb, dpb);
@@ -83,7 +93,8 @@ inline TPrgServices QuietServices() {
 // its own project).
 inline void DropProjectRows(FbDatabase& db, const std::string& id) {
   FbTransaction tr(db);
-  for (const char* sql : {"DELETE FROM SEARCH_BLD WHERE ID_BLD = :ID", "DELETE FROM DOCUMENTS WHERE PROJECTID = :ID"}) {
+  for (const char* sql :
+       {"DELETE FROM SEARCH_BLD WHERE ID_BLD = :ID", "DELETE FROM DOCUMENTS WHERE PROJECTID = :ID"}) {
     FbStatement st(tr, sql);
     st.Param("ID").SetString(id);
     st.Execute();

@@ -19,12 +19,12 @@
 #include <string>
 #include <string_view>
 
+#include "bench/alternate.h"
+#include "bench/bench_estimate.h"
 #include "calc/document/document_calc.h"
 #include "calc/engine/calc_params.h"
 #include "calc/engine/cur_param_bridge.h"
 #include "calc/engine/wage_grades.h"
-#include "bench/alternate.h"
-#include "bench/bench_estimate.h"
 #include "core/util/heap_tuning.h"
 #include "model/document/collection_store.h"
 #include "model/document/kv_document.h"
@@ -36,19 +36,20 @@ namespace orven {
 namespace {
 
 using bench::AllCoefficients;
-using bench::MakeItem;
 using bench::kResourcesPerItem;
+using bench::MakeItem;
 
 // The program's heap settings, as at its start.
 [[maybe_unused]] const bool kHeapTuned = (orven::TuneHeapForProjectTrees(), true);
 
 class BenchGrades : public TWageGrades {
  public:
-  double RateForTariffCode(std::string_view code, int) const override { return code.size() > 6 ? 95.5 : 87.25; }
+  double RateForTariffCode(std::string_view code, int) const override {
+    return code.size() > 6 ? 95.5 : 87.25;
+  }
   double CoefficientForGrade(int, double grade) const override { return grade / 10; }
   double RateForGrade(int, double grade) const override { return 10 * grade; }
 };
-
 
 // One estimate as read from the database: the blob, numbers given, nothing
 // waiting to be written.
@@ -121,8 +122,9 @@ class TBareInflate {
   explicit TBareInflate(const TKvDocument& root) : root_(root) {
     TMemoryStream plain;
     const TMemoryStream& blob = root_.GetChild(0)->RawList;
-    InflateBytes(std::string_view(reinterpret_cast<const char*>(blob.Memory()), static_cast<std::size_t>(blob.Size())),
-                 plain);
+    InflateBytes(
+        std::string_view(reinterpret_cast<const char*>(blob.Memory()), static_cast<std::size_t>(blob.Size())),
+        plain);
     out_.resize(static_cast<std::size_t>(plain.Size()));
   }
   double Run() {
@@ -130,7 +132,8 @@ class TBareInflate {
     for (int i = 0; i < root_.Count(); ++i) {
       const TMemoryStream& blob = root_.GetChild(i)->RawList;
       uLongf n = static_cast<uLongf>(out_.size());
-      if (uncompress(reinterpret_cast<Bytef*>(out_.data()), &n, blob.Memory(), static_cast<uLong>(blob.Size())) != Z_OK)
+      if (uncompress(reinterpret_cast<Bytef*>(out_.data()), &n, blob.Memory(),
+                     static_cast<uLong>(blob.Size())) != Z_OK)
         throw std::runtime_error("uncompress failed");
       benchmark::DoNotOptimize(out_.data());
     }

@@ -2,7 +2,6 @@
 // library's own ECB over the same buffer: the ratio of the two is the figure
 // to watch (the streams should lose next to nothing to the raw cipher).
 #include <benchmark/benchmark.h>
-
 #include <cryptopp/blowfish.h>
 #include <cryptopp/cast.h>
 #include <cryptopp/idea.h>
@@ -20,7 +19,8 @@ constexpr std::int64_t kSize = 1 << 20;
 orven::TMemoryStream MakeStream() {
   orven::TMemoryStream stream;
   std::string bytes(kSize, '\0');
-  for (std::int64_t i = 0; i < kSize; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<char>(i * 131 + 7);
+  for (std::int64_t i = 0; i < kSize; ++i)
+    bytes[static_cast<std::size_t>(i)] = static_cast<char>(i * 131 + 7);
   stream.WriteBuffer(bytes.data(), bytes.size());
   return stream;
 }
@@ -54,7 +54,8 @@ void BM_LoadFromStream(benchmark::State& state) {
 template <class Cipher>
 void BM_RawEcb(benchmark::State& state) {
   const std::string key = "Key for the raw!";  // 16 bytes: valid for all three
-  typename CryptoPP::ECB_Mode<Cipher>::Encryption ecb(reinterpret_cast<const CryptoPP::byte*>(key.data()), key.size());
+  typename CryptoPP::ECB_Mode<Cipher>::Encryption ecb(reinterpret_cast<const CryptoPP::byte*>(key.data()),
+                                                      key.size());
   orven::TMemoryStream stream = MakeStream();
   for (auto _ : state) {
     ecb.ProcessData(stream.Memory(), stream.Memory(), kSize);

@@ -64,17 +64,18 @@ void Report(benchmark::State& state) {
 class TZlibRoundTrip {
  public:
   TZlibRoundTrip()
-      : packed_(compressBound(static_cast<uLong>(Data().plain.size())), '\0'), plain_(Data().plain.size(), '\0') {}
+      : packed_(compressBound(static_cast<uLong>(Data().plain.size())), '\0'),
+        plain_(Data().plain.size(), '\0') {}
   double Run() {
     const std::string& plain = Data().plain;
     const auto start = bench::BenchClock::now();
     uLongf packed = static_cast<uLongf>(packed_.size());
-    if (compress2(reinterpret_cast<Bytef*>(packed_.data()), &packed, reinterpret_cast<const Bytef*>(plain.data()),
-                  static_cast<uLong>(plain.size()), 1) != Z_OK)
+    if (compress2(reinterpret_cast<Bytef*>(packed_.data()), &packed,
+                  reinterpret_cast<const Bytef*>(plain.data()), static_cast<uLong>(plain.size()), 1) != Z_OK)
       throw std::runtime_error("compress2 failed");
     uLongf n = static_cast<uLongf>(plain_.size());
-    if (uncompress(reinterpret_cast<Bytef*>(plain_.data()), &n, reinterpret_cast<const Bytef*>(packed_.data()),
-                   packed) != Z_OK)
+    if (uncompress(reinterpret_cast<Bytef*>(plain_.data()), &n,
+                   reinterpret_cast<const Bytef*>(packed_.data()), packed) != Z_OK)
       throw std::runtime_error("uncompress failed");
     benchmark::DoNotOptimize(plain_.data());
     return bench::SecondsSince(start);
@@ -101,7 +102,10 @@ void BM_CollectionVersusZlib(benchmark::State& state) {
                         {"zlib", [&] { return zlib.Run(); }}, "<= 1.3");
   Report(state);
 }
-BENCHMARK(BM_CollectionVersusZlib)->Iterations(bench::Repetitions(9))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CollectionVersusZlib)
+    ->Iterations(bench::Repetitions(9))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The parts alone.
 void BM_CollectionWrite(benchmark::State& state) {

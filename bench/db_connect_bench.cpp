@@ -76,8 +76,9 @@ class BareLookups : public orven::bench::BareIsc {
  public:
   BareLookups() : BareIsc(Bench().params.location) {
     tr_ = Start();
-    for (const char* sql : {TSchemaCatalog::kRelationsSql, TSchemaCatalog::kFieldsSql, TSchemaCatalog::kIndicesSql,
-                            TSchemaCatalog::kTriggersSql, TSchemaCatalog::kDomainsSql}) {
+    for (const char* sql :
+         {TSchemaCatalog::kRelationsSql, TSchemaCatalog::kFieldsSql, TSchemaCatalog::kIndicesSql,
+          TSchemaCatalog::kTriggersSql, TSchemaCatalog::kDomainsSql}) {
       statements_.push_back(std::make_unique<Statement>(*this, &tr_, sql));
     }
     Commit(&tr_);

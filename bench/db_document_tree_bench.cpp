@@ -136,7 +136,8 @@ void BM_SaveTreeLayerVersusBare(benchmark::State& state) {
     saved.push_back(p.root->Id);
     return seconds;
   };
-  bench::RunAlternating(state, "project tree save 211 documents", {"bare", bare}, {"layer", layer}, "none set");
+  bench::RunAlternating(state, "project tree save 211 documents", {"bare", bare}, {"layer", layer},
+                        "none set");
   for (const std::string& id : saved) bench::DropProjectRows(f.dm.dbProjects(), id);
   state.counters["documents"] = kDocuments;
   state.counters["list_bytes"] = static_cast<double>(p.root->GetChild(0)->GetChild(0)->RawList.Size());
@@ -179,7 +180,8 @@ void BM_LoadTreeLayerVersusBare(benchmark::State& state) {
   }
   bench::RunAlternating(
       state, "project tree load 211 documents",
-      {"bare", [&] { return bench::TimeIt([&] { benchmark::DoNotOptimize(f.bare->LoadProject(project)); }); }},
+      {"bare",
+       [&] { return bench::TimeIt([&] { benchmark::DoNotOptimize(f.bare->LoadProject(project)); }); }},
       {"layer",
        [&] {
          int n = 0;

@@ -120,8 +120,9 @@ void BM_SaveEstimateVersusBare(benchmark::State& state) {
     const bench::BareRow row = bench::MakeBareRow(*doc);
     const double seconds = bench::TimeIt([&] {
       uLongf n = static_cast<uLongf>(packed.size());
-      if (compress2(reinterpret_cast<Bytef*>(packed.data()), &n, reinterpret_cast<const Bytef*>(f.plain.data()),
-                    static_cast<uLong>(f.plain.size()), 1) != Z_OK)
+      if (compress2(reinterpret_cast<Bytef*>(packed.data()), &n,
+                    reinterpret_cast<const Bytef*>(f.plain.data()), static_cast<uLong>(f.plain.size()),
+                    1) != Z_OK)
         throw std::runtime_error("compress2 failed");
       f.bare->Begin();
       f.bare->Insert(row.id, row, std::string_view(packed.data(), n));
@@ -130,7 +131,8 @@ void BM_SaveEstimateVersusBare(benchmark::State& state) {
     written.push_back(row.id);
     return seconds;
   };
-  bench::RunAlternating(state, "estimate 5,000 x 10 saved as new", {"program", program}, {"bare", bare}, "<= 1.3");
+  bench::RunAlternating(state, "estimate 5,000 x 10 saved as new", {"program", program}, {"bare", bare},
+                        "<= 1.3");
   for (const std::string& id : written) bench::DropProjectRows(f.dm.dbProjects(), id);
   Report(state, f);
 }
@@ -152,14 +154,16 @@ void BM_OpenEstimateVersusBare(benchmark::State& state) {
     const double seconds = bench::TimeIt([&] {
       loaded = LoadFromDatabase(f.dm, *doc, f.saved, false, false, true) && LoadCollection(*doc, false);
     });
-    if (!loaded || doc->Collection->Count() != kSections) throw std::runtime_error("the estimate was not read");
+    if (!loaded || doc->Collection->Count() != kSections)
+      throw std::runtime_error("the estimate was not read");
     return seconds;
   };
   auto bare = [&] {
     return bench::TimeIt([&] {
       const bench::BareRow row = f.bare->LoadOne(f.saved);
       uLongf n = static_cast<uLongf>(plain.size());
-      if (uncompress(reinterpret_cast<Bytef*>(plain.data()), &n, reinterpret_cast<const Bytef*>(row.list.data()),
+      if (uncompress(reinterpret_cast<Bytef*>(plain.data()), &n,
+                     reinterpret_cast<const Bytef*>(row.list.data()),
                      static_cast<uLong>(row.list.size())) != Z_OK ||
           n != plain.size())
         throw std::runtime_error("uncompress failed");

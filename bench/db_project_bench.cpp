@@ -43,10 +43,11 @@ struct BenchDatabase : bench::TempProjectsDatabase {
 
   static void Seed(FbDatabase& db) {
     FbTransaction tr(db);
-    FbStatement st(tr,
-                   "INSERT INTO DOCUMENTS (SVOI, PARENT, PROJECTID, PORIADOK, CHAPTER, FLOPT, OPTIONS, LIST, "
-                   "RASCHET, COMMONO, MDEDIT, USERNAME) VALUES (:SVOI, :PARENT, :PROJECTID, :PORIADOK, :CHAPTER, "
-                   ":FLOPT, :OPTIONS, :LIST, :RASCHET, :COMMONO, :MDEDIT, 'Кошторисник')");
+    FbStatement st(
+        tr,
+        "INSERT INTO DOCUMENTS (SVOI, PARENT, PROJECTID, PORIADOK, CHAPTER, FLOPT, OPTIONS, LIST, "
+        "RASCHET, COMMONO, MDEDIT, USERNAME) VALUES (:SVOI, :PARENT, :PROJECTID, :PORIADOK, :CHAPTER, "
+        ":FLOPT, :OPTIONS, :LIST, :RASCHET, :COMMONO, :MDEDIT, 'Кошторисник')");
     const std::string options(300, 'o');
     const std::string list(4000, 'l');
     const std::string raschet(600, 'r');
@@ -70,13 +71,14 @@ struct BenchDatabase : bench::TempProjectsDatabase {
       add(section, kProject, s, 1, 1);
       for (int e = 1; e <= kEstimatesPerSection; ++e) add(GetNewId(), section, e, 2, e % 12 == 0 ? 100 : 1);
     }
-    for (const char* sql : {"INSERT INTO OPTDOCS (GUID, EDITDATE, TARIF) VALUES (:ID, '2023-03-15', 'tarif')",
-                            "INSERT INTO OPTDOCSV2 (FGUID, OPT1) VALUES (:ID, 'opt1')",
-                            "INSERT INTO OPTPRGF (PGUID, OPTIONS1) VALUES (:ID, 'options1')",
-                            "INSERT INTO PROJECTS (GUID, TYPEPRG, UNIQNUM) VALUES (:ID, 1, 1)",
-                            "INSERT INTO TFM3 (PROJECTID, VSEGO) VALUES (:ID, 1)",
-                            "INSERT INTO RESULTAT (ID, SUMM_VSE) VALUES (:ID, 1)",
-                            "INSERT INTO LISTOPTIONS (USERID, PROJID, TIPID, DANO) VALUES ('ALL', :ID, 9, 'x')"}) {
+    for (const char* sql :
+         {"INSERT INTO OPTDOCS (GUID, EDITDATE, TARIF) VALUES (:ID, '2023-03-15', 'tarif')",
+          "INSERT INTO OPTDOCSV2 (FGUID, OPT1) VALUES (:ID, 'opt1')",
+          "INSERT INTO OPTPRGF (PGUID, OPTIONS1) VALUES (:ID, 'options1')",
+          "INSERT INTO PROJECTS (GUID, TYPEPRG, UNIQNUM) VALUES (:ID, 1, 1)",
+          "INSERT INTO TFM3 (PROJECTID, VSEGO) VALUES (:ID, 1)",
+          "INSERT INTO RESULTAT (ID, SUMM_VSE) VALUES (:ID, 1)",
+          "INSERT INTO LISTOPTIONS (USERID, PROJID, TIPID, DANO) VALUES ('ALL', :ID, 9, 'x')"}) {
       FbStatement o(tr, sql);
       o.Param("ID").SetString(kProject);
       o.Execute();
@@ -105,18 +107,18 @@ void DropCopy(FbDatabase& db, const std::string& id) {
   tr.Commit();
 }
 
-
 // The bare client API doing the copy's and the reader's row work, each
 // statement prepared once.
 class Bare : public orven::bench::BareIsc {
  public:
   Bare() : BareIsc(Bench().params.location) {
     tr_ = Start();
-    root_.emplace(*this, &tr_,
-                  "INSERT INTO DOCUMENTS (SVOI, PARENT, PROJECTID, OPTIONS, LIST, RASCHET, COMMONO, FLOPT, "
-                  "PORIADOK, CHAPTER, MDEDIT, USERNAME) SELECT CAST(? AS CHAR(36)), PARENT, CAST(? AS CHAR(36)), "
-                  "OPTIONS, LIST, RASCHET, COMMONO, FLOPT, PORIADOK, CHAPTER, MDEDIT, USERNAME FROM DOCUMENTS "
-                  "WHERE SVOI = ? AND PROJECTID = ?");
+    root_.emplace(
+        *this, &tr_,
+        "INSERT INTO DOCUMENTS (SVOI, PARENT, PROJECTID, OPTIONS, LIST, RASCHET, COMMONO, FLOPT, "
+        "PORIADOK, CHAPTER, MDEDIT, USERNAME) SELECT CAST(? AS CHAR(36)), PARENT, CAST(? AS CHAR(36)), "
+        "OPTIONS, LIST, RASCHET, COMMONO, FLOPT, PORIADOK, CHAPTER, MDEDIT, USERNAME FROM DOCUMENTS "
+        "WHERE SVOI = ? AND PROJECTID = ?");
     child_.emplace(*this, &tr_,
                    "INSERT INTO DOCUMENTS (SVOI, PARENT, PROJECTID, OPTIONS, LIST, RASCHET, COMMONO, FLOPT, "
                    "PORIADOK, CHAPTER, MDEDIT, USERNAME) SELECT CAST(? AS CHAR(36)), CAST(? AS CHAR(36)), "
@@ -126,11 +128,13 @@ class Bare : public orven::bench::BareIsc {
     for (const char* sql :
          {"INSERT INTO OPTDOCS (GUID, EDITDATE, TARIF, ZAPISKA, FORMA3) SELECT CAST(? AS CHAR(36)), "
           "CAST('TODAY' AS DATE), TARIF, ZAPISKA, FORMA3 FROM OPTDOCS WHERE GUID = ?",
-          "INSERT INTO OPTDOCSV2 (FGUID, OPT1, OPT2, OPT3, OPT4) SELECT CAST(? AS CHAR(36)), OPT1, OPT2, OPT3, "
+          "INSERT INTO OPTDOCSV2 (FGUID, OPT1, OPT2, OPT3, OPT4) SELECT CAST(? AS CHAR(36)), OPT1, OPT2, "
+          "OPT3, "
           "OPT4 FROM OPTDOCSV2 WHERE FGUID = ?",
           "INSERT INTO OPTPRGF (PGUID, OPTIONS1, OPTIONS2, OPTIONS3) SELECT CAST(? AS CHAR(36)), OPTIONS1, "
           "OPTIONS2, OPTIONS3 FROM OPTPRGF WHERE PGUID = ?",
-          "INSERT INTO PROJECTS (EDITDATE, GUID, TYPEPRG, UNIQNUM, PARENTPRG, PASSW) SELECT CAST('TODAY' AS DATE), "
+          "INSERT INTO PROJECTS (EDITDATE, GUID, TYPEPRG, UNIQNUM, PARENTPRG, PASSW) SELECT CAST('TODAY' AS "
+          "DATE), "
           "CAST(? AS CHAR(36)), TYPEPRG, GEN_ID(PROJ_NUMBER, 1), '', PASSW FROM PROJECTS WHERE GUID = ?",
           "INSERT INTO TFM3 (PROJECTID, VSEGO, SMR, OTHER, VSEGONDS, SMRNDS, OTHERNDS, VSEGOSUMMA, SMRSUMMA, "
           "OTHERSUMMA, UGSMR, UGUSLUGI, UGMATERIALU, UGMATERIALUPODR, UGMATERIALUCUST, UGOTHER, UGOBORUD, "
@@ -138,12 +142,15 @@ class Bare : public orven::bench::BareIsc {
           "VSEGO, SMR, OTHER, VSEGONDS, SMRNDS, OTHERNDS, VSEGOSUMMA, SMRSUMMA, OTHERSUMMA, UGSMR, UGUSLUGI, "
           "UGMATERIALU, UGMATERIALUPODR, UGMATERIALUCUST, UGOTHER, UGOBORUD, UGOBORUDPODR, UGOBORUDCUST, "
           "OBORUD, OBORUDSUMMA, ROUNDER, INCL FROM TFM3 WHERE PROJECTID = ?",
-          "INSERT INTO RESULTAT (ID, SUMM_VSE_S_NDS, SUMM_VSE, SUMM_PR_ZATRAT, SUMM_ZP, SUMM_ZT_RAB, SUMM_MASH, "
-          "SUMM_ZT_MASH, SUMM_MT, SUMM_OB, SUMM_NR, SUMM_SP, SUMM_DZ, SUMM_MASH_Z, SUMM_MT_Z, SUMM_OB_Z, DOPZ) "
+          "INSERT INTO RESULTAT (ID, SUMM_VSE_S_NDS, SUMM_VSE, SUMM_PR_ZATRAT, SUMM_ZP, SUMM_ZT_RAB, "
+          "SUMM_MASH, "
+          "SUMM_ZT_MASH, SUMM_MT, SUMM_OB, SUMM_NR, SUMM_SP, SUMM_DZ, SUMM_MASH_Z, SUMM_MT_Z, SUMM_OB_Z, "
+          "DOPZ) "
           "SELECT CAST(? AS CHAR(36)), SUMM_VSE_S_NDS, SUMM_VSE, SUMM_PR_ZATRAT, SUMM_ZP, SUMM_ZT_RAB, "
           "SUMM_MASH, SUMM_ZT_MASH, SUMM_MT, SUMM_OB, SUMM_NR, SUMM_SP, SUMM_DZ, SUMM_MASH_Z, SUMM_MT_Z, "
           "SUMM_OB_Z, DOPZ FROM RESULTAT WHERE ID = ?",
-          "INSERT INTO LISTOPTIONS (USERID, PROJID, TIPID, DANO) SELECT USERID, CAST(? AS VARCHAR(36)), TIPID, "
+          "INSERT INTO LISTOPTIONS (USERID, PROJID, TIPID, DANO) SELECT USERID, CAST(? AS VARCHAR(36)), "
+          "TIPID, "
           "DANO FROM LISTOPTIONS WHERE PROJID = ? AND TIPID = 9"}) {
       side_.push_back(std::make_unique<Statement>(*this, &tr_, sql));
     }
@@ -151,10 +158,11 @@ class Bare : public orven::bench::BareIsc {
                       "INSERT INTO TFM3 (PROJECTID, ROUNDER, INCL) SELECT CAST(? AS VARCHAR(36)) || "
                       "SUBSTRING(PROJECTID FROM 33 FOR 4), ROUNDER, INCL FROM TFM3 WHERE PROJECTID STARTING "
                       "WITH ? AND PROJECTID <> ?");
-    rows_.emplace(*this, &tr_,
-                  "SELECT SVOI, PARENT, PROJECTID, PORIADOK, CHAPTER, FLOPT, MDEDIT, USERNAME, OPTIONS, LIST, "
-                  "RASCHET, COMMONO FROM DOCUMENTS WHERE PROJECTID = ? OR SVOI = ? ORDER BY PARENT, CHAPTER, "
-                  "PORIADOK");
+    rows_.emplace(
+        *this, &tr_,
+        "SELECT SVOI, PARENT, PROJECTID, PORIADOK, CHAPTER, FLOPT, MDEDIT, USERNAME, OPTIONS, LIST, "
+        "RASCHET, COMMONO FROM DOCUMENTS WHERE PROJECTID = ? OR SVOI = ? ORDER BY PARENT, CHAPTER, "
+        "PORIADOK");
     Commit(&tr_);
   }
 
@@ -271,7 +279,8 @@ void BM_CopyProjectLayerVersusBare(benchmark::State& state) {
     DropCopy(dm.dbProjects(), id);
     return seconds;
   };
-  bench::RunAlternating(state, "project copy 1,001 documents", {"bare", bareCopy}, {"layer", layerCopy}, ">= 0.9");
+  bench::RunAlternating(state, "project copy 1,001 documents", {"bare", bareCopy}, {"layer", layerCopy},
+                        ">= 0.9");
 }
 
 void BM_LoadRowsLayerVersusBare(benchmark::State& state) {
@@ -292,7 +301,9 @@ void BM_LoadRowsLayerVersusBare(benchmark::State& state) {
       state, "project document rows 1,001 with bodies",
       {"bare", [&] { return bench::TimeIt([&] { benchmark::DoNotOptimize(bare.LoadRows(kProject)); }); }},
       {"layer",
-       [&] { return bench::TimeIt([&] { benchmark::DoNotOptimize(LoadProjectDocumentRows(dm, kProject, true)); }); }},
+       [&] {
+         return bench::TimeIt([&] { benchmark::DoNotOptimize(LoadProjectDocumentRows(dm, kProject, true)); });
+       }},
       ">= 0.9");
 }
 

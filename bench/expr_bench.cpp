@@ -13,13 +13,12 @@ namespace {
 using namespace orven;
 
 // 31 tokens, seven variables.
-const char* const kFormula =
-    "(ИТОГ1.СР+итог1.мр)*[1,2]-ПР1/2+(ЗИМА6*0,5+ЛЕТО6)^2-АДМИН6#2+ВРЕМ6*3";
+const char* const kFormula = "(ИТОГ1.СР+итог1.мр)*[1,2]-ПР1/2+(ЗИМА6*0,5+ЛЕТО6)^2-АДМИН6#2+ВРЕМ6*3";
 
 // A table the size of a summary's named totals: items times columns.
 Parametr MakeTable() {
-  static const char* const columns[] = {"СР", "МР", "ОБ", "ПР", "ГОР", "ПНР", "ПИР", "ЗПС", "ТРУДС", "ЗПМ",
-                                        "ТРУДМ", "ЗПГ", "ТРУДГ", "МАШ", "ЗПМАШ", "МТ", "НР", "ПРБ"};
+  static const char* const columns[] = {"СР",  "МР",    "ОБ",  "ПР",    "ГОР", "ПНР",   "ПИР", "ЗПС", "ТРУДС",
+                                        "ЗПМ", "ТРУДМ", "ЗПГ", "ТРУДГ", "МАШ", "ЗПМАШ", "МТ",  "НР",  "ПРБ"};
   Parametr p;
   for (int item = 1; item <= 20; ++item)
     for (const char* c : columns) p.SetValue("ИТОГ" + std::to_string(item) + "." + c, item * 100.5);

@@ -98,7 +98,8 @@ double ResourceLines(const TCollectionRasc& c) {
   double lines = 0;
   for (const TSectionEntry& e : c.Entries()) {
     if (const auto* item = std::get_if<std::unique_ptr<TKvRascenka>>(&e)) lines += (*item)->ResourceCount();
-    if (const auto* section = std::get_if<std::unique_ptr<TCollectionRasc>>(&e)) lines += ResourceLines(**section);
+    if (const auto* section = std::get_if<std::unique_ptr<TCollectionRasc>>(&e))
+      lines += ResourceLines(**section);
   }
   return lines;
 }
@@ -130,7 +131,8 @@ int MeasureChild(const std::filesystem::path& root, const std::string& location,
     loaded = ReadResident();
   }
   SetDocumentListSource(nullptr);
-  std::printf("%s %.0f %.0f %.0f %.0f %d\n", kChildMark, baseline, loaded.peak, loaded.current, lines, reset ? 1 : 0);
+  std::printf("%s %.0f %.0f %.0f %.0f %d\n", kChildMark, baseline, loaded.peak, loaded.current, lines,
+              reset ? 1 : 0);
   std::fflush(stdout);
   return 0;
 }
@@ -181,9 +183,7 @@ Fixture& TheFixture() {
   return f;
 }
 
-std::string ThisProgram() {
-  return std::filesystem::read_symlink("/proc/self/exe").string();
-}
+std::string ThisProgram() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
 
 struct TChildResult {
   double baseline = 0, peak = 0, current = 0, lines = 0;
@@ -191,8 +191,8 @@ struct TChildResult {
 };
 
 TChildResult RunChild(const Fixture& f) {
-  const std::string command = "'" + ThisProgram() + "' " + kChildSwitch + " '" + f.database.root.string() + "' '" +
-                              f.database.params.location + "' '" + f.project + "'";
+  const std::string command = "'" + ThisProgram() + "' " + kChildSwitch + " '" + f.database.root.string() +
+                              "' '" + f.database.params.location + "' '" + f.project + "'";
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) throw std::runtime_error("cannot start " + command);
   TChildResult r;
@@ -201,7 +201,8 @@ TChildResult RunChild(const Fixture& f) {
   const std::string format = std::string(kChildMark) + " %lf %lf %lf %lf %d";
   char line[512];
   while (std::fgets(line, sizeof line, pipe) != nullptr) {
-    if (read != 5) read = std::sscanf(line, format.c_str(), &r.baseline, &r.peak, &r.current, &r.lines, &reset);
+    if (read != 5)
+      read = std::sscanf(line, format.c_str(), &r.baseline, &r.peak, &r.current, &r.lines, &reset);
   }
   const int status = ::pclose(pipe);
   if (read != 5 || status != 0) throw std::runtime_error("the measuring process failed: " + command);
@@ -224,18 +225,22 @@ void BM_LoadedProjectMemory(benchmark::State& state) {
       "bytes per line", "<= 1000, stretch 500", 0);
   const bench::TSummary resident = bench::Summarize(current);
   char text[256];
-  std::snprintf(text, sizeof text,
-                "  resident after loading min %.0f / median %.0f bytes per line; uncompressed section stream %.0f, "
-                "stored blob %.1f bytes per line; peak reset %s",
-                resident.min, resident.median, f.plainBytes / kLines, f.blobBytes / kLines,
-                last.reset ? "by clear_refs" : "not permitted (connect peak subtracted)");
+  std::snprintf(
+      text, sizeof text,
+      "  resident after loading min %.0f / median %.0f bytes per line; uncompressed section stream %.0f, "
+      "stored blob %.1f bytes per line; peak reset %s",
+      resident.min, resident.median, f.plainBytes / kLines, f.blobBytes / kLines,
+      last.reset ? "by clear_refs" : "not permitted (connect peak subtracted)");
   bench::PrintSummaryLine(text);
   state.counters["resident_bytes_per_line_med"] = resident.median;
   state.counters["stream_bytes_per_line"] = f.plainBytes / kLines;
   state.counters["blob_bytes_per_line"] = f.blobBytes / kLines;
   state.counters["peak_MB_med"] = peak.median * kLines / 1e6;
 }
-BENCHMARK(BM_LoadedProjectMemory)->Iterations(bench::Repetitions(5))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadedProjectMemory)
+    ->Iterations(bench::Repetitions(5))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

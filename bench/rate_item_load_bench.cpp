@@ -17,8 +17,8 @@
 namespace orven {
 namespace {
 
-using bench::MakeItem;
 using bench::kResourcesPerItem;
+using bench::MakeItem;
 
 constexpr int kItems = 500;
 

@@ -340,7 +340,9 @@ TResultCostSums ReadResultCostSums(TdmPrg& prg, std::string_view documentId) {
     st.Param(0).SetString(documentId);
     st.Execute();
     if (!st.Fetch()) return sums;
-    const auto number = [&st](int column) { return st.Column(column).IsNull() ? 0.0 : st.Column(column).AsDouble(); };
+    const auto number = [&st](int column) {
+      return st.Column(column).IsNull() ? 0.0 : st.Column(column).AsDouble();
+    };
     const double direct = number(0);
     const double overheads = number(1);
     const double equipment = number(2);
@@ -353,11 +355,13 @@ TResultCostSums ReadResultCostSums(TdmPrg& prg, std::string_view documentId) {
     list.LoadFromXmlText(text);
     double directCorrection = 0;
     double equipmentCorrection = 0;
-    static constexpr std::string_view kReturnCodes[] = {"ВРЕММТВ", "ЛСМТВ", "ВОЗВРАТВЗ", "ВОЗВРАТСМР", "ВОЗВРАТ"};
+    static constexpr std::string_view kReturnCodes[] = {"ВРЕММТВ", "ЛСМТВ", "ВОЗВРАТВЗ", "ВОЗВРАТСМР",
+                                                        "ВОЗВРАТ"};
     for (int i = 0; i < list.Count(); ++i) {
       const TDopZatrat& item = *list.GetItem(i);
       if (!item.Calculate || item.TipZt != 4) continue;
-      if (std::find(std::begin(kReturnCodes), std::end(kReturnCodes), item.Def) != std::end(kReturnCodes)) continue;
+      if (std::find(std::begin(kReturnCodes), std::end(kReturnCodes), item.Def) != std::end(kReturnCodes))
+        continue;
       if (item.GetSumWithoutTen() < 0) directCorrection += -item.GetSumWithoutTen();
       const double itemEquipment = item.Itogo[kDopEquipmentColumn];
       if (itemEquipment < 0) equipmentCorrection += -itemEquipment;

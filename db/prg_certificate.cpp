@@ -59,8 +59,8 @@ bool LoadLatestCertificateFigures(TdmPrg& prg, std::string_view contractId, Vipo
   // period or text leaves them as they were.
   TDateTime start = 0;
   if (!TryEncodeDate(row.year, row.month, row.start_day, start))
-    throw EInvalid("Неверный период справки КБ-3: " + std::to_string(row.year) + "." + std::to_string(row.month) +
-                   "." + std::to_string(row.start_day));
+    throw EInvalid("Неверный период справки КБ-3: " + std::to_string(row.year) + "." +
+                   std::to_string(row.month) + "." + std::to_string(row.start_day));
   TKvForma3N certificate;
   certificate.LoadFromXmlText(row.text);
   const VipolRecN1& total = certificate.VSEGOV;

@@ -93,7 +93,8 @@ void CopyDocumentRows(FbTransaction& tr, std::string_view old_project, std::stri
   }
 }
 
-void Run(FbTransaction& tr, const char* sql, std::initializer_list<std::pair<const char*, std::string_view>> texts,
+void Run(FbTransaction& tr, const char* sql,
+         std::initializer_list<std::pair<const char*, std::string_view>> texts,
          std::optional<double> today = std::nullopt) {
   FbStatement st(tr, sql);
   for (const auto& [name, value] : texts) st.Param(name).SetString(value);
@@ -105,8 +106,8 @@ void Run(FbTransaction& tr, const char* sql, std::initializer_list<std::pair<con
 
 std::string CopyStepFailureText(int step) { return "Ошибка: " + std::to_string(step) + "."; }
 
-bool CopyProject(TdmPrg& prg, std::string_view old_id, std::string_view new_id, std::string_view parent_project,
-                 const TCopyProjectOptions& options) {
+bool CopyProject(TdmPrg& prg, std::string_view old_id, std::string_view new_id,
+                 std::string_view parent_project, const TCopyProjectOptions& options) {
   std::optional<FbTransaction> own;
   FbTransaction* tr = nullptr;
   bool commit_at_end = false;
@@ -157,7 +158,8 @@ bool CopyProject(TdmPrg& prg, std::string_view old_id, std::string_view new_id, 
     });
     step(4, [&] {
       Run(*tr,
-          "INSERT INTO OPTPRGF (PGUID, OPTIONS1, OPTIONS2, OPTIONS3) SELECT CAST(:NEW AS CHAR(36)), OPTIONS1, "
+          "INSERT INTO OPTPRGF (PGUID, OPTIONS1, OPTIONS2, OPTIONS3) SELECT CAST(:NEW AS CHAR(36)), "
+          "OPTIONS1, "
           "OPTIONS2, OPTIONS3 FROM OPTPRGF WHERE PGUID = :OLD",
           {{"NEW", new_id}, {"OLD", old_id}});
     });
@@ -191,8 +193,10 @@ bool CopyProject(TdmPrg& prg, std::string_view old_id, std::string_view new_id, 
             {{"NEW_PLAIN", new_plain}, {"OLD_PLAIN", old_plain}, {"OLD", old_id}});
       }
       Run(*tr,
-          "INSERT INTO RESULTAT (ID, SUMM_VSE_S_NDS, SUMM_VSE, SUMM_PR_ZATRAT, SUMM_ZP, SUMM_ZT_RAB, SUMM_MASH, "
-          "SUMM_ZT_MASH, SUMM_MT, SUMM_OB, SUMM_NR, SUMM_SP, SUMM_DZ, SUMM_MASH_Z, SUMM_MT_Z, SUMM_OB_Z, DOPZ) "
+          "INSERT INTO RESULTAT (ID, SUMM_VSE_S_NDS, SUMM_VSE, SUMM_PR_ZATRAT, SUMM_ZP, SUMM_ZT_RAB, "
+          "SUMM_MASH, "
+          "SUMM_ZT_MASH, SUMM_MT, SUMM_OB, SUMM_NR, SUMM_SP, SUMM_DZ, SUMM_MASH_Z, SUMM_MT_Z, SUMM_OB_Z, "
+          "DOPZ) "
           "SELECT CAST(:NEW AS CHAR(36)), SUMM_VSE_S_NDS, SUMM_VSE, SUMM_PR_ZATRAT, SUMM_ZP, SUMM_ZT_RAB, "
           "SUMM_MASH, SUMM_ZT_MASH, SUMM_MT, SUMM_OB, SUMM_NR, SUMM_SP, SUMM_DZ, SUMM_MASH_Z, SUMM_MT_Z, "
           "SUMM_OB_Z, DOPZ FROM RESULTAT WHERE ID = :OLD",
@@ -247,11 +251,12 @@ void CopyProjectClassifiers(TdmPrg& prg, std::string_view old_id, std::string_vi
       {{"NEW", new_id}, {"OLD", old_id}});
   tr.CommitRetaining();
   if (!pairs.empty()) {
-    FbStatement st(tr,
-                   "INSERT INTO PROJ_CLAS_ITEMS (CL_ID, PR_ID, DOC_ID, OBJ_ID, IT_ID, FULLCODE, VAL, PARENT_CL_ID, "
-                   "PARENT_FULLCODE) SELECT CL_ID, CAST(:NEW AS CHAR(36)), CAST(:NEW_DOC AS CHAR(36)), OBJ_ID, "
-                   "IT_ID, FULLCODE, VAL, PARENT_CL_ID, PARENT_FULLCODE FROM PROJ_CLAS_ITEMS "
-                   "WHERE PR_ID = :OLD AND DOC_ID = :OLD_DOC");
+    FbStatement st(
+        tr,
+        "INSERT INTO PROJ_CLAS_ITEMS (CL_ID, PR_ID, DOC_ID, OBJ_ID, IT_ID, FULLCODE, VAL, PARENT_CL_ID, "
+        "PARENT_FULLCODE) SELECT CL_ID, CAST(:NEW AS CHAR(36)), CAST(:NEW_DOC AS CHAR(36)), OBJ_ID, "
+        "IT_ID, FULLCODE, VAL, PARENT_CL_ID, PARENT_FULLCODE FROM PROJ_CLAS_ITEMS "
+        "WHERE PR_ID = :OLD AND DOC_ID = :OLD_DOC");
     st.Param("NEW").SetString(new_id);
     st.Param("OLD").SetString(old_id);
     for (const auto& [old_doc, new_doc] : pairs) {
@@ -285,10 +290,12 @@ void CopyBoqClassifierItems(TdmPrg& prg, std::string_view old_id, std::string_vi
     tr.CommitRetaining();
     for (const char* sql :
          {"INSERT INTO BOQ_DOC_CLAS_ITEMS (CL_ID, PR_ID, DOC_ID, OBJ_ID, IT_ID, FULLCODE, CHECKIN, KT_VOL_T) "
-          "SELECT CL_ID, CAST(:NEW AS CHAR(36)), CAST(:NEW_DOC AS CHAR(36)), OBJ_ID, IT_ID, FULLCODE, CHECKIN, "
+          "SELECT CL_ID, CAST(:NEW AS CHAR(36)), CAST(:NEW_DOC AS CHAR(36)), OBJ_ID, IT_ID, FULLCODE, "
+          "CHECKIN, "
           "'0.0' FROM BOQ_DOC_CLAS_ITEMS WHERE PR_ID = :OLD AND DOC_ID = :OLD_DOC AND CHECKIN < 0",
           "INSERT INTO BOQ_DOC_CLAS_ITEMS (CL_ID, PR_ID, DOC_ID, OBJ_ID, IT_ID, FULLCODE, CHECKIN, KT_VOL_T) "
-          "SELECT CL_ID, CAST(:NEW AS CHAR(36)), CAST(:NEW_DOC AS CHAR(36)), OBJ_ID, IT_ID, FULLCODE, CHECKIN, "
+          "SELECT CL_ID, CAST(:NEW AS CHAR(36)), CAST(:NEW_DOC AS CHAR(36)), OBJ_ID, IT_ID, FULLCODE, "
+          "CHECKIN, "
           "KT_VOL_T FROM BOQ_DOC_CLAS_ITEMS WHERE PR_ID = :OLD AND DOC_ID = :OLD_DOC AND CHECKIN >= 0"}) {
       if (pairs.empty()) break;
       FbStatement st(tr, sql);

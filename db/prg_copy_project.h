@@ -42,8 +42,8 @@ struct TCopyProjectOptions {
 // копирования проекта!" with the step's text ("Ошибка: 1." ...) in round
 // brackets, and gives false. Nothing of the copy stays then (the project
 // number sequence is not transactional: a number may be skipped).
-bool CopyProject(TdmPrg& prg, std::string_view old_id, std::string_view new_id, std::string_view parent_project,
-                 const TCopyProjectOptions& options = {});
+bool CopyProject(TdmPrg& prg, std::string_view old_id, std::string_view new_id,
+                 std::string_view parent_project, const TCopyProjectOptions& options = {});
 
 // The failure text of a copy step.
 std::string CopyStepFailureText(int step);

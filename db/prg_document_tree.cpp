@@ -196,9 +196,7 @@ void RebaseCoefficients(TKvDocument& doc) {
   doc.Coefficients.AssignFrom(defaults, false);
 }
 
-void AfterProjectOptions(TKvDocument& doc) {
-  doc.LoadSigners();
-}
+void AfterProjectOptions(TKvDocument& doc) { doc.LoadSigners(); }
 
 void FillRegionNames(TKvDocument& root) {
   if (root.ProjectOptions != nullptr && DocumentTreeHooks().fill_region_names) {
@@ -215,10 +213,11 @@ class TPrgCommentReader : public TCommentStore {
   explicit TPrgCommentReader(FbTransaction& tr) : tr_(tr) {}
 
   void PreloadProject(std::string_view projectId) {
-    FbStatement st(tr_,
-                   "SELECT C.IDDOCUMENT, C.IDUSER, C.IDCOMMENT, C.IDGPOSITION, C.NAMEUS, C.DATAUS, "
-                   "C.CATEGORYCOMMENT, C.IDPOSITION FROM DOCUMENTS D JOIN COMMENTUSR C ON C.IDDOCUMENT = D.SVOI "
-                   "WHERE D.PROJECTID = :ID OR D.SVOI = :ID");
+    FbStatement st(
+        tr_,
+        "SELECT C.IDDOCUMENT, C.IDUSER, C.IDCOMMENT, C.IDGPOSITION, C.NAMEUS, C.DATAUS, "
+        "C.CATEGORYCOMMENT, C.IDPOSITION FROM DOCUMENTS D JOIN COMMENTUSR C ON C.IDDOCUMENT = D.SVOI "
+        "WHERE D.PROJECTID = :ID OR D.SVOI = :ID");
     st.Param("ID").SetString(projectId);
     st.Execute();
     while (st.Fetch()) {
@@ -309,7 +308,8 @@ bool FillNode(TKvDocument& doc, const TRow& row, bool strict, bool projectOption
   doc.ParentId = row.parent;
   doc.Order = row.order;
   if (strict || !row.commono.empty()) ReadCommon(doc, row.commono, row.id);
-  const bool withProjectOptions = !row.options.empty() && ReadOptions(doc, row.options, row.id, projectOptions);
+  const bool withProjectOptions =
+      !row.options.empty() && ReadOptions(doc, row.options, row.id, projectOptions);
   doc.RawList.Clear();
   if (withList && !row.list.empty()) {
     doc.RawList.WriteBuffer(row.list.data(), row.list.size());
@@ -338,7 +338,8 @@ class TSiblingOrders {
   std::int32_t Take(const TKvDocument& d) {
     Chapter& c = chapters_[d.Options.GLAVA];
     std::int32_t order = d.Order;
-    if (c.held.count(order) != 0 && c.largest < std::numeric_limits<std::int32_t>::max()) order = c.largest + 1;
+    if (c.held.count(order) != 0 && c.largest < std::numeric_limits<std::int32_t>::max())
+      order = c.largest + 1;
     c.held.insert(order);
     c.largest = std::max(c.largest, order);
     return order;
@@ -428,7 +429,8 @@ class TRowWriter {
     if (deleted) MarkDocumentDeleted(prg_, tr_, doc.Id, params_.userName);
     if (!params_.keepCollections) StoreCollection(doc, false, false);
 
-    bool common = doc.CommonDirty, options = doc.OptionsDirty, list = doc.ListDirty, results = doc.ResultsDirty;
+    bool common = doc.CommonDirty, options = doc.OptionsDirty, list = doc.ListDirty,
+         results = doc.ResultsDirty;
     if (!exists_) exists_.emplace(tr_, "SELECT 1 FROM DOCUMENTS WHERE SVOI = :SVOI");
     exists_->Param("SVOI").SetString(doc.Id);
     exists_->Execute();
@@ -436,7 +438,8 @@ class TRowWriter {
     if (present) exists_->Close();
     if (!present) {
       if (!insert_) {
-        insert_.emplace(tr_, "INSERT INTO DOCUMENTS (SVOI, PARENT, PROJECTID) VALUES (:SVOI, :PARENT, :PROJECTID)");
+        insert_.emplace(
+            tr_, "INSERT INTO DOCUMENTS (SVOI, PARENT, PROJECTID) VALUES (:SVOI, :PARENT, :PROJECTID)");
       }
       insert_->Param("SVOI").SetString(doc.Id);
       insert_->Param("PARENT").SetString(doc.ParentId);
@@ -466,8 +469,9 @@ class TRowWriter {
     if (doc.Kind >= kDocCostSummary) {
       const TKvDocument& root = doc.GetRoot();
       if (!search_) search_.emplace(tr_, kSearchEntrySql);
-      WriteSearchEntry(*search_, root.Id, doc.Id, doc.Options.ArhivNumber, doc.Options.Number, DocumentSearchText(doc),
-                       deleted, root.Kind == kDocContractPrice || root.Kind == kDocAct);
+      WriteSearchEntry(*search_, root.Id, doc.Id, doc.Options.ArhivNumber, doc.Options.Number,
+                       DocumentSearchText(doc), deleted,
+                       root.Kind == kDocContractPrice || root.Kind == kDocAct);
     }
     written.push_back({&doc, true, sendResults, !present, order ? plannedOrder : doc.Order});
   }
@@ -585,9 +589,10 @@ void IndexTree(TKvDocument& doc, std::unordered_map<std::string, TKvDocument*>& 
 
 void ShowReadFailure(TdmPrg& prg, const std::string& id, const std::exception& e) {
   if (prg.Services().show_message) {
-    prg.Services().show_message(Tr(prg, "Ошибка чтения документа") + " " + id + "\n" + e.what(),
-                                prg.Services().message_caption ? prg.Services().message_caption() : std::string(),
-                                kMbOk | kMbIconError);
+    prg.Services().show_message(
+        Tr(prg, "Ошибка чтения документа") + " " + id + "\n" + e.what(),
+        prg.Services().message_caption ? prg.Services().message_caption() : std::string(),
+        kMbOk | kMbIconError);
   }
 }
 
@@ -603,7 +608,8 @@ void AfterTreeRead(TKvDocument& root, const TTreeLoadParams& params) {
 // attaching it would have closed a cycle); the rows below it go with it.
 // Tops for which `inBin` answers true are left unreported: they hang under
 // a document in the bin and go with it.
-void CollectUnplaced(const std::vector<TEntry>& entries, const std::function<bool(const TKvDocument&)>& parentKnown,
+void CollectUnplaced(const std::vector<TEntry>& entries,
+                     const std::function<bool(const TKvDocument&)>& parentKnown,
                      const std::function<bool(const TKvDocument&)>& inBin, std::vector<TUnplacedRow>& out) {
   std::function<void(const TKvDocument&)> below = [&](const TKvDocument& d) {
     for (int i = 0; i < d.Count(); ++i) {
@@ -643,7 +649,8 @@ void AddRowsOfOtherProjectId(FbTransaction& tr, std::string_view projectId, bool
   FbStatement st(tr, sql);
   st.Param("ID").SetString(projectId);
   st.Execute();
-  while (st.Fetch()) out.push_back({st.Column(0).AsString(), st.Column(1).AsString(), TUnplacedReason::OtherProjectId});
+  while (st.Fetch())
+    out.push_back({st.Column(0).AsString(), st.Column(1).AsString(), TUnplacedReason::OtherProjectId});
 }
 
 // Hands the rows left out to the caller's list, or names them in one
@@ -656,9 +663,9 @@ void ReportUnplaced(TdmPrg& prg, std::vector<TUnplacedRow> rows, const TTreeLoad
   if (rows.empty() || !prg.Services().show_message) return;
   std::string text = Tr(prg, "Документы проекта, не помещённые в дерево:");
   for (const TUnplacedRow& r : rows) text += "\n" + r.id + ": " + UnplacedReasonText(prg, r.reason);
-  prg.Services().show_message(text,
-                              prg.Services().message_caption ? prg.Services().message_caption() : std::string(),
-                              kMbOk | kMbIconError);
+  prg.Services().show_message(
+      text, prg.Services().message_caption ? prg.Services().message_caption() : std::string(),
+      kMbOk | kMbIconError);
 }
 
 std::string ProjectRowsSql(bool withList, const char* filter) {
@@ -670,8 +677,8 @@ std::string ProjectRowsSql(bool withList, const char* filter) {
   return sql;
 }
 
-bool LoadDeletedOnly(TdmPrg& prg, TKvDocument& root, std::string_view projectId, const TTreeLoadParams& params,
-                     FbTransaction& tr) {
+bool LoadDeletedOnly(TdmPrg& prg, TKvDocument& root, std::string_view projectId,
+                     const TTreeLoadParams& params, FbTransaction& tr) {
   TPrgCommentReader comments(tr);
   comments.PreloadProject(projectId);
   std::unordered_map<std::string, TKvDocument*> inTree;
@@ -748,7 +755,8 @@ std::string UnplacedReasonText(TdmPrg& prg, TUnplacedReason reason) {
 
 std::string DocumentSearchText(const TKvDocument& doc) {
   return NormalizeNameForCompare(doc.Name) + "\n" + NormalizeNameForCompare(doc.Options.Number) + "\n" +
-         NormalizeNameForCompare(doc.Options.ArhivNumber) + "\n" + NormalizeNameForCompare(doc.Options.Obosnov);
+         NormalizeNameForCompare(doc.Options.ArhivNumber) + "\n" +
+         NormalizeNameForCompare(doc.Options.Obosnov);
 }
 
 bool UpdateSearchIndexEntry(TdmPrg& prg, FbTransaction& tr, std::string_view objectId,
@@ -908,8 +916,8 @@ bool LoadDocumentTreeFromDatabase(TdmPrg& prg, TKvDocument& root, std::string_vi
 
   std::optional<TProgressScope> progress;
   if (params.showProgress) {
-    FbStatement count(tr, std::string("SELECT COUNT(*) FROM DOCUMENTS WHERE (PROJECTID = :ID OR SVOI = :ID)") +
-                              filter);
+    FbStatement count(
+        tr, std::string("SELECT COUNT(*) FROM DOCUMENTS WHERE (PROJECTID = :ID OR SVOI = :ID)") + filter);
     count.Param("ID").SetString(projectId);
     count.Execute();
     const int n = count.Fetch() ? count.Column(0).AsInt32() : 0;
@@ -1017,7 +1025,8 @@ bool LoadDocumentTreeFromDatabase(TdmPrg& prg, TKvDocument& root, std::string_vi
 
   // One more query, which visits every row below the project's rows again:
   // run for a caller that takes the list (one that is to store results).
-  if (complete && params.unplaced != nullptr) AddRowsOfOtherProjectId(tr, projectId, params.includeDeleted, unplaced);
+  if (complete && params.unplaced != nullptr)
+    AddRowsOfOtherProjectId(tr, projectId, params.includeDeleted, unplaced);
 
   FillRegionNames(root);
   progress.reset();

@@ -60,10 +60,10 @@ TDocumentTreeHooks& DocumentTreeHooks();
 // ---- writers ---------------------------------------------------------------
 
 struct TDocumentSaveParams {
-  std::string projectId;       // PROJECTID written into every row
-  bool writeResults = true;    // RASCHET is sent for documents with ResultsDirty
-  bool orderForRoot = true;    // PORIADOK and CHAPTER of the saved document
-  bool orderForOthers = true;  // ... and of the documents below it
+  std::string projectId;         // PROJECTID written into every row
+  bool writeResults = true;      // RASCHET is sent for documents with ResultsDirty
+  bool orderForRoot = true;      // PORIADOK and CHAPTER of the saved document
+  bool orderForOthers = true;    // ... and of the documents below it
   bool keepCollections = false;  // LIST is sent as RawList stands, without StoreCollection
   bool noProgress = false;
   std::string userName;  // USERNAME stamped on rows moved to the bin
@@ -72,7 +72,7 @@ struct TDocumentSaveParams {
 // One document written by WriteDatabaseRows, with what its row received.
 struct TWrittenDocument {
   TKvDocument* doc = nullptr;
-  bool fullRow = false;    // state 1 or 2: the row was written
+  bool fullRow = false;      // state 1 or 2: the row was written
   bool resultsSent = false;  // RASCHET was sent
   bool inserted = false;     // the row was made by this save
   std::int32_t order = 0;    // PORIADOK written (fullRow with the order)
@@ -154,10 +154,10 @@ bool LoadFromDatabase(TdmPrg& prg, TKvDocument& doc, std::string_view id, bool w
 
 // Why a row of the project is not in the tree a load made.
 enum class TUnplacedReason {
-  ParentMissing,    // no row of the project has the id its PARENT names
-  Cycle,            // its parents lead back to itself
-  UnderUnplaced,    // a row above it could not be placed
-  OtherProjectId,   // it hangs under a row of the project but PROJECTID names another
+  ParentMissing,   // no row of the project has the id its PARENT names
+  Cycle,           // its parents lead back to itself
+  UnderUnplaced,   // a row above it could not be placed
+  OtherProjectId,  // it hangs under a row of the project but PROJECTID names another
 };
 
 // A row of the project that a load left out of the tree.
@@ -171,12 +171,12 @@ struct TUnplacedRow {
 std::string UnplacedReasonText(TdmPrg& prg, TUnplacedReason reason);
 
 struct TTreeLoadParams {
-  bool withList = false;       // LIST read into RawList
+  bool withList = false;  // LIST read into RawList
   bool loadActVolumes = false;
-  bool clearFirst = true;      // the root's children freed first
+  bool clearFirst = true;  // the root's children freed first
   bool includeDeleted = false;
   bool showProgress = false;
-  bool deletedOnly = false;    // only the project's deleted rows added to the tree
+  bool deletedOnly = false;  // only the project's deleted rows added to the tree
   TStringList* timingLog = nullptr;
   // Receives (emptied first) the rows of the project the load left out of
   // the tree, and those with another project id (found by one more query,

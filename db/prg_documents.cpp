@@ -66,7 +66,8 @@ std::optional<TPlace> ReadPlace(FbTransaction& tr, std::string_view document) {
   st.Param("SVOI").SetString(document);
   st.Execute();
   if (!st.Fetch()) return std::nullopt;
-  TPlace place{st.Column(0).AsInt32(), st.Column(1).AsInt32(), st.Column(2).AsString(), st.Column(3).AsInt32()};
+  TPlace place{st.Column(0).AsInt32(), st.Column(1).AsInt32(), st.Column(2).AsString(),
+               st.Column(3).AsInt32()};
   st.Close();
   return place;
 }
@@ -148,9 +149,10 @@ void GetNextDocumentOrder(TdmPrg& prg, std::string_view parent, std::string_view
 
   {
     // Rows in the bin move too, so that a restored row finds its order kept.
-    FbStatement st(tr,
-                   "UPDATE DOCUMENTS SET PORIADOK = PORIADOK + 1 WHERE PARENT = :PARENT AND CHAPTER = :CHAPTER "
-                   "AND PORIADOK >= :PORIADOK");
+    FbStatement st(
+        tr,
+        "UPDATE DOCUMENTS SET PORIADOK = PORIADOK + 1 WHERE PARENT = :PARENT AND CHAPTER = :CHAPTER "
+        "AND PORIADOK >= :PORIADOK");
     st.Param("PARENT").SetString(parent);
     st.Param("CHAPTER").SetInt32(chapter);
     st.Param("PORIADOK").SetInt32(n);
@@ -206,7 +208,8 @@ void MarkDocumentDeleted(TdmPrg& prg, std::string_view document, std::string_vie
   savepoint.CommitRetaining();
 }
 
-void MarkDocumentDeleted(TdmPrg& prg, FbTransaction& tr, std::string_view document, std::string_view user_name) {
+void MarkDocumentDeleted(TdmPrg& prg, FbTransaction& tr, std::string_view document,
+                         std::string_view user_name) {
   prg.CheckWriteAllowed();
   CheckId(document);
   CheckText(user_name, kUserNameBytes, "Имя пользователя");
@@ -238,8 +241,9 @@ void DeleteDocumentRows(TdmPrg& prg, std::string_view document) {
   CheckId(document);
   FbTransaction& tr = prg.IBTransaction1();
   TOperationSavepoint savepoint(tr);
-  for (const char* sql : {"DELETE FROM DOCUMENTS WHERE SVOI = :ID", "DELETE FROM OPTDOCSV2 WHERE FGUID = :ID",
-                          "DELETE FROM OPTPRGF WHERE PGUID = :ID", "DELETE FROM COMMENTUSR WHERE IDDOCUMENT = :ID"}) {
+  for (const char* sql :
+       {"DELETE FROM DOCUMENTS WHERE SVOI = :ID", "DELETE FROM OPTDOCSV2 WHERE FGUID = :ID",
+        "DELETE FROM OPTPRGF WHERE PGUID = :ID", "DELETE FROM COMMENTUSR WHERE IDDOCUMENT = :ID"}) {
     FbStatement st(tr, sql);
     st.Param("ID").SetString(document);
     st.Execute();
@@ -265,12 +269,13 @@ std::vector<TDocumentRow> LoadProjectDocumentRows(TdmPrg& prg, std::string_view 
   FbDatabase& db = prg.dbProjects();
   CheckId(project);
   FbTransaction tr(db, FbTxParams::ReadCommitted());
-  FbStatement st(tr, with_bodies
-                         ? "SELECT SVOI, PARENT, PROJECTID, PORIADOK, CHAPTER, FLOPT, MDEDIT, USERNAME, "
-                           "OPTIONS, LIST, RASCHET, COMMONO FROM DOCUMENTS WHERE PROJECTID = :ID OR SVOI = :ID "
-                           "ORDER BY PARENT, CHAPTER, PORIADOK"
-                         : "SELECT SVOI, PARENT, PROJECTID, PORIADOK, CHAPTER, FLOPT, MDEDIT, USERNAME "
-                           "FROM DOCUMENTS WHERE PROJECTID = :ID OR SVOI = :ID ORDER BY PARENT, CHAPTER, PORIADOK");
+  FbStatement st(
+      tr, with_bodies
+              ? "SELECT SVOI, PARENT, PROJECTID, PORIADOK, CHAPTER, FLOPT, MDEDIT, USERNAME, "
+                "OPTIONS, LIST, RASCHET, COMMONO FROM DOCUMENTS WHERE PROJECTID = :ID OR SVOI = :ID "
+                "ORDER BY PARENT, CHAPTER, PORIADOK"
+              : "SELECT SVOI, PARENT, PROJECTID, PORIADOK, CHAPTER, FLOPT, MDEDIT, USERNAME "
+                "FROM DOCUMENTS WHERE PROJECTID = :ID OR SVOI = :ID ORDER BY PARENT, CHAPTER, PORIADOK");
   st.Param("ID").SetString(project);
   st.Execute();
   std::vector<TDocumentRow> rows;

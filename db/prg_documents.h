@@ -28,12 +28,12 @@ inline constexpr std::string_view kPlaceFirst = "*";
 
 // One DOCUMENTS row as stored. NULL numbers read as 0, NULL texts as "".
 struct TDocumentRow {
-  std::string id;       // SVOI
-  std::string parent;   // PARENT
-  std::string project;  // PROJECTID
-  int order = 0;        // PORIADOK
-  int chapter = 0;      // CHAPTER
-  int flopt = 0;        // FLOPT: 1 present, 100 in the bin
+  std::string id;        // SVOI
+  std::string parent;    // PARENT
+  std::string project;   // PROJECTID
+  int order = 0;         // PORIADOK
+  int chapter = 0;       // CHAPTER
+  int flopt = 0;         // FLOPT: 1 present, 100 in the bin
   TDateTime edited = 0;  // MDEDIT
   bool edited_null = true;
   std::string user_name;  // USERNAME
@@ -66,7 +66,8 @@ void RenumberDocumentsAfterDelete(TdmPrg& prg, std::string_view document);
 void MarkDocumentDeleted(TdmPrg& prg, std::string_view document, std::string_view user_name);
 // The same inside the caller's transaction, without committing: for a save
 // that commits all its rows at once.
-void MarkDocumentDeleted(TdmPrg& prg, FbTransaction& tr, std::string_view document, std::string_view user_name);
+void MarkDocumentDeleted(TdmPrg& prg, FbTransaction& tr, std::string_view document,
+                         std::string_view user_name);
 
 // Brings the document back as the last present row of its chapter (also when
 // it was present), with the time and `user_name`, and unmarks its search rows.
@@ -85,7 +86,6 @@ void SetDocumentChapter(TdmPrg& prg, std::string_view document, std::string_view
 // chapter and position. In a short transaction of its own. With bodies the
 // four blobs are read too. Throws EInvalid when disconnected or the id is too
 // long, EFbError.
-std::vector<TDocumentRow> LoadProjectDocumentRows(TdmPrg& prg, std::string_view project,
-                                                  bool with_bodies);
+std::vector<TDocumentRow> LoadProjectDocumentRows(TdmPrg& prg, std::string_view project, bool with_bodies);
 
 }  // namespace orven

@@ -83,14 +83,22 @@ void RemoveLeftover(const fs::path& temp) {
 
 const char* FirstStartStepName(TFirstStartStep step) {
   switch (step) {
-    case TFirstStartStep::kLocked: return "Locked";
-    case TFirstStartStep::kLeftoverRemoved: return "LeftoverRemoved";
-    case TFirstStartStep::kCreated: return "Created";
-    case TFirstStartStep::kSchemaCommitted: return "SchemaCommitted";
-    case TFirstStartStep::kDetached: return "Detached";
-    case TFirstStartStep::kFileSynced: return "FileSynced";
-    case TFirstStartStep::kRenamed: return "Renamed";
-    case TFirstStartStep::kFolderSynced: return "FolderSynced";
+    case TFirstStartStep::kLocked:
+      return "Locked";
+    case TFirstStartStep::kLeftoverRemoved:
+      return "LeftoverRemoved";
+    case TFirstStartStep::kCreated:
+      return "Created";
+    case TFirstStartStep::kSchemaCommitted:
+      return "SchemaCommitted";
+    case TFirstStartStep::kDetached:
+      return "Detached";
+    case TFirstStartStep::kFileSynced:
+      return "FileSynced";
+    case TFirstStartStep::kRenamed:
+      return "Renamed";
+    case TFirstStartStep::kFolderSynced:
+      return "FolderSynced";
   }
   return "Unknown";
 }

@@ -31,9 +31,9 @@ enum class TFirstStartStep {
   kFolderSynced,     // the new name is on disk
 };
 inline constexpr TFirstStartStep kFirstStartSteps[] = {
-    TFirstStartStep::kLocked,     TFirstStartStep::kLeftoverRemoved, TFirstStartStep::kCreated,
-    TFirstStartStep::kSchemaCommitted, TFirstStartStep::kDetached,   TFirstStartStep::kFileSynced,
-    TFirstStartStep::kRenamed,    TFirstStartStep::kFolderSynced,
+    TFirstStartStep::kLocked,          TFirstStartStep::kLeftoverRemoved, TFirstStartStep::kCreated,
+    TFirstStartStep::kSchemaCommitted, TFirstStartStep::kDetached,        TFirstStartStep::kFileSynced,
+    TFirstStartStep::kRenamed,         TFirstStartStep::kFolderSynced,
 };
 // The step's name, for tests and traces ("Locked", "Created"...).
 const char* FirstStartStepName(TFirstStartStep step);

@@ -123,8 +123,8 @@ TFromDocumentations SumDocumentations(FbTransaction& tr, const char* link, std::
     }
     st.Close();
   }
-  FbStatement st(tr,
-                 "SELECT " + NineSums() + " FROM BUILDING WHERE DELETED = 0 AND " + link + " = ? AND B_TYPE = 3");
+  FbStatement st(
+      tr, "SELECT " + NineSums() + " FROM BUILDING WHERE DELETED = 0 AND " + link + " = ? AND B_TYPE = 3");
   st.Param(0).SetString(id);
   st.Execute();
   if (st.Fetch()) r.nine = ReadNine(st, 0);
@@ -205,9 +205,9 @@ void RootSums(FbTransaction& tr, std::string_view rootId, const std::vector<int>
   TNine sums = OwnContracts(tr, rootId, statuses);
   // The contracts attached to the sections of the tree count at the root
   // too, beside the sections' own sums.
-  Add(sums, SumContracts(tr,
-                         "DELETED = 0 AND ID_BUILD_ROOT = ? AND ID_BUILDING = ID_BUILD_SECTION AND D_TYPE < 20",
-                         rootId, statuses));
+  Add(sums,
+      SumContracts(tr, "DELETED = 0 AND ID_BUILD_ROOT = ? AND ID_BUILDING = ID_BUILD_SECTION AND D_TYPE < 20",
+                   rootId, statuses));
   const TFromDocumentations docs = SumDocumentations(tr, "ID_PARENT_ROOT", rootId, statuses);
   Add(sums, docs.nine);
   SetBuildingSums(tr, rootId, sums, docs.investment);
@@ -318,7 +318,8 @@ void RecalcTreeSums(FbTransaction& tr, std::string_view rootId, const std::vecto
 }
 
 void RecalcTreeSumsFor(FbTransaction& tr, std::string_view rootId, std::string_view nodeId,
-                       std::string_view objectId, std::string_view contractId, const std::vector<int>& statuses) {
+                       std::string_view objectId, std::string_view contractId,
+                       const std::vector<int>& statuses) {
   LockTreeRoot(tr, rootId);
   if (!contractId.empty()) ContractActSums(tr, contractId, statuses);
   if (!objectId.empty()) ObjectContractSums(tr, objectId, statuses);
@@ -344,7 +345,8 @@ void RecalcTreeSumsFor(TdmPrg& prg, std::string_view rootId, std::string_view no
   const std::string contract = TrimText(contractId);
   const std::string object = TrimText(objectId);
   const std::string node = TrimText(nodeId);
-  InRollUpTransaction(prg, [&](FbTransaction& tr) { RecalcTreeSumsFor(tr, root, node, object, contract, statuses); });
+  InRollUpTransaction(
+      prg, [&](FbTransaction& tr) { RecalcTreeSumsFor(tr, root, node, object, contract, statuses); });
 }
 
 }  // namespace orven

@@ -78,7 +78,8 @@ void RecalcTreeSumsFor(TdmPrg& prg, std::string_view rootId, std::string_view no
 // are trimmed and not empty. Throws EFbError.
 void RecalcTreeSums(FbTransaction& tr, std::string_view rootId, const std::vector<int>& statuses);
 void RecalcTreeSumsFor(FbTransaction& tr, std::string_view rootId, std::string_view nodeId,
-                       std::string_view objectId, std::string_view contractId, const std::vector<int>& statuses);
+                       std::string_view objectId, std::string_view contractId,
+                       const std::vector<int>& statuses);
 
 // Locks the root's row for the transaction (the first thing a roll-up
 // does; a caller that writes rows of the tree before its roll-up calls it

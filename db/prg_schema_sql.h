@@ -52,7 +52,8 @@ inline constexpr const char* kOptions2PrimaryKeyName = "PK_OPTIONS2";
 inline constexpr const char* kDeleteOptions2Duplicates =
     "DELETE FROM OPTIONS2 O WHERE EXISTS (SELECT 1 FROM OPTIONS2 K WHERE K.COED IS NOT DISTINCT FROM O.COED "
     "AND K.USERNAME IS NOT DISTINCT FROM O.USERNAME AND K.RDB$DB_KEY > O.RDB$DB_KEY)";
-inline constexpr const char* kCreateOptions2Key = "CREATE UNIQUE INDEX OPTIONS2_UNQ ON OPTIONS2 (COED, USERNAME)";
+inline constexpr const char* kCreateOptions2Key =
+    "CREATE UNIQUE INDEX OPTIONS2_UNQ ON OPTIONS2 (COED, USERNAME)";
 inline constexpr const char* kDocSyncKeyName = "DOCSYNC_IDX6";
 inline constexpr const char* kDeleteDocSyncDuplicates =
     "DELETE FROM DOCSYNC O WHERE EXISTS (SELECT 1 FROM DOCSYNC K WHERE K.ID_DOC = O.ID_DOC "
@@ -69,13 +70,16 @@ inline constexpr const char* kMarkProjectsNumbered = "COMMENT ON COLUMN PROJECTS
 // taken as the largest plus one beside the sequence) are renumbered in the
 // order above before the key is made.
 inline constexpr const char* kProjectNumberKeyName = "PROJECTS_UNQ";
-inline constexpr const char* kCreateProjectNumberKey = "CREATE UNIQUE INDEX PROJECTS_UNQ ON PROJECTS (UNIQNUM)";
+inline constexpr const char* kCreateProjectNumberKey =
+    "CREATE UNIQUE INDEX PROJECTS_UNQ ON PROJECTS (UNIQNUM)";
 inline constexpr const char* kSelectProjectNumbers =
     "SELECT GUID, UNIQNUM FROM PROJECTS WHERE UNIQNUM IS NOT NULL ORDER BY UNIQNUM, GUID";
-inline constexpr const char* kRenumberProject = "UPDATE PROJECTS SET UNIQNUM = GEN_ID(PROJ_NUMBER, 1) WHERE GUID = ?";
+inline constexpr const char* kRenumberProject =
+    "UPDATE PROJECTS SET UNIQNUM = GEN_ID(PROJ_NUMBER, 1) WHERE GUID = ?";
 inline constexpr const char* kProjectNumberState =
     "SELECT GEN_ID(PROJ_NUMBER, 0), (SELECT MAX(UNIQNUM) FROM PROJECTS) FROM RDB$DATABASE";
-inline constexpr const char* kAdvanceProjectNumbers = "SELECT GEN_ID(PROJ_NUMBER, CAST(? AS DOUBLE PRECISION)) FROM RDB$DATABASE";
+inline constexpr const char* kAdvanceProjectNumbers =
+    "SELECT GEN_ID(PROJ_NUMBER, CAST(? AS DOUBLE PRECISION)) FROM RDB$DATABASE";
 
 inline constexpr const char* kStampDeletedDocuments = "UPDATE DOCUMENTS SET MDEDIT = :NOW WHERE FLOPT = 100";
 inline constexpr const char* kCreateMdeditIdx = "CREATE INDEX MDEDIT_IDX1 ON DOCUMENTS (MDEDIT)";

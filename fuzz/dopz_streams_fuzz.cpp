@@ -7,10 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
-
-#include <pugixml.hpp>
 
 #include "core/errors.h"
 #include "fuzz/stream_round_trip.h"
@@ -77,12 +76,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The first byte picks the reader, so that every reader gets whole inputs.
   const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   switch (data[0] % 6) {
-    case 0: Check<DopZatratList>(bytes); break;
-    case 1: Check<TDopZatrat>(bytes); break;
-    case 2: Check<TItemOfSostavSvod>(bytes); break;
-    case 3: Check<TParametrsDopZt>(bytes); break;
-    case 4: Check<TItogoUserInputPred>(bytes); break;
-    default: CheckPrevPeriodXml(bytes); break;
+    case 0:
+      Check<DopZatratList>(bytes);
+      break;
+    case 1:
+      Check<TDopZatrat>(bytes);
+      break;
+    case 2:
+      Check<TItemOfSostavSvod>(bytes);
+      break;
+    case 3:
+      Check<TParametrsDopZt>(bytes);
+      break;
+    case 4:
+      Check<TItogoUserInputPred>(bytes);
+      break;
+    default:
+      CheckPrevPeriodXml(bytes);
+      break;
   }
   if (data[0] % 6 == 0 && size > 1) CheckTemplate(bytes);
   return 0;

@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     copy.Assign(tokens);
     (void)LeksemaToText(tokens);
     (void)LeksemaToValuesText(tokens, vars);
-    const double v = CalculateLeksema(tokens, vars, static_cast<std::int32_t>(options >> 1) - 64, (options & 2) != 0);
+    const double v =
+        CalculateLeksema(tokens, vars, static_cast<std::int32_t>(options >> 1) - 64, (options & 2) != 0);
     if (v != v) __builtin_trap();  // never NaN
     (void)LeksemaToExplanation(tokens);
     (void)LeksemaToValueText(tokens);

@@ -1,14 +1,14 @@
 // Arbitrary bytes into the foundation readers of outside input that are not
 // covered by a fuzz target of their own: the first byte picks the reader.
 // Each may fail with its own exception; none may crash or over-allocate.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <string>
-#include <unistd.h>
-#include <vector>
-
 #include <pugixml.hpp>
+#include <string>
+#include <vector>
 
 #include "core/clipboard/kv_clipboard.h"
 #include "core/datetime/date_text.h"

@@ -35,15 +35,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The first byte picks the reader, so that every reader gets whole inputs.
   const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   switch (data[0] % 9) {
-    case 0: Check<THProperties>(bytes); break;
-    case 1: Check<TZatratNakop>(bytes); break;
-    case 2: Check<TKvResursFull>(bytes); break;
-    case 3: Check<_TRegionType>(bytes); break;
-    case 4: Check<_Tcollectionregionitem>(bytes); break;
-    case 5: Check<TIndividual>(bytes); break;
-    case 6: Check<TKvNaklad>(bytes); break;
-    case 7: Check<TKvPribul>(bytes); break;
-    default: Check<_TKvTechReport>(bytes); break;
+    case 0:
+      Check<THProperties>(bytes);
+      break;
+    case 1:
+      Check<TZatratNakop>(bytes);
+      break;
+    case 2:
+      Check<TKvResursFull>(bytes);
+      break;
+    case 3:
+      Check<_TRegionType>(bytes);
+      break;
+    case 4:
+      Check<_Tcollectionregionitem>(bytes);
+      break;
+    case 5:
+      Check<TIndividual>(bytes);
+      break;
+    case 6:
+      Check<TKvNaklad>(bytes);
+      break;
+    case 7:
+      Check<TKvPribul>(bytes);
+      break;
+    default:
+      Check<_TKvTechReport>(bytes);
+      break;
   }
   return 0;
 }

@@ -1,14 +1,14 @@
 // The texts of the command line: amounts in the interface's number form,
 // one language at a time, and where the program's data files are found.
 
-#include <gtest/gtest.h>
+#include "app/cli_texts.h"
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 
-#include "app/cli_texts.h"
 #include "app/program_folders.h"
 #include "core/number/locale_state.h"
 
@@ -47,7 +47,9 @@ const TAmountCase kAmounts[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Values, Amounts, ::testing::ValuesIn(kAmounts),
-                         [](const ::testing::TestParamInfo<TAmountCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<TAmountCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(CliTexts, OneLanguageAtATime) {
   SetCliLanguage(TCliLanguage::Russian);
@@ -75,7 +77,7 @@ TEST(CliTexts, ProfileLanguageIsUkrainianByDefault) {
 struct TDataFolderCase {
   const char* name;
   const char* setting;
-  bool installed;  // the installation's data folder exists
+  bool installed;        // the installation's data folder exists
   const char* expected;  // "set", "installed" or "source"
 };
 void PrintTo(const TDataFolderCase& c, std::ostream* os) { *os << c.name; }
@@ -91,9 +93,10 @@ TEST_P(ProgramData, IsFoundInItsOrder) {
   const fs::path prefix = pattern;
   fs::create_directories(prefix / "bin");
   if (c.installed) fs::create_directories(prefix / "share" / "orvenua8" / "demo");
-  const fs::path chosen = ChooseProgramDataFolder(c.setting, prefix / "bin" / "orvenua8", "../share/orvenua8", "/src/data");
+  const fs::path chosen =
+      ChooseProgramDataFolder(c.setting, prefix / "bin" / "orvenua8", "../share/orvenua8", "/src/data");
   const std::string expected = c.expected;
-  const fs::path want = expected == "set" ? fs::path(c.setting)
+  const fs::path want = expected == "set"         ? fs::path(c.setting)
                         : expected == "installed" ? prefix / "share" / "orvenua8"
                                                   : fs::path("/src/data");
   EXPECT_EQ(chosen, want);
@@ -108,7 +111,9 @@ const TDataFolderCase kDataFolders[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProgramData, ::testing::ValuesIn(kDataFolders),
-                         [](const ::testing::TestParamInfo<TDataFolderCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<TDataFolderCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace orven

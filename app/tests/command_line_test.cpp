@@ -1,13 +1,14 @@
 // The command line: what each form of it asks for, and which forms are
 // refused (with the usage and exit code 2) before anything is made.
 
+#include "app/command_line.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "app/cli_texts.h"
-#include "app/command_line.h"
 
 namespace orven {
 namespace {
@@ -56,7 +57,9 @@ const TLineCase kLines[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, CommandLine, ::testing::ValuesIn(kLines),
-                         [](const ::testing::TestParamInfo<TLineCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<TLineCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(CommandLineTexts, ErrorsAndUsageInTheInterfaceLanguage) {
   SetCliLanguage(TCliLanguage::Ukrainian);

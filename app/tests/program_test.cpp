@@ -3,9 +3,8 @@
 // disk, for a wrong command line, unusable data folders, unusable projects
 // databases, a project with a damaged document and concurrent creators.
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -127,7 +126,9 @@ void ExpectUkrainian(const std::string& text) {
     EXPECT_EQ(text.find(letter), std::string::npos) << "a Russian letter " << letter << " in:\n" << text;
 }
 
-std::size_t Lines(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+std::size_t Lines(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
 
 // ---- the command line ----------------------------------------------------------
 
@@ -168,7 +169,9 @@ const TUsageCase kUsage[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, ProgramUsage, ::testing::ValuesIn(kUsage),
-                         [](const ::testing::TestParamInfo<TUsageCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<TUsageCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(ProgramTest, VersionAndMessageCaptionNameTheProgramAlike) {
   const TRun run = Run(root_ / "data", {"--version"});
@@ -224,21 +227,43 @@ TEST_P(ProgramDataFolder, ProblemIsOneLineSayingWhatToDo) {
 }
 
 const TFolderCase kFolders[] = {
-    {"FileInItsPlace", [](const fs::path& r) { WriteFile(r / "data", "x"); return r / "data"; },
+    {"FileInItsPlace",
+     [](const fs::path& r) {
+       WriteFile(r / "data", "x");
+       return r / "data";
+     },
      "є файл"},
-    {"FileAboveIt", [](const fs::path& r) { WriteFile(r / "file", "x"); return r / "file" / "data"; },
+    {"FileAboveIt",
+     [](const fs::path& r) {
+       WriteFile(r / "file", "x");
+       return r / "file" / "data";
+     },
      "є файл"},
-    {"FileInPlaceOfServer", [](const fs::path& r) { WriteFile(r / "data" / "SERVER", "x"); return r / "data"; },
+    {"FileInPlaceOfServer",
+     [](const fs::path& r) {
+       WriteFile(r / "data" / "SERVER", "x");
+       return r / "data";
+     },
      "SERVER є файл"},
     {"NotWritable", NotWritable, "не можна створити або записати"},
-    {"LockFolderCannotBeMade", [](const fs::path& r) { WriteFile(r / "data" / "lock", "x"); return r / "data"; },
+    {"LockFolderCannotBeMade",
+     [](const fs::path& r) {
+       WriteFile(r / "data" / "lock", "x");
+       return r / "data";
+     },
      "Не вдалося створити папку блокувань бази даних"},
     {"EngineFolderIsAFile",
-     [](const fs::path& r) { WriteFile(r / "data" / "firebird", "x"); return r / "data"; }, "firebird є файл"},
+     [](const fs::path& r) {
+       WriteFile(r / "data" / "firebird", "x");
+       return r / "data";
+     },
+     "firebird є файл"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProgramDataFolder, ::testing::ValuesIn(kFolders),
-                         [](const ::testing::TestParamInfo<TFolderCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<TFolderCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // ---- the projects database --------------------------------------------------------
 
@@ -253,7 +278,8 @@ void PrintTo(const TDatabaseCase& c, std::ostream* os) { *os << c.name; }
 // Pages overwritten with a fixed pseudo-random pattern.
 std::string Scrambled(std::string bytes, std::size_t from, std::size_t count) {
   std::mt19937 random(8);
-  for (std::size_t i = from; i < from + count && i < bytes.size(); ++i) bytes[i] = static_cast<char>(random());
+  for (std::size_t i = from; i < from + count && i < bytes.size(); ++i)
+    bytes[i] = static_cast<char>(random());
   return bytes;
 }
 
@@ -292,7 +318,9 @@ const TDatabaseCase kDatabases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProgramDatabase, ::testing::ValuesIn(kDatabases),
-                         [](const ::testing::TestParamInfo<TDatabaseCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<TDatabaseCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // ---- projects -----------------------------------------------------------------------
 
@@ -339,14 +367,16 @@ TEST_F(ProgramTest, DamagedDocumentIsNamedAndTheTotalsStayAsStored) {
   ASSERT_FALSE(id.empty()) << demo.out;
   const TRun good = Run(data, {"--recalc", id});
   ASSERT_EQ(good.exit, 0) << good.err;
-  EXPECT_NE(good.out.find("Усього робіт із загальновиробничими витратами: 6 020,00 грн"), std::string::npos) << good.out;
+  EXPECT_NE(good.out.find("Усього робіт із загальновиробничими витратами: 6 020,00 грн"), std::string::npos)
+      << good.out;
   ExpectUkrainian(demo.out + demo.err + good.out + good.err);
 
   TProjectsFile file(data);
-  const std::vector<std::string> estimates =
-      file.Column("SELECT SVOI FROM DOCUMENTS WHERE PROJECTID = '" + id + "' AND SVOI <> '" + id + "' ORDER BY PORIADOK");
+  const std::vector<std::string> estimates = file.Column("SELECT SVOI FROM DOCUMENTS WHERE PROJECTID = '" +
+                                                         id + "' AND SVOI <> '" + id + "' ORDER BY PORIADOK");
   ASSERT_EQ(estimates.size(), 2u);
-  file.Exec("UPDATE DOCUMENTS SET LIST = 'damaged page, damaged page, damaged page' WHERE SVOI = '" + estimates[0] + "'");
+  file.Exec("UPDATE DOCUMENTS SET LIST = 'damaged page, damaged page, damaged page' WHERE SVOI = '" +
+            estimates[0] + "'");
   const std::string allResults = "SELECT SVOI || ':' || RASCHET FROM DOCUMENTS ORDER BY SVOI";
   const std::vector<std::string> stored = file.Column(allResults);
 

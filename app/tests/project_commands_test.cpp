@@ -3,6 +3,8 @@
 // a project with a damaged document is named document by document and its
 // totals are not stored.
 
+#include "app/project_commands.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,7 +19,6 @@
 
 #include "app/cli_services.h"
 #include "app/cli_texts.h"
-#include "app/project_commands.h"
 #include "core/errors.h"
 #include "db/dm_prg.h"
 #include "db/prg_base_schema.h"
@@ -81,7 +82,8 @@ class ProjectCommands : public ::testing::Test {
   std::vector<std::string> Estimates(const std::string& project) {
     std::vector<std::string> ids;
     FbTransaction tr(db());
-    FbStatement st(tr, "SELECT SVOI, PORIADOK FROM DOCUMENTS WHERE PROJECTID = ? AND SVOI <> ? ORDER BY PORIADOK");
+    FbStatement st(
+        tr, "SELECT SVOI, PORIADOK FROM DOCUMENTS WHERE PROJECTID = ? AND SVOI <> ? ORDER BY PORIADOK");
     st.Param(0).SetString(project);
     st.Param(1).SetString(project);
     st.Execute();
@@ -135,7 +137,9 @@ TEST_F(ProjectCommands, DemoIsSavedListedFoundAndRecalculated) {
   const std::string out = Recalculate(typed);
   EXPECT_NE(out.find("Проект № 1 «Демонстраційний проект» (" + id + ")\n"), std::string::npos) << out;
   EXPECT_NE(out.find("  ОБ (устаткування): 3 000,00 грн\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("  ТРУДС (витрати праці робітників-будівельників): 20,00 люд.-год.\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("  ТРУДС (витрати праці робітників-будівельників): 20,00 люд.-год.\n"),
+            std::string::npos)
+      << out;
   EXPECT_NE(out.find("  Усього робіт із загальновиробничими витратами: 6 020,00 грн\n"
                      "  Устаткування: 3 000,00 грн\n"
                      "  Усього з устаткуванням: 9 020,00 грн\n"
@@ -161,10 +165,12 @@ void DamageList(FbDatabase& db, const std::string&, const std::vector<std::strin
   Exec(db, {"UPDATE DOCUMENTS SET LIST = 'not a zlib stream, not at all' WHERE SVOI = '" + e[0] + "'"});
 }
 void DamageProjectId(FbDatabase& db, const std::string&, const std::vector<std::string>& e) {
-  Exec(db, {"UPDATE DOCUMENTS SET PROJECTID = 'A0000000-0000-0000-0000-00000000000X' WHERE SVOI = '" + e[1] + "'"});
+  Exec(db, {"UPDATE DOCUMENTS SET PROJECTID = 'A0000000-0000-0000-0000-00000000000X' WHERE SVOI = '" + e[1] +
+            "'"});
 }
 void DamageParent(FbDatabase& db, const std::string&, const std::vector<std::string>& e) {
-  Exec(db, {"UPDATE DOCUMENTS SET PARENT = 'A0000000-0000-0000-0000-00000000000Y' WHERE SVOI = '" + e[1] + "'"});
+  Exec(db,
+       {"UPDATE DOCUMENTS SET PARENT = 'A0000000-0000-0000-0000-00000000000Y' WHERE SVOI = '" + e[1] + "'"});
 }
 
 class DamagedProject : public ProjectCommands, public ::testing::WithParamInterface<TDamageCase> {};
@@ -187,7 +193,8 @@ TEST_P(DamagedProject, IsNamedAndNothingIsStored) {
   EXPECT_EQ(DataSnapshot(db()), stored);
   ASSERT_FALSE(shell_.messages.empty());
   bool named = false;
-  for (const std::string& m : shell_.messages) named = named || m.find(estimates[static_cast<std::size_t>(c.damaged)]) != std::string::npos;
+  for (const std::string& m : shell_.messages)
+    named = named || m.find(estimates[static_cast<std::size_t>(c.damaged)]) != std::string::npos;
   EXPECT_TRUE(named) << shell_.messages[0];
 }
 
@@ -199,7 +206,9 @@ const TDamageCase kDamage[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedProject, ::testing::ValuesIn(kDamage),
-                         [](const ::testing::TestParamInfo<TDamageCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<TDamageCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace orven

@@ -65,8 +65,8 @@ struct TDriver {
 
   void Calculate(TKvDocument& d);
   void OwnRateItems(TKvDocument& d);
-  void Pass(TKvDocument& d, TCollectionRasc& c, int pass, const TSectionCalcContext& section, bool proportional,
-            TResourceSink* priceSet, bool gather, bool roundMethod2);
+  void Pass(TKvDocument& d, TCollectionRasc& c, int pass, const TSectionCalcContext& section,
+            bool proportional, TResourceSink* priceSet, bool gather, bool roundMethod2);
   void PassTail(TKvDocument& d, TCollectionRasc& c);
   void FinishAccumulators(TKvDocument& d);
   void HandSetCosts(TKvDocument& d);
@@ -219,8 +219,10 @@ void TDriver::OwnRateItems(TKvDocument& d) {
     }
   }
   const int passes = run.PriceSetPasses;
-  if (params.FRaschetZimnih) Pass(d, c, 2, section, section.Proportional, run.PriceSet, passes == 1 || passes == 3, true);
-  if (params.FRaschetLetnih) Pass(d, c, 1, section, section.Proportional, run.PriceSet, passes == 2 || passes == 3, true);
+  if (params.FRaschetZimnih)
+    Pass(d, c, 2, section, section.Proportional, run.PriceSet, passes == 1 || passes == 3, true);
+  if (params.FRaschetLetnih)
+    Pass(d, c, 1, section, section.Proportional, run.PriceSet, passes == 2 || passes == 3, true);
   Pass(d, c, 0, section, section.Proportional, run.PriceSet, passes == 0 || passes == 3, true);
   if (ctx.IndividualTables != nullptr && d.Options.GLAVA < ctx.ChapterLimitProfit)
     ctx.IndividualTables->AppendFromCollection(d, c, params);
@@ -317,8 +319,8 @@ void TDriver::HandSetCosts(TKvDocument& d) {
     const auto& p = o.InputP[static_cast<std::size_t>(line)];
     const double kl = input.Value;
     o.VolumeShares[static_cast<std::size_t>(line)][2] = RoundToDecimals(costDigits, p[0] * kl) +
-                                                         RoundToDecimals(costDigits, p[7] * kl) +
-                                                         RoundToDecimals(costDigits, p[10] * kl);
+                                                        RoundToDecimals(costDigits, p[7] * kl) +
+                                                        RoundToDecimals(costDigits, p[10] * kl);
   }
 
   double s = 1.0;
@@ -374,7 +376,9 @@ void TDriver::HandSetCosts(TKvDocument& d) {
     v[nakop::OverheadBase] = v[nakop::OPRA];
   }
   for (int cell = 0; cell <= 16; ++cell) t.Blocks[6][cell] = t.Blocks[7][cell] + t.Blocks[8][cell];
-  for (int col = 0; col < 13; ++col) o.InputP[4][static_cast<std::size_t>(col)] = o.InputP[8][static_cast<std::size_t>(col)] + o.InputP[9][static_cast<std::size_t>(col)];
+  for (int col = 0; col < 13; ++col)
+    o.InputP[4][static_cast<std::size_t>(col)] =
+        o.InputP[8][static_cast<std::size_t>(col)] + o.InputP[9][static_cast<std::size_t>(col)];
   const double equipment = w[kEquipmentLine][0];
   t.EquipmentTotal[nakop::ALLOBV] = equipment;
   t.Equipment[0][nakop::ALLOBV] = equipment;
@@ -438,7 +442,8 @@ void TDriver::ColumnTotals(TKvDocument& d) {
   o.MiningFaceTotals = {v(7, 13), v(7, 0), v(7, 1)};
   for (int i = 0; i < kSummaryColumnCount; ++i) {
     const bool labour = i == 8 || i == 10 || i == 12 || i == 14 || i == 16 || i == 19 || i == 23;
-    c[static_cast<std::size_t>(i)] = RoundToDecimals(labour ? labourDigits : costDigits, c[static_cast<std::size_t>(i)]);
+    c[static_cast<std::size_t>(i)] =
+        RoundToDecimals(labour ? labourDigits : costDigits, c[static_cast<std::size_t>(i)]);
   }
 }
 
@@ -476,7 +481,9 @@ class TDriverHook : public TDocumentCalcHook {
   void RefreshCostLineTable(TKvDocument& doc, const TCurParam* params) override {
     RefreshCostLineTableNow(doc, params);
   }
-  void RecalcUserTotals(TKvDocument& doc, const TCurParam& params) override { RecalcUserTotalsNow(doc, params); }
+  void RecalcUserTotals(TKvDocument& doc, const TCurParam& params) override {
+    RecalcUserTotalsNow(doc, params);
+  }
 };
 
 }  // namespace
@@ -500,8 +507,9 @@ void InstallDocumentCalculation() {
 
 double& NakopValue(TZatratNakop& totals, int block, int value) {
   double* p = NakopSlot(totals, block, value);
-  if (p == nullptr) throw std::out_of_range("no amount at accumulator block " + std::to_string(block) +
-                                            " value " + std::to_string(value));
+  if (p == nullptr)
+    throw std::out_of_range("no amount at accumulator block " + std::to_string(block) + " value " +
+                            std::to_string(value));
   return *p;
 }
 
@@ -601,7 +609,8 @@ void RefreshCostLineTableNow(TKvDocument& doc, const TCurParam* params) {
   o.InputP[kEquipmentLine][0] = NakopValue(t, 11, 52);
   for (auto& row : o.InputP)
     for (int col = 0; col < 13; ++col)
-      row[static_cast<std::size_t>(col)] = CellDigitsRound(col, row[static_cast<std::size_t>(col)], costDigits, labourDigits);
+      row[static_cast<std::size_t>(col)] =
+          CellDigitsRound(col, row[static_cast<std::size_t>(col)], costDigits, labourDigits);
   for (int line = 0; line < kCostLineCount; ++line) {
     const auto& p = o.InputP[static_cast<std::size_t>(line)];
     o.VolumeShares[static_cast<std::size_t>(line)][2] = p[0] + p[7] + p[10];
@@ -657,8 +666,8 @@ void AddPreviousPeriod(TItogoUserInputPred& target, const TItogoUserInputPred& s
     }
 }
 
-bool LookupAvtoDorNorms(const std::vector<TRoadNormRow>& table, double labour, double directCost, double& norm1,
-                        double& norm2) {
+bool LookupAvtoDorNorms(const std::vector<TRoadNormRow>& table, double labour, double directCost,
+                        double& norm1, double& norm2) {
   if (table.empty()) return false;
   const double ratio = directCost == 0 ? 17.0 : labour * 1000 / directCost;
   const TRoadNormRow* row = &table.back();

@@ -104,7 +104,8 @@ void InstallDocumentCalculation();
 // shown), the failure goes into run.Failures, and the failed documents are
 // named to the user through the shell's ShowMessage once the walk ends.
 void CalculateDocument(TKvDocument& doc, const TCurParam& params, TDocumentCalcRun& run);
-inline void CalculateDocument(TKvDocument& doc, const TCurParam& params, const TDocumentCalcContext& context) {
+inline void CalculateDocument(TKvDocument& doc, const TCurParam& params,
+                              const TDocumentCalcContext& context) {
   TDocumentCalcRun run;
   run.Context = context;
   CalculateDocument(doc, params, run);
@@ -168,8 +169,8 @@ struct TRoadNormRow {
 // The ratio labour × 1000 / direct costs (17 for zero direct costs) looked
 // up: the first row whose bound is not below it, the last when it is above
 // every bound. False for an empty table.
-bool LookupAvtoDorNorms(const std::vector<TRoadNormRow>& table, double labour, double directCost, double& norm1,
-                        double& norm2);
+bool LookupAvtoDorNorms(const std::vector<TRoadNormRow>& table, double labour, double directCost,
+                        double& norm1, double& norm2);
 
 // Corrects three rounded parts so that they add up to the rounded sum: the
 // difference goes to the part largest in absolute value (the first of

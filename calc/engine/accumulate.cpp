@@ -27,7 +27,8 @@ void MarkKind(TZatratNakop& acc, int kind) {
 // Overhead base (cell 15) against its parts: wages in overhead, social
 // contributions and other costs; then the social contributions stay the
 // sum of their two parts.
-void SettleOverhead(double* c15, double& c7, double& c111, double& c112, double& c560, double& c561, int digits) {
+void SettleOverhead(double* c15, double& c7, double& c111, double& c112, double& c560, double& c561,
+                    int digits) {
   DistributeRoundingRemainder(*c15, c7, c111, digits, c112, c112);
   const double d = c111 - c560 - c561;
   if (d != 0) c561 += d;
@@ -69,7 +70,9 @@ void AddItemCells(TZatratNakopWorkItem& b, const TItemCells& c, const TKvRascenk
 }
 
 // RoundOverhead without its text rounding (the same result): once per item.
-void SetOverhead(TZatratNakopWorkItem& r, int digits) { r[nakop::OPRA] = RoundToDecimals(digits, r[nakop::OverheadBase]); }
+void SetOverhead(TZatratNakopWorkItem& r, int digits) {
+  r[nakop::OPRA] = RoundToDecimals(digits, r[nakop::OverheadBase]);
+}
 
 std::string Money(const TCalcParams& p, double v) {
   return FormatFloat(p.MoneyMask.empty() ? std::string_view("#,##0.00") : std::string_view(p.MoneyMask), v);
@@ -143,7 +146,8 @@ void AddRateItem(TZatratNakop& acc, const TKvRascenka& item, const TCalcParams& 
   c.FiveDay[1] = D[22];
   c.FiveDay[2] = D[24];
   c.FiveDay[3] = D[26];
-  SettleOverhead(&c.Main[nakop::OverheadBase], c.Main[nakop::OPRZP], c.Fss, c.Other, c.FiveDay[2], c.FiveDay[3], T);
+  SettleOverhead(&c.Main[nakop::OverheadBase], c.Main[nakop::OPRZP], c.Fss, c.Other, c.FiveDay[2],
+                 c.FiveDay[3], T);
 
   const int block = item.AuxObject ? 8 : TZatratNakop::BlockOfItemKind(kind);
   TZatratNakopWorkItem& b = acc.Blocks[Z(block)];
@@ -170,17 +174,35 @@ void AddReturnableItem(TZatratNakop& acc, const TKvRascenka& item) {
   MarkKind(acc, kind);
   if (item.FDefinition > 0 && item.FDefinition < 160) acc.DefinitionsPresent.set(Z(item.FDefinition));
   switch (kind) {
-    case 0: acc.DefinitionsPresent.set(16); break;
-    case 1: acc.DefinitionsPresent.set(17); break;
-    case 2: acc.DefinitionsPresent.set(18); break;
-    case 6: acc.DefinitionsPresent.set(19); break;
-    default: break;
+    case 0:
+      acc.DefinitionsPresent.set(16);
+      break;
+    case 1:
+      acc.DefinitionsPresent.set(17);
+      break;
+    case 2:
+      acc.DefinitionsPresent.set(18);
+      break;
+    case 6:
+      acc.DefinitionsPresent.set(19);
+      break;
+    default:
+      break;
   }
   int block = 2;
   switch (kind) {
-    case 0: case 1: case 2: case 3: case 5: block = TZatratNakop::BlockOfItemKind(kind); break;
-    case 6: block = 7; break;
-    default: break;
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 5:
+      block = TZatratNakop::BlockOfItemKind(kind);
+      break;
+    case 6:
+      block = 7;
+      break;
+    default:
+      break;
   }
   const double ret = item.Vsego[5];
   acc.Blocks[Z(block)][nakop::RET] += ret;
@@ -254,8 +276,10 @@ void CalcGroupOverheadsWith(TZatratNakop& acc, const TCalcParams& p, const THPro
   if (p.OverheadMethod == 200) return;
   OverheadCalcRow& a = acc.OverheadRows[0];
   OverheadCalcRow& b = acc.OverheadRows[1];
-  const int defA = args.DefinitionA1 != 0 ? args.DefinitionA1 : (args.DefinitionA2 != 0 ? args.DefinitionA2 : 2);
-  const int defB = args.DefinitionB1 != 0 ? args.DefinitionB1 : (args.DefinitionB2 != 0 ? args.DefinitionB2 : 1);
+  const int defA =
+      args.DefinitionA1 != 0 ? args.DefinitionA1 : (args.DefinitionA2 != 0 ? args.DefinitionA2 : 2);
+  const int defB =
+      args.DefinitionB1 != 0 ? args.DefinitionB1 : (args.DefinitionB2 != 0 ? args.DefinitionB2 : 1);
   const double levyA = CalcOverheadOfRecord(a, coefficients, 0, a.Cells[9], a.Cells[1], defA, p);
   const double levyB = CalcOverheadOfRecord(b, coefficients, 0, b.Cells[9], b.Cells[1], defB, p);
   const auto& x = a.Cells;
@@ -281,7 +305,8 @@ void CalcGroupOverheads(TZatratNakop& acc, const TCalcParams& p, const THPropert
   CalcGroupOverheadsWith(acc, p, coefficients, TGroupOverheadArgs{});
 }
 
-void ApplySurchargePercents(TZatratNakop& acc, const TCalcParams& p, const THProperties& k, double p2, double p1) {
+void ApplySurchargePercents(TZatratNakop& acc, const TCalcParams& p, const THProperties& k, double p2,
+                            double p1) {
   if (p.SkipSurcharges) return;
   const int T = p.TotalDigits;
   auto R = [T](double v) { return RoundToDecimals(T, v); };
@@ -417,8 +442,8 @@ void CalcDerivedBlock(TZatratNakop& acc, const THProperties& k, const TCalcParam
   b8[nakop::OPTOTH] = other;
   b8[nakop::OverheadBase] = RoundToDecimals(T, o + b8[nakop::OPRFSS] + other);
 
-  std::string t3 = Money(p, b8[nakop::OPRZP]) + " + (" + Num(b8[558]) + "+" + Money(p, b8[nakop::OPRZP]) + ")*" +
-                   Num(coef(31) / 100);
+  std::string t3 = Money(p, b8[nakop::OPRZP]) + " + (" + Num(b8[558]) + "+" + Money(p, b8[nakop::OPRZP]) +
+                   ")*" + Num(coef(31) / 100);
   if (coef(63) != 0) t3 += " + " + Num(trud) + "*" + Num(coef(63), "#,##0.00##");
   if (coef(92) != 1) t3 += "+" + Num(b8[559]) + " * " + Num(coef(91) / 100);
   t3 += "+" + Money(p, trud) + "*" + Num(f24) + "*" + Num(coef(34)) + "*" + Num(coef(7));
@@ -438,8 +463,8 @@ void CalcDerivedBlock(TZatratNakop& acc, const THProperties& k, const TCalcParam
   for (int i : {nakop::MT, nakop::EMM, nakop::ZPEMM, nakop::OPRFSS, nakop::OPTOTH, nakop::PensionLevy})
     b8[i] = RoundToDecimals(T, b8[i]);
   b8[nakop::TREMM] = RoundToDecimals(L, b8[nakop::TREMM]);
-  DistributeRoundingRemainder(b8[nakop::OverheadBase], b8[nakop::OPRZP], b8[nakop::OPRFSS], T, b8[nakop::OPTOTH],
-                              b8[nakop::OPTOTH]);
+  DistributeRoundingRemainder(b8[nakop::OverheadBase], b8[nakop::OPRZP], b8[nakop::OPRFSS], T,
+                              b8[nakop::OPTOTH], b8[nakop::OPTOTH]);
 }
 
 }  // namespace orven

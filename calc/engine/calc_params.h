@@ -56,7 +56,7 @@ struct TCalcParams {
   int TransportDigits = 4;
   // 0..3 overhead by norms, 100..103 without overhead, 200..299 by percentage.
   int OverheadMethod = 0;
-  bool RoundCoefficients = false;   // coefficients to 4 decimals before pricing
+  bool RoundCoefficients = false;  // coefficients to 4 decimals before pricing
   bool UseAlternativeVolume = false;
   bool CatalogPrices = false;
   bool CatalogMachinePrices = false;

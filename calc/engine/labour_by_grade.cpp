@@ -148,8 +148,8 @@ TGradeCoefficients GradeCoefficients(const TKvRascenka& item, int c, double x) {
   return r;
 }
 
-double AddLabourByGrade(TKvRascenka& item, TKvResursFull& resource, const TCalcParams& params, bool accumulate,
-                        bool writeBack, double multiplier) {
+double AddLabourByGrade(TKvRascenka& item, TKvResursFull& resource, const TCalcParams& params,
+                        bool accumulate, bool writeBack, double multiplier) {
   const TTariffCode code = ParseTariffCode(resource.Obosnov, item.FTipGronayaPNR);
   const int c = LabourGridKind(item, code.Kind);
   const double rate = HourlyRate(resource, item, params);
@@ -168,8 +168,9 @@ double AddLabourByGrade(TKvRascenka& item, TKvResursFull& resource, const TCalcP
                       grade;
       resource.Size = "люд-год";
     } else {
-      resource.Name =
-          (inst ? "Затраты труда рабочих-монтажников разряда " : "Затраты труда рабочих-строителей разряда ") + grade;
+      resource.Name = (inst ? "Затраты труда рабочих-монтажников разряда "
+                            : "Затраты труда рабочих-строителей разряда ") +
+                      grade;
       resource.Size = "чел-ч";
     }
   }

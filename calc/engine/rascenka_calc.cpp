@@ -105,7 +105,8 @@ void Derive(TKvRascenka& item, const TCalcParams& p, double q, double unitLabour
   in.UnitWages = item.UnitCost[1] + item.UnitCost[3];
   in.UnitLabour = unitLabour;
   in.Definition = item.FDefinition;
-  const TOverheadResult r = CalcOverhead(item.DerivedAmounts, in, IsReturnedMaterial(item), p, item.Coefficients);
+  const TOverheadResult r =
+      CalcOverhead(item.DerivedAmounts, in, IsReturnedMaterial(item), p, item.Coefficients);
   item.AuxAmount1 = r.AmountPerManHour;
   item.K1Nk = r.Norm1;
   item.K2Nk = r.Norm2;
@@ -210,14 +211,16 @@ bool InForce(const TKvResursFull& r) { return r.ChangeType == 0 || (r.ChangeType
 bool PricedGroup(const TKvResursFull& r) { return r.SourceKind == 1 || r.SourceKind == 4; }
 
 bool IsMaterialsItem(const TKvRascenka& item) {
-  return item.IsActive() && (item.TipRasc == kRascNorm || item.TipRasc == kRascSpecial) && item.ResourceCount() > 0;
+  return item.IsActive() && (item.TipRasc == kRascNorm || item.TipRasc == kRascSpecial) &&
+         item.ResourceCount() > 0;
 }
 
 // The index of the drivers' or workers' block that takes a difference.
 int PickBlock(const TKvRascenka& item, const int* blocks, int count, int column, double d, bool sameSign,
               double tolerance) {
   for (int i = 0; i < count; ++i) {
-    const double v = item.CostLines[static_cast<std::size_t>(blocks[i] - 1)][static_cast<std::size_t>(column)];
+    const double v =
+        item.CostLines[static_cast<std::size_t>(blocks[i] - 1)][static_cast<std::size_t>(column)];
     if (sameSign ? std::fabs(v) > tolerance : std::fabs(v) >= std::fabs(d)) return blocks[i];
   }
   return 0;
@@ -228,7 +231,8 @@ bool SameSign(double a, double b) { return (a < 0) == (b < 0); }
 void BalanceDrivers(TKvRascenka& item, int column, double total) {
   static constexpr int kBlocks[] = {16, 23, 24};
   double a = 0;
-  for (int b : kBlocks) a += item.CostLines[static_cast<std::size_t>(b - 1)][static_cast<std::size_t>(column)];
+  for (int b : kBlocks)
+    a += item.CostLines[static_cast<std::size_t>(b - 1)][static_cast<std::size_t>(column)];
   if (std::fabs(a) <= 1e-4) return;
   const double d = total - a;
   if (d == 0 || !std::isfinite(d)) return;
@@ -237,24 +241,29 @@ void BalanceDrivers(TKvRascenka& item, int column, double total) {
     target = 16;
   else
     target = PickBlock(item, kBlocks, 3, column, d, false, 0);
-  if (target != 0) item.CostLines[static_cast<std::size_t>(target - 1)][static_cast<std::size_t>(column)] += d;
+  if (target != 0)
+    item.CostLines[static_cast<std::size_t>(target - 1)][static_cast<std::size_t>(column)] += d;
 }
 
 void BalanceWorkers(TKvRascenka& item, int column, double total, double tolerance) {
-  static constexpr int kBlocks[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 18, 19, 20, 25, 26, 27, 28, 29, 30, 31, 32, 33};
+  static constexpr int kBlocks[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 18,
+                                    19, 20, 25, 26, 27, 28, 29, 30, 31, 32, 33};
   constexpr int n = static_cast<int>(sizeof(kBlocks) / sizeof(kBlocks[0]));
   double sum = 0;
-  for (int b : kBlocks) sum += item.CostLines[static_cast<std::size_t>(b - 1)][static_cast<std::size_t>(column)];
+  for (int b : kBlocks)
+    sum += item.CostLines[static_cast<std::size_t>(b - 1)][static_cast<std::size_t>(column)];
   const double d = total - sum;
   if (d == 0 || !std::isfinite(d)) return;
   const int target = PickBlock(item, kBlocks, n, column, d, SameSign(d, total), tolerance);
-  if (target != 0) item.CostLines[static_cast<std::size_t>(target - 1)][static_cast<std::size_t>(column)] += d;
+  if (target != 0)
+    item.CostLines[static_cast<std::size_t>(target - 1)][static_cast<std::size_t>(column)] += d;
 }
 
 void BalanceMiningSubtotal(TKvRascenka& item, int column) {
   static constexpr int kBlocks[] = {11, 12, 13, 14, 15};
   double sum = 0;
-  for (int b : kBlocks) sum += item.CostLines[static_cast<std::size_t>(b - 1)][static_cast<std::size_t>(column)];
+  for (int b : kBlocks)
+    sum += item.CostLines[static_cast<std::size_t>(b - 1)][static_cast<std::size_t>(column)];
   const double d = item.CostLines[9][static_cast<std::size_t>(column)] - sum;
   if (d == 0 || !std::isfinite(d)) return;
   const double first = item.CostLines[10][static_cast<std::size_t>(column)];
@@ -263,7 +272,8 @@ void BalanceMiningSubtotal(TKvRascenka& item, int column) {
     target = 11;
   else
     target = PickBlock(item, kBlocks, 5, column, d, false, 0);
-  if (target != 0) item.CostLines[static_cast<std::size_t>(target - 1)][static_cast<std::size_t>(column)] += d;
+  if (target != 0)
+    item.CostLines[static_cast<std::size_t>(target - 1)][static_cast<std::size_t>(column)] += d;
 }
 
 }  // namespace
@@ -402,7 +412,8 @@ void ComputeCostQuick(TKvRascenka& item, const TCalcParams& p, const TQuickCostA
   in.UnitWages = item.UnitCost[1] + item.UnitCost[3];
   in.UnitLabour = item.UnitCost[6] + item.UnitCost[7];
   in.Definition = item.FDefinition;
-  const TOverheadResult r = CalcOverhead(item.DerivedAmounts, in, IsReturnedMaterial(item), p, item.Coefficients);
+  const TOverheadResult r =
+      CalcOverhead(item.DerivedAmounts, in, IsReturnedMaterial(item), p, item.Coefficients);
   item.AuxAmount1 = r.AmountPerManHour;
   item.K1Nk = r.Norm1;
   item.K2Nk = r.Norm2;
@@ -462,14 +473,15 @@ void BalanceGridTotals(TKvRascenka& item) {
 bool HasMaterialsOfGroup205(const TKvRascenka& item) {
   if (!IsMaterialsItem(item)) return false;
   static constexpr std::string_view kCodes[] = {
-      "С210-101",  "С210-102",  "С215-2800",  "С215-2900",  "С215-3000",  "С221-301",     "С221-306",
-      "С224-200",  "С227-1100", "С1999-9010", "С1999-9002", "СН210-101",  "СН210-102",    "СН215-2800",
-      "СН215-2900", "СН215-3000", "СН221-301", "СН221-306",  "СН224-200", "СН227-1100", "СН280-20-2-ЖК"};
+      "С210-101",   "С210-102",   "С215-2800",  "С215-2900",  "С215-3000", "С221-301",   "С221-306",
+      "С224-200",   "С227-1100",  "С1999-9010", "С1999-9002", "СН210-101", "СН210-102",  "СН215-2800",
+      "СН215-2900", "СН215-3000", "СН221-301",  "СН221-306",  "СН224-200", "СН227-1100", "СН280-20-2-ЖК"};
   for (const auto& res : item.Resources()) {
     const TKvResursFull& r = *res;
     if (!PricedGroup(r) || !InForce(r) || r.Norma == 0) continue;
     const std::string_view code = r.Obosnov;
-    if (code.find("СН205-") != std::string_view::npos || code.find("С205-") != std::string_view::npos) return true;
+    if (code.find("СН205-") != std::string_view::npos || code.find("С205-") != std::string_view::npos)
+      return true;
     for (const auto& c : kCodes)
       if (code == c) return true;
   }

@@ -27,7 +27,7 @@ inline constexpr int kCostModeClearUnflagged = -100;
 
 // Volume modes.
 inline constexpr int kVolumeModePlain = 0;
-inline constexpr int kVolumeModeRemaining = 2;  // remaining work
+inline constexpr int kVolumeModeRemaining = 2;   // remaining work
 inline constexpr int kVolumeModeDoneBefore = 3;  // work done and before
 
 // The arguments besides the item and the parameters (the model's form).

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "calc/engine/labour_by_grade.h"
+#include "calc/engine/rascenka_calc.h"
 #include "calc/engine/rascenka_overhead.h"
-#include "core/expr/evaluate_formula.h"
 #include "core/codes/norm_codes.h"
+#include "core/expr/evaluate_formula.h"
 #include "core/expr/parametr.h"
 #include "core/number/rounding.h"
-#include "calc/engine/rascenka_calc.h"
 #include "model/rascenka/kv_rascenka.h"
 #include "model/section/collection_rasc.h"
 #include "platform/text/format_float.h"
@@ -70,7 +70,8 @@ double EvaluateOrKeep(const std::string& text, double previous, const Parametr* 
   double v = previous;
   std::string error;
   bool plain = false;
-  const bool ok = vars != nullptr ? EvaluateFormula(text, *vars, v, error, plain) : EvaluateFormula(text, v, error);
+  const bool ok =
+      vars != nullptr ? EvaluateFormula(text, *vars, v, error, plain) : EvaluateFormula(text, v, error);
   return ok && std::isfinite(v) ? v : previous;
 }
 
@@ -117,19 +118,37 @@ void ApplyLabourCoefficients(const TKvRascenka& item, const TMultipliers& m, TCo
   auto coef = [&k](int n) { return k.Koef(n); };
   double f = 1.0;
   switch (item.VidZatrat) {
-    case 0: f = coef(2); break;
-    case 1: f = coef(3); break;
-    case 2: f = coef(47); break;
-    case 6: f = coef(48); break;
-    default: break;
+    case 0:
+      f = coef(2);
+      break;
+    case 1:
+      f = coef(3);
+      break;
+    case 2:
+      f = coef(47);
+      break;
+    case 6:
+      f = coef(48);
+      break;
+    default:
+      break;
   }
   U[6] *= m.wl * coef(0) * m.kc * f;
   switch (item.VidZatrat) {
-    case 0: f *= coef(8); break;
-    case 1: f *= coef(9); break;
-    case 2: f *= coef(11); break;
-    case 6: f *= coef(12); break;
-    default: break;
+    case 0:
+      f *= coef(8);
+      break;
+    case 1:
+      f *= coef(9);
+      break;
+    case 2:
+      f *= coef(11);
+      break;
+    case 6:
+      f *= coef(12);
+      break;
+    default:
+      break;
   }
   U[1] *= m.wl * coef(0) * m.kc * f;
 }
@@ -224,7 +243,7 @@ int PriceRate(TKvRascenka& item, const TCalcParams& p, const TMultipliers& m) {
     U[7] *= coef(4);
     U[3] += (coef(4) - 1) * U[2];
     U[2] += (coef(4) - 1) * U[2];
-  ApplyLabourCoefficients(item, m, U);
+    ApplyLabourCoefficients(item, m, U);
   }
 
   double energy = 0;
@@ -388,13 +407,19 @@ double ConstructionGroupCoefficient(const TKvRascenka& item) {
 
 double CostKindCoefficient(const TKvRascenka& item) {
   switch (item.VidZatrat) {
-    case 0: return ConstructionGroupCoefficient(item);
-    case 1: return item.Coefficients.Koef(17);
-    case 2: return item.Coefficients.Koef(18);
+    case 0:
+      return ConstructionGroupCoefficient(item);
+    case 1:
+      return item.Coefficients.Koef(17);
+    case 2:
+      return item.Coefficients.Koef(18);
     case 3:
-    case 5: return item.Coefficients.Koef(16);
-    case 6: return item.Coefficients.Koef(19);
-    default: return 1.0;
+    case 5:
+      return item.Coefficients.Koef(16);
+    case 6:
+      return item.Coefficients.Koef(19);
+    default:
+      return 1.0;
   }
 }
 
@@ -508,7 +533,8 @@ int PriceLorryLine(TKvRascenka& item) {
 int PriceEnergyLine(TKvRascenka& item, const TCalcParams& p, const TMultipliers& m) {
   const THProperties& k = item.Coefficients;
   SetParticipation(item, true);
-  const double e = item.IsFlag200Set() ? item.Price[tprAll] : p.PriceServices().EnergyCostPerHour(item, item.Price);
+  const double e =
+      item.IsFlag200Set() ? item.Price[tprAll] : p.PriceServices().EnergyCostPerHour(item, item.Price);
   item.UnitCostAlt[4] += e;
   item.UnitCost[4] += e * k.Koef(5) * m.kc * m.wm * k.Koef(0) * k.Koef(1);
   return e == 0 ? kZeroPriceWarning : 0;
@@ -539,7 +565,8 @@ int PriceEquipmentLine(TKvRascenka& item, const TCalcParams& p) {
 }
 
 // Kind 9: carriage of materials; also writes the totals.
-int PriceFreightLine(TKvRascenka& item, const TCalcParams& p, TCollectionRasc* section, bool perSectionVolume) {
+int PriceFreightLine(TKvRascenka& item, const TCalcParams& p, TCollectionRasc* section,
+                     bool perSectionVolume) {
   TCostRow& U = item.UnitCost;
   TCostRow& V = item.Vsego;
   U.fill(0);

@@ -86,7 +86,7 @@ TPriceBlock RecalcMachinistWages(const TPriceBlock& price, double machineFactor,
 // Never throws; odd amounts (NaN, zero volumes) pass through the arithmetic
 // without a division.
 int ComputeUnitCosts(TKvRascenka& item, const TCalcParams& params, bool returnedMaterial);
-int ComputeUnitCosts(TKvRascenka& item, const TCalcParams& params, bool returnedMaterial, TCollectionRasc* section,
-                     bool perSectionVolume);
+int ComputeUnitCosts(TKvRascenka& item, const TCalcParams& params, bool returnedMaterial,
+                     TCollectionRasc* section, bool perSectionVolume);
 
 }  // namespace orven

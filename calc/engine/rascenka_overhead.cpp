@@ -51,7 +51,9 @@ void UnitPath(TOverheadRow& e, const TOverheadInput& in, const TCalcParams& p, c
   e[7] = R(pT, v * e[6]);
   e[8] = R(2, in.UnitWages);
   e[9] = in.TotalWages;
-  auto contributions = [&] { return R(2, R(2, e[0] * k.Koef(63)) + R(2, (e[6] + e[19]) * k.Koef(31) / 100)); };
+  auto contributions = [&] {
+    return R(2, R(2, e[0] * k.Koef(63)) + R(2, (e[6] + e[19]) * k.Koef(31) / 100));
+  };
   if (std::abs(k.Koef(92) - 1.0) < 1e-5) {
     e[19] = e[8];
     e[20] = R(pT, v * e[19]);
@@ -90,7 +92,9 @@ void TotalsPath(TOverheadRow& e, const TOverheadInput& in, const TCalcParams& p,
   e[7] = R(k.Koef(64) != 0 ? 2 : pT, e[5] * rate * k.Koef(35));
   e[8] = R(2, in.UnitWages);
   e[9] = in.TotalWages;
-  auto contributions = [&] { return R(pT, R(2, e[1] * k.Koef(63)) + R(pT, (e[20] + e[7]) * k.Koef(31) / 100)); };
+  auto contributions = [&] {
+    return R(pT, R(2, e[1] * k.Koef(63)) + R(pT, (e[20] + e[7]) * k.Koef(31) / 100));
+  };
   if (std::abs(k.Koef(92) - 1.0) < 1e-5) {
     e[20] = e[9];
     e[22] = 0;
@@ -184,7 +188,8 @@ TOverheadResult CalcItemOverhead(TKvRascenka& item, const TCalcParams& params, d
 }
 
 bool IsReturnedMaterial(const TKvRascenka& item) {
-  return (item.TipRasc == kRascMaterial || item.TipRasc == kRascEquipment) && (item.FVozvratMateriala & 1) != 0;
+  return (item.TipRasc == kRascMaterial || item.TipRasc == kRascEquipment) &&
+         (item.FVozvratMateriala & 1) != 0;
 }
 
 void SetReturnedMaterial(TKvRascenka& item, bool on) {

@@ -4,8 +4,8 @@
 
 namespace orven {
 
-void DistributeRoundingRemainder(double total, double& wages, double& machines, int digits, double unitMaterials,
-                                 double& materials) {
+void DistributeRoundingRemainder(double total, double& wages, double& machines, int digits,
+                                 double unitMaterials, double& materials) {
   if (digits > 12) return;
   const double d = total - wages - machines - materials;
   if (d == 0 || !std::isfinite(d)) return;

@@ -8,7 +8,7 @@ namespace orven {
 // into materials when |materials| ≥ 1, else machines when |machines| ≥ 1,
 // else wages; with the total's sign, into materials when `unitMaterials` is
 // not 0, else machines. Never throws.
-void DistributeRoundingRemainder(double total, double& wages, double& machines, int digits, double unitMaterials,
-                                 double& materials);
+void DistributeRoundingRemainder(double total, double& wages, double& machines, int digits,
+                                 double unitMaterials, double& materials);
 
 }  // namespace orven

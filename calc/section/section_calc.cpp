@@ -69,10 +69,13 @@ bool HasGrouping(const TCollectionRasc& s) { return s.Grouping != nullptr; }
 // Whether the nested section's totals go into its parent's, by pass.
 bool AddsNested(const TPassRun& run, const TCollectionRasc& nested) {
   switch (run.Pass) {
-    case TPass::Main: return run.Params.CommercialIndex || !HasGrouping(nested);
+    case TPass::Main:
+      return run.Params.CommercialIndex || !HasGrouping(nested);
     case TPass::Summer:
-    case TPass::Winter: return !HasGrouping(nested) && !nested.IsFlag4Set();
-    case TPass::Quick: return !HasGrouping(nested);
+    case TPass::Winter:
+      return !HasGrouping(nested) && !nested.IsFlag4Set();
+    case TPass::Quick:
+      return !HasGrouping(nested);
   }
   return false;
 }
@@ -187,11 +190,13 @@ int CalculateTotals(TCollectionRasc& section, const TCalcParams& params, const T
   return Run(TPassRun{TPass::Main, params, ctx, nullptr, nullptr, techReport}, section);
 }
 
-int CalculateTotalsPass1(TCollectionRasc& section, const TCalcParams& params, const TSectionCalcContext& ctx) {
+int CalculateTotalsPass1(TCollectionRasc& section, const TCalcParams& params,
+                         const TSectionCalcContext& ctx) {
   return Run(TPassRun{TPass::Summer, params, ctx}, section);
 }
 
-int CalculateTotalsPass2(TCollectionRasc& section, const TCalcParams& params, const TSectionCalcContext& ctx) {
+int CalculateTotalsPass2(TCollectionRasc& section, const TCalcParams& params,
+                         const TSectionCalcContext& ctx) {
   return Run(TPassRun{TPass::Winter, params, ctx}, section);
 }
 
@@ -242,8 +247,8 @@ class TComparisonBuilder {
     const bool equipmentKind = item.VidZatrat == 4 || item.VidZatrat == 7 || item.VidZatrat == 8;
     if (equipmentKind && !options_.WithEquipment) return;
     const std::uint8_t t = item.TipRasc;
-    const bool opensPosition = t == kRascNorm || t == kRascMachine || t == kRascLorry || t == kRascTransport ||
-                               (t == kRascSpecial && !equipmentKind);
+    const bool opensPosition = t == kRascNorm || t == kRascMachine || t == kRascLorry ||
+                               t == kRascTransport || (t == kRascSpecial && !equipmentKind);
     if (opensPosition || !open_) {
       Close();
       Open(item);
@@ -300,7 +305,8 @@ void GatherTree(const TCollectionRasc& section, TResourceSink& sink, const TCurP
   }
 }
 
-void GatherMaterialTree(const TCollectionRasc& section, TResourceSink& sink, const TCurParam& params, bool alt) {
+void GatherMaterialTree(const TCollectionRasc& section, TResourceSink& sink, const TCurParam& params,
+                        bool alt) {
   if (!section.IsActive() || section.IsFlag4Set()) return;
   for (const TSectionEntry& e : section.Entries()) {
     if (const auto* ps = std::get_if<std::unique_ptr<TCollectionRasc>>(&e)) {

@@ -30,12 +30,12 @@ class _TKvTechReportColl;
 // What every pass hands through to the item cost routine; the same for a
 // whole calculation.
 struct TSectionCalcContext {
-  int Mode = 0;                  // the item routine's mode (-100: items of the first flag only)
-  bool Proportional = false;     // quantities in proportion to the section's first item
-  bool ReuseUnitAmounts = false; // keep the unit amounts of an earlier pass
+  int Mode = 0;                   // the item routine's mode (-100: items of the first flag only)
+  bool Proportional = false;      // quantities in proportion to the section's first item
+  bool ReuseUnitAmounts = false;  // keep the unit amounts of an earlier pass
   bool AllowZero = false;
-  int VolumeMode = 0;            // 2 remaining work, 3 work done and before, other: planned
-  Parametr* Variables = nullptr; // the document's global formula variables, or none
+  int VolumeMode = 0;             // 2 remaining work, 3 work done and before, other: planned
+  Parametr* Variables = nullptr;  // the document's global formula variables, or none
   bool ForceReturnRule = false;
 };
 
@@ -108,11 +108,11 @@ class TResourceSink {
 };
 
 struct TGatherOptions {
-  int StatementMode = 0;        // modes other than 0, 1 and 4 build comparison records
-  bool WithEquipment = false;   // comparison records include equipment kinds of works
-  int ComparisonMode = 0;       // 1: mark records of negative quantity
-  bool ByPerformed = false;     // the quantity a comparison record tests
-  std::string DocumentText;     // the document's text on each comparison record
+  int StatementMode = 0;       // modes other than 0, 1 and 4 build comparison records
+  bool WithEquipment = false;  // comparison records include equipment kinds of works
+  int ComparisonMode = 0;      // 1: mark records of negative quantity
+  bool ByPerformed = false;    // the quantity a comparison record tests
+  std::string DocumentText;    // the document's text on each comparison record
 };
 
 // Every rate item of an active section tree (inactive sections are skipped

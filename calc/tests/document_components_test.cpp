@@ -83,9 +83,9 @@ TEST(DocumentComponents, WriteKeyValues) {
   r.NumberSmt = "02-01";
   g.AddMember(r, 0);
   g.WriteKeyValues(list, false, 1.5);
-  const TStringList expected = {"GuidDudez0=D", "GuidRasc0=R",        "NumberSmt0=02-01", "Number0=3",
-                                "Obosnov0=Е1",  "Name0=Name of Е1",   "Size0=м3",         "Volume0=4",
-                                "Stoimost0=15", "Cena0=3,75",         "COUNT=1"};
+  const TStringList expected = {"GuidDudez0=D", "GuidRasc0=R",      "NumberSmt0=02-01", "Number0=3",
+                                "Obosnov0=Е1",  "Name0=Name of Е1", "Size0=м3",         "Volume0=4",
+                                "Stoimost0=15", "Cena0=3,75",       "COUNT=1"};
   EXPECT_EQ(list, expected);
   // A zero volume has no unit price.
   g.WriteKeyValues(list, true, 1);

@@ -64,7 +64,9 @@ class DocumentDriver : public ::testing::Test {
     root.Id = "ROOT";
   }
   void Run(TKvDocument& d) { CalculateDocument(d, params, run); }
-  double Col(const TKvDocument& d, int c) const { return d.Options.ColumnTotals[static_cast<std::size_t>(c)]; }
+  double Col(const TKvDocument& d, int c) const {
+    return d.Options.ColumnTotals[static_cast<std::size_t>(c)];
+  }
 
   TCurParam params;
   TDocumentCalcRun run;
@@ -323,7 +325,9 @@ TEST_F(DocumentDriver, IndividualTablesFollowTheChapterBounds) {
     void StartIndividualItem(TKvDocument& d, bool flagged) override { add("start-ind " + d.Id, flagged); }
     void StartProfitItems(TKvDocument& d) override { add("start-prof " + d.Id); }
     void MergeProfitItems(TKvDocument& p, TKvDocument& c) override { add("merge-prof " + p.Id + "<" + c.Id); }
-    void MergeIndividualItem(TKvDocument& p, TKvDocument& c) override { add("merge-ind " + p.Id + "<" + c.Id); }
+    void MergeIndividualItem(TKvDocument& p, TKvDocument& c) override {
+      add("merge-ind " + p.Id + "<" + c.Id);
+    }
     void AppendProfitItems(TKvDocument& d) override { add("append-prof " + d.Id); }
     void AppendIndividualItem(TKvDocument& d) override { add("append-ind " + d.Id); }
     void AppendFromNorms(TKvDocument& d, const TCurParam&) override { add("norms " + d.Id); }
@@ -341,8 +345,8 @@ TEST_F(DocumentDriver, IndividualTablesFollowTheChapterBounds) {
   b->Id = "B";
   Run(root);
   const std::vector<std::string> expected = {
-      "start-ind ROOT *", "norms A",          "doc A",           "merge-prof ROOT<A", "merge-ind ROOT<A",
-      "doc B",            "merge-ind ROOT<B", "append-ind ROOT",
+      "start-ind ROOT *", "norms A",         "doc A", "merge-prof ROOT<A", "merge-ind ROOT<A", "doc B",
+      "merge-ind ROOT<B", "append-ind ROOT",
   };
   EXPECT_EQ(log.lines, expected);
 }

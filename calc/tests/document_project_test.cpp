@@ -9,10 +9,9 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "calc/document/document_calc.h"
 #include "calc/engine/calc_params.h"
@@ -41,7 +40,8 @@ void ExpectColumns(const TKvDocument& d, const nlohmann::json& expected, const s
   for (const auto& [name, value] : expected.items()) {
     const auto at = std::find(names.begin(), names.end(), name);
     ASSERT_NE(at, names.end()) << name;
-    EXPECT_NEAR(d.Options.ColumnTotals[static_cast<std::size_t>(at - names.begin())], value.get<double>(), 1e-9)
+    EXPECT_NEAR(d.Options.ColumnTotals[static_cast<std::size_t>(at - names.begin())], value.get<double>(),
+                1e-9)
         << what << " " << name;
   }
 }
@@ -53,7 +53,8 @@ void ExpectRows(const std::array<std::array<double, N>, kCostLineCount>& rows, c
     const auto& actual = rows[static_cast<std::size_t>(std::stoi(line))];
     ASSERT_EQ(row.size(), N) << what;
     for (std::size_t i = 0; i < N; ++i)
-      EXPECT_NEAR(actual[i], row[i].template get<double>(), 1e-9) << what << " line " << line << " [" << i << "]";
+      EXPECT_NEAR(actual[i], row[i].template get<double>(), 1e-9)
+          << what << " line " << line << " [" << i << "]";
   }
 }
 
@@ -100,7 +101,8 @@ TEST_P(ProjectCase, MatchesTotalsWorkedOutByHand) {
     const TKvDocument& d = key == "project" ? root : *byNumber.at(key);
     if (expected.contains("columns")) ExpectColumns(d, expected["columns"], key);
     if (expected.contains("inputP")) ExpectRows(d.Options.InputP, expected["inputP"], key + " InputP");
-    if (expected.contains("kindValues")) ExpectRows(d.Options.KindValues, expected["kindValues"], key + " KindValues");
+    if (expected.contains("kindValues"))
+      ExpectRows(d.Options.KindValues, expected["kindValues"], key + " KindValues");
     if (expected.contains("grandTotal")) {
       EXPECT_NEAR(d.Totals.GetCostWithOverhead(), expected["grandTotal"].get<double>(), 1e-9) << key;
     }
@@ -175,7 +177,9 @@ TEST_F(DocumentCollections, CalculateWithCollectionAtHand) {
   ASSERT_TRUE(LoadCollection(*estimate, false));
   estimate->Options.ColumnTotals[5] = 99;  // cleared first
   struct Tables : TIndividualTablesBuilder {
-    void AppendFromCollection(TKvDocument& d, TCollectionRasc&, const TCurParam&) override { lines.push_back("coll " + d.Id); }
+    void AppendFromCollection(TKvDocument& d, TCollectionRasc&, const TCurParam&) override {
+      lines.push_back("coll " + d.Id);
+    }
     void AppendFromDocument(TKvDocument& d, int digits, bool flagged) override {
       lines.push_back("doc " + d.Id + " " + std::to_string(digits) + (flagged ? " *" : ""));
     }

@@ -44,8 +44,9 @@ TEST(Accumulate, BlocksByKindOfWork) {
     int block;
     bool alsoBlock6;
   };
-  const Case cases[] = {{0, false, 0, false}, {1, false, 1, false}, {2, false, 3, false}, {3, false, 4, false},
-                        {5, false, 2, false}, {6, false, 7, true},  {9, false, 2, false}, {0, true, 8, true}};
+  const Case cases[] = {{0, false, 0, false}, {1, false, 1, false}, {2, false, 3, false},
+                        {3, false, 4, false}, {5, false, 2, false}, {6, false, 7, true},
+                        {9, false, 2, false}, {0, true, 8, true}};
   for (const auto& c : cases) {
     TKvRascenka item;
     item.VidZatrat = c.kind;
@@ -56,8 +57,10 @@ TEST(Accumulate, BlocksByKindOfWork) {
     AddRateItem(acc, item, Params());
     for (int b = 0; b < TZatratNakop::kBlockCount; ++b) {
       const bool expected = b == c.block || (c.alsoBlock6 && b == 6);
-      EXPECT_EQ(acc.Blocks[static_cast<std::size_t>(b)][ALLP], expected ? 10 : 0) << int(c.kind) << " block " << b;
-      EXPECT_EQ(acc.Blocks[static_cast<std::size_t>(b)][OPRA], expected ? 1.01 : 0) << int(c.kind) << " block " << b;
+      EXPECT_EQ(acc.Blocks[static_cast<std::size_t>(b)][ALLP], expected ? 10 : 0)
+          << int(c.kind) << " block " << b;
+      EXPECT_EQ(acc.Blocks[static_cast<std::size_t>(b)][OPRA], expected ? 1.01 : 0)
+          << int(c.kind) << " block " << b;
     }
     EXPECT_EQ(acc.KindsPresent, 1u << c.kind);
   }
@@ -167,7 +170,8 @@ TEST(Accumulate, ReturnableItemsAddOnlyTheirReturnables) {
     TZatratNakop acc;
     AddReturnableItem(acc, item);
     for (int b = 0; b < TZatratNakop::kBlockCount; ++b) {
-      EXPECT_EQ(acc.Blocks[static_cast<std::size_t>(b)][RET], b == c.block ? 7.5 : 0) << int(c.kind) << " " << b;
+      EXPECT_EQ(acc.Blocks[static_cast<std::size_t>(b)][RET], b == c.block ? 7.5 : 0)
+          << int(c.kind) << " " << b;
       EXPECT_EQ(acc.Blocks[static_cast<std::size_t>(b)][ALLP], 0);
     }
     if (c.block < 0) {
@@ -387,7 +391,7 @@ TEST(Accumulate, DerivedMineWideCosts) {
   k.Item(56).Value = 2;    // labour per unit of that cost
   k.Item(57).Value = 30;   // hourly rate
   k.Item(58).Value = 0;
-  k.Item(72).Value = 0;    // work-kind code: 19 by default
+  k.Item(72).Value = 0;  // work-kind code: 19 by default
   k.Item(64).Value = 40;
   k.Item(31).Value = 22;
   k.Item(91).Value = 0;

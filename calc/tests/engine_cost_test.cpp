@@ -5,9 +5,8 @@
 #include <limits>
 #include <map>
 #include <memory>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "calc/engine/rascenka_cost.h"
 #include "calc/engine/rascenka_overhead.h"
@@ -53,7 +52,8 @@ TEST_P(UnitCostCase, MatchesExpectedAmounts) {
   item.TipRasc = it["tipRasc"].get<std::uint8_t>();
   item.VidZatrat = it["vidZatrat"].get<std::uint8_t>();
   item.Obosnov = it["code"].get<std::string>();
-  for (const auto& [n, v] : it["coefficients"].items()) item.Coefficients.Item(std::stoi(n)).Value = v.get<double>();
+  for (const auto& [n, v] : it["coefficients"].items())
+    item.Coefficients.Item(std::stoi(n)).Value = v.get<double>();
   test::TableGrades grades;
   for (const auto& [code, rate] : c["rates"].items()) grades.rates[code] = rate.get<double>();
   for (const auto& r : c["resources"]) {
@@ -104,8 +104,8 @@ struct MatVCase {
 };
 
 TEST(UnitCosts, ReturnedMaterialFormula) {
-  const MatVCase cases[] = {{"ОТП*0.5", 0, 5}, {"ОТП*", 7, 7}, {"", 7, 3}, {"(ТРАНС+ЗАГОТ)*2", 0, 6},
-                            {"СМТМ-ССМ", 1, 0}};
+  const MatVCase cases[] = {
+      {"ОТП*0.5", 0, 5}, {"ОТП*", 7, 7}, {"", 7, 3}, {"(ТРАНС+ЗАГОТ)*2", 0, 6}, {"СМТМ-ССМ", 1, 0}};
   for (const auto& c : cases) {
     TKvRascenka item;
     AllCoefficients(item, 1.0);
@@ -221,9 +221,10 @@ struct CodeCase {
 
 TEST(CoefficientCodes, WhichCodesTakeCoefficients149To152) {
   const CodeCase cases[] = {
-      {"КА1-2-3", true, false}, {"ПРЛ1-1-1", true, false}, {"Е1-1-1", true, true},   {"ЕН9-70-1", false, true},
-      {"КБ9-72-5", false, true}, {"Е9-75-2", false, true}, {"Е9-75-3", true, true},  {"ЕД9-69-9", true, true},
-      {"Е46-1-1", false, false}, {"КБ46-2-1", false, false}, {"С1-1-1", false, false}, {"", false, false},
+      {"КА1-2-3", true, false},   {"ПРЛ1-1-1", true, false}, {"Е1-1-1", true, true},
+      {"ЕН9-70-1", false, true},  {"КБ9-72-5", false, true}, {"Е9-75-2", false, true},
+      {"Е9-75-3", true, true},    {"ЕД9-69-9", true, true},  {"Е46-1-1", false, false},
+      {"КБ46-2-1", false, false}, {"С1-1-1", false, false},  {"", false, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(UsesCoefficients149And150(c.code), c.uses149) << c.code;
@@ -234,7 +235,8 @@ TEST(CoefficientCodes, WhichCodesTakeCoefficients149To152) {
 TEST(CoefficientCodes, CostKindCoefficient) {
   TKvRascenka item;
   for (int n = 16; n <= 19; ++n) item.Coefficients.Item(n).Value = n;
-  const std::pair<int, double> cases[] = {{0, 16}, {1, 17}, {2, 18}, {3, 16}, {5, 16}, {6, 19}, {4, 1}, {9, 1}};
+  const std::pair<int, double> cases[] = {{0, 16}, {1, 17}, {2, 18}, {3, 16},
+                                          {5, 16}, {6, 19}, {4, 1},  {9, 1}};
   for (const auto& [kind, kc] : cases) {
     item.VidZatrat = static_cast<std::uint8_t>(kind);
     EXPECT_DOUBLE_EQ(CostKindCoefficient(item), kc) << kind;

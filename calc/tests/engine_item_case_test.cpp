@@ -10,10 +10,9 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "calc/engine/accumulate.h"
 #include "calc/engine/rascenka_calc.h"
@@ -59,7 +58,8 @@ void Fill(const json& j, std::array<double, N>& target) {
 template <std::size_t N>
 void ExpectArray(const json& expected, const std::array<double, N>& actual, const std::string& what) {
   ASSERT_EQ(expected.size(), N) << what;
-  for (std::size_t i = 0; i < N; ++i) EXPECT_NEAR(actual[i], expected[i].get<double>(), 1e-9) << what << "[" << i << "]";
+  for (std::size_t i = 0; i < N; ++i)
+    EXPECT_NEAR(actual[i], expected[i].get<double>(), 1e-9) << what << "[" << i << "]";
 }
 
 // {"index": value, ...} against an indexable.
@@ -83,7 +83,8 @@ void BuildItem(const json& c, TKvRascenka& item) {
   if (it.contains("price")) Fill(it["price"], item.Price);
   if (it.contains("edinica")) Fill(it["edinica"], item.Edinica);
   if (it.contains("coefficients"))
-    for (const auto& [n, v] : it["coefficients"].items()) item.Coefficients.Item(std::stoi(n)).Value = v.get<double>();
+    for (const auto& [n, v] : it["coefficients"].items())
+      item.Coefficients.Item(std::stoi(n)).Value = v.get<double>();
   const json resources = c.value("resources", json::array());
   for (const auto& r : resources) {
     auto res = std::make_unique<TKvResursFull>();
@@ -146,8 +147,9 @@ TEST_P(ItemCase, MatchesExpectedAmounts) {
   for (const auto& [kind, pair] : pairs.items())
     ExpectArray(pair, item.CostLinePairs[static_cast<std::size_t>(std::stoi(kind) - 1)], "pair " + kind);
   if (e.contains("derived"))
-    ExpectCells(e["derived"], [&item](int i) { return item.DerivedAmounts.at(static_cast<std::size_t>(i)); },
-                "derived");
+    ExpectCells(
+        e["derived"], [&item](int i) { return item.DerivedAmounts.at(static_cast<std::size_t>(i)); },
+        "derived");
   if (e.contains("note")) {
     EXPECT_EQ(item.Primechanie, e["note"].get<std::string>());
   }
@@ -161,9 +163,12 @@ TEST_P(ItemCase, MatchesExpectedAmounts) {
   const json equipment = ea.value("equipment", json::object());
   for (const auto& [block, cells] : blocks.items()) {
     const TZatratNakopWorkItem& b = acc.Blocks.at(static_cast<std::size_t>(std::stoi(block)));
-    ExpectCells(cells, [&b](int i) { return b[i]; }, "block " + block + " cell");
+    ExpectCells(
+        cells, [&b](int i) { return b[i]; }, "block " + block + " cell");
   }
-  if (ea.contains("totals")) ExpectCells(ea["totals"], [&acc](int i) { return acc.Totals[i]; }, "totals cell");
+  if (ea.contains("totals"))
+    ExpectCells(
+        ea["totals"], [&acc](int i) { return acc.Totals[i]; }, "totals cell");
   for (const auto& [row, values] : equipment.items())
     ExpectArray(values, acc.Equipment.at(static_cast<std::size_t>(std::stoi(row))), "equipment " + row);
   if (ea.contains("materialMass")) {

@@ -56,9 +56,9 @@ struct VolumeCase {
 
 TEST(ItemCost, QuantityByVolumeMode) {
   const VolumeCase cases[] = {
-      {kVolumeModeRemaining, 10, 4, 3, 1.0, 3},    {kVolumeModeRemaining, 10, 8, 3, 1.0, 0},
-      {kVolumeModeRemaining, 10, 4, 3, 2.0, 6},    {kVolumeModeDoneBefore, 10, 4, 3, 1.0, 7},
-      {kVolumeModePlain, 10, 4, 3, 1.15, 11.5},    {kVolumeModeRemaining, -10, -4, -3, 1.0, -3},
+      {kVolumeModeRemaining, 10, 4, 3, 1.0, 3}, {kVolumeModeRemaining, 10, 8, 3, 1.0, 0},
+      {kVolumeModeRemaining, 10, 4, 3, 2.0, 6}, {kVolumeModeDoneBefore, 10, 4, 3, 1.0, 7},
+      {kVolumeModePlain, 10, 4, 3, 1.15, 11.5}, {kVolumeModeRemaining, -10, -4, -3, 1.0, -3},
   };
   for (const auto& c : cases) {
     auto item = MaterialLine(c.user);
@@ -267,16 +267,16 @@ TEST(ItemCost, BalancesGridTotalsAgainstRoundedTotals) {
   item.Vsego[1] = 100;
   item.Vsego[7] = 2;
   item.Vsego[3] = 20;
-  item.CostLines[0][1] = 6;    // block 1
-  item.CostLines[2][1] = 3.99; // block 3
+  item.CostLines[0][1] = 6;     // block 1
+  item.CostLines[2][1] = 3.99;  // block 3
   item.CostLines[0][6] = 100.01;
-  item.CostLines[15][1] = 1.5;  // block 16
-  item.CostLines[22][1] = 0.49; // block 23
+  item.CostLines[15][1] = 1.5;   // block 16
+  item.CostLines[22][1] = 0.49;  // block 23
   item.CostLines[15][6] = 20;
   BalanceGridTotals(item);
-  EXPECT_NEAR(item.CostLines[0][1], 6.01, 1e-12);  // same sign: the first non-zero block
-  EXPECT_NEAR(item.CostLines[0][6], 100, 1e-12);   // other sign: the first block large enough
-  EXPECT_NEAR(item.CostLines[15][1], 1.51, 1e-12); // drivers: block 16
+  EXPECT_NEAR(item.CostLines[0][1], 6.01, 1e-12);   // same sign: the first non-zero block
+  EXPECT_NEAR(item.CostLines[0][6], 100, 1e-12);    // other sign: the first block large enough
+  EXPECT_NEAR(item.CostLines[15][1], 1.51, 1e-12);  // drivers: block 16
   EXPECT_NEAR(item.CostLines[15][6], 20, 1e-12);
 }
 
@@ -316,13 +316,13 @@ struct MaterialTestCase {
 
 TEST(ItemCost, MaterialTestsOfTheEngine) {
   const MaterialTestCase cases[] = {
-      {"С205-1-1", 1, 1, 0, true, false, false},     {"СН205-77", 1, 4, 6, true, false, false},
-      {"С210-101", 1, 1, 0, true, false, false},     {"С210-103", 1, 1, 0, false, false, false},
+      {"С205-1-1", 1, 1, 0, true, false, false},      {"СН205-77", 1, 4, 6, true, false, false},
+      {"С210-101", 1, 1, 0, true, false, false},      {"С210-103", 1, 1, 0, false, false, false},
       {"СН280-20-2-ЖК", 1, 1, 0, true, false, false}, {"С205-1", 0, 1, 0, false, false, false},
-      {"С205-1", 1, 2, 0, false, false, false},      {"С205-1", 1, 1, 1, false, false, false},
-      {"С112-243", 1, 1, 0, false, true, false},     {"С112-249", 1, 1, 0, false, false, false},
-      {"СН204-101-2", 1, 1, 0, false, false, true},  {"СН204-108", 0.001, 1, 0, false, false, true},
-      {"СН204-109", 1, 1, 0, false, false, false},   {"СН204-101", 0.000001, 1, 0, false, false, false},
+      {"С205-1", 1, 2, 0, false, false, false},       {"С205-1", 1, 1, 1, false, false, false},
+      {"С112-243", 1, 1, 0, false, true, false},      {"С112-249", 1, 1, 0, false, false, false},
+      {"СН204-101-2", 1, 1, 0, false, false, true},   {"СН204-108", 0.001, 1, 0, false, false, true},
+      {"СН204-109", 1, 1, 0, false, false, false},    {"СН204-101", 0.000001, 1, 0, false, false, false},
   };
   for (const auto& c : cases) {
     TKvRascenka item;

@@ -69,23 +69,22 @@ void PrintTo(const ParseCase& c, std::ostream* os) { *os << '"' << c.code << "\"
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, TariffCodeParse,
-    ::testing::Values(ParseCase{"ТСО-3-8", 0, 1, 3.8}, ParseCase{"ТСО-3.8", 0, 1, 3.8},
-                      ParseCase{"ТСО-3,8", 0, 1, 3.8}, ParseCase{"ТСО-4-O", 0, 1, 4.0},
-                      ParseCase{"ТСО-4-О", 0, 1, 4.0}, ParseCase{"ТСО", 0, 1, 3.8}, ParseCase{"ТСО-", 0, 1, 3.8},
-                      ParseCase{"ТСО-abc", 0, 1, 1.0}, ParseCase{"ХХХ-2", 0, 1, 2.0},
-                      ParseCase{"ТСП4-5", 0, 1, 5.0}, ParseCase{"ТС32-2", 0, 2, 2.0}, ParseCase{"ТС1-3", 0, 3, 3.0},
-                      ParseCase{"ТС2-3", 0, 4, 3.0}, ParseCase{"ТС5-3", 0, 5, 3.0}, ParseCase{"ТС3-3", 0, 6, 3.0},
-                      ParseCase{"ТСП1-125", 0, 7, 125}, ParseCase{"ТСП1-130", 0, 8, 130},
-                      ParseCase{"ТСП1-130", 2, 8, 130}, ParseCase{"ТСП1-125", 1, 28, 125},
-                      ParseCase{"ТСП1-125", 3, 30, 125}, ParseCase{"ТС6-5", 0, 11, 5}, ParseCase{"ТС10-5", 0, 15, 5},
-                      ParseCase{"ТС11-4", 0, 18, 4}, ParseCase{"ТСП2-201", 0, 19, 201},
-                      ParseCase{"ТС12-4", 0, 20, 4}, ParseCase{"ТС13-4", 0, 21, 4}, ParseCase{"ТСП3-300", 0, 22, 300},
-                      ParseCase{"ТС23-2-5", 0, 23, 2.5}, ParseCase{"ТС27-2", 0, 27, 2}, ParseCase{"ТС41-5", 0, 31, 5},
-                      ParseCase{"ТС43-5", 0, 33, 5}, ParseCase{"ТС70-3", 0, 34, 3}, ParseCase{"ТС72-3", 0, 35, 3}));
+    ::testing::Values(
+        ParseCase{"ТСО-3-8", 0, 1, 3.8}, ParseCase{"ТСО-3.8", 0, 1, 3.8}, ParseCase{"ТСО-3,8", 0, 1, 3.8},
+        ParseCase{"ТСО-4-O", 0, 1, 4.0}, ParseCase{"ТСО-4-О", 0, 1, 4.0}, ParseCase{"ТСО", 0, 1, 3.8},
+        ParseCase{"ТСО-", 0, 1, 3.8}, ParseCase{"ТСО-abc", 0, 1, 1.0}, ParseCase{"ХХХ-2", 0, 1, 2.0},
+        ParseCase{"ТСП4-5", 0, 1, 5.0}, ParseCase{"ТС32-2", 0, 2, 2.0}, ParseCase{"ТС1-3", 0, 3, 3.0},
+        ParseCase{"ТС2-3", 0, 4, 3.0}, ParseCase{"ТС5-3", 0, 5, 3.0}, ParseCase{"ТС3-3", 0, 6, 3.0},
+        ParseCase{"ТСП1-125", 0, 7, 125}, ParseCase{"ТСП1-130", 0, 8, 130}, ParseCase{"ТСП1-130", 2, 8, 130},
+        ParseCase{"ТСП1-125", 1, 28, 125}, ParseCase{"ТСП1-125", 3, 30, 125}, ParseCase{"ТС6-5", 0, 11, 5},
+        ParseCase{"ТС10-5", 0, 15, 5}, ParseCase{"ТС11-4", 0, 18, 4}, ParseCase{"ТСП2-201", 0, 19, 201},
+        ParseCase{"ТС12-4", 0, 20, 4}, ParseCase{"ТС13-4", 0, 21, 4}, ParseCase{"ТСП3-300", 0, 22, 300},
+        ParseCase{"ТС23-2-5", 0, 23, 2.5}, ParseCase{"ТС27-2", 0, 27, 2}, ParseCase{"ТС41-5", 0, 31, 5},
+        ParseCase{"ТС43-5", 0, 33, 5}, ParseCase{"ТС70-3", 0, 34, 3}, ParseCase{"ТС72-3", 0, 35, 3}));
 
 TEST(CommissioningTariffGrade, ByTariffNumber) {
-  const std::pair<int, double> cases[] = {{130, 6}, {125, 3}, {128, 7}, {203, 1}, {127, 2}, {118, 4},
-                                          {117, 5}, {109, 6}, {999, 6}, {-5, 6}};
+  const std::pair<int, double> cases[] = {{130, 6}, {125, 3}, {128, 7}, {203, 1}, {127, 2},
+                                          {118, 4}, {117, 5}, {109, 6}, {999, 6}, {-5, 6}};
   for (const auto& [n, g] : cases) EXPECT_DOUBLE_EQ(GradeOfCommissioningTariff(n), g) << n;
 }
 
@@ -99,9 +98,10 @@ struct GridCase {
 
 TEST(LabourGridKind, ByItem) {
   const GridCase cases[] = {
-      {1, 46, 6, 1, 20}, {1, 0, 6, 1, 11}, {1, 0, 0, 2, 32}, {1, 0, 0, 0, 1}, {3, 0, 6, 0, 11}, {3, 0, 0, 0, 3},
-      {9, 0, 0, 3, 30},  {9, 0, 0, 0, 7},  {11, 0, 0, 1, 31}, {11, 0, 0, 0, 11}, {0, 0, 0, 0, 1}, {10, 0, 0, 0, 1},
-      {16, 0, 0, 0, 1},  {17, 0, 0, 0, 1}, {36, 0, 0, 0, 1}, {-3, 0, 0, 0, 1},  {23, 0, 0, 0, 23}, {8, 0, 0, 2, 8},
+      {1, 46, 6, 1, 20}, {1, 0, 6, 1, 11},  {1, 0, 0, 2, 32}, {1, 0, 0, 0, 1},   {3, 0, 6, 0, 11},
+      {3, 0, 0, 0, 3},   {9, 0, 0, 3, 30},  {9, 0, 0, 0, 7},  {11, 0, 0, 1, 31}, {11, 0, 0, 0, 11},
+      {0, 0, 0, 0, 1},   {10, 0, 0, 0, 1},  {16, 0, 0, 0, 1}, {17, 0, 0, 0, 1},  {36, 0, 0, 0, 1},
+      {-3, 0, 0, 0, 1},  {23, 0, 0, 0, 23}, {8, 0, 0, 2, 8},
   };
   for (const auto& c : cases) {
     TKvRascenka item;
@@ -117,7 +117,7 @@ struct CoefCase {
   bool installation;
   int labourCoef;  // -1: none; the multiplier x is applied unless noted
   bool withMultiplier;
-  double wages;    // expected k2 with coef n = n (n > 0)
+  double wages;  // expected k2 with coef n = n (n > 0)
 };
 
 // With every coefficient n set to n + 1000 the products name the numbers used.
@@ -125,18 +125,30 @@ TEST(LabourGradeCoefficients, ByGridKind) {
   auto c = [](int n) { return 1000.0 + n; };
   const double x = 2;
   const CoefCase cases[] = {
-      {1, true, 3, true, c(9)},           {1, false, 2, true, c(8)},
-      {2, true, 101, true, c(105)},       {2, false, 100, true, c(104)},
-      {3, true, 103, true, c(107)},       {3, false, 102, true, c(106)},
-      {4, false, 49, true, c(13)},        {5, false, 51, true, c(40)},
-      {6, false, 50, true, c(39)},        {9, false, 52, true, c(41)},
-      {11, false, 48, true, c(12) * c(109)}, {12, false, 48, true, c(12) * c(110)},
-      {13, false, 48, true, c(12) * c(111) * c(83)}, {15, true, 48, true, c(12) * c(113) * c(83) * c(146)},
-      {18, false, 61, true, c(62)},       {19, false, 61, true, c(62)},
-      {20, true, 3, true, c(9)},          {33, false, 2, true, c(8)},
-      {21, false, 29, true, c(30)},       {22, false, 85, true, c(84)},
-      {25, true, 3, true, c(11) * c(88)}, {27, false, 2, true, c(11) * c(90)},
-      {34, false, 48, true, c(12) * c(143)}, {35, true, 48, true, c(12) * c(144) * c(145)},
+      {1, true, 3, true, c(9)},
+      {1, false, 2, true, c(8)},
+      {2, true, 101, true, c(105)},
+      {2, false, 100, true, c(104)},
+      {3, true, 103, true, c(107)},
+      {3, false, 102, true, c(106)},
+      {4, false, 49, true, c(13)},
+      {5, false, 51, true, c(40)},
+      {6, false, 50, true, c(39)},
+      {9, false, 52, true, c(41)},
+      {11, false, 48, true, c(12) * c(109)},
+      {12, false, 48, true, c(12) * c(110)},
+      {13, false, 48, true, c(12) * c(111) * c(83)},
+      {15, true, 48, true, c(12) * c(113) * c(83) * c(146)},
+      {18, false, 61, true, c(62)},
+      {19, false, 61, true, c(62)},
+      {20, true, 3, true, c(9)},
+      {33, false, 2, true, c(8)},
+      {21, false, 29, true, c(30)},
+      {22, false, 85, true, c(84)},
+      {25, true, 3, true, c(11) * c(88)},
+      {27, false, 2, true, c(11) * c(90)},
+      {34, false, 48, true, c(12) * c(143)},
+      {35, true, 48, true, c(12) * c(144) * c(145)},
       {35, false, 48, true, c(12) * c(144)},
   };
   for (const auto& cs : cases) {
@@ -190,7 +202,7 @@ TEST_F(LabourByGrade, InstallationBuildersGridInUkrainian) {
   EXPECT_DOUBLE_EQ(item.CostLinePairs[0][1], labour);
   EXPECT_DOUBLE_EQ(item.UnitCostAlt[1], 200);
   EXPECT_DOUBLE_EQ(item.UnitCostAlt[6], 2);
-  EXPECT_DOUBLE_EQ(r.Norma, 2);            // no write-back
+  EXPECT_DOUBLE_EQ(r.Norma, 2);             // no write-back
   EXPECT_DOUBLE_EQ(r.PriceR[tprAll], 100);  // the grid rate as price
 }
 

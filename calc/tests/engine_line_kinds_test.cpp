@@ -88,7 +88,7 @@ TEST(LineKinds, EquipmentFromItsMaterialCalculation) {
   EXPECT_EQ(item.UnitCost[0], 200);
   EXPECT_EQ(item.UnitCost[8], 5);
   EXPECT_EQ(item.ObTransport, 5);
-  EXPECT_TRUE(item.IsFlag8Set());  // supplied by the customer
+  EXPECT_TRUE(item.IsFlag8Set());      // supplied by the customer
   EXPECT_EQ(item.Price[tprOpt], 100);  // the line's own prices stay
   item.SetExplicitPrice(true);
   item.Price[tprAll] = 150;
@@ -158,8 +158,8 @@ TEST(LineKinds, CommissioningNormsFillTheTechnicalReport) {
   TKvRascenka item;
   AllCoefficients(item, 1.0);
   item.Obosnov = "ПН2-1-1";
-  item.Coefficients.Item(141).Value = 20;   // percent of extra labour
-  item.Coefficients.Item(142).Value = 0;    // rate from the grid 33 at grade 6
+  item.Coefficients.Item(141).Value = 20;  // percent of extra labour
+  item.Coefficients.Item(142).Value = 0;   // rate from the grid 33 at grade 6
   item.Coefficients.Item(11).Value = 1.5;
   class Grades : public TWageGrades {
    public:
@@ -187,8 +187,8 @@ TEST(LineKinds, CommissioningNormsFillTheTechnicalReport) {
 }
 
 TEST(LineKinds, OddAmountsNeverBreakTheCalculation) {
-  const double odd[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), -1e300,
-                        1e300};
+  const double odd[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                        -1e300, 1e300};
   for (double v : odd)
     for (const std::uint8_t tip : {0, 1, 2, 3, 4, 5, 6, 9}) {
       TKvRascenka item;

@@ -70,10 +70,11 @@ TEST_F(Overhead, UnitPathWorkedFigures) {
   EXPECT_DOUBLE_EQ(r.AmountPerManHour, 10);
   EXPECT_EQ(grades.lastKind, 1);
   EXPECT_DOUBLE_EQ(grades.lastGrade, 7);
-  const double expected[kOverheadRowSize] = {
-      2,     20,   0.1,  5,    0.2,   2,    14,    140, 300,   3000, 70,   62.88, 628.8, 10,
-      100,   86.88, 868.8, 0.22, 0.5, 240,  2400,  60,  600,   56.88, 568.8, 6,   60};
-  for (int e = 0; e < kOverheadRowSize; ++e) EXPECT_NEAR(row[static_cast<std::size_t>(e)], expected[e], 1e-9) << e;
+  const double expected[kOverheadRowSize] = {2,    20,  0.1,   5,     0.2, 2,     14,    140,   300,
+                                             3000, 70,  62.88, 628.8, 10,  100,   86.88, 868.8, 0.22,
+                                             0.5,  240, 2400,  60,    600, 56.88, 568.8, 6,     60};
+  for (int e = 0; e < kOverheadRowSize; ++e)
+    EXPECT_NEAR(row[static_cast<std::size_t>(e)], expected[e], 1e-9) << e;
 }
 
 TEST_F(Overhead, TotalsPathWorkedFigures) {
@@ -250,11 +251,11 @@ struct MiningCase {
 
 TEST(MiningCommissioningType, ByVariant) {
   const MiningCase cases[] = {
-      {"ГР1-1-1", false, 0, 230, 9, 1, 7, "ТСО-4"},      {"ГР1-1-1", true, 1, 230, 1.0, 11, 6, "ТС41-4"},
-      {"ГР1-1-1", false, 1, 230, 1.2, 35, 6, "ТС41-4"},  {"ГР1-1-1", false, 2, 231, 1.7, 35, 6, "ТС42-4"},
-      {"ГР1-1-1", true, 2, 231, 1.4, 11, 7, "ТС42-4"},   {"ГР1-1-1", false, 3, 232, 1.0, 35, 6, "ТС43-4"},
-      {"Е1-1-1", true, 1, 238, 1.0, 11, 7, "ТСП-4"},     {"Е1-1-1", false, 1, 206, 1.2, 35, 6, "ТСП-4"},
-      {"Е1-1-1", true, 2, 239, 1.4, 11, 7, "ТСП-4"},     {"Е1-1-1", false, 2, 207, 1.7, 35, 6, "ТСП-4"},
+      {"ГР1-1-1", false, 0, 230, 9, 1, 7, "ТСО-4"},     {"ГР1-1-1", true, 1, 230, 1.0, 11, 6, "ТС41-4"},
+      {"ГР1-1-1", false, 1, 230, 1.2, 35, 6, "ТС41-4"}, {"ГР1-1-1", false, 2, 231, 1.7, 35, 6, "ТС42-4"},
+      {"ГР1-1-1", true, 2, 231, 1.4, 11, 7, "ТС42-4"},  {"ГР1-1-1", false, 3, 232, 1.0, 35, 6, "ТС43-4"},
+      {"Е1-1-1", true, 1, 238, 1.0, 11, 7, "ТСП-4"},    {"Е1-1-1", false, 1, 206, 1.2, 35, 6, "ТСП-4"},
+      {"Е1-1-1", true, 2, 239, 1.4, 11, 7, "ТСП-4"},    {"Е1-1-1", false, 2, 207, 1.7, 35, 6, "ТСП-4"},
       {"Е1-1-1", false, 3, 206, 1.0, 35, 6, "ТСП-4"},
   };
   for (const auto& c : cases) {
@@ -272,7 +273,7 @@ TEST(MiningCommissioningType, ByVariant) {
     EXPECT_DOUBLE_EQ(item.Coefficients.Koef(65), c.k65);
     EXPECT_TRUE(item.Coefficients.Item(68).Changed);
     EXPECT_EQ(item.GetResource(0)->Obosnov, c.labourCode);
-    EXPECT_EQ(item.GetResource(1)->Obosnov, "ТСП");  // no "-": kept
+    EXPECT_EQ(item.GetResource(1)->Obosnov, "ТСП");   // no "-": kept
     EXPECT_EQ(item.GetResource(2)->Obosnov, "С1-4");  // not labour
   }
 }

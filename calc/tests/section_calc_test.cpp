@@ -106,12 +106,12 @@ struct OneItemCase {
   std::uint8_t tip;
   std::uint8_t vid;
   double volume;
-  double amount;     // unit wages of a special position, price of a material or equipment
-  int block;         // -1: equipment row `row`
+  double amount;  // unit wages of a special position, price of a material or equipment
+  int block;      // -1: equipment row `row`
   int row;
-  double allp;       // ALLP of the block, or ALLOB of the row
-  double opra;       // OPRA of the block
-  double allnov;     // ALLNOV of the accumulator
+  double allp;    // ALLP of the block, or ALLOB of the row
+  double opra;    // OPRA of the block
+  double allnov;  // ALLNOV of the accumulator
 };
 
 class SectionOneItem : public ::testing::TestWithParam<OneItemCase> {};
@@ -128,7 +128,8 @@ TEST_P(SectionOneItem, LandsInTheBlockOfItsKindOfWorks) {
     item = Special(s, "x", c.vid, c.volume, 0, 0, 0, 0);
     item->TipRasc = kRascNorm;
     item->BookType = 1;
-    for (const auto& [code, norma, price] : {std::tuple{"С111-1", 2.0, c.amount}, std::tuple{"С111-2", 0.5, 10.0}}) {
+    for (const auto& [code, norma, price] :
+         {std::tuple{"С111-1", 2.0, c.amount}, std::tuple{"С111-2", 0.5, 10.0}}) {
       auto res = std::make_unique<TKvResursFull>();
       res->Obosnov = code;
       res->TipR = 1;
@@ -193,8 +194,8 @@ class SectionTree : public ::testing::Test {
   void SetUp() override {
     root.VolumeUser = 3;
     a = Special(root, "A", 0, 2, 10, 5, 20, 1.5);  // 70 = 20 + 10 + 40; labour 3
-    b = Material(root, "B", 1, 3, 12.5);          // 37.5 into installation
-    c = Equipment(root, "C", 4, 2, 100);          // 200 into equipment row 0
+    b = Material(root, "B", 1, 3, 12.5);           // 37.5 into installation
+    c = Equipment(root, "C", 4, 2, 100);           // 200 into equipment row 0
     d = Special(root, "D", 0, 1, 1000, 0, 0, 0);
     d->SetDeleted(true);
     e = Special(root, "E", 0, 1, 1000, 0, 0, 0);
@@ -213,8 +214,8 @@ class SectionTree : public ::testing::Test {
 
   TCollectionRasc root;
   TCollectionRasc *n = nullptr, *x = nullptr, *y = nullptr;
-  TKvRascenka *a = nullptr, *b = nullptr, *c = nullptr, *d = nullptr, *e = nullptr, *f = nullptr, *h = nullptr,
-              *r = nullptr;
+  TKvRascenka *a = nullptr, *b = nullptr, *c = nullptr, *d = nullptr, *e = nullptr, *f = nullptr,
+              *h = nullptr, *r = nullptr;
 };
 
 TEST_F(SectionTree, FullCalculationSumsItemsAndNestedSections) {
@@ -366,7 +367,9 @@ class RecordingSink : public TResourceSink {
  public:
   std::vector<std::string> resources, materials;
   std::vector<TComparisonRecord> records;
-  void AddItemResources(const TKvRascenka& item, const TCurParam&) override { resources.push_back(item.Name); }
+  void AddItemResources(const TKvRascenka& item, const TCurParam&) override {
+    resources.push_back(item.Name);
+  }
   void AddItemMaterials(const TKvRascenka& item, const TCurParam&, bool alt) override {
     materials.push_back(item.Name + (alt ? "*" : ""));
   }

@@ -20,7 +20,8 @@ std::string BannerLink(std::string_view href, const std::string& word) {
          "&gt;</a>";
 }
 
-std::string Banner(const std::string& sentence, const std::string& close_word, const std::string* print_word) {
+std::string Banner(const std::string& sentence, const std::string& close_word,
+                   const std::string* print_word) {
   std::string html =
       "<html><head><style>.menu {background: #ffe; }</style></head><body lang=RU><div class=\"menu\">";
   html += sentence;
@@ -35,14 +36,16 @@ std::string Banner(const std::string& sentence, const std::string& close_word, c
 }
 
 std::string ModeSentence(bool ukrainian, std::string_view mode) {
-  return std::string(ukrainian ? "Встановлено режим " : "Установлен режим ") + "\"" + std::string(mode) + "\"";
+  return std::string(ukrainian ? "Встановлено режим " : "Установлен режим ") + "\"" + std::string(mode) +
+         "\"";
 }
 
 std::string PrintWord(bool ukrainian) { return ukrainian ? "Друк" : "Печать"; }
 
 std::string ContractBanner(int interface_language, bool with_print) {
   const bool ua = interface_language > 0;
-  const std::string sentence = ModeSentence(ua, ua ? "Порівняння з Договірною ціною" : "Сравнение с Договорной ценой");
+  const std::string sentence =
+      ModeSentence(ua, ua ? "Порівняння з Договірною ціною" : "Сравнение с Договорной ценой");
   const std::string print = PrintWord(ua);
   return Banner(sentence, ua ? "Відключити" : "Отключить", with_print ? &print : nullptr);
 }
@@ -114,7 +117,9 @@ std::string ReadOnlyCaptionSuffix(int interface_language) {
   return interface_language <= 0 ? " (только чтение) " : " (тільки читання) ";
 }
 
-std::string ContractPriceCompareBanner(int interface_language) { return ContractBanner(interface_language, false); }
+std::string ContractPriceCompareBanner(int interface_language) {
+  return ContractBanner(interface_language, false);
+}
 
 std::string ContractPriceCompareBannerWithPrint(int interface_language) {
   return ContractBanner(interface_language, true);
@@ -131,8 +136,8 @@ std::string ExpertiseBanner(int interface_language, const TTranslateFn& translat
 std::string ExpertiseBannerWithPrint(int interface_language) {
   const bool ua = interface_language > 0;
   const std::string print = PrintWord(ua);
-  return Banner(ModeSentence(ua, ua ? "Експертиза кошторисів" : "Экспертиза смет"), ua ? "Вимкнути" : "Отключить",
-                &print);
+  return Banner(ModeSentence(ua, ua ? "Експертиза кошторисів" : "Экспертиза смет"),
+                ua ? "Вимкнути" : "Отключить", &print);
 }
 
 std::string HtmlEntitiesToText(std::string_view text) {
@@ -151,7 +156,9 @@ std::string NormDocumentName(int index) {
   return std::string(kNormDocuments[static_cast<std::size_t>(index)]);
 }
 
-std::string SearchKindNames(const std::vector<int>& kinds) { return JoinKinds(kinds, "Роботи", "Ресурси", ", "); }
+std::string SearchKindNames(const std::vector<int>& kinds) {
+  return JoinKinds(kinds, "Роботи", "Ресурси", ", ");
+}
 
 std::string SearchKindCodes(const std::vector<int>& kinds) { return JoinKinds(kinds, "1000", "802", ","); }
 

@@ -145,10 +145,12 @@ void TKvCLipboard::RemoveNormAt(int position) {
 }
 
 void TKvCLipboard::RemoveItems(std::string_view markers) {
-  RewriteNorms([&](std::size_t i) {
-    const std::string marker = "%" + std::to_string(i) + "%";
-    return markers.find(marker) == std::string_view::npos;
-  }, false);
+  RewriteNorms(
+      [&](std::size_t i) {
+        const std::string marker = "%" + std::to_string(i) + "%";
+        return markers.find(marker) == std::string_view::npos;
+      },
+      false);
 }
 
 void TKvCLipboard::ClearSlots(std::string_view text) {

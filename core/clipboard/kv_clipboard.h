@@ -25,8 +25,8 @@ inline constexpr int kClipSlotSigners = 3;     // signers of a document
 inline constexpr int kClipSlotClassifier = 4;  // classifier items
 inline constexpr int kClipSlotSfParams = 5;    // parameters of a standard fragment
 inline constexpr std::array<std::string_view, 6> kClipSlotNames = {
-    "Bmt AVN MCTK2", "The RON ORVD8", "The D ORVD8", "The LOPodp ORVD8", "The Classificator Items",
-    "The Param Of SF"};
+    "Bmt AVN MCTK2",    "The RON ORVD8",           "The D ORVD8",
+    "The LOPodp ORVD8", "The Classificator Items", "The Param Of SF"};
 
 // The message the main window sends to the normative-base and user-norm
 // windows (kinds 1 and 11) so that they show the clipboard again.

@@ -36,7 +36,8 @@ const std::vector<TSeriesRow>& SeriesRows() {
 }
 
 bool StartsWithAny(std::string_view code, std::initializer_list<std::string_view> prefixes) {
-  return std::any_of(prefixes.begin(), prefixes.end(), [&](std::string_view p) { return code.starts_with(p); });
+  return std::any_of(prefixes.begin(), prefixes.end(),
+                     [&](std::string_view p) { return code.starts_with(p); });
 }
 
 std::string DropChars(std::string_view text, std::size_t n) {
@@ -49,8 +50,8 @@ std::string DropChars(std::string_view text, std::size_t n) {
 std::string BookOfCode(std::string_view code) {
   const std::string t = TrimText(code);
   const std::size_t dash = t.find('-');
-  std::string book =
-      dash != std::string::npos ? TrimText(std::string_view(t).substr(0, dash)) : FromChars(TCharsView(ToChars(t)).substr(0, 8));
+  std::string book = dash != std::string::npos ? TrimText(std::string_view(t).substr(0, dash))
+                                               : FromChars(TCharsView(ToChars(t)).substr(0, 8));
   return StripLeadingZeros(PadLeftZeros(book, 8));
 }
 
@@ -64,7 +65,8 @@ std::string NormCollectionPrefix(std::string_view code) {
 
 bool IsNormCollectionCode(std::string_view code) {
   const auto& rows = SeriesRows();
-  return std::any_of(rows.begin(), rows.end(), [&](const TSeriesRow& r) { return code.starts_with(r.prefix); });
+  return std::any_of(rows.begin(), rows.end(),
+                     [&](const TSeriesRow& r) { return code.starts_with(r.prefix); });
 }
 
 std::string PnCollectionOfCode(std::string_view code) {
@@ -237,7 +239,8 @@ std::int32_t NumberAfterHash(std::string_view code) {
   return TextToIntDef(TrimText(code.substr(p + 1)), 0);
 }
 
-void ParseCodeNumbers(std::string_view text, std::int32_t& a, std::int32_t& b, std::int32_t& c, std::int32_t& d) {
+void ParseCodeNumbers(std::string_view text, std::int32_t& a, std::int32_t& b, std::int32_t& c,
+                      std::int32_t& d) {
   a = b = c = d = 0;
   const std::size_t dash = text.find('-');
   const std::size_t dot1 = text.find('.');

@@ -25,9 +25,9 @@ std::string PnCollectionOfCode(std::string_view code);
 // 0 otherwise.
 int NormBookCategory(std::string_view code);
 
-bool IsPnCode(std::string_view code);   // ПН2- .. ПН17-
-bool IsPn1Code(std::string_view code);  // ПН1-
-bool IsGr1Code(std::string_view code);  // ГР1-
+bool IsPnCode(std::string_view code);    // ПН2- .. ПН17-
+bool IsPn1Code(std::string_view code);   // ПН1-
+bool IsGr1Code(std::string_view code);   // ГР1-
 bool IsPe10Code(std::string_view code);  // exactly 0000ПЕ10
 bool IsP2399Code(std::string_view code);
 bool IsFixedE24Code(std::string_view code);
@@ -52,7 +52,8 @@ std::int32_t NumberAfterHash(std::string_view code);
 // For a text a-b.c.d, the four integers; all 0 unless the "-" comes before
 // the first "." and a second "." exists. Throws EInvalid when a part is no
 // integer.
-void ParseCodeNumbers(std::string_view text, std::int32_t& a, std::int32_t& b, std::int32_t& c, std::int32_t& d);
+void ParseCodeNumbers(std::string_view text, std::int32_t& a, std::int32_t& b, std::int32_t& c,
+                      std::int32_t& d);
 
 // True when a classifier's title holds "CESMM4" or its code holds "C4"
 // (Latin). A caller without a classifier has the answer false.

@@ -41,9 +41,8 @@ _TDoubleItem& _TCollectionOfDouble::FindOrAdd(std::string_view key) {
   return InsertAt(-i - 1, key);
 }
 
-_TDoubleItem& _TCollectionOfDouble::AddItem(std::string_view key, std::string_view note,
-                                            double amount, double amount2, double value,
-                                            double value2) {
+_TDoubleItem& _TCollectionOfDouble::AddItem(std::string_view key, std::string_view note, double amount,
+                                            double amount2, double value, double value2) {
   const int i = Find(key);
   if (i >= 0) return *items_[static_cast<std::size_t>(i)];
   _TDoubleItem& item = InsertAt(-i - 1, key);

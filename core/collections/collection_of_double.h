@@ -27,8 +27,8 @@ class _TCollectionOfDouble {
   void AddAmount(double amount, double value, double amount2);
   // The existing item of the key unchanged, or a new item with the six
   // values at its sorted place.
-  _TDoubleItem& AddItem(std::string_view key, std::string_view note, double amount,
-                        double amount2, double value, double value2);
+  _TDoubleItem& AddItem(std::string_view key, std::string_view note, double amount, double amount2,
+                        double value, double value2);
   // The existing item of the key, or a new one with zero amounts.
   _TDoubleItem& FindOrAdd(std::string_view key);
   // The index of the key, or -(p + 1) where p is its insertion place. Keys
@@ -41,9 +41,7 @@ class _TCollectionOfDouble {
   // Items whose Amount is farther than 1e-7 from 0.
   int CountNonZero() const;
   _TDoubleItem& operator[](int index) { return *items_.at(static_cast<std::size_t>(index)); }
-  const _TDoubleItem& operator[](int index) const {
-    return *items_.at(static_cast<std::size_t>(index));
-  }
+  const _TDoubleItem& operator[](int index) const { return *items_.at(static_cast<std::size_t>(index)); }
   // AddAmount(Amount, Value, Amount2) of every item of the other collection
   // in its order; Value2 and Note are not carried over.
   void AddAll(const _TCollectionOfDouble& other);

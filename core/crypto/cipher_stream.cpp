@@ -118,7 +118,8 @@ void TStreamBF::InitKeyBytes(std::string_view key) {
   const std::size_t min = CryptoPP::Blowfish::MIN_KEYLENGTH;
   const std::size_t copies = (min + key.size() - 1) / key.size();
   CryptoPP::SecByteBlock repeated(key.size() * copies);
-  for (std::size_t i = 0; i < copies; ++i) std::memcpy(repeated.data() + i * key.size(), key.data(), key.size());
+  for (std::size_t i = 0; i < copies; ++i)
+    std::memcpy(repeated.data() + i * key.size(), key.data(), key.size());
   SetSchedule(std::make_unique<TScheduleOf<CryptoPP::Blowfish>>(repeated.data(), repeated.size()));
 }
 

@@ -13,25 +13,39 @@ namespace {
 // back; 0 where the byte stands for itself.
 constexpr char EscapeOf(std::uint8_t b) {
   switch (b) {
-    case 0x00: return '0';
-    case 0x01: return kCipherTextEscape;
-    case 0x27: return '\x02';
-    case 0x22: return '\x03';
-    case 0x0D: return '\x04';
-    case 0x0A: return '\x05';
-    default: return 0;
+    case 0x00:
+      return '0';
+    case 0x01:
+      return kCipherTextEscape;
+    case 0x27:
+      return '\x02';
+    case 0x22:
+      return '\x03';
+    case 0x0D:
+      return '\x04';
+    case 0x0A:
+      return '\x05';
+    default:
+      return 0;
   }
 }
 
 constexpr int UnescapeOf(char c) {
   switch (c) {
-    case '0': return 0x00;
-    case kCipherTextEscape: return 0x01;
-    case '\x02': return 0x27;
-    case '\x03': return 0x22;
-    case '\x04': return 0x0D;
-    case '\x05': return 0x0A;
-    default: return -1;
+    case '0':
+      return 0x00;
+    case kCipherTextEscape:
+      return 0x01;
+    case '\x02':
+      return 0x27;
+    case '\x03':
+      return 0x22;
+    case '\x04':
+      return 0x0D;
+    case '\x05':
+      return 0x0A;
+    default:
+      return -1;
   }
 }
 
@@ -94,7 +108,8 @@ void DenormalizeBytes(std::string_view text, TMemoryStream& stream) {
   const std::int64_t length = HexToInt(text.substr(0, k));
   if (length < 0) return;
   text.remove_prefix(k);
-  UnescapeBytes(text.substr(0, static_cast<std::size_t>(std::min<std::int64_t>(length, text.size()))), stream);
+  UnescapeBytes(text.substr(0, static_cast<std::size_t>(std::min<std::int64_t>(length, text.size()))),
+                stream);
   stream.SetPosition(0);
 }
 
@@ -104,10 +119,14 @@ std::int64_t HexToInt(std::string_view digits) {
   std::int64_t value = 0;
   for (const char c : digits) {
     int d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else return -1;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    else if (c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else
+      return -1;
     if (value >> 56) return -1;
     value = value << 4 | d;
   }

@@ -39,8 +39,7 @@ void TDictionary::SortBy(char letter) {
     std::vector<std::pair<std::string, std::unique_ptr<TDictItem>>> keyed;
     keyed.reserve(items_.size());
     for (auto& item : items_) keyed.emplace_back(Utf8ToCp1251(item->GetText(letter)), std::move(item));
-    std::sort(keyed.begin(), keyed.end(),
-              [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::sort(keyed.begin(), keyed.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
     for (std::size_t i = 0; i < keyed.size(); ++i) items_[i] = std::move(keyed[i].second);
   }
   sort_key_ = letter;
@@ -130,8 +129,8 @@ bool DeclaresWindows1251(std::string_view xml) {
   std::transform(decl.begin(), decl.end(), decl.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   const std::size_t enc = decl.find("encoding");
-  return enc != std::string::npos &&
-         (decl.find("windows-1251", enc) != std::string::npos || decl.find("cp1251", enc) != std::string::npos);
+  return enc != std::string::npos && (decl.find("windows-1251", enc) != std::string::npos ||
+                                      decl.find("cp1251", enc) != std::string::npos);
 }
 
 // Element names compare without their namespace prefix, so "ss:Data" of a

@@ -14,8 +14,7 @@ namespace orven {
 class TDictItem {
  public:
   TDictItem() = default;
-  TDictItem(std::string text_a, std::string text_b)
-      : TextA(std::move(text_a)), TextB(std::move(text_b)) {}
+  TDictItem(std::string text_a, std::string text_b) : TextA(std::move(text_a)), TextB(std::move(text_b)) {}
   virtual ~TDictItem() = default;
 
   // 'A' gives TextA, 'B' gives TextB, any other letter the empty text.

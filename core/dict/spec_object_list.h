@@ -24,8 +24,7 @@ class TSpecObjectList {
     return dynamic_cast<const Item*>(&object) != nullptr;
   }
 
-  TSpecObjectList(ItemClass item_class, bool owns_objects)
-      : item_class_(item_class), owns_(owns_objects) {}
+  TSpecObjectList(ItemClass item_class, bool owns_objects) : item_class_(item_class), owns_(owns_objects) {}
   template <class Item>
   static TSpecObjectList Of(bool owns_objects) {
     return TSpecObjectList(&IsOf<Item>, owns_objects);

@@ -15,8 +15,8 @@ _UsedFilesData* _UsedFilesCollection::FindByPath(std::string_view path) {
   return nullptr;
 }
 
-_UsedFilesData& _UsedFilesCollection::AddOrTouch(std::string_view file_name, std::string_view path,
-                                                 int kind, double used_at) {
+_UsedFilesData& _UsedFilesCollection::AddOrTouch(std::string_view file_name, std::string_view path, int kind,
+                                                 double used_at) {
   _UsedFilesData* entry = FindByPath(path);
   if (entry) {
     entry->UsedAt = used_at;

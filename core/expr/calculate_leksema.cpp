@@ -39,9 +39,15 @@ bool Apply(char op, double l, double r, std::int32_t digitOffset, bool offsetAlw
   // this formula.
   if (!std::isfinite(l) || !std::isfinite(r)) return false;
   switch (op) {
-    case '+': result = l + r; break;
-    case '-': result = l - r; break;
-    case '*': result = l * r; break;
+    case '+':
+      result = l + r;
+      break;
+    case '-':
+      result = l - r;
+      break;
+    case '*':
+      result = l * r;
+      break;
     case '/':
       if (r == 0) return false;
       result = l / r;
@@ -93,7 +99,8 @@ bool Apply(char op, double l, double r, std::int32_t digitOffset, bool offsetAlw
 
 }  // namespace
 
-double CalculateLeksema(Leksema& tokens, const Parametr& variables, std::int32_t digitOffset, bool offsetAlways) {
+double CalculateLeksema(Leksema& tokens, const Parametr& variables, std::int32_t digitOffset,
+                        bool offsetAlways) {
   for (int i = 0; i < tokens.Count(); ++i) {
     TLeksPtr& t = tokens.Token(i);
     if (t.kind != kTokenName) continue;

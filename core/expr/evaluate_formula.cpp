@@ -41,8 +41,8 @@ bool WhollyBracketed(const Leksema& tokens) {
 
 // Parses and evaluates; `plain` and `count` describe the list as parsed,
 // before the evaluation turns its names into numbers.
-bool Evaluate(std::string_view text, const Parametr& variables, double& value, std::string& error, bool& plain,
-              int& count) {
+bool Evaluate(std::string_view text, const Parametr& variables, double& value, std::string& error,
+              bool& plain, int& count) {
   Leksema tokens;
   const bool ok = ParseLeksema(tokens, TypedToFormula(text), variables, error, true);
   plain = ok && tokens.IsPlainNumber();

@@ -30,11 +30,19 @@ std::string FlattenFormula(std::string_view text) {
   out.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case ',': out += '.'; break;
-      case '\r': out += ' '; break;
-      case '\'': out += '`'; break;
-      case '\n': break;
-      default: out += c;
+      case ',':
+        out += '.';
+        break;
+      case '\r':
+        out += ' ';
+        break;
+      case '\'':
+        out += '`';
+        break;
+      case '\n':
+        break;
+      default:
+        out += c;
     }
   }
   return out;

@@ -64,9 +64,8 @@ void Leksema::ReadFromStream(TStream& stream) {
 }
 
 bool Leksema::IsPlainNumber() const {
-  return std::none_of(tokens_.begin(), tokens_.end(), [](const TLeksPtr& t) {
-    return t.kind == kTokenName || t.kind == kTokenOperator;
-  });
+  return std::none_of(tokens_.begin(), tokens_.end(),
+                      [](const TLeksPtr& t) { return t.kind == kTokenName || t.kind == kTokenOperator; });
 }
 
 TLeksemaListItem& TLeksemaList::Add(std::string_view name) {

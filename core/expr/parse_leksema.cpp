@@ -29,8 +29,21 @@ bool IsNameStart(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' &
 
 bool IsNameEnd(unsigned char c) {
   switch (c) {
-    case ' ': case '#': case '$': case '&': case '(': case ')': case '*': case '+':
-    case '-': case '/': case '@': case '[': case ']': case '^': case '|':
+    case ' ':
+    case '#':
+    case '$':
+    case '&':
+    case '(':
+    case ')':
+    case '*':
+    case '+':
+    case '-':
+    case '/':
+    case '@':
+    case '[':
+    case ']':
+    case '^':
+    case '|':
       return true;
     default:
       return false;

@@ -28,9 +28,7 @@ class TGlobalMemBlock {
   // The whole block, count included.
   std::size_t Size() const { return bytes_.size(); }
   const std::uint8_t* Data() const { return bytes_.data(); }
-  std::string_view Bytes() const {
-    return {reinterpret_cast<const char*>(bytes_.data()), bytes_.size()};
-  }
+  std::string_view Bytes() const { return {reinterpret_cast<const char*>(bytes_.data()), bytes_.size()}; }
 
   // The payload after the count. Throws EReadError when the block is
   // shorter than its count or the count is negative.

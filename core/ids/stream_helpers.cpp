@@ -10,8 +10,7 @@ namespace orven {
 
 void WriteLongString(TStream& stream, std::string_view utf8) {
   const std::string bytes = Utf8ToCp1251(utf8);
-  if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
-    throw EWriteError();
+  if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) throw EWriteError();
   stream.WriteValue<std::int32_t>(static_cast<std::int32_t>(bytes.size()));
   stream.WriteBuffer(bytes.data(), bytes.size());
 }

@@ -1,8 +1,7 @@
 #include "core/markup/json_text.h"
 
-#include <vector>
-
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "core/text/chars.h"
 #include "core/text/int_text.h"
@@ -216,18 +215,38 @@ std::string EscapeJsonString(std::string_view text) {
   out.reserve(t.size() + 8);
   for (char32_t c : t) {
     switch (c) {
-      case '\b': out += U"\\b"; break;
-      case '\t': out += U"\\t"; break;
-      case '\n': out += U"\\n"; break;
-      case '\f': out += U"\\f"; break;
-      case '\r': out += U"\\r"; break;
-      case '"': out += U"\\\""; break;
-      case '/': out += U"\\/"; break;
-      case '\\': out += U"\\\\"; break;
+      case '\b':
+        out += U"\\b";
+        break;
+      case '\t':
+        out += U"\\t";
+        break;
+      case '\n':
+        out += U"\\n";
+        break;
+      case '\f':
+        out += U"\\f";
+        break;
+      case '\r':
+        out += U"\\r";
+        break;
+      case '"':
+        out += U"\\\"";
+        break;
+      case '/':
+        out += U"\\/";
+        break;
+      case '\\':
+        out += U"\\\\";
+        break;
       case '[':
-      case '{': out.push_back('('); break;
+      case '{':
+        out.push_back('(');
+        break;
       case ']':
-      case '}': out.push_back(')'); break;
+      case '}':
+        out.push_back(')');
+        break;
       default:
         if (c < 32) {
           static constexpr char kHex[] = "0123456789ABCDEF";
@@ -254,15 +273,40 @@ std::string UnescapeJsonString(std::string_view text) {
     }
     const char32_t e = t[i + 1];
     switch (e) {
-      case '"': out.push_back('"'); i += 2; continue;
-      case '/': out.push_back('/'); i += 2; continue;
-      case '\\': out.push_back('\\'); i += 2; continue;
-      case 'b': out.push_back('\b'); i += 2; continue;
-      case 'f': out.push_back('\f'); i += 2; continue;
-      case 'n': out.push_back('\n'); i += 2; continue;
-      case 'r': out.push_back('\r'); i += 2; continue;
-      case 't': out.push_back('\t'); i += 2; continue;
-      case 'u': break;
+      case '"':
+        out.push_back('"');
+        i += 2;
+        continue;
+      case '/':
+        out.push_back('/');
+        i += 2;
+        continue;
+      case '\\':
+        out.push_back('\\');
+        i += 2;
+        continue;
+      case 'b':
+        out.push_back('\b');
+        i += 2;
+        continue;
+      case 'f':
+        out.push_back('\f');
+        i += 2;
+        continue;
+      case 'n':
+        out.push_back('\n');
+        i += 2;
+        continue;
+      case 'r':
+        out.push_back('\r');
+        i += 2;
+        continue;
+      case 't':
+        out.push_back('\t');
+        i += 2;
+        continue;
+      case 'u':
+        break;
       default:
         out.push_back('\\');
         out.push_back(e);
@@ -283,7 +327,8 @@ std::string UnescapeJsonString(std::string_view text) {
     if (cp >= 0xD800 && cp <= 0xDBFF && i + 12 <= t.size() && t[i + 6] == '\\' && t[i + 7] == 'u') {
       const long low = Hex4(t, i + 8);
       if (low >= 0xDC00 && low <= 0xDFFF) {
-        out.push_back(CharFromCodePoint(static_cast<char32_t>(0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00))));
+        out.push_back(
+            CharFromCodePoint(static_cast<char32_t>(0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00))));
         i += 12;
         continue;
       }

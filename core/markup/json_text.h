@@ -39,7 +39,9 @@ std::int32_t JsonCount(std::string_view json);
 std::string JsonResultItemValue(std::string_view json, int index, std::string_view name);
 
 // The names the services' callers know these by.
-inline std::string GetJsonField(std::string_view json, std::string_view name) { return JsonValueOf(json, name); }
+inline std::string GetJsonField(std::string_view json, std::string_view name) {
+  return JsonValueOf(json, name);
+}
 inline std::int32_t GetJsonCount(std::string_view json) { return JsonCount(json); }
 inline std::string GetJsonArrayField(std::string_view json, int index, std::string_view name) {
   return JsonResultItemValue(json, index, name);

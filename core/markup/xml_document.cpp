@@ -83,7 +83,9 @@ void Parse(pugi::xml_document& doc, std::string_view bytes, unsigned options, pu
 
 class TStringWriter : public pugi::xml_writer {
  public:
-  void write(const void* data, std::size_t size) override { out.append(static_cast<const char*>(data), size); }
+  void write(const void* data, std::size_t size) override {
+    out.append(static_cast<const char*>(data), size);
+  }
   std::string out;
 };
 

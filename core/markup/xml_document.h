@@ -7,10 +7,9 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
-
-#include <pugixml.hpp>
 
 namespace orven {
 

@@ -5,10 +5,9 @@
 // or 0; none of the readers fails on a null node.
 
 #include <cstdint>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
-
-#include <pugixml.hpp>
 
 namespace orven {
 

@@ -24,10 +24,8 @@ struct TWordPair {
 };
 
 constexpr TWordPair kWordForms[] = {
-    {"КОВШЕВІ", "КОВШОВІ"},
-    {"ВАНТАЖОПІДЙОМНІСТЮ", "ВАНТАЖОПІДЙОМНІСТЬ"},
-    {"ГРУНТОВКИ", "ГРУНТОВКА"},
-    {"ПРОИЗВОДИТЕЛЬНОСТЬ", "ПОДАЧА"},
+    {"КОВШЕВІ", "КОВШОВІ"},       {"ВАНТАЖОПІДЙОМНІСТЮ", "ВАНТАЖОПІДЙОМНІСТЬ"},
+    {"ГРУНТОВКИ", "ГРУНТОВКА"},   {"ПРОИЗВОДИТЕЛЬНОСТЬ", "ПОДАЧА"},
     {"ПРОДУКТИВНІСТЬ", "ПОДАЧА"},
 };
 
@@ -36,8 +34,14 @@ struct TTitlePair {
 };
 
 constexpr TTitlePair kTitlePairs[] = {
-    {"Настанова", "Руководство"}, {"Додаток", "Приложение"}, {"Дод.", "Прил."}, {"Зміна", "Изм."},
-    {"ЗМІНА", "ИЗМ."},            {"ДОД.", "ПРИЛ."},         {"Лист", "Письмо"}, {"від", "от"},
+    {"Настанова", "Руководство"},
+    {"Додаток", "Приложение"},
+    {"Дод.", "Прил."},
+    {"Зміна", "Изм."},
+    {"ЗМІНА", "ИЗМ."},
+    {"ДОД.", "ПРИЛ."},
+    {"Лист", "Письмо"},
+    {"від", "от"},
 };
 
 constexpr std::string_view kCountryLabel = "Країна походження: ";
@@ -97,7 +101,8 @@ bool TextsDifferLoosely(std::string_view a, std::string_view b) { return LooseFo
 std::string TranslateNormTitle(std::string_view title, int to_ukrainian) {
   std::string t(title);
   for (const TTitlePair& p : kTitlePairs)
-    t = to_ukrainian <= 0 ? ReplaceNoCase(t, p.ukrainian, p.russian) : ReplaceNoCase(t, p.russian, p.ukrainian);
+    t = to_ukrainian <= 0 ? ReplaceNoCase(t, p.ukrainian, p.russian)
+                          : ReplaceNoCase(t, p.russian, p.ukrainian);
   return t;
 }
 

@@ -1,9 +1,10 @@
 #include "core/stream/stream.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 
 #include "platform/file/atomic_file.h"
 

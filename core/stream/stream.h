@@ -71,9 +71,7 @@ class TMemoryStream : public TStream {
   void Reserve(std::size_t n) { data_.reserve(n); }
   std::uint8_t* Memory() { return data_.data(); }
   const std::uint8_t* Memory() const { return data_.data(); }
-  std::string_view View() const {
-    return {reinterpret_cast<const char*>(data_.data()), data_.size()};
-  }
+  std::string_view View() const { return {reinterpret_cast<const char*>(data_.data()), data_.size()}; }
   std::string ToString() const { return std::string(View()); }
 
   // Throws EInvalid with the file's name when it cannot be read.

@@ -50,7 +50,9 @@ class TMemoryView final : public TStream {
   std::size_t Read(void* dst, std::size_t n) override;
   std::size_t Write(const void* src, std::size_t n) override;
   const std::uint8_t* Memory() const { return data_; }
-  std::string_view View() const { return {reinterpret_cast<const char*>(data_), static_cast<std::size_t>(size_)}; }
+  std::string_view View() const {
+    return {reinterpret_cast<const char*>(data_), static_cast<std::size_t>(size_)};
+  }
 
   // TStream's readers without the virtual call, for readers that know
   // they read a view; the same results and the same EReadError.

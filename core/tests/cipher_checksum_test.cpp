@@ -1,6 +1,5 @@
 // CRC-16 of the secure text files and the raw CRC-32 register.
 #include <gtest/gtest.h>
-
 #include <zlib.h>
 
 #include <string>
@@ -15,11 +14,8 @@ TEST(Crc16, CheckValues) {
     std::string data;
     std::uint16_t start, crc;
   } table[] = {
-      {"abc", 0, 0x1EE4},
-      {"123456789", 0, 0xBEEF},
-      {"A", 0, 0x0041},
-      {"", 0, 0x0000},
-      {"", 0x1234, 0x1234},  // no data leaves the start value
+      {"abc", 0, 0x1EE4}, {"123456789", 0, 0xBEEF}, {"A", 0, 0x0041},
+      {"", 0, 0x0000},    {"", 0x1234, 0x1234},  // no data leaves the start value
   };
   for (const auto& row : table) EXPECT_EQ(UpdateCrc16(row.start, row.data), row.crc) << row.data;
 }

@@ -1,7 +1,6 @@
 // Secure text files: the plain layout under IDEA, the round trip through
 // files, and the empty text on every kind of damage.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -50,7 +49,8 @@ class SecureTextFile : public ::testing::Test {
 
   std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
   void WriteFile(const std::string& name, std::string_view bytes) const {
-    std::ofstream(PathOf(name), std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(PathOf(name), std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
   std::string ReadFile(const std::string& name) const {
     TMemoryStream stream;
@@ -73,7 +73,10 @@ TEST(SecureTextLayout, CheckValueLengthTextAndPadding) {
   TMemoryStream out;
   EncipherSecureText("abc", out);
   // E4 1E: CRC-16 0x1EE4 of "abc"; 03 00 00 00: the length; 7 zero bytes pad 9 to 16.
-  EXPECT_EQ(Deciphered(out), std::string("\xE4\x1E\x03\x00\x00\x00" "abc", 9) + std::string(7, '\0'));
+  EXPECT_EQ(Deciphered(out), std::string("\xE4\x1E\x03\x00\x00\x00"
+                                         "abc",
+                                         9) +
+                                 std::string(7, '\0'));
 }
 
 TEST(SecureTextLayout, TheKeyIsTheFirst16CharactersOfTheBuiltinText) {
@@ -92,8 +95,10 @@ TEST(SecureTextLayout, DecipherRefusesDamage) {
     const char* what;
     TMemoryStream stream;
   } table[] = {
-      {"check value wrong", EncipheredLayout(UpdateCrc16(0, text) ^ 1, static_cast<std::int32_t>(text.size()), text)},
-      {"length past the data", EncipheredLayout(UpdateCrc16(0, text), static_cast<std::int32_t>(text.size()) + 100, text)},
+      {"check value wrong",
+       EncipheredLayout(UpdateCrc16(0, text) ^ 1, static_cast<std::int32_t>(text.size()), text)},
+      {"length past the data",
+       EncipheredLayout(UpdateCrc16(0, text), static_cast<std::int32_t>(text.size()) + 100, text)},
       {"length past the padding", EncipheredLayout(0, 3, "")},
       {"negative length", EncipheredLayout(0, -1, text)},
       {"shorter than the header", TMemoryStream("abc")},
@@ -116,7 +121,8 @@ TEST(SecureTextLayout, LengthShorterThanTheDataReadsThatMuch) {
 }
 
 TEST_F(SecureTextFile, SavedBesideThePlainFileAndLoadedBack) {
-  const std::string plain = Utf8ToCp1251("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<root name=\"Нормы\"/>\r\n");
+  const std::string plain =
+      Utf8ToCp1251("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<root name=\"Нормы\"/>\r\n");
   WriteFile("norms.xml", plain);
   SaveSecureTextFile(PathOf("norms.xml"));
   ASSERT_TRUE(fs::exists(PathOf("norms.bin")));

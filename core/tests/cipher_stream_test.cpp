@@ -1,17 +1,17 @@
 // Cipher streams: published vectors of the three ciphers, keys built from
 // texts (windows-1251 bytes, short keys, limits), the padded layout and the
 // failure cases.
-#include <gtest/gtest.h>
+#include "core/crypto/cipher_stream.h"
 
 #include <cryptopp/blowfish.h>
 #include <cryptopp/cast.h>
+#include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "core/crypto/cipher_stream.h"
 #include "platform/text/cp1251.h"
 
 namespace orven {
@@ -19,7 +19,8 @@ namespace {
 
 std::string Unhex(std::string_view hex) {
   std::string out;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out += static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    out += static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
   return out;
 }
 
@@ -62,8 +63,10 @@ TEST(CipherStreamVectors, IdeaFromTheIdeaPaperAndBouncyCastle) {
   // Both keys hold zero bytes, which a key text cannot: they go in as bytes.
   const Vector vectors[] = {
       {"00010002000300040005000600070008", "0000000100020003", "11FBED2B01986DE5"},
-      {"00112233445566778899AABBCCDDEEFF", "000102030405060708090A0B0C0D0E0F", "ED732271A7B39F475B4B2B6719F194BF"},
-      {"00112233445566778899AABBCCDDEEFF", "F0F1F2F3F4F5F6F7F8F9FAFBFCFDFEFF", "B8BC6ED5C899265D2BCFAD1FC6D4287D"},
+      {"00112233445566778899AABBCCDDEEFF", "000102030405060708090A0B0C0D0E0F",
+       "ED732271A7B39F475B4B2B6719F194BF"},
+      {"00112233445566778899AABBCCDDEEFF", "F0F1F2F3F4F5F6F7F8F9FAFBFCFDFEFF",
+       "B8BC6ED5C899265D2BCFAD1FC6D4287D"},
   };
   for (const auto& v : vectors) {
     TStreamI idea;
@@ -144,8 +147,10 @@ TEST(CipherStreamShortKeys, MatchAnIndependentImplementation) {
     cast.Init(c.key);
     TStreamBF bf;
     bf.Init(c.key);
-    EXPECT_EQ(EncipherHex(cast, "0123456789ABCDEF0000000000000000"), std::string(c.cast_plain) + c.cast_zero) << c.key;
-    EXPECT_EQ(EncipherHex(bf, "0123456789ABCDEF0000000000000000"), std::string(c.bf_plain) + c.bf_zero) << c.key;
+    EXPECT_EQ(EncipherHex(cast, "0123456789ABCDEF0000000000000000"), std::string(c.cast_plain) + c.cast_zero)
+        << c.key;
+    EXPECT_EQ(EncipherHex(bf, "0123456789ABCDEF0000000000000000"), std::string(c.bf_plain) + c.bf_zero)
+        << c.key;
   }
 }
 
@@ -162,7 +167,8 @@ TEST(CipherStreamShortKeys, Cast128ShortKeyKeepsTwelveRounds) {
     for (const std::size_t padded_to : {std::size_t{10}, std::size_t{16}}) {
       std::string padded = bytes;
       padded.resize(padded_to, '\0');
-      CryptoPP::CAST128::Encryption lib(reinterpret_cast<const CryptoPP::byte*>(padded.data()), padded.size());
+      CryptoPP::CAST128::Encryption lib(reinterpret_cast<const CryptoPP::byte*>(padded.data()),
+                                        padded.size());
       std::array<std::uint8_t, 8> theirs{1, 2, 3, 4, 5, 6, 7, 8};
       lib.ProcessBlock(theirs.data());
       if (padded_to == 10)
@@ -185,7 +191,8 @@ TEST(CipherStreamKey, KeyBytesAreTheWindows1251BytesUpToNulAndLimit) {
 // below the limit.
 template <class Cipher>
 void ExpectKeyLimit(std::size_t limit) {
-  const std::string full = "ЖжЖжЖжЖжЖжЖжЖжЖжЖжЖжЖжЖжЖжЖжЖжЖжЖжЖжЖжЖжЖжЖжЖжЖжЖжЖжЖжЖжЖжЖжЖжЖж";  // 60 characters
+  const std::string full =
+      "ЖжЖжЖжЖжЖжЖжЖжЖжЖжЖжЖжЖжЖжЖжЖжЖжЖжЖжЖжЖжЖжЖжЖжЖжЖжЖжЖжЖжЖжЖжЖжЖж";  // 60 characters
   std::string at_limit, below_limit;
   for (std::size_t i = 0; i < limit; ++i) at_limit += (i % 2 ? "ж" : "Ж");
   for (std::size_t i = 0; i + 1 < limit; ++i) below_limit += (i % 2 ? "ж" : "Ж");
@@ -265,7 +272,8 @@ class CipherStream : public ::testing::Test {
 };
 
 TEST_F(CipherStream, PaddingGrowsToTheNextWholeBlock) {
-  const std::pair<std::size_t, std::size_t> sizes[] = {{0, 8}, {1, 8}, {7, 8}, {8, 16}, {13, 16}, {16, 24}, {1000, 1008}};
+  const std::pair<std::size_t, std::size_t> sizes[] = {{0, 8},   {1, 8},   {7, 8},      {8, 16},
+                                                       {13, 16}, {16, 24}, {1000, 1008}};
   for (const auto* cipher : All()) {
     for (const auto& [plain, padded] : sizes) {
       std::string bytes(plain, '\0');
@@ -291,7 +299,9 @@ TEST_F(CipherStream, EightBytesBecomeTheirBlockAndAZeroBlock) {
   cast.Init(KeyText("0123456712345678234567893456789A"));
   TMemoryStream stream(Unhex("0123456789ABCDEF"));
   cast.SaveToStream(stream);
-  EXPECT_EQ(Hex(stream.View()), "238B4FE5847E44B2" "35D121E4B385CAB2");
+  EXPECT_EQ(Hex(stream.View()),
+            "238B4FE5847E44B2"
+            "35D121E4B385CAB2");
 }
 
 TEST_F(CipherStream, EmptyStreamBecomesOneEncipheredZeroBlock) {

@@ -1,11 +1,12 @@
 // The cipher-text form of text values: escapes, header, round trips under a
 // Blowfish key and the reader's behaviour on damaged input.
+#include "core/crypto/cipher_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "core/crypto/builtin_keys.h"
-#include "core/crypto/cipher_text.h"
 #include "core/stream/tagged.h"
 #include "platform/text/cp1251.h"
 
@@ -21,9 +22,18 @@ TEST(CipherTextEscape, EachEscapedByteAndItsEscape) {
     char byte;
     const char* escaped;
   } table[] = {
-      {'\x00', "\x01" "0"}, {'\x01', "\x01\x01"}, {'\x27', "\x01\x02"}, {'\x22', "\x01\x03"},
-      {'\x0D', "\x01\x04"}, {'\x0A', "\x01\x05"}, {'\x02', "\x02"},     {'A', "A"},
-      {'\xFF', "\xFF"},     {'0', "0"},
+      {'\x00',
+       "\x01"
+       "0"},
+      {'\x01', "\x01\x01"},
+      {'\x27', "\x01\x02"},
+      {'\x22', "\x01\x03"},
+      {'\x0D', "\x01\x04"},
+      {'\x0A', "\x01\x05"},
+      {'\x02', "\x02"},
+      {'A', "A"},
+      {'\xFF', "\xFF"},
+      {'0', "0"},
   };
   for (const auto& row : table) {
     const TMemoryStream stream(std::string(1, row.byte));
@@ -55,7 +65,9 @@ TEST(CipherTextEscape, UnknownEscapeAndLoneEscapeWriteNothing) {
 TEST(CipherTextEscape, UnescapeWritesAtTheStreamPosition) {
   TMemoryStream stream("xy");
   stream.SetPosition(2);
-  UnescapeToStream(Text("\x01" "0z"), stream);
+  UnescapeToStream(Text("\x01"
+                        "0z"),
+                   stream);
   EXPECT_EQ(stream.ToString(), std::string("xy\0z", 4));
 }
 
@@ -80,8 +92,17 @@ TEST(CipherTextHeader, HexToInt) {
   const struct {
     const char* digits;
     std::int64_t value;
-  } table[] = {{"0", 0},     {"9", 9},   {"A", 10},  {"f", 15},   {"18", 24}, {"FFFF", 65535},
-               {"", 0},      {"G", -1},  {"1 ", -1}, {"-1", -1},  {"FFFFFFFFFFFFFFF", 0xFFFFFFFFFFFFFFF},
+  } table[] = {{"0", 0},
+               {"9", 9},
+               {"A", 10},
+               {"f", 15},
+               {"18", 24},
+               {"FFFF", 65535},
+               {"", 0},
+               {"G", -1},
+               {"1 ", -1},
+               {"-1", -1},
+               {"FFFFFFFFFFFFFFF", 0xFFFFFFFFFFFFFFF},
                {"1000000000000000", -1}};
   for (const auto& row : table) EXPECT_EQ(HexToInt(row.digits), row.value) << row.digits;
 }
@@ -93,15 +114,19 @@ TEST(CipherTextHeader, DenormalizeReadsOnlyWhatTheHeaderAndTheTextHold) {
   } table[] = {
       {"", ""},
       {"13abc", "abc"},
-      {"13abcdef", "abc"},          // characters after the body are not part of it
-      {"18abc", "abc"},             // a body cut short gives what is there
-      {"3", ""},                    // digits of the length missing
-      {"21", ""},                   // "1" read as the whole length: body of 1 character, none there
-      {"Zxyz", ""},                 // header is not hex
-      {"1Gxyz", ""},                // length is not hex
-      {"0abc", ""},                 // no length digits: an empty body
-      {"12\x01" "0", std::string(1, '\0')},
-      {"11\x01" "0", ""},            // the body ends after a lone ESC
+      {"13abcdef", "abc"},  // characters after the body are not part of it
+      {"18abc", "abc"},     // a body cut short gives what is there
+      {"3", ""},            // digits of the length missing
+      {"21", ""},           // "1" read as the whole length: body of 1 character, none there
+      {"Zxyz", ""},         // header is not hex
+      {"1Gxyz", ""},        // length is not hex
+      {"0abc", ""},         // no length digits: an empty body
+      {"12\x01"
+       "0",
+       std::string(1, '\0')},
+      {"11\x01"
+       "0",
+       ""},                            // the body ends after a lone ESC
       {"FFFFFFFFFFFFFFFFFab", "Fab"},  // a huge length allocates nothing beyond the text
   };
   for (const auto& row : table) {
@@ -120,8 +145,14 @@ class CipherText : public ::testing::Test {
 
 TEST_F(CipherText, RoundTripsAnyText) {
   const std::string texts[] = {
-      "", "a", "12345.67", "Цена материала: 1 234,56 грн", std::string(1000, '\''),
-      std::string("\0\x01\r\n\"'", 6), "ґєії ҐЄІЇ", std::string(65535, 'z'),
+      "",
+      "a",
+      "12345.67",
+      "Цена материала: 1 234,56 грн",
+      std::string(1000, '\''),
+      std::string("\0\x01\r\n\"'", 6),
+      "ґєії ҐЄІЇ",
+      std::string(65535, 'z'),
   };
   for (const auto& text : texts) {
     const std::string cipher_text = EncodeCipherText(text, cipher_);
@@ -143,7 +174,10 @@ TEST_F(CipherText, NeverHoldsTheBytesADatabaseColumnCannotTake) {
 // (OpenSSL) gives F2 41 28 0D 50 7D 16 28; 0D is escaped as 01 04; the body
 // of 9 characters is headed "19".
 TEST_F(CipherText, WorkedExampleUnderTheBuiltinKey) {
-  const std::string expected_raw = "19\xF2" "A(\x01\x04" "P}\x16(";
+  const std::string expected_raw =
+      "19\xF2"
+      "A(\x01\x04"
+      "P}\x16(";
   EXPECT_EQ(Raw(EncodeCipherText("abc", DefaultCipherText())), expected_raw);
   EXPECT_EQ(DecodeDefaultCipherText(Text(expected_raw)), "abc");
   EXPECT_EQ(DecodeDefaultCipherText(Text(expected_raw), true), "abc");
@@ -166,7 +200,9 @@ TEST_F(CipherText, EmptyCipherTextIsTheEmptyText) {
 
 TEST_F(CipherText, DefaultDecodeOfFewerThanTwoBytesIsEmpty) {
   EXPECT_EQ(DecodeDefaultCipherText("11x"), "");
-  EXPECT_EQ(DecodeDefaultCipherText(Text("12\x01" "0")), "");
+  EXPECT_EQ(DecodeDefaultCipherText(Text("12\x01"
+                                         "0")),
+            "");
   EXPECT_EQ(DecodeDefaultCipherText("nonsense"), "");
 }
 

@@ -31,7 +31,9 @@ class NormsClipboard : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterStandardSlots(clip_);
-    clip_.SetWindowNotifier([this](int msg, const std::vector<int>& kinds) { sent_.push_back({msg, kinds}); });
+    clip_.SetWindowNotifier([this](int msg, const std::vector<int>& kinds) {
+      sent_.push_back({msg, kinds});
+    });
   }
   void Fill(int n) {
     std::vector<TNormsClipRecord> records;
@@ -111,7 +113,12 @@ TEST(KvClipboard, NormsListLayout) {
   r.Strings[8] = "z";
   TMemoryStream ms;
   WriteNormsList(ms, {r});
-  std::string expected("\x01\x00\x00\x00" "\x07" "\x04\x03\x02\x01" "\x02\x00\xC5\x31", 13);
+  std::string expected(
+      "\x01\x00\x00\x00"
+      "\x07"
+      "\x04\x03\x02\x01"
+      "\x02\x00\xC5\x31",
+      13);
   for (int i = 1; i < 8; ++i) expected += std::string("\x00\x00", 2);
   expected += std::string("\x01\x00z", 3);
   EXPECT_EQ(ms.ToString(), expected);
@@ -119,9 +126,10 @@ TEST(KvClipboard, NormsListLayout) {
 
 TEST(KvClipboard, DamagedNormsListThrowsReadError) {
   const std::string cases[] = {
-      std::string("\xFF\xFF\xFF\xFF", 4),                  // negative count
-      std::string("\x00\x00\x00\x10", 4) + "short",       // count beyond the bytes
-      std::string("\x01\x00\x00\x00\x07\x01\x02\x03\x04", 9) + std::string(18, '\0').replace(0, 2, "\x50\x00", 2),
+      std::string("\xFF\xFF\xFF\xFF", 4),            // negative count
+      std::string("\x00\x00\x00\x10", 4) + "short",  // count beyond the bytes
+      std::string("\x01\x00\x00\x00\x07\x01\x02\x03\x04", 9) +
+          std::string(18, '\0').replace(0, 2, "\x50\x00", 2),
   };
   for (const auto& raw : cases) {
     TMemoryStream ms(raw);
@@ -135,7 +143,7 @@ TEST_F(NormsClipboard, ShowNormsInGridMapsTheColumns) {
   clip_.ShowNormsInGrid(grid);
   ASSERT_EQ(grid.size(), 2u);
   const TNormsGridRow& row = grid[1];
-  const std::array<std::string, 11> expected = {"s6r1", "s7r1", "s8r1", "101", "s1r1", "s2r1",
+  const std::array<std::string, 11> expected = {"s6r1", "s7r1", "s8r1", "101",  "s1r1", "s2r1",
                                                 "",     "s5r1", "s4r1", "s3r1", "1"};
   EXPECT_EQ(row.Columns, expected);
   EXPECT_EQ(row.Kind, 11);
@@ -247,9 +255,10 @@ TEST(BufferBuildDog, ClearEmptiesFieldsAndDeletesTheArchive) {
   buffer.Clear();
   EXPECT_FALSE(std::filesystem::exists(archive));
   const TBufferBuildDog empty;
-  for (const auto* s : {&buffer.BuildingId, &buffer.SecondObjectId, &buffer.ContractId, &buffer.RegisterFolderId,
-                        &buffer.SourceParentId, &buffer.HintText, &buffer.ArchiveFile, &buffer.ContractFolderId,
-                        &buffer.SourceBuildingId, &buffer.ParentRootId})
+  for (const auto* s :
+       {&buffer.BuildingId, &buffer.SecondObjectId, &buffer.ContractId, &buffer.RegisterFolderId,
+        &buffer.SourceParentId, &buffer.HintText, &buffer.ArchiveFile, &buffer.ContractFolderId,
+        &buffer.SourceBuildingId, &buffer.ParentRootId})
     EXPECT_EQ(*s, "");
   EXPECT_EQ(buffer.Index, 0);
   EXPECT_FALSE(buffer.IsCut);

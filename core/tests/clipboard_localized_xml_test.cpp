@@ -32,7 +32,8 @@ TEST(LocalizedXmlText, ReadsOneLanguage) {
       // Declared document with an empty root: the text itself.
       {"<?xml version=\"1.0\"?><root>ru</root>", 0, "<?xml version=\"1.0\"?><root>ru</root>"},
   };
-  for (const auto& c : cases) EXPECT_EQ(LocalizedXmlText(c.text, c.language), c.expected) << c.text << c.language;
+  for (const auto& c : cases)
+    EXPECT_EQ(LocalizedXmlText(c.text, c.language), c.expected) << c.text << c.language;
 }
 
 TEST(LocalizedXmlText, PlainTextIsReturnedForEveryIndex) {
@@ -44,7 +45,8 @@ TEST(LocalizedXmlText, PlainTextIsReturnedForEveryIndex) {
 
 TEST(SetLocalizedXmlText, PlainTextBecomesADocument) {
   EXPECT_EQ(SetLocalizedXmlText("Бетон", "Бетон М200", 0),
-            "<?xml version=\"1.0\" encoding=\"windows-1251\"?><root><ru value=\"Бетон М200\"/><ua value=\"\"/></root>");
+            "<?xml version=\"1.0\" encoding=\"windows-1251\"?><root><ru value=\"Бетон М200\"/><ua "
+            "value=\"\"/></root>");
   EXPECT_EQ(SetLocalizedXmlText("", "Бетон", 1, true),
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><root><ru value=\"\"/><ua value=\"Бетон\"/></root>");
   // Index 2 keeps its value in a "kz" element instead of losing it.
@@ -56,13 +58,15 @@ TEST(SetLocalizedXmlText, PlainTextBecomesADocument) {
 }
 
 TEST(SetLocalizedXmlText, ReplacesOneLanguageAndKeepsTheForm) {
-  EXPECT_EQ(SetLocalizedXmlText(kDeclared, "Вікна & двері", 1),
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><root><ru value=\"Окно\"/><ua value=\"Вікна &amp; двері\"/>"
-            "</root>");
+  EXPECT_EQ(
+      SetLocalizedXmlText(kDeclared, "Вікна & двері", 1),
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><root><ru value=\"Окно\"/><ua value=\"Вікна &amp; двері\"/>"
+      "</root>");
   const std::string whole = SetLocalizedXmlText(kBare, "Стінка", 1);
-  EXPECT_EQ(whole,
-            "<?xml version=\"1.0\" encoding=\"windows-1251\"?><root><ru value=\"Стена\"/><ua value=\"Стінка\"/>"
-            "</root>");
+  EXPECT_EQ(
+      whole,
+      "<?xml version=\"1.0\" encoding=\"windows-1251\"?><root><ru value=\"Стена\"/><ua value=\"Стінка\"/>"
+      "</root>");
   EXPECT_EQ(LocalizedXmlText(whole, 0), "Стена");
   EXPECT_EQ(LocalizedXmlText(whole, 1), "Стінка");
   // A language without an element gets one.

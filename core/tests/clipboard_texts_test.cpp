@@ -26,10 +26,17 @@ TEST(ContractPriceKind, Table) {
     int language, kind;
     const char* text;
   } cases[] = {
-      {0, 0, "\"твердая\""}, {0, 1, "\"динамичная\""}, {1, 0, "\"тверда\""}, {1, 1, "\"динамічна\""},
-      {2, 0, ""},            {-1, 0, ""},             {1, 2, ""},          {0, -1, ""},
+      {0, 0, "\"твердая\""},
+      {0, 1, "\"динамичная\""},
+      {1, 0, "\"тверда\""},
+      {1, 1, "\"динамічна\""},
+      {2, 0, ""},
+      {-1, 0, ""},
+      {1, 2, ""},
+      {0, -1, ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(ContractPriceKindText(c.language, c.kind), c.text) << c.language << c.kind;
+  for (const auto& c : cases)
+    EXPECT_EQ(ContractPriceKindText(c.language, c.kind), c.text) << c.language << c.kind;
 }
 
 TEST(SmallTexts, SwapZeroAndOneAndReadOnlySuffix) {
@@ -49,16 +56,16 @@ std::string Link(const std::string& href, const std::string& word) {
 
 TEST(ModeBanners, ExactHtml) {
   const std::string gap = "&nbsp;&nbsp;&nbsp;";
-  EXPECT_EQ(ContractPriceCompareBanner(0),
-            kHead + "Установлен режим \"Сравнение с Договорной ценой\"." + gap + Link("CLOSEEXPERT", "Отключить") + kTail);
+  EXPECT_EQ(ContractPriceCompareBanner(0), kHead + "Установлен режим \"Сравнение с Договорной ценой\"." +
+                                               gap + Link("CLOSEEXPERT", "Отключить") + kTail);
   EXPECT_EQ(ContractPriceCompareBannerWithPrint(1),
-            kHead + "Встановлено режим \"Порівняння з Договірною ціною\"." + gap + Link("CLOSEEXPERT", "Відключити") +
-                gap + Link("PRINTEXPERT", "Друк") + kTail);
-  EXPECT_EQ(ExpertiseBanner(1),
-            kHead + "Встановлено режим \"Експертиза кошторисів\"." + gap + Link("CLOSEEXPERT", "Вимкнути") + kTail);
+            kHead + "Встановлено режим \"Порівняння з Договірною ціною\"." + gap +
+                Link("CLOSEEXPERT", "Відключити") + gap + Link("PRINTEXPERT", "Друк") + kTail);
+  EXPECT_EQ(ExpertiseBanner(1), kHead + "Встановлено режим \"Експертиза кошторисів\"." + gap +
+                                    Link("CLOSEEXPERT", "Вимкнути") + kTail);
   EXPECT_EQ(ExpertiseBannerWithPrint(0), kHead + "Установлен режим \"Экспертиза смет\"." + gap +
-                                             Link("CLOSEEXPERT", "Отключить") + gap + Link("PRINTEXPERT", "Печать") +
-                                             kTail);
+                                             Link("CLOSEEXPERT", "Отключить") + gap +
+                                             Link("PRINTEXPERT", "Печать") + kTail);
   EXPECT_EQ(ExpertiseBanner(-1), ExpertiseBanner(0));
 }
 
@@ -97,7 +104,8 @@ TEST(NormDocuments, NamesAndFallback) {
   EXPECT_EQ(NormDocumentName(3), "ВБН В.3.2-218-180-2003 (Зміна №2)");
   EXPECT_EQ(NormDocumentName(7), "СОУ 42.1-37641918-085:2012 (Зміна №2)");
   EXPECT_EQ(NormDocumentName(10), "СОУ 42.1-37641918-085:2018");
-  for (int outside : {11, -1, 1000}) EXPECT_EQ(NormDocumentName(outside), "СОУ 42.1-37641918-050:2012") << outside;
+  for (int outside : {11, -1, 1000})
+    EXPECT_EQ(NormDocumentName(outside), "СОУ 42.1-37641918-050:2012") << outside;
 }
 
 TEST(SearchKinds, NamesAndCodes) {
@@ -115,12 +123,16 @@ TEST(CountryNames, TableOrderAndSearch) {
   EXPECT_EQ(table[0].Code, "  ");
   EXPECT_EQ(table[0].Name, "Невизначено");
   const std::string codes =
-      "AL AD AM AT AZ BE BA BG HR CY CZ DK EE FI FR GE DE GR HU IS IE IT KZ LV LI LT LU MT MD MC ME NL MK NO PL PT "
-      "RO SM RS SK SI ES SE CH TR UA GB AF BH BD BT BN MM KH CN IN ID IQ IL JP JO KW KG LA LB MY MV MN NP OM PK PH "
-      "QA SA SG KR LK SY TW TJ TH TM AE UZ VN YE AR BS BB BZ BO BR CA CL CO CR CU DM DO EC SV GT GY HT HN JM MX NI "
+      "AL AD AM AT AZ BE BA BG HR CY CZ DK EE FI FR GE DE GR HU IS IE IT KZ LV LI LT LU MT MD MC ME NL MK NO "
+      "PL PT "
+      "RO SM RS SK SI ES SE CH TR UA GB AF BH BD BT BN MM KH CN IN ID IQ IL JP JO KW KG LA LB MY MV MN NP OM "
+      "PK PH "
+      "QA SA SG KR LK SY TW TJ TH TM AE UZ VN YE AR BS BB BZ BO BR CA CL CO CR CU DM DO EC SV GT GY HT HN JM "
+      "MX NI "
       "PA PY PE PR SR TT US UY VE";
   std::string got;
-  for (std::size_t i = 1; i < table.size(); ++i) got += std::string(table[i].Code) + (i + 1 < table.size() ? " " : "");
+  for (std::size_t i = 1; i < table.size(); ++i)
+    got += std::string(table[i].Code) + (i + 1 < table.size() ? " " : "");
   EXPECT_EQ(got, codes);
 
   const struct {
@@ -130,9 +142,10 @@ TEST(CountryNames, TableOrderAndSearch) {
       {"Виробник: Україна", "Україна"},
       {"Республіка Албанія, м. Тирана", "Республіка Албанія"},
       {"Федеративна Республіка Німеччина", "Федеративна Республіка Німеччина"},
-      {"Сполучене Королівство Великої Британії і Північної Ірландії", "Сполучене Королівство Великої Британії і Північної Ірландії"},
+      {"Сполучене Королівство Великої Британії і Північної Ірландії",
+       "Сполучене Королівство Великої Британії і Північної Ірландії"},
       {"made in Сполучені Штати Америки", "Сполучені Штати Америки"},
-      {"україна", ""},  // case-sensitive
+      {"україна", ""},                          // case-sensitive
       {"Невизначено; Україна", "Невизначено"},  // table order decides
       {"", ""},
   };

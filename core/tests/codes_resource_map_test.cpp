@@ -1,7 +1,6 @@
-#include "core/codes/resource_code_map.h"
-
 #include <gtest/gtest.h>
 
+#include "core/codes/resource_code_map.h"
 #include "core/errors.h"
 #include "platform/text/cp1251.h"
 
@@ -19,15 +18,10 @@ class ResourceCodeMapTest : public ::testing::Test {
 
 TEST_F(ResourceCodeMapTest, MapsKnownCodesAndFallsBack) {
   const std::pair<const char*, const char*> cases[] = {
-      {"Е10-1-1", "ЕН10-1-1"},
-      {"ЕД6-66-18", "ЕН6-59-3"},    // a renumbering pair
-      {"ЕД10-101-1", "ЕН10-20-2"},  // the two extra pairs
-      {"ЕД10-101-2", "ЕН10-20-3"},
-      {"С226-5-1", "СН226-5-1"},    // unknown С2..: Н put after the С
-      {"СН226-5-1", "СН226-5-1"},
-      {"С3-1", "С3-1"},
-      {"Т1-1", "Т1-1"},
-      {"", ""},
+      {"Е10-1-1", "ЕН10-1-1"},     {"ЕД6-66-18", "ЕН6-59-3"},  // a renumbering pair
+      {"ЕД10-101-1", "ЕН10-20-2"},                             // the two extra pairs
+      {"ЕД10-101-2", "ЕН10-20-3"}, {"С226-5-1", "СН226-5-1"},  // unknown С2..: Н put after the С
+      {"СН226-5-1", "СН226-5-1"},  {"С3-1", "С3-1"},          {"Т1-1", "Т1-1"}, {"", ""},
   };
   for (const auto& [code, want] : cases) EXPECT_EQ(MapResourceCode(code), want) << code;
 }

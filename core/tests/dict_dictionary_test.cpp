@@ -54,7 +54,8 @@ TEST(Dictionary, AddKeepsTheOldSortKey) {
 
 TEST(Dictionary, ComparisonIsCaseSensitiveWindows1251Order) {
   TDictionary d;
-  for (const char* a : {"стена", "ізоляція", "яма", "Zone", "zone", "яма бетонна"}) d.Add(a, std::string("=") + a);
+  for (const char* a : {"стена", "ізоляція", "яма", "Zone", "zone", "яма бетонна"})
+    d.Add(a, std::string("=") + a);
   d.SortByA();
   // Byte order of windows-1251: Latin capitals, Latin small, "і" (B3), then
   // Cyrillic small letters; a prefix sorts first.
@@ -133,16 +134,19 @@ class DictionaryFile : public ::testing::Test {
 TEST_F(DictionaryFile, RowsAreAddedInFileOrder) {
   TDictionary d;
   d.Add("old", "old");
-  const std::string path = Zip({{"DICTIONARY.xml", Workbook(Row("Смета", "Кошторис") + Row("Объект", "Об&apos;єкт"))}});
+  const std::string path =
+      Zip({{"DICTIONARY.xml", Workbook(Row("Смета", "Кошторис") + Row("Объект", "Об&apos;єкт"))}});
   EXPECT_EQ(LoadDictionaryFile(d, path), TDictionaryLoadResult::Loaded);
-  EXPECT_EQ(Entries(d), (std::vector<std::pair<std::string, std::string>>{{"Смета", "Кошторис"}, {"Объект", "Об'єкт"}}));
+  EXPECT_EQ(Entries(d),
+            (std::vector<std::pair<std::string, std::string>>{{"Смета", "Кошторис"}, {"Объект", "Об'єкт"}}));
   EXPECT_EQ(d.SortKey(), '\0');
 }
 
 TEST_F(DictionaryFile, CellsWithoutDataAreSkippedAndShortRowsDropped) {
   const std::string rows =
       // The first cell has no Data: A comes from the next cell that has one.
-      "<Row><Cell/><Cell><Data>А1</Data></Cell><Cell><Data>Б1</Data></Cell><Cell><Data>лишнее</Data></Cell></Row>"
+      "<Row><Cell/><Cell><Data>А1</Data></Cell><Cell><Data>Б1</Data></Cell><Cell><Data>лишнее</Data></Cell></"
+      "Row>"
       // Only one value: skipped.
       "<Row><Cell><Data>одно</Data></Cell><Cell/></Row>"
       // Any other child yields itself; a Data with rich text yields its text.
@@ -157,9 +161,10 @@ TEST_F(DictionaryFile, CellsWithoutDataAreSkippedAndShortRowsDropped) {
 }
 
 TEST_F(DictionaryFile, Windows1251WorkbookIsDecoded) {
-  const std::string xml = "<?xml version=\"1.0\" encoding=\"windows-1251\"?><Workbook><Worksheet><Table>"
-                          "<Row><Cell><Data>\xD1\xEC\xE5\xF2\xE0</Data></Cell><Cell><Data>\xB3</Data></Cell></Row>"
-                          "</Table></Worksheet></Workbook>";
+  const std::string xml =
+      "<?xml version=\"1.0\" encoding=\"windows-1251\"?><Workbook><Worksheet><Table>"
+      "<Row><Cell><Data>\xD1\xEC\xE5\xF2\xE0</Data></Cell><Cell><Data>\xB3</Data></Cell></Row>"
+      "</Table></Worksheet></Workbook>";
   TDictionary d;
   EXPECT_EQ(LoadDictionaryFile(d, Zip({{"DICTIONARY.xml", xml}})), TDictionaryLoadResult::Loaded);
   EXPECT_EQ(Entries(d), (std::vector<std::pair<std::string, std::string>>{{"Смета", "і"}}));
@@ -181,7 +186,8 @@ TEST_F(DictionaryFile, FailuresLeaveTheDictionaryEmpty) {
        TDictionaryLoadResult::NotADictionary},
       {Zip({{"DICTIONARY.xml", "<Workbook><Worksheet>" + Row("a", "b") + "</Worksheet></Workbook>"}}),
        TDictionaryLoadResult::NotADictionary},
-      {Zip({{"DICTIONARY.xml", "<Workbook><Worksheet><Table>" + Row("a", "b")}}), TDictionaryLoadResult::Damaged},
+      {Zip({{"DICTIONARY.xml", "<Workbook><Worksheet><Table>" + Row("a", "b")}}),
+       TDictionaryLoadResult::Damaged},
       {Zip({{"DICTIONARY.xml", ""}}), TDictionaryLoadResult::Damaged},
   };
   for (const auto& c : cases) {

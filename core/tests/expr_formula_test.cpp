@@ -26,7 +26,9 @@ TEST_F(EvaluateFormulaTest, TypedNumbersAndFormulas) {
   const std::vector<Case> cases = {
       {"12,5*[1.2]", 15, false, 5},
       {" 1 234,5 ", 1234.5, true, 1},
-      {"1\xC2\xA0" "234,5", 1234.5, true, 1},
+      {"1\xC2\xA0"
+       "234,5",
+       1234.5, true, 1},
       {"-5", -5, true, 1},
       {"(5)", 5, true, 1},
       {"(1+2)", 3, false, 3},

@@ -14,7 +14,9 @@ const std::string kOperator = kMsgMissingOperator;
 const std::string kOperand = kMsgMissingOperand;
 const std::string kClosing = kMsgMissingClosingBracket;
 const std::string kOpening = kMsgMissingOpeningBracket;
-std::string Undefined(const std::string& text) { return std::string(kMsgUndefinedIdentifier) + "\"" + text + "\""; }
+std::string Undefined(const std::string& text) {
+  return std::string(kMsgUndefinedIdentifier) + "\"" + text + "\"";
+}
 std::string BadChar(const std::string& c) { return std::string(kMsgUndefinedCharacter) + "\" " + c + " \""; }
 
 std::string Trimmed(std::string s) {
@@ -81,7 +83,9 @@ TEST(FormulaParse, AcceptsAndRefusesAsSpecified) {
       {"1!2", false, BadChar("!"), ""},
       {"1\t+2", false, BadChar("\t"), ""},
       {"{1+2}*3", false, "", "( 1 + 2 ) * 3"},
-      {"1\r\n+\xC2\xA0" "2", false, "", "1 + 2"},
+      {"1\r\n+\xC2\xA0"
+       "2",
+       false, "", "1 + 2"},
       {"5.", false, "", "5."},
       {".5", false, "", ".5"},
       {".", false, Undefined("."), ""},
@@ -126,9 +130,9 @@ TEST(FormulaParse, TokensCarryKindValueCharacterAndText) {
     const char* text;
   };
   const std::vector<Expected> expected = {
-      {kTokenNumber, 2, ' ', "2"},     {kTokenOperator, 2, '*', ""}, {kTokenNumber, -1, ' ', "-1.0"},
-      {kTokenOperator, 2, '*', ""},    {kTokenBracket, 0, '(', ""},  {kTokenNumber, 3, ' ', "3"},
-      {kTokenOperator, 11, '+', ""},   {kTokenNumber, 4, ' ', "4"},  {kTokenBracket, 0, ')', ""},
+      {kTokenNumber, 2, ' ', "2"},   {kTokenOperator, 2, '*', ""}, {kTokenNumber, -1, ' ', "-1.0"},
+      {kTokenOperator, 2, '*', ""},  {kTokenBracket, 0, '(', ""},  {kTokenNumber, 3, ' ', "3"},
+      {kTokenOperator, 11, '+', ""}, {kTokenNumber, 4, ' ', "4"},  {kTokenBracket, 0, ')', ""},
   };
   ASSERT_EQ(tokens.Count(), static_cast<int>(expected.size()));
   for (int i = 0; i < tokens.Count(); ++i) {
@@ -182,7 +186,8 @@ TEST(FormulaParse, DeepNestingNeedsNoRecursion) {
   const int depth = 200000;
   Leksema tokens;
   std::string error;
-  EXPECT_TRUE(ParseLeksema(tokens, std::string(depth, '(') + "1" + std::string(depth, ')'), Parametr(), error, false));
+  EXPECT_TRUE(ParseLeksema(tokens, std::string(depth, '(') + "1" + std::string(depth, ')'), Parametr(), error,
+                           false));
   EXPECT_EQ(tokens.Count(), 2 * depth + 1);
   EXPECT_FALSE(ParseLeksema(tokens, std::string(depth, '(') + "1", Parametr(), error, false));
   EXPECT_EQ(error, kClosing);
@@ -212,7 +217,9 @@ TEST(FormulaSyntaxCheck, SameWalkWithItsOwnPreparation) {
       {"A+1", ""},
       {" a * итог.мт ", ""},
       {"1 234,5+A", ""},
-      {"1\xC2\xA0" "234,5", ""},
+      {"1\xC2\xA0"
+       "234,5",
+       ""},
       {"-(A)", ""},
       {"{A+1}", ""},
       {"X+1", Undefined("X")},

@@ -74,11 +74,11 @@ TEST(GlobalMemBlock, ToStreamWritesAtPositionOrFromStart) {
 
 TEST(GlobalMemBlock, DamagedBlocksAreRefused) {
   const std::string cases[] = {
-      "",                            // no room for the count
-      "\x05\x00\x00",                // short count
-      Le32(5) + "abcd",              // count beyond the bytes
-      Le32(0x80000000u) + "abcd",    // negative count
-      Le32(0xFFFFFFFFu),             // -1
+      "",                          // no room for the count
+      "\x05\x00\x00",              // short count
+      Le32(5) + "abcd",            // count beyond the bytes
+      Le32(0x80000000u) + "abcd",  // negative count
+      Le32(0xFFFFFFFFu),           // -1
   };
   for (const auto& raw : cases) {
     TGlobalMemBlock block(std::vector<std::uint8_t>(raw.begin(), raw.end()));
@@ -143,7 +143,9 @@ TEST(StreamStamp, FixedStampIs55928OverTheFirstTwoBytes) {
   TMemoryStream ms("abcd");
   ms.SetPosition(3);
   WriteFixedStamp(ms);
-  EXPECT_EQ(ms.ToString(), "\x78\xDA" "cd");
+  EXPECT_EQ(ms.ToString(),
+            "\x78\xDA"
+            "cd");
   EXPECT_EQ(ms.Position(), 0);
   TMemoryStream empty;
   WriteFixedStamp(empty);
@@ -185,7 +187,8 @@ TEST(CompareMemBlocks, WordsSignedThenBytesSigned) {
       {"abX", "abY", 3, -1},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(CompareMemBlocks(c.a.data(), c.b.data(), c.n), c.expected) << c.a << " / " << c.b << " n=" << c.n;
+    EXPECT_EQ(CompareMemBlocks(c.a.data(), c.b.data(), c.n), c.expected)
+        << c.a << " / " << c.b << " n=" << c.n;
 }
 
 }  // namespace

@@ -35,8 +35,8 @@ TEST(ByteRotation, WorkedBytes) {
     std::string in, out;
   } cases[] = {
       {"", ""},
-      {"\x01", "\x80"},  // position 0 rotates left by 7
-      {std::string(8, '\x01'), "\x80\x40\x20\x10\x08\x04\x02\x01"},  // position 7 unchanged
+      {"\x01", "\x80"},                                                  // position 0 rotates left by 7
+      {std::string(8, '\x01'), "\x80\x40\x20\x10\x08\x04\x02\x01"},      // position 7 unchanged
       {std::string(9, '\x01'), "\x80\x40\x20\x10\x08\x04\x02\x01\x80"},  // position 8 by 7 again
       {"\x81\x81", "\xC0\x60"},  // bits leaving on the left come back on the right
   };

@@ -1,6 +1,6 @@
-#include "core/markup/html_text.h"
-
 #include <gtest/gtest.h>
+
+#include "core/markup/html_text.h"
 
 namespace orven {
 namespace {
@@ -8,7 +8,8 @@ namespace {
 const std::string kStart = "<html><body lang=RU>";
 const std::string kEnd = "</body></html>";
 const std::string kTable =
-    "<table border=\"1\" width=\"100%\" cellspacing=\"0\"  cellpadding=\"1pt\" style=\"border-collapse : collapse\">";
+    "<table border=\"1\" width=\"100%\" cellspacing=\"0\"  cellpadding=\"1pt\" style=\"border-collapse : "
+    "collapse\">";
 
 std::string Row(const std::string& number, const std::string& name, const std::string& percent) {
   return "<tr><td width=50><p align=center>" + number + "</p></td><td><p align=left>" + name +
@@ -31,9 +32,9 @@ TEST(HtmlComposition, NumberedItemsWithPercentages) {
   } cases[] = {
       {"", kStart + kEnd},
       {"Склад не визначено", kStart + kEnd},  // no digits, no percentages: no table
-      {"1. Цемент 30%; 2. Пісок 50%; 3. Вода ??%.",
-       kStart + kTable + Row("1.", "Цемент", "30%") + Row("2.", "Пісок", "50%") + Row("3.", "Вода", "30%") +
-           "</table>" + kEnd},
+      {"1. Цемент 30%; 2. Пісок 50%; 3. Вода ??%.", kStart + kTable + Row("1.", "Цемент", "30%") +
+                                                        Row("2.", "Пісок", "50%") + Row("3.", "Вода", "30%") +
+                                                        "</table>" + kEnd},
       // a name ending in "," gets a blank there; the item ends before a letter
       {"1. Пісок, 50%Вода 2%",
        kStart + kTable + Row("1.", "Пісок ", "50%") + Row("", "Вода", "2%") + "</table>" + kEnd},
@@ -43,8 +44,7 @@ TEST(HtmlComposition, NumberedItemsWithPercentages) {
       // a note after "%:" up to the number that begins the next item
       {"1. Клей 5%: марка 12 клас 3. Вода 2%",
        kStart + kTable + Row("1.", "Клей: марка 12клас", "5%") + Row("3.", "Вода", "2%") + "</table>" + kEnd},
-      {"1. Клей 5%: марка",
-       kStart + kTable + Row("1.", "Клей:марка", "5%") + "</table>" + kEnd},
+      {"1. Клей 5%: марка", kStart + kTable + Row("1.", "Клей:марка", "5%") + "</table>" + kEnd},
       // the last item may end without a percentage when it has a number
       {"1. Вода", kStart + kTable + Row("1.", "Вода", "") + "</table>" + kEnd},
       {" 1.2 ", kStart + kEnd},

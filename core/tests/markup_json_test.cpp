@@ -1,8 +1,7 @@
-#include "core/markup/json_text.h"
-
 #include <gtest/gtest.h>
 
 #include "core/errors.h"
+#include "core/markup/json_text.h"
 
 namespace orven {
 namespace {
@@ -28,11 +27,11 @@ TEST(JsonEscape, UnescapeUndoesEscapes) {
       {"\\u0406\\u0432\\u0430\\u043D", "Іван"},
       {"a\\\"b\\/c\\\\d", "a\"b/c\\d"},
       {"\\b\\f\\n\\r\\t", "\b\f\n\r\t"},
-      {"x\\", "x\\"},          // a final backslash stays
-      {"\\q", "\\q"},          // an unknown escape stays
+      {"x\\", "x\\"},            // a final backslash stays
+      {"\\q", "\\q"},            // an unknown escape stays
       {"\\u12G4z", "\\u12G4z"},  // four characters that are no hex number stay
-      {"\\u12", "\\u12"},      // fewer than four stay
-      {"\\u1\\n", "\\u1\n"},  // fewer than four: the rest is read on
+      {"\\u12", "\\u12"},        // fewer than four stay
+      {"\\u1\\n", "\\u1\n"},     // fewer than four: the rest is read on
       {"\\u4e2d", "中"},
       {"\\uD83D\\uDE00", "😀"},
       {"\\uD83Dx", "?x"},
@@ -48,9 +47,9 @@ TEST(JsonValue, MembersOfAFlatAnswer) {
       R"({"TOKEN":"ab\"c", "CNT" : 12, "SUM":-1.50e2, "OK":true, "NONE":null, "NAME":"\u0406\u0432\u0430\u043d",
           "PATH":"C:\\", "AFTER":"x", "OBJ":{"IN":1}})";
   const std::pair<const char*, const char*> cases[] = {
-      {"TOKEN", "ab\"c"}, {"CNT", "12"},    {"SUM", "-1.50e2"}, {"OK", "true"}, {"NONE", "null"},
-      {"NAME", "Іван"},   {"PATH", "C:\\"}, {"AFTER", "x"},     {"OBJ", ""},    {"IN", "1"},
-      {"MISSING", ""},
+      {"TOKEN", "ab\"c"}, {"CNT", "12"},    {"SUM", "-1.50e2"}, {"OK", "true"},
+      {"NONE", "null"},   {"NAME", "Іван"}, {"PATH", "C:\\"},   {"AFTER", "x"},
+      {"OBJ", ""},        {"IN", "1"},      {"MISSING", ""},
   };
   for (const auto& [name, want] : cases) EXPECT_EQ(JsonValueOf(json, name), want) << name;
   EXPECT_EQ(JsonCount(json), 12);
@@ -62,11 +61,9 @@ TEST(JsonValue, AValueEqualToTheNameIsNotTakenForIt) {
 
 TEST(JsonValue, DamagedAnswersAreSearchedAsText) {
   const std::pair<const char*, const char*> cases[] = {
-      {R"({"A":"x", "B": 7)", "7"},          // cut off before the closing brace
+      {R"({"A":"x", "B": 7)", "7"},           // cut off before the closing brace
       {R"(junk {"B":"q\"r" "B":2)", "q\"r"},  // not JSON at all around the member
-      {R"({"B":"unterminated)", ""},
-      {R"({"B")", ""},
-      {"", ""},
+      {R"({"B":"unterminated)", ""},         {R"({"B")", ""}, {"", ""},
   };
   for (const auto& [json, want] : cases) EXPECT_EQ(JsonValueOf(json, "B"), want) << json;
   EXPECT_EQ(JsonValueOf("{\"B\":\"\xFF\"}", "B"), "\xEF\xBF\xBD");  // invalid UTF-8 inside

@@ -1,8 +1,8 @@
 // Damaged and random inputs: the markup and text routines either answer or
 // raise EInvalid, never crash or hang.
-#include <random>
-
 #include <gtest/gtest.h>
+
+#include <random>
 
 #include "core/errors.h"
 #include "core/markup/html_text.h"

@@ -1,9 +1,8 @@
-#include <filesystem>
-#include <fstream>
-
+#include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
+#include <filesystem>
+#include <fstream>
 
 #include "core/errors.h"
 #include "core/markup/xml_document.h"
@@ -21,11 +20,9 @@ pugi::xml_document Parse(std::string_view bytes) {
 
 TEST(XmlEscapeText, EntitiesInOrder) {
   const std::pair<const char*, const char*> cases[] = {
-      {"a & b", "a &amp; b"},
-      {"<t a='1'>\"x\"</t>", "&lt;t a=&apos;1&apos;&gt;&quot;x&quot;&lt;/t&gt;"},
+      {"a & b", "a &amp; b"}, {"<t a='1'>\"x\"</t>", "&lt;t a=&apos;1&apos;&gt;&quot;x&quot;&lt;/t&gt;"},
       {"&amp;", "&amp;amp;"},  // an entity already there is escaped once more
-      {"Київ", "Київ"},
-      {"", ""},
+      {"Київ", "Київ"},       {"", ""},
   };
   for (const auto& [in, want] : cases) EXPECT_EQ(XmlEscape(in), want) << in;
 }
@@ -80,7 +77,8 @@ TEST(XmlReaders, NullNodeReadsAsEmpty) {
 
 TEST(XmlDocument, Windows1251DocumentsConvertBothWays) {
   const std::string bytes = "<?xml version=\"1.0\" encoding=\"windows-1251\"?><DOCUM NAME=\"" +
-                            Utf8ToCp1251("Кошторис №1 «ґ»") + "\"><T>" + Utf8ToCp1251("Їжак") + "</T></DOCUM>";
+                            Utf8ToCp1251("Кошторис №1 «ґ»") + "\"><T>" + Utf8ToCp1251("Їжак") +
+                            "</T></DOCUM>";
   pugi::xml_document doc = Parse(bytes);
   EXPECT_STREQ(doc.child("DOCUM").attribute("NAME").value(), "Кошторис №1 «ґ»");
   EXPECT_STREQ(doc.child("DOCUM").child_value("T"), "Їжак");
@@ -99,17 +97,22 @@ TEST(XmlDocument, Windows1251DocumentsConvertBothWays) {
 TEST(XmlDocument, EncodingNamesAndFallbacks) {
   const std::string word = Utf8ToCp1251("Ґрунт");
   for (const char* name : {"windows-1251", "WINDOWS-1251", "cp1251", "win-1251"}) {
-    const auto doc = Parse(std::string("<?xml version='1.0' encoding='") + name + "'?><A V=\"" + word + "\"/>");
+    const auto doc =
+        Parse(std::string("<?xml version='1.0' encoding='") + name + "'?><A V=\"" + word + "\"/>");
     EXPECT_STREQ(doc.child("A").attribute("V").value(), "Ґрунт") << name;
   }
   // no declaration and bytes that are no UTF-8: windows-1251
   EXPECT_STREQ(Parse("<A V=\"" + word + "\"/>").child("A").attribute("V").value(), "Ґрунт");
   // UTF-8 with and without a byte-order mark
   EXPECT_STREQ(Parse("\xEF\xBB\xBF<A V=\"Ґрунт\"/>").child("A").attribute("V").value(), "Ґрунт");
-  EXPECT_STREQ(Parse("<?xml version=\"1.0\" encoding=\"UTF-8\"?><A V=\"Ґрунт\"/>").child("A").attribute("V").value(),
-               "Ґрунт");
+  EXPECT_STREQ(
+      Parse("<?xml version=\"1.0\" encoding=\"UTF-8\"?><A V=\"Ґрунт\"/>").child("A").attribute("V").value(),
+      "Ґрунт");
   // ISO-8859-1
-  EXPECT_STREQ(Parse("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><A V=\"\xE9\"/>").child("A").attribute("V").value(),
+  EXPECT_STREQ(Parse("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><A V=\"\xE9\"/>")
+                   .child("A")
+                   .attribute("V")
+                   .value(),
                "\xC3\xA9");
   EXPECT_THROW(Parse("<?xml version=\"1.0\" encoding=\"koi8-r\"?><A/>"), EInvalid);
 }
@@ -123,14 +126,15 @@ TEST(XmlDocument, CharactersWindows1251LacksAreWrittenAsQuestionMarks) {
 
 TEST(XmlDocument, DeclarationOfTheDocumentIsReplaced) {
   pugi::xml_document doc;
-  LoadXmlFromBytes(doc, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><A/>", pugi::parse_default | pugi::parse_declaration);
+  LoadXmlFromBytes(doc, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><A/>",
+                   pugi::parse_default | pugi::parse_declaration);
   const std::string out = SaveXmlToBytes(doc, TXmlEncoding::kWindows1251, false);
   EXPECT_EQ(out, "<?xml version=\"1.0\" encoding=\"windows-1251\"?><A/>");
 }
 
 TEST(XmlDocument, MalformedDocumentsGiveClearErrors) {
-  const char* bad[] = {"", "<A>", "<A></B>", "<A V=\"1></A>", "not xml", "<?xml version=\"1.0\"?>", "<A/><B/>",
-                       "<A><B></A>"};
+  const char* bad[] = {
+      "", "<A>", "<A></B>", "<A V=\"1></A>", "not xml", "<?xml version=\"1.0\"?>", "<A/><B/>", "<A><B></A>"};
   for (const char* b : bad) {
     pugi::xml_document doc;
     try {
@@ -143,7 +147,8 @@ TEST(XmlDocument, MalformedDocumentsGiveClearErrors) {
 }
 
 TEST(XmlDocument, Files) {
-  const auto path = std::filesystem::temp_directory_path() / ("orven_xml_test_" + std::to_string(::getpid()) + ".xml");
+  const auto path =
+      std::filesystem::temp_directory_path() / ("orven_xml_test_" + std::to_string(::getpid()) + ".xml");
   pugi::xml_document doc;
   doc.append_child("R").append_child("NAME").append_attribute("VAL") = "Київ";
   SaveXmlFile(doc, path, TXmlEncoding::kWindows1251);
@@ -155,7 +160,8 @@ TEST(XmlDocument, Files) {
   EXPECT_EQ(XmlReadChildValue(back.child("R"), "NAME"), "Київ");
   std::filesystem::remove(path);
   EXPECT_THROW(LoadXmlFile(back, path), EReadError);
-  EXPECT_THROW(SaveXmlFile(doc, path.parent_path() / "no-such-dir" / "x.xml", TXmlEncoding::kUtf8), EWriteError);
+  EXPECT_THROW(SaveXmlFile(doc, path.parent_path() / "no-such-dir" / "x.xml", TXmlEncoding::kUtf8),
+               EWriteError);
 }
 
 // A save replaces the file whole: it never writes through a link standing

@@ -1,7 +1,6 @@
-#include "core/names/name_normalize.h"
-
 #include <gtest/gtest.h>
 
+#include "core/names/name_normalize.h"
 
 namespace orven {
 namespace {

@@ -119,18 +119,20 @@ TEST(NumberRounding, SafeRatioAndLimitRemainder) {
 
 // The arithmetic fast path must give exactly what the text method gives.
 TEST(Rounding, FastPathMatchesTextMethod) {
-  const double tricky[] = {1.005,  2.675,   0.125,  -0.125, 1.0000000000499, 39.16275, 0.00005, 12345.6785,
-                           -2.5,   0.49999999999, 703.5600000000001, 1e-12, -1e-12, 99999.995, 0.1 + 0.2};
+  const double tricky[] = {1.005,   2.675,      0.125,    -0.125,        1.0000000000499,   39.16275,
+                           0.00005, 12345.6785, -2.5,     0.49999999999, 703.5600000000001, 1e-12,
+                           -1e-12,  99999.995,  0.1 + 0.2};
   for (double v : tricky)
-    for (int d = -1; d <= 9; ++d) EXPECT_EQ(RoundToDecimals(d, v), RoundToDecimalsByText(d, v)) << v << " " << d;
+    for (int d = -1; d <= 9; ++d)
+      EXPECT_EQ(RoundToDecimals(d, v), RoundToDecimalsByText(d, v)) << v << " " << d;
   std::mt19937_64 rng(42);
   std::uniform_real_distribution<double> mag(-6, 6);
   std::uniform_int_distribution<int> digits(0, 6);
   std::uniform_int_distribution<int> cents(-1000000, 1000000);
   // Values on the ten-decimal grid the text rounding works on, and carries
   // through nines.
-  const double grid[] = {0.0000000005, 0.00000000049999, 9.9999999995, 0.9999999999, 0.99999999995, 4.5e-10,
-                         123456.0000000005, 1e-10, 5e-11, 0.125000000049};
+  const double grid[] = {0.0000000005, 0.00000000049999,  9.9999999995, 0.9999999999, 0.99999999995,
+                         4.5e-10,      123456.0000000005, 1e-10,        5e-11,        0.125000000049};
   for (double v : grid)
     for (int d = 0; d <= 9; ++d) {
       EXPECT_EQ(RoundToDecimals(d, v), RoundToDecimalsByText(d, v)) << v << " " << d;

@@ -1,6 +1,6 @@
-#include "core/stream/tagged.h"
-
 #include <gtest/gtest.h>
+
+#include "core/stream/tagged.h"
 
 namespace orven {
 namespace {
@@ -11,7 +11,9 @@ TEST(TaggedStream, BlockLayoutIsTagLengthPayload) {
   TMemoryStream payload("ABC"), dest;
   payload.SetPosition(3);  // the writer takes the payload from its first byte
   WriteTaggedBlock(payload, dest, 1);
-  EXPECT_EQ(Bytes(dest), std::string("\x01\x00\x03\x00\x00\x00" "ABC", 9));
+  EXPECT_EQ(Bytes(dest), std::string("\x01\x00\x03\x00\x00\x00"
+                                     "ABC",
+                                     9));
   EXPECT_EQ(payload.Position(), 0);
 }
 
@@ -61,11 +63,13 @@ TEST(TaggedStream, NonPositiveLengthGivesEmptyBlock) {
 
 TEST(TaggedStream, DamagedStreamsRaiseReadError) {
   const std::string damaged[] = {
-      std::string("\x01", 1),                          // half a tag
-      std::string("\x01\x00\x03\x00", 4),              // half a length
-      std::string("\x01\x00\x03\x00\x00\x00" "AB", 8), // short payload
-      std::string("\x01\x00\xFF\xFF\xFF\x7F", 6),      // 2 GiB announced, nothing there
-      std::string(""),                                 // run without end mark
+      std::string("\x01", 1),              // half a tag
+      std::string("\x01\x00\x03\x00", 4),  // half a length
+      std::string("\x01\x00\x03\x00\x00\x00"
+                  "AB",
+                  8),                              // short payload
+      std::string("\x01\x00\xFF\xFF\xFF\x7F", 6),  // 2 GiB announced, nothing there
+      std::string(""),                             // run without end mark
   };
   for (const auto& bytes : damaged) {
     TMemoryStream src(bytes), block;
@@ -84,7 +88,9 @@ TEST(StringField, LayoutAndRoundTrip) {
     std::string text;
     std::string bytes;
   } cases[] = {
-      {"abc", std::string("\x03\x00" "abc", 5)},
+      {"abc", std::string("\x03\x00"
+                          "abc",
+                          5)},
       {"", std::string("\x00\x00", 2)},
       {"Київ", std::string("\x04\x00\xCA\xE8\xBF\xE2", 6)},
   };
@@ -107,7 +113,10 @@ TEST(StringField, LongTextIsCutConsistentlyAndShortFieldFails) {
   s.SetPosition(0);
   EXPECT_EQ(StrFromStream(s).size(), 65535u);
 
-  TMemoryStream shortField(std::string("\x05\x00" "ab", 4));
+  TMemoryStream shortField(
+      std::string("\x05\x00"
+                  "ab",
+                  4));
   EXPECT_THROW(StrFromStream(shortField), EReadError);
 }
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/errors.h"
 #include "core/text/chars.h"
 #include "core/text/int_text.h"
-#include "core/errors.h"
 
 namespace orven {
 namespace {
@@ -54,11 +54,9 @@ TEST(TextMapChars, MapsDropsAndKeeps) {
 TEST(TextReplaceNoCase, EveryOccurrenceUnlessTheNewTextHoldsTheOld) {
   const Case3 cases[] = {
       {"Aba", "a", "aa", "aaba"},  // new contains old: only the first one
-      {"Aba", "a", "b", "bbb"},
-      {"Київ КИЇВ", "київ", "Львів", "Львів Львів"},
+      {"Aba", "a", "b", "bbb"},     {"Київ КИЇВ", "київ", "Львів", "Львів Львів"},
       {"a    b", "  ", " ", "a b"},  // the search starts again at the front
-      {"abc", "", "x", "abc"},
-      {"abc", "x", "y", "abc"},
+      {"abc", "", "x", "abc"},      {"abc", "x", "y", "abc"},
       {"aabb", "ab", "", ""},  // removing "ab" recreates it
       {"aab", "ab", "ba", "baa"},
   };
@@ -100,7 +98,9 @@ TEST(TextCleaning, ControlCharacters) {
   for (int c = 26; c < 34; ++c) want.push_back(static_cast<char>(c));
   EXPECT_EQ(ReplaceControlChars(all), want);
 
-  std::string t = "a\tb\r\nc\x1F" "d ";
+  std::string t =
+      "a\tb\r\nc\x1F"
+      "d ";
   DeleteControlChars(t);
   EXPECT_EQ(t, "abcd ");
 }
@@ -194,11 +194,7 @@ TEST(TextSplit, SplitToList) {
     const char* text;
     TStringList want;
   } cases[] = {
-      {"a;;b", {"a", "", "b"}},
-      {"a;b;", {"a", "b"}},
-      {" a ; b ", {"a", "b"}},
-      {";a", {"", "a"}},
-      {"", {}},
+      {"a;;b", {"a", "", "b"}}, {"a;b;", {"a", "b"}}, {" a ; b ", {"a", "b"}}, {";a", {"", "a"}}, {"", {}},
       {"abc", {"abc"}},
   };
   for (const auto& c : cases) EXPECT_EQ(SplitToList(c.text, ";"), c.want) << c.text;
@@ -240,8 +236,8 @@ TEST(TextSearch, FindSortedText) {
   EXPECT_EQ(FindSortedText(list, "Київ"), 3);
   EXPECT_EQ(FindSortedText(list, "aaa"), -1);
   EXPECT_EQ(FindSortedText(list, "delta"), -3);  // would go at index 2
-  EXPECT_EQ(FindSortedText(list, "zzz"), -4);     // Latin before Cyrillic
-  EXPECT_EQ(FindSortedText(list, "КИЇВ"), -4);    // Cyrillic is not folded: before "Київ"
+  EXPECT_EQ(FindSortedText(list, "zzz"), -4);    // Latin before Cyrillic
+  EXPECT_EQ(FindSortedText(list, "КИЇВ"), -4);   // Cyrillic is not folded: before "Київ"
 }
 
 TEST(TextSearch, AppendAllowedAndChoose) {

@@ -35,17 +35,19 @@ TEST(IniFile, SectionsAndKeysIgnoreCase) {
   EXPECT_FALSE(ini.ValueExists("", "orphan"));
   EXPECT_TRUE(ini.SectionExists("профиль"));
   EXPECT_EQ(ini.ReadString("Профиль", "ПУТЬ"), "Смета");
-  EXPECT_EQ(ini.ReadSection("GLOBAL"), (std::vector<std::string>{"GlobalnC", "Name", "Empty", "dup", "later"}));
+  EXPECT_EQ(ini.ReadSection("GLOBAL"),
+            (std::vector<std::string>{"GlobalnC", "Name", "Empty", "dup", "later"}));
 }
 
 TEST(IniFile, Integers) {
   const TIniFile ini = TIniFile::FromBytes(
-      "[N]\na=42\nb=-7\nc=$FF\nd=0x10\ne=12abc\nf=\ng=99999999999\nh=-2147483648\ni=$FFFFFFFF\nj=+5\nk=true\n");
+      "[N]\na=42\nb=-7\nc=$FF\nd=0x10\ne=12abc\nf=\ng=99999999999\nh=-2147483648\ni=$FFFFFFFF\nj=+5\nk="
+      "true\n");
   const struct {
     const char* key;
     int expected;
-  } cases[] = {{"a", 42}, {"b", -7}, {"c", 255}, {"d", 16}, {"e", -1}, {"f", -1}, {"g", -1}, {"h", INT32_MIN},
-               {"i", -1}, {"j", 5},  {"k", -1}, {"none", -1}};
+  } cases[] = {{"a", 42}, {"b", -7},        {"c", 255}, {"d", 16}, {"e", -1}, {"f", -1},
+               {"g", -1}, {"h", INT32_MIN}, {"i", -1},  {"j", 5},  {"k", -1}, {"none", -1}};
   for (const auto& c : cases) EXPECT_EQ(ini.ReadInteger("N", c.key, -1), c.expected) << c.key;
   EXPECT_TRUE(ini.ReadBool("N", "a", false));
   EXPECT_FALSE(ini.ReadBool("N", "none", false));
@@ -75,10 +77,10 @@ TEST(OnlineSettings, ReadWithDefaults) {
   EXPECT_FALSE(defaults.SapProxyOn());
   EXPECT_EQ(defaults.DocTimeOut, "120");
 
-  const TOnlineSettings s = LoadOnlineSettings(TIniFile::FromBytes(
-      "[SAP]\nURL1=http://r\nURLgetBooked=http://g\nUsedProxy=true\n"
-      "[MASTER]\nJsonLogin=http://l\nACTSTATUS=http://s\n"
-      "[SEND_DOC]\nDOC_URL=\nUsedProxy=FALSE\nTIME_OUT=30\n"));
+  const TOnlineSettings s =
+      LoadOnlineSettings(TIniFile::FromBytes("[SAP]\nURL1=http://r\nURLgetBooked=http://g\nUsedProxy=true\n"
+                                             "[MASTER]\nJsonLogin=http://l\nACTSTATUS=http://s\n"
+                                             "[SEND_DOC]\nDOC_URL=\nUsedProxy=FALSE\nTIME_OUT=30\n"));
   EXPECT_EQ(s.SapUrl1, "http://r");
   EXPECT_EQ(s.SapUrlGetBooked, "http://g");
   EXPECT_TRUE(s.SapProxyOn());

@@ -64,7 +64,8 @@ TEST(DocResponseInfo, ClearAndStatusText) {
   const struct {
     const char* text;
     bool status;
-  } cases[] = {{"TRUE", true}, {"true", true}, {"True", true}, {"FALSE", false}, {"", false}, {"TRUE ", false}, {"1", false}};
+  } cases[] = {{"TRUE", true}, {"true", true},   {"True", true}, {"FALSE", false},
+               {"", false},    {"TRUE ", false}, {"1", false}};
   for (const auto& c : cases) EXPECT_EQ(TDocResponseInfo::StatusFromText(c.text), c.status) << c.text;
 }
 
@@ -88,7 +89,8 @@ TEST(UnitOfMeasure, TrimUnitNamesMakesBothNamesPlain) {
 TEST(UtilUnit, StartAndEndRunOnceUnderTheCounter) {
   // Start steps run once at the first start; end steps once at the last end.
   static int started = 0, ended = 0;
-  static const bool registered = (AddUtilUnitStartStep([] { ++started; }), AddUtilUnitEndStep([] { ++ended; }), true);
+  static const bool registered =
+      (AddUtilUnitStartStep([] { ++started; }), AddUtilUnitEndStep([] { ++ended; }), true);
   ASSERT_TRUE(registered);
   started = ended = 0;
   ASSERT_EQ(UtilUnitStartCount(), 0);
@@ -120,15 +122,18 @@ TEST(UtilUnit, StartAndEndRunOnceUnderTheCounter) {
 
 TEST(FileDialogFilters, LanguagePairs) {
   EXPECT_EQ(ArchiveFilterText(TArchiveFilter::EstimateDocs, 0), "Архив сметной документации (*.wqj)|*.wqj");
-  EXPECT_EQ(ArchiveFilterText(TArchiveFilter::EstimateDocs, 1), "Архів кошторисної документації (*.wqj)|*.wqj");
+  EXPECT_EQ(ArchiveFilterText(TArchiveFilter::EstimateDocs, 1),
+            "Архів кошторисної документації (*.wqj)|*.wqj");
   EXPECT_EQ(ArchiveFilterText(TArchiveFilter::ContractPrice, -1), "Архив договорной цены (*.wqjd)|*.wqjd");
-  EXPECT_EQ(ArchiveFilterText(TArchiveFilter::ExecutiveDocs, 1), "Архів виконавчої документації (*.wqja)|*.wqja");
+  EXPECT_EQ(ArchiveFilterText(TArchiveFilter::ExecutiveDocs, 1),
+            "Архів виконавчої документації (*.wqja)|*.wqja");
   EXPECT_EQ(ArchiveFilterText(TArchiveFilter::PriceCatalogBackups, 1), "Резервні копії (*.psbua)|*.psbua");
   EXPECT_EQ(ArchiveFilterText(static_cast<TArchiveFilter>(99), 0), "");
 }
 
 TEST(AnsiOrdinal, AgreesWithTheWindows1251Compare) {
-  const char* texts[] = {"", "a", "ab", "B", "10.0000", "9.0000", "я", "і", "є", "ё", "Ё", "яблоко", "ябл", "z", "Ґ"};
+  const char* texts[] = {"",  "a", "ab", "B",      "10.0000", "9.0000", "я", "і",
+                         "є", "ё", "Ё",  "яблоко", "ябл",     "z",      "Ґ"};
   for (const char* a : texts)
     for (const char* b : texts) {
       const int x = CompareAnsiOrdinal(a, b), y = CompareCp1251(a, b);

@@ -41,7 +41,7 @@ TChars ToChars(std::string_view utf8) {
   while (i < utf8.size()) {
     const char32_t cp = DecodeUtf8Char(utf8, i);
     out.push_back(cp < t.toByte.size() && t.toByte[cp] >= 0 ? static_cast<char32_t>(t.toByte[cp])
-                                                              : cp + kForeignCharBase);
+                                                            : cp + kForeignCharBase);
   }
   return out;
 }

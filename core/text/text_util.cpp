@@ -353,7 +353,8 @@ std::string PrefixLocation(std::string_view path, std::string_view second_host, 
   return out;
 }
 
-void SplitAtSeparator(std::string_view text, std::string_view separator, std::string& left, std::string& right) {
+void SplitAtSeparator(std::string_view text, std::string_view separator, std::string& left,
+                      std::string& right) {
   const std::size_t p = separator.empty() ? std::string_view::npos : text.find(separator);
   if (p == std::string_view::npos) {
     left = std::string(text);
@@ -543,7 +544,8 @@ bool AllCharsAllowed(std::string_view text, std::string& bad) {
 bool HasRussianOnlyLetters(std::string_view text) {
   // Ё Ъ Ы Э in windows-1251
   const TChars t = UpperChars(ToChars(text));
-  return std::any_of(t.begin(), t.end(), [](char32_t c) { return c == 0xA8 || c == 0xDA || c == 0xDB || c == 0xDD; });
+  return std::any_of(t.begin(), t.end(),
+                     [](char32_t c) { return c == 0xA8 || c == 0xDA || c == 0xDB || c == 0xDD; });
 }
 
 bool CheckEmailAddress(std::string_view address, std::string& bad) {

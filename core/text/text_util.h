@@ -117,7 +117,8 @@ std::string PrefixLocation(std::string_view path, std::string_view second_host, 
                            std::string_view port);
 // At the first separator, the trimmed parts before and after it; without a
 // separator left = text and right = "".
-void SplitAtSeparator(std::string_view text, std::string_view separator, std::string& left, std::string& right);
+void SplitAtSeparator(std::string_view text, std::string_view separator, std::string& left,
+                      std::string& right);
 
 // ---- Splitting, counting and search -----------------------------------------
 

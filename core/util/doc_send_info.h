@@ -12,23 +12,23 @@ namespace orven {
 
 class TDocSendInfo {
  public:
-  std::string Token;       // TOKEN
-  std::string BuildId;     // BUILD_ID
-  std::string BuildShifr;  // BUILD_SHIFR
-  std::string BuildName;   // BUILD_NAME
-  std::string DocId;       // DOC_ID
-  std::string ActId;       // ACT_ID
-  std::string DocShifr;    // DOC_SHIFR
-  std::string DocName;     // DOC_NAME
-  std::string Comment;     // COMMENT
-  std::string SenderMail;  // SENDER_MAIL
-  std::string WebId;       // WEB_ID
-  std::string GpId;        // GP_ID
-  std::string FileData;    // FILE_DATA (base64)
-  std::string FilePath;    // its name part gives FILENAME
-  std::string Hash;        // HASH
-  std::int32_t DocType = 0;  // DOC_TYPE
-  std::int32_t Status = 0;   // STATUS
+  std::string Token;                    // TOKEN
+  std::string BuildId;                  // BUILD_ID
+  std::string BuildShifr;               // BUILD_SHIFR
+  std::string BuildName;                // BUILD_NAME
+  std::string DocId;                    // DOC_ID
+  std::string ActId;                    // ACT_ID
+  std::string DocShifr;                 // DOC_SHIFR
+  std::string DocName;                  // DOC_NAME
+  std::string Comment;                  // COMMENT
+  std::string SenderMail;               // SENDER_MAIL
+  std::string WebId;                    // WEB_ID
+  std::string GpId;                     // GP_ID
+  std::string FileData;                 // FILE_DATA (base64)
+  std::string FilePath;                 // its name part gives FILENAME
+  std::string Hash;                     // HASH
+  std::int32_t DocType = 0;             // DOC_TYPE
+  std::int32_t Status = 0;              // STATUS
   std::vector<std::string> Recipients;  // RECIPIENTS, mail addresses
   double Cost = 0;                      // COST
 

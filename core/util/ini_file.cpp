@@ -55,7 +55,8 @@ TIniFile TIniFile::FromBytes(std::string_view bytes) {
     if (line.empty() || line.front() == ';') continue;
     if (line.front() == '[') {
       const std::size_t close = line.find(']');
-      const std::string_view name = Trim(line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1));
+      const std::string_view name =
+          Trim(line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1));
       const std::string folded = Fold(name);
       auto [it, added] = ini.section_index_.emplace(folded, ini.sections_.size());
       // A section named twice continues the first one.
@@ -122,11 +123,13 @@ int TIniFile::ReadInteger(std::string_view section, std::string_view key, int de
   errno = 0;
   const unsigned long long u = std::strtoull(first, &last, base);
   if (errno != 0 || *last != '\0') return default_value;
-  const long long limit = base == 16 ? static_cast<long long>(UINT_MAX) : (negative ? -static_cast<long long>(INT_MIN) : INT_MAX);
+  const long long limit =
+      base == 16 ? static_cast<long long>(UINT_MAX) : (negative ? -static_cast<long long>(INT_MIN) : INT_MAX);
   if (u > static_cast<unsigned long long>(limit)) return default_value;
   const auto magnitude = static_cast<long long>(u);
   // Hexadecimal texts are bit patterns ("$FFFFFFFF" is -1).
-  const long long value = base == 16 ? static_cast<std::int32_t>(static_cast<std::uint32_t>(magnitude)) : magnitude;
+  const long long value =
+      base == 16 ? static_cast<std::int32_t>(static_cast<std::uint32_t>(magnitude)) : magnitude;
   return static_cast<int>(negative ? -value : value);
 }
 

@@ -11,30 +11,30 @@ class TIniFile;
 
 struct TOnlineSettings {
   // Section "SAP": the customer's plant, warehouse and booking services.
-  std::string SapUrl1;              // URL1
-  std::string SapUrl2;              // URL2
-  std::string SapUrl3;              // URL3
-  std::string SapUrlU;              // URLU
-  std::string SapUrlB;              // URLB
-  std::string SapUrlZ;              // URLZ
-  std::string SapUrlS;              // URLS
-  std::string SapUrlGetBooked;      // URLgetBooked
-  std::string SapUrlConfirmBooked;  // URLConfirmBooked
-  std::string SapUrlProjectTeam;    // URLProjectTeam
+  std::string SapUrl1;                 // URL1
+  std::string SapUrl2;                 // URL2
+  std::string SapUrl3;                 // URL3
+  std::string SapUrlU;                 // URLU
+  std::string SapUrlB;                 // URLB
+  std::string SapUrlZ;                 // URLZ
+  std::string SapUrlS;                 // URLS
+  std::string SapUrlGetBooked;         // URLgetBooked
+  std::string SapUrlConfirmBooked;     // URLConfirmBooked
+  std::string SapUrlProjectTeam;       // URLProjectTeam
   std::string SapUsedProxy = "FALSE";  // UsedProxy
 
   // Section "MASTER": the outside document system.
-  std::string MasterJsonLogin;               // JsonLogin
-  std::string MasterActStockByContract;      // ACTSTOCKBYCONTRACT
-  std::string MasterActStockByReg;           // ACTSTOCKBYREG
-  std::string MasterSetActDataWithSalary;    // SETACTDATAWITHSALARY
-  std::string MasterSetActDataWithoutSalary; // SETACTDATAWITHOUTSALARY
-  std::string MasterUploadFile;              // UPLOADFILE
-  std::string MasterActStatus;               // ACTSTATUS
-  std::string MasterGetOskData;              // GETOSKDATA
+  std::string MasterJsonLogin;                // JsonLogin
+  std::string MasterActStockByContract;       // ACTSTOCKBYCONTRACT
+  std::string MasterActStockByReg;            // ACTSTOCKBYREG
+  std::string MasterSetActDataWithSalary;     // SETACTDATAWITHSALARY
+  std::string MasterSetActDataWithoutSalary;  // SETACTDATAWITHOUTSALARY
+  std::string MasterUploadFile;               // UPLOADFILE
+  std::string MasterActStatus;                // ACTSTATUS
+  std::string MasterGetOskData;               // GETOSKDATA
 
   // Section "SEND_DOC": the cloud-document service.
-  std::string DocUrl;                // DOC_URL; a built-in address when the key is missing
+  std::string DocUrl;                 // DOC_URL; a built-in address when the key is missing
   std::string DocUsedProxy = "TRUE";  // UsedProxy
   std::string DocTimeOut = "120";     // TIME_OUT, seconds
 

@@ -179,9 +179,13 @@ TEST_P(CardsDb, ResultCostSums) {
       "</SOSTAVR></LISTDOPZ>";
   const auto put = [&](const std::string& id, const char* dopz) {
     FbTransaction tr(dm_->dbProjects());
-    FbStatement st(tr, "INSERT INTO RESULTAT (ID, SUMM_PR_ZATRAT, SUMM_NR, SUMM_OB, DOPZ) VALUES (?, 1000, 80, 200, ?)");
+    FbStatement st(
+        tr, "INSERT INTO RESULTAT (ID, SUMM_PR_ZATRAT, SUMM_NR, SUMM_OB, DOPZ) VALUES (?, 1000, 80, 200, ?)");
     st.Param(0).SetString(id);
-    if (dopz) st.Param(1).SetString(dopz); else st.Param(1).SetNull();
+    if (dopz)
+      st.Param(1).SetString(dopz);
+    else
+      st.Param(1).SetNull();
     st.Execute();
     tr.Commit();
   };

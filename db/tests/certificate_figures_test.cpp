@@ -39,9 +39,10 @@ class CertificateFigures : public db_test::ConnectedPrgTest {
   void Row(const std::string& contract, const std::string& id, int year, int month, int startDay, int endDay,
            const std::string& text) {
     FbTransaction tr(dm_->dbProjects());
-    FbStatement st(tr,
-                   "INSERT INTO REESTRFM3 (DOGOVID, UID, ID, USERID, USERNAME, MYEAR, MMONTH, MSTARTDAY, MENDDAY, "
-                   "VIPOLN, EDITDATE) VALUES (?, ?, ?, 'U', 'U', ?, ?, ?, ?, ?, '01.01.2024')");
+    FbStatement st(
+        tr,
+        "INSERT INTO REESTRFM3 (DOGOVID, UID, ID, USERID, USERNAME, MYEAR, MMONTH, MSTARTDAY, MENDDAY, "
+        "VIPOLN, EDITDATE) VALUES (?, ?, ?, 'U', 'U', ?, ?, ?, ?, ?, '01.01.2024')");
     st.Param(0).SetString(contract);
     st.Param(1).SetString("UID-" + std::to_string(++rows_));
     st.Param(2).SetString(id);
@@ -97,11 +98,11 @@ TEST_P(CertificateFigures, NewestHeadRowBecomesThePreviousPeriod) {
   for (int n = 1; n <= VipolRecN1::kLines; ++n) {
     const auto i = static_cast<std::size_t>(n - 1);
     SCOPED_TRACE(n);
-    EXPECT_DOUBLE_EQ(f.predYear[i], 4100);        // from start less this year
-    EXPECT_DOUBLE_EQ(f.predmonth[i], n);          // this year up to the certificate
+    EXPECT_DOUBLE_EQ(f.predYear[i], 4100);  // from start less this year
+    EXPECT_DOUBLE_EQ(f.predmonth[i], n);    // this year up to the certificate
     EXPECT_DOUBLE_EQ(f.Obpredyear[i], 4100.5);
     EXPECT_DOUBLE_EQ(f.Obpredmonth[i], n);
-    EXPECT_EQ(f.curmonth[i], 3);                  // the act's own lines stay
+    EXPECT_EQ(f.curmonth[i], 3);  // the act's own lines stay
   }
   EXPECT_EQ(f.RounderSMR, 4);
   EXPECT_EQ(f.RounderNDS, 5);

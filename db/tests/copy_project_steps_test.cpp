@@ -18,8 +18,8 @@
 namespace orven {
 namespace {
 
-using db_test::DbMode;
 using db_test::DataSnapshot;
+using db_test::DbMode;
 using db_test::Exec;
 using db_test::Scalar;
 
@@ -32,13 +32,13 @@ class CopyProjectTest : public db_test::ConnectedPrgTest {
  protected:
   FbDatabase& db() { return dm_->dbProjects(); }
 
-  void Doc(const std::string& id, const std::string& parent, const std::string& project, int order, int chapter,
-           int flopt, const std::string& name) {
+  void Doc(const std::string& id, const std::string& parent, const std::string& project, int order,
+           int chapter, int flopt, const std::string& name) {
     Exec(db(), {"INSERT INTO DOCUMENTS (SVOI, PARENT, PROJECTID, PORIADOK, CHAPTER, FLOPT, OPTIONS, LIST, "
-                "RASCHET, COMMONO, MDEDIT, USERNAME) VALUES ('" + id + "', '" + parent + "', '" + project +
-                "', " + std::to_string(order) + ", " + std::to_string(chapter) + ", " + std::to_string(flopt) +
-                ", 'opt-" + name + "', 'list-" + name + "', 'calc-" + name + "', '" + name +
-                "', '2020-01-02 10:00:00', 'Автор')"});
+                "RASCHET, COMMONO, MDEDIT, USERNAME) VALUES ('" +
+                id + "', '" + parent + "', '" + project + "', " + std::to_string(order) + ", " +
+                std::to_string(chapter) + ", " + std::to_string(flopt) + ", 'opt-" + name + "', 'list-" +
+                name + "', 'calc-" + name + "', '" + name + "', '2020-01-02 10:00:00', 'Автор')"});
   }
 
   // A project with a tree (one document in the bin), its option rows, sums,
@@ -79,8 +79,9 @@ class CopyProjectTest : public db_test::ConnectedPrgTest {
     std::vector<std::string> lines;
     for (const TDocumentRow& r : rows) {
       const auto parent = names.find(r.parent);
-      lines.push_back(r.commono + " under " + (parent != names.end() ? parent->second : "<" + r.parent + ">") +
-                      " at " + std::to_string(r.chapter) + "/" + std::to_string(r.order) + " flopt " +
+      lines.push_back(r.commono + " under " +
+                      (parent != names.end() ? parent->second : "<" + r.parent + ">") + " at " +
+                      std::to_string(r.chapter) + "/" + std::to_string(r.order) + " flopt " +
                       std::to_string(r.flopt) + " " + r.options + " " + r.list + " " + r.raschet + " " +
                       r.user_name + " " + std::to_string(r.edited));
     }
@@ -89,7 +90,6 @@ class CopyProjectTest : public db_test::ConnectedPrgTest {
   }
 
   std::string Value(const std::string& sql) { return Scalar(db(), sql); }
-
 };
 
 TEST_P(CopyProjectTest, CopiesTheTreeAndTheProjectRows) {
@@ -118,30 +118,42 @@ TEST_P(CopyProjectTest, CopiesTheTreeAndTheProjectRows) {
 
   const std::string n = std::string("'") + kNew + "'";
   // Today's date without the time (the clock of the tests says 2023-03-15 12:00).
-  EXPECT_EQ(Value("SELECT EXTRACT(DAY FROM EDITDATE) || '.' || EXTRACT(MONTH FROM EDITDATE) || ' ' || "
-                  "EXTRACT(HOUR FROM EDITDATE) || ' ' || TARIF || ZAPISKA || FORMA3 FROM OPTDOCS WHERE GUID = " +
-                  n),
-            "15.3 0 tarifzapf3");
+  EXPECT_EQ(
+      Value("SELECT EXTRACT(DAY FROM EDITDATE) || '.' || EXTRACT(MONTH FROM EDITDATE) || ' ' || "
+            "EXTRACT(HOUR FROM EDITDATE) || ' ' || TARIF || ZAPISKA || FORMA3 FROM OPTDOCS WHERE GUID = " +
+            n),
+      "15.3 0 tarifzapf3");
   EXPECT_EQ(Value("SELECT OPT1 || OPT4 || COALESCE(OPT2, '-') FROM OPTDOCSV2 WHERE FGUID = " + n), "o1o4-");
   EXPECT_EQ(Value("SELECT COUNT(*) FROM OPTDOCSV2"), "3");
   EXPECT_EQ(Value("SELECT OPTIONS1 || OPTIONS3 FROM OPTPRGF WHERE PGUID = " + n), "p1p3");
-  EXPECT_EQ(Value("SELECT TYPEPRG || ' ' || TRIM(PARENTPRG) || ' ' || PASSW || ' ' || EXTRACT(DAY FROM EDITDATE) "
-                  "FROM PROJECTS WHERE GUID = " + n),
-            "2 PARENT-PRG pw 15");
+  EXPECT_EQ(
+      Value("SELECT TYPEPRG || ' ' || TRIM(PARENTPRG) || ' ' || PASSW || ' ' || EXTRACT(DAY FROM EDITDATE) "
+            "FROM PROJECTS WHERE GUID = " +
+            n),
+      "2 PARENT-PRG pw 15");
   EXPECT_EQ(Value("SELECT UNIQNUM FROM PROJECTS WHERE GUID = " + n),
             Value("SELECT GEN_ID(PROJ_NUMBER, 0) FROM RDB$DATABASE"));
   EXPECT_EQ(Value("SELECT VSEGO || ' ' || OBORUDSUMMA || ' ' || ROUNDER || ' ' || INCL FROM TFM3 WHERE "
-                  "PROJECTID = " + n),
+                  "PROJECTID = " +
+                  n),
             Value(std::string("SELECT VSEGO || ' ' || OBORUDSUMMA || ' ' || ROUNDER || ' ' || INCL FROM TFM3 "
-                              "WHERE PROJECTID = '") + kOld + "'"));
+                              "WHERE PROJECTID = '") +
+                  kOld + "'"));
   // The suffixed row takes the new id without dashes; only ROUNDER and INCL go.
-  EXPECT_EQ(Value(std::string("SELECT ROUNDER || ' ' || INCL || ' ' || CAST(COALESCE(VSEGO, -1) AS INTEGER) FROM TFM3 WHERE "
-                              "PROJECTID = '") + kNewPlain + "0001'"),
-            "3 i1 -1");
-  EXPECT_EQ(Value("SELECT CAST(SUMM_VSE AS INTEGER) || ' ' || CAST(SUMM_OB_Z AS INTEGER) || ' ' || DOPZ FROM RESULTAT WHERE ID = " + n),
+  EXPECT_EQ(
+      Value(
+          std::string(
+              "SELECT ROUNDER || ' ' || INCL || ' ' || CAST(COALESCE(VSEGO, -1) AS INTEGER) FROM TFM3 WHERE "
+              "PROJECTID = '") +
+          kNewPlain + "0001'"),
+      "3 i1 -1");
+  EXPECT_EQ(Value("SELECT CAST(SUMM_VSE AS INTEGER) || ' ' || CAST(SUMM_OB_Z AS INTEGER) || ' ' || DOPZ FROM "
+                  "RESULTAT WHERE ID = " +
+                  n),
             "100 4 dopz");
   EXPECT_EQ(Value("SELECT LIST(TRIM(USERID) || '=' || DANO) FROM (SELECT USERID, DANO FROM LISTOPTIONS WHERE "
-                  "PROJID = " + n + " ORDER BY USERID)"),
+                  "PROJID = " +
+                  n + " ORDER BY USERID)"),
             "ALL=k9,U1=u9");
 }
 
@@ -209,11 +221,11 @@ TEST_P(CopyProjectTest, RefusedOrBadArgumentsWriteNothing) {
     std::string old_id, new_id, message;
   };
   const std::string refused = "Ошибка копирования проекта!\n(У Вас немає прав на виконання даної операції.)";
-  for (const Case& c : {Case{"read-only", true, true, kOld, kNew, refused},
-                        Case{"no rights", false, false, kOld, kNew, refused},
-                        Case{"empty new id", false, true, kOld, "", ""},
-                        Case{"long id", false, true, kOld, std::string(kNew) + "X", ""},
-                        Case{"same id", false, true, kOld, kOld, "Ошибка копирования проекта!\n(Ошибка: 1.)"}}) {
+  for (const Case& c :
+       {Case{"read-only", true, true, kOld, kNew, refused},
+        Case{"no rights", false, false, kOld, kNew, refused}, Case{"empty new id", false, true, kOld, "", ""},
+        Case{"long id", false, true, kOld, std::string(kNew) + "X", ""},
+        Case{"same id", false, true, kOld, kOld, "Ошибка копирования проекта!\n(Ошибка: 1.)"}}) {
     SCOPED_TRACE(c.name);
     rec.messages.clear();
     dm_->SetReadOnlySession(c.read_only);
@@ -230,7 +242,8 @@ TEST_P(CopyProjectTest, RefusedOrBadArgumentsWriteNothing) {
 TEST_P(CopyProjectTest, InsideTheCallersTransaction) {
   SeedProject();
   FbTransaction caller(db());
-  caller.ExecuteImmediate("INSERT INTO LISTOPTIONS (USERID, PROJID, TIPID, DANO) VALUES ('CALLER', 'X', 1, 'v')");
+  caller.ExecuteImmediate(
+      "INSERT INTO LISTOPTIONS (USERID, PROJID, TIPID, DANO) VALUES ('CALLER', 'X', 1, 'v')");
   TCopyProjectOptions options;
   options.transaction = &caller;
   ASSERT_TRUE(CopyProject(*dm_, kOld, kNew, "", options));
@@ -243,7 +256,8 @@ TEST_P(CopyProjectTest, InsideTheCallersTransaction) {
   // A failure rolls the caller's transaction back, its own work too.
   const std::string before = DataSnapshot(db());
   FbTransaction failing(db());
-  failing.ExecuteImmediate("INSERT INTO LISTOPTIONS (USERID, PROJID, TIPID, DANO) VALUES ('CALLER2', 'X', 1, 'v')");
+  failing.ExecuteImmediate(
+      "INSERT INTO LISTOPTIONS (USERID, PROJID, TIPID, DANO) VALUES ('CALLER2', 'X', 1, 'v')");
   options.transaction = &failing;
   options.after_step = [](int step) {
     if (step == 3) throw EInvalid("injected");
@@ -259,7 +273,8 @@ TEST_P(CopyProjectTest, InsideTheCallersTransaction) {
   options.after_step = nullptr;
   EXPECT_TRUE(CopyProject(*dm_, kOld, "DDDDDDDD-BBBB-CCCC-DDDD-EEEEEEEEEEEE", "", options));
   EXPECT_FALSE(idle.IsActive());
-  EXPECT_EQ(Value("SELECT COUNT(*) FROM DOCUMENTS WHERE PROJECTID = 'DDDDDDDD-BBBB-CCCC-DDDD-EEEEEEEEEEEE'"), "5");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM DOCUMENTS WHERE PROJECTID = 'DDDDDDDD-BBBB-CCCC-DDDD-EEEEEEEEEEEE'"),
+            "5");
 }
 
 TEST_P(CopyProjectTest, ARootThatIsItsOwnParentIsCopiedOnce) {
@@ -273,23 +288,30 @@ TEST_P(CopyProjectTest, ARootThatIsItsOwnParentIsCopiedOnce) {
 
 TEST_P(CopyProjectTest, ClassifiersFollowTheDocumentMap) {
   const std::string old = kOld;
-  Exec(db(), {"INSERT INTO PROJ_CLASSIFIERS (CL_ID, PR_ID, CODE, TITLE, SELECTED, BODY) VALUES ('C1', '" + old +
-                  "', 'AB', 'Класифікатор', 1, 'тіло')",
-              "INSERT INTO PROJ_CLASSIFIERS (CL_ID, PR_ID, CODE) VALUES ('C2', 'OTHER', 'CD')",
-              "INSERT INTO PROJ_CLAS_ITEMS (CL_ID, PR_ID, DOC_ID, OBJ_ID, IT_ID, FULLCODE, VAL, PARENT_CL_ID, "
-              "PARENT_FULLCODE) VALUES ('C1', '" + old + "', 'D1', 'O1', 'I1', '01', 2.5, 'PC', '0')",
-              "INSERT INTO PROJ_CLAS_ITEMS (CL_ID, PR_ID, DOC_ID, VAL) VALUES ('C1', '" + old + "', 'D1', 3)",
-              "INSERT INTO PROJ_CLAS_ITEMS (CL_ID, PR_ID, DOC_ID, VAL) VALUES ('C1', '" + old + "', 'D2', 4)",
-              "INSERT INTO PROJ_CLAS_ITEMS (CL_ID, PR_ID, DOC_ID, VAL) VALUES ('C1', 'OTHER', 'D1', 5)"});
+  Exec(db(),
+       {"INSERT INTO PROJ_CLASSIFIERS (CL_ID, PR_ID, CODE, TITLE, SELECTED, BODY) VALUES ('C1', '" + old +
+            "', 'AB', 'Класифікатор', 1, 'тіло')",
+        "INSERT INTO PROJ_CLASSIFIERS (CL_ID, PR_ID, CODE) VALUES ('C2', 'OTHER', 'CD')",
+        "INSERT INTO PROJ_CLAS_ITEMS (CL_ID, PR_ID, DOC_ID, OBJ_ID, IT_ID, FULLCODE, VAL, PARENT_CL_ID, "
+        "PARENT_FULLCODE) VALUES ('C1', '" +
+            old + "', 'D1', 'O1', 'I1', '01', 2.5, 'PC', '0')",
+        "INSERT INTO PROJ_CLAS_ITEMS (CL_ID, PR_ID, DOC_ID, VAL) VALUES ('C1', '" + old + "', 'D1', 3)",
+        "INSERT INTO PROJ_CLAS_ITEMS (CL_ID, PR_ID, DOC_ID, VAL) VALUES ('C1', '" + old + "', 'D2', 4)",
+        "INSERT INTO PROJ_CLAS_ITEMS (CL_ID, PR_ID, DOC_ID, VAL) VALUES ('C1', 'OTHER', 'D1', 5)"});
   CopyProjectClassifiers(*dm_, kOld, kNew, {{"D2", "N2"}, {"D1", "N1"}, {"D3", "N3"}});
   const std::string n = std::string("'") + kNew + "'";
-  EXPECT_EQ(Value("SELECT TRIM(CL_ID) || TRIM(CODE) || TITLE || SELECTED || BODY FROM PROJ_CLASSIFIERS WHERE PR_ID = " + n),
+  EXPECT_EQ(Value("SELECT TRIM(CL_ID) || TRIM(CODE) || TITLE || SELECTED || BODY FROM PROJ_CLASSIFIERS WHERE "
+                  "PR_ID = " +
+                  n),
             "C1ABКласифікатор1тіло");
-  EXPECT_EQ(Value("SELECT LIST(TRIM(DOC_ID) || ':' || CAST(VAL * 10 AS INTEGER)) FROM (SELECT DOC_ID, VAL FROM PROJ_CLAS_ITEMS WHERE "
-                  "PR_ID = " + n + " ORDER BY DOC_ID, VAL)"),
+  EXPECT_EQ(Value("SELECT LIST(TRIM(DOC_ID) || ':' || CAST(VAL * 10 AS INTEGER)) FROM (SELECT DOC_ID, VAL "
+                  "FROM PROJ_CLAS_ITEMS WHERE "
+                  "PR_ID = " +
+                  n + " ORDER BY DOC_ID, VAL)"),
             "N1:25,N1:30,N2:40");
   EXPECT_EQ(Value("SELECT TRIM(OBJ_ID) || TRIM(IT_ID) || TRIM(FULLCODE) || TRIM(PARENT_CL_ID) || "
-                  "TRIM(PARENT_FULLCODE) FROM PROJ_CLAS_ITEMS WHERE PR_ID = " + n + " AND VAL = 2.5"),
+                  "TRIM(PARENT_FULLCODE) FROM PROJ_CLAS_ITEMS WHERE PR_ID = " +
+                  n + " AND VAL = 2.5"),
             "O1I101PC0");
   // Refused without a word in the database.
   dm_->SetReadOnlySession(true);
@@ -308,26 +330,34 @@ TEST_P(CopyProjectTest, BillOfQuantitiesItemsByModeAndKind) {
     const char* projects;  // VIPOLN_T of the copy, "" when no row
     const char* documents;
   };
-  for (const Case& c : {Case{"T-PRICE", 0, 2, "done", "-1:0.0,0:8,2:9"}, Case{"T-ACT", 3, 3, "<empty>", "-1:0.0,0:8,2:9"},
-                        Case{"T-MODE4", 4, 2, "", ""}, Case{"T-MODEM1", -1, 2, "", ""}}) {
+  for (const Case& c :
+       {Case{"T-PRICE", 0, 2, "done", "-1:0.0,0:8,2:9"}, Case{"T-ACT", 3, 3, "<empty>", "-1:0.0,0:8,2:9"},
+        Case{"T-MODE4", 4, 2, "", ""}, Case{"T-MODEM1", -1, 2, "", ""}}) {
     SCOPED_TRACE(c.target);
-    Exec(db(), {"DELETE FROM BOQ_PROJ_CLAS_ITEMS", "DELETE FROM BOQ_DOC_CLAS_ITEMS",
-                "INSERT INTO BOQ_PROJ_CLAS_ITEMS (CL_ID, PR_ID, IT_ID, FULLCODE, VOLUME_T, VIPOLN_T, PRICE_T) "
-                "VALUES ('C1', '" + old + "', 'I1', '01', '5', 'done', '10')",
-                "INSERT INTO BOQ_DOC_CLAS_ITEMS (CL_ID, PR_ID, DOC_ID, CHECKIN, KT_VOL_T) VALUES ('C1', '" + old +
-                    "', 'D1', -1, '7')",
-                "INSERT INTO BOQ_DOC_CLAS_ITEMS (CL_ID, PR_ID, DOC_ID, CHECKIN, KT_VOL_T) VALUES ('C1', '" + old +
-                    "', 'D1', 0, '8')",
-                "INSERT INTO BOQ_DOC_CLAS_ITEMS (CL_ID, PR_ID, DOC_ID, CHECKIN, KT_VOL_T) VALUES ('C1', '" + old +
-                    "', 'D1', 2, '9')"});
+    Exec(db(),
+         {"DELETE FROM BOQ_PROJ_CLAS_ITEMS", "DELETE FROM BOQ_DOC_CLAS_ITEMS",
+          "INSERT INTO BOQ_PROJ_CLAS_ITEMS (CL_ID, PR_ID, IT_ID, FULLCODE, VOLUME_T, VIPOLN_T, PRICE_T) "
+          "VALUES ('C1', '" +
+              old + "', 'I1', '01', '5', 'done', '10')",
+          "INSERT INTO BOQ_DOC_CLAS_ITEMS (CL_ID, PR_ID, DOC_ID, CHECKIN, KT_VOL_T) VALUES ('C1', '" + old +
+              "', 'D1', -1, '7')",
+          "INSERT INTO BOQ_DOC_CLAS_ITEMS (CL_ID, PR_ID, DOC_ID, CHECKIN, KT_VOL_T) VALUES ('C1', '" + old +
+              "', 'D1', 0, '8')",
+          "INSERT INTO BOQ_DOC_CLAS_ITEMS (CL_ID, PR_ID, DOC_ID, CHECKIN, KT_VOL_T) VALUES ('C1', '" + old +
+              "', 'D1', 2, '9')"});
     CopyBoqClassifierItems(*dm_, kOld, c.target, "ignored", {{"D1", "N1"}, {"D9", "N9"}}, c.mode, c.kind);
     const std::string t = std::string("'") + c.target + "'";
-    EXPECT_EQ(Value("SELECT CASE WHEN VIPOLN_T = '' THEN '<empty>' ELSE VIPOLN_T END FROM BOQ_PROJ_CLAS_ITEMS "
-                    "WHERE PR_ID = " + t),
-              c.projects);
-    EXPECT_EQ(Value("SELECT LIST(CHECKIN || ':' || KT_VOL_T) FROM (SELECT CHECKIN, KT_VOL_T FROM BOQ_DOC_CLAS_ITEMS "
-                    "WHERE PR_ID = " + t + " AND DOC_ID = 'N1' ORDER BY CHECKIN)"),
-              std::string(c.documents).empty() ? "<null>" : c.documents);
+    EXPECT_EQ(
+        Value("SELECT CASE WHEN VIPOLN_T = '' THEN '<empty>' ELSE VIPOLN_T END FROM BOQ_PROJ_CLAS_ITEMS "
+              "WHERE PR_ID = " +
+              t),
+        c.projects);
+    EXPECT_EQ(
+        Value(
+            "SELECT LIST(CHECKIN || ':' || KT_VOL_T) FROM (SELECT CHECKIN, KT_VOL_T FROM BOQ_DOC_CLAS_ITEMS "
+            "WHERE PR_ID = " +
+            t + " AND DOC_ID = 'N1' ORDER BY CHECKIN)"),
+        std::string(c.documents).empty() ? "<null>" : c.documents);
     EXPECT_EQ(Value("SELECT COUNT(*) FROM BOQ_DOC_CLAS_ITEMS WHERE DOC_ID = 'N9'"), "0");
   }
 }

@@ -1,7 +1,5 @@
 #include "db/tests/db_test_support.h"
 
-#include "db/prg_base_schema.h"
-
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -20,6 +18,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "db/prg_base_schema.h"
 #include "platform/fb/fb_engine.h"
 #include "platform/fb/fb_statement.h"
 #include "platform/fb/fb_transaction.h"

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>

@@ -44,7 +44,8 @@ class DeleteProjectRows : public db_test::ConnectedPrgTest {
     const std::string bin = p.substr(0, 35) + "9";
     Exec(Db(),
          {
-             "INSERT INTO PROJECTS (GUID, TYPEPRG, UNIQNUM) VALUES (" + Q(p) + ", 1, " + std::to_string(number) + ")",
+             "INSERT INTO PROJECTS (GUID, TYPEPRG, UNIQNUM) VALUES (" + Q(p) + ", 1, " +
+                 std::to_string(number) + ")",
              "INSERT INTO DOCUMENTS (SVOI, PARENT, PROJECTID, FLOPT) VALUES (" + Q(p) + ", NULL, " + Q(p) +
                  ", 1)",
              "INSERT INTO DOCUMENTS (SVOI, PARENT, PROJECTID, FLOPT) VALUES (" + Q(d1) + ", " + Q(p) + ", " +
@@ -83,7 +84,6 @@ class DeleteProjectRows : public db_test::ConnectedPrgTest {
                     " ACTIVE BEFORE DELETE POSITION 0 AS BEGIN EXCEPTION E_TEST_DELETE; END"});
   }
   void AllowDeletes() { Exec(Db(), {"DROP TRIGGER T_TEST_DELETE", "DROP EXCEPTION E_TEST_DELETE"}); }
-
 };
 
 // Deleting a project leaves the database as if the project had never been

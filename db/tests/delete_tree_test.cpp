@@ -127,7 +127,6 @@ class DeleteTree : public db_test::ConnectedPrgTest {
                 "CREATE TRIGGER T_TEST_FAIL FOR " + table + " ACTIVE BEFORE " + event +
                     " POSITION 0 AS BEGIN EXCEPTION E_TEST_FAIL; END"});
   }
-
 };
 
 TEST_P(DeleteTree, FolderMarksEverythingBelowAndRestoresItsOwnRow) {

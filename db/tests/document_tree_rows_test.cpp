@@ -60,7 +60,8 @@ std::unique_ptr<TCollectionRasc> RateItems(int count) {
   return top;
 }
 
-std::unique_ptr<TKvDocument> Doc(const std::string& id, std::uint8_t kind, const std::string& name, int order) {
+std::unique_ptr<TKvDocument> Doc(const std::string& id, std::uint8_t kind, const std::string& name,
+                                 int order) {
   auto d = std::make_unique<TKvDocument>();
   d->SetId(id);
   d->Kind = kind;
@@ -82,11 +83,12 @@ std::string Dump(const TKvDocument& d, bool withList, int depth = 0) {
   d.Options.SaveToStream(options);
   d.Coefficients.SaveToStream(coefficients);
   d.Totals.SaveToStream(totals);
-  std::string out = std::string(static_cast<std::size_t>(depth) * 2, ' ') + d.Id + " parent=" + d.ParentId +
-                    " kind=" + std::to_string(d.Kind) + " name=" + d.Name + " order=" + std::to_string(d.Order) +
-                    " state=" + std::to_string(d.ChangeState) + " flags=" + std::to_string(d.CommonDirty) +
-                    std::to_string(d.OptionsDirty) + std::to_string(d.ListDirty) + std::to_string(d.ResultsDirty) +
-                    " opt=" + options.ToString() + " k=" + coefficients.ToString() + " t=" + totals.ToString();
+  std::string out =
+      std::string(static_cast<std::size_t>(depth) * 2, ' ') + d.Id + " parent=" + d.ParentId +
+      " kind=" + std::to_string(d.Kind) + " name=" + d.Name + " order=" + std::to_string(d.Order) +
+      " state=" + std::to_string(d.ChangeState) + " flags=" + std::to_string(d.CommonDirty) +
+      std::to_string(d.OptionsDirty) + std::to_string(d.ListDirty) + std::to_string(d.ResultsDirty) +
+      " opt=" + options.ToString() + " k=" + coefficients.ToString() + " t=" + totals.ToString();
   if (withList) out += " list=" + d.RawList.ToString();
   out += "\n";
   for (int i = 0; i < d.Count(); ++i) out += Dump(*d.GetChild(i), withList, depth + 1);
@@ -191,9 +193,10 @@ class DocumentTreeRows : public db_test::ConnectedPrgTest {
     d.Options.SaveToStream(options);
     d.Coefficients.SaveToStream(options);
     FbTransaction tr(db());
-    FbStatement st(tr,
-                   "INSERT INTO DOCUMENTS (SVOI, PARENT, PROJECTID, PORIADOK, CHAPTER, FLOPT, COMMONO, OPTIONS, "
-                   "RASCHET) VALUES (:SVOI, :PARENT, :P, :ORD, 2, :FLOPT, :C, :O, :R)");
+    FbStatement st(
+        tr,
+        "INSERT INTO DOCUMENTS (SVOI, PARENT, PROJECTID, PORIADOK, CHAPTER, FLOPT, COMMONO, OPTIONS, "
+        "RASCHET) VALUES (:SVOI, :PARENT, :P, :ORD, 2, :FLOPT, :C, :O, :R)");
     st.Param("SVOI").SetString(id);
     st.Param("PARENT").SetString(parent);
     st.Param("P").SetString(project);
@@ -217,7 +220,8 @@ TEST_P(DocumentTreeRows, ProjectSavedAndReadBackEqual) {
   ASSERT_TRUE(AllDirty(*root_));
   SaveAll();
   EXPECT_TRUE(AllClean(*root_));
-  EXPECT_EQ(Scalar(db(), std::string("SELECT COUNT(*) FROM DOCUMENTS WHERE PROJECTID = '") + kRoot + "'"), "7");
+  EXPECT_EQ(Scalar(db(), std::string("SELECT COUNT(*) FROM DOCUMENTS WHERE PROJECTID = '") + kRoot + "'"),
+            "7");
   EXPECT_EQ(Column("L12", "PARENT"), "O1");
   EXPECT_EQ(Column("L12", "PORIADOK"), "2");
   EXPECT_EQ(Column("L12", "CHAPTER"), "2");
@@ -434,7 +438,8 @@ TEST_P(DocumentTreeRows, RowsWithoutAPlaceAreReported) {
 
   auto text = [](const std::vector<TUnplacedRow>& rows) {
     std::vector<std::string> out;
-    for (const TUnplacedRow& r : rows) out.push_back(r.id + "<" + r.parent + ":" + std::to_string(static_cast<int>(r.reason)));
+    for (const TUnplacedRow& r : rows)
+      out.push_back(r.id + "<" + r.parent + ":" + std::to_string(static_cast<int>(r.reason)));
     std::sort(out.begin(), out.end());
     return out;
   };
@@ -641,8 +646,8 @@ TEST_P(DocumentTreeRows, DamagedBlobNamesTheDocument) {
     std::string bytes;
   };
   const std::vector<Case> cases = {
-      {"COMMONO", std::string("\x0a\xff\x7f", 3)},               // name longer than the blob
-      {"COMMONO", std::string("\x0a", 1)},                       // cut after the kind
+      {"COMMONO", std::string("\x0a\xff\x7f", 3)},              // name longer than the blob
+      {"COMMONO", std::string("\x0a", 1)},                      // cut after the kind
       {"OPTIONS", std::string("\x01\x00\xff\xff\xff\x7f", 6)},  // block longer than the blob
       {"OPTIONS", good.substr(0, good.size() / 2)},
       {"RASCHET", std::string("\x01\x00\xff\xff\xff\x7f\x00\x00", 8)},
@@ -697,11 +702,12 @@ TEST_P(DocumentTreeRows, TimingLogAndProgress) {
 TEST_P(DocumentTreeRows, CommentsOfTheDocumentsAreRead) {
   Build();
   SaveAll();
-  Exec(db(), {"INSERT INTO COMMENTUSR (IDPROJECT, IDDOCUMENT, IDUSER, IDCOMMENT, NAMEUS, DATAUS, CATEGORYCOMMENT, "
-              "IDPOSITION, IDGPOSITION) VALUES ('" + std::string(kRoot) +
-              "', 'L12', 'Іван', 'C1', 'Перевірити обсяги', '2024-03-01', 0, -1, '*')",
-              "INSERT INTO COMMENTUSR (IDPROJECT, IDDOCUMENT, IDUSER, IDCOMMENT, NAMEUS, DATAUS, CATEGORYCOMMENT, "
-              "IDPOSITION, IDGPOSITION) VALUES ('OTHER', 'L12', 'Петро', 'C2', 'Друга', '2024-03-02', 0, 5, 'K')"});
+  Exec(db(),
+       {"INSERT INTO COMMENTUSR (IDPROJECT, IDDOCUMENT, IDUSER, IDCOMMENT, NAMEUS, DATAUS, CATEGORYCOMMENT, "
+        "IDPOSITION, IDGPOSITION) VALUES ('" +
+            std::string(kRoot) + "', 'L12', 'Іван', 'C1', 'Перевірити обсяги', '2024-03-01', 0, -1, '*')",
+        "INSERT INTO COMMENTUSR (IDPROJECT, IDDOCUMENT, IDUSER, IDCOMMENT, NAMEUS, DATAUS, CATEGORYCOMMENT, "
+        "IDPOSITION, IDGPOSITION) VALUES ('OTHER', 'L12', 'Петро', 'C2', 'Друга', '2024-03-02', 0, 5, 'K')"});
   std::unique_ptr<TKvDocument> loaded = Load();
   const UTListOfComments& comments = loaded->FindById("L12")->Options.Comments;
   ASSERT_EQ(comments.Count(), 2);

@@ -21,12 +21,11 @@ using db_test::Scalar;
 
 class DocumentRows : public db_test::ConnectedPrgTest {
  protected:
-
   // A row of project "PRJ" under `parent`.
   void Row(const std::string& id, const std::string& parent, int chapter, int order, int flopt = 1) {
     Exec(db(), {"INSERT INTO DOCUMENTS (SVOI, PARENT, PROJECTID, PORIADOK, CHAPTER, FLOPT) VALUES ('" + id +
-                "', '" + parent + "', 'PRJ', " + std::to_string(order) + ", " + std::to_string(chapter) + ", " +
-                std::to_string(flopt) + ")"});
+                "', '" + parent + "', 'PRJ', " + std::to_string(order) + ", " + std::to_string(chapter) +
+                ", " + std::to_string(flopt) + ")"});
   }
   // The rows of a parent and chapter by position: "A1 B2 X10#" (# in the bin).
   std::string Chapter(const std::string& parent, int chapter) {
@@ -50,7 +49,6 @@ class DocumentRows : public db_test::ConnectedPrgTest {
     return Scalar(db(), std::string("SELECT ") + column + " FROM DOCUMENTS WHERE SVOI = '" + id + "'");
   }
   FbDatabase& db() { return dm_->dbProjects(); }
-
 };
 
 TEST_P(DocumentRows, PlacingFirstShiftsTheChapter) {
@@ -137,7 +135,8 @@ TEST_P(DocumentRows, BinAndRestore) {
   MarkDocumentDeleted(*dm_, "B", "Кошторисник");
   EXPECT_EQ(Chapter("P", 1), "A1 B1# C2");
   EXPECT_EQ(Column("B", "USERNAME"), "Кошторисник");
-  EXPECT_EQ(Column("B", "MDEDIT"), Scalar(db(), "SELECT CAST('2023-03-15 12:00:00' AS TIMESTAMP) FROM RDB$DATABASE"));
+  EXPECT_EQ(Column("B", "MDEDIT"),
+            Scalar(db(), "SELECT CAST('2023-03-15 12:00:00' AS TIMESTAMP) FROM RDB$DATABASE"));
   EXPECT_EQ(Scalar(db(), "SELECT DELETED FROM SEARCH_BLD WHERE ID_DOC = 'B'"), "1");
   EXPECT_EQ(Scalar(db(), "SELECT DELETED FROM SEARCH_BLD WHERE ID_DOC = 'A'"), "0");
 

@@ -36,9 +36,9 @@ struct Gate {
 // process has attached.
 pid_t StartProbe(const fs::path& database, int kill_step, int pause_ms, Gate gate = {}) {
   const fs::path root = db_test::Engine().root;
-  std::vector<std::string> args = {ORVEN_FIRST_START_PROBE, database.string(), (root / "conf").string(),
-                                   (root / "lock").string(), std::to_string(kill_step),
-                                   std::to_string(pause_ms)};
+  std::vector<std::string> args = {ORVEN_FIRST_START_PROBE,   database.string(),
+                                   (root / "conf").string(),  (root / "lock").string(),
+                                   std::to_string(kill_step), std::to_string(pause_ms)};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

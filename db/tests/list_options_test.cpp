@@ -20,7 +20,6 @@ class ListOptions : public db_test::ConnectedPrgTest {
   std::string Count(const char* where) {
     return Scalar(dm_->dbProjects(), std::string("SELECT COUNT(*) FROM LISTOPTIONS WHERE ") + where);
   }
-
 };
 
 TEST_P(ListOptions, MissingKeyGivesTheDefault) {

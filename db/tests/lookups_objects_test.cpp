@@ -95,7 +95,6 @@ class LookupDb : public db_test::ConnectedPrgTest {
          });
   }
   FbDatabase& Db() { return dm_->dbProjects(); }
-
 };
 
 TEST_P(LookupDb, ObjectReads) {

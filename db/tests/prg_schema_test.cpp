@@ -215,8 +215,9 @@ TEST_P(SchemaUpgrade, FreshDatabaseReachesCurrentSchema) {
   EXPECT_EQ(FieldInfo(tr, "BOQ_PROJ_CLAS_ITEMS", "PRICE_T")->SqlTypeText(), "VARCHAR(32)");
   EXPECT_FALSE(FieldExists(tr, "BOQ_PROJ_CLAS_ITEMS", "PRICE"));
   EXPECT_EQ(FieldInfo(tr, "BUILDING", "ID_DIRECTORY")->default_source.value_or(""), "DEFAULT '0'");
-  for (const char* index : {"LISTOPTIONS_UNQ", "PROJECTS_UNQ", "MDEDIT_IDX1", "DOCSYNC_IDX6", "SEARCH_BLD_IDX7",
-                            "BUILD_DIRECTORY_IDX_BUILD", "DOGOVOR_IDX_DIRECTORY", "BUILD_USERS_IDX3"}) {
+  for (const char* index :
+       {"LISTOPTIONS_UNQ", "PROJECTS_UNQ", "MDEDIT_IDX1", "DOCSYNC_IDX6", "SEARCH_BLD_IDX7",
+        "BUILD_DIRECTORY_IDX_BUILD", "DOGOVOR_IDX_DIRECTORY", "BUILD_USERS_IDX3"}) {
     EXPECT_TRUE(IndexExists(tr, index)) << index;
   }
   for (const char* trigger : {"BUILDING_UPDO", "DOGOVOR_UPDO", "BUILDING_DELETE", "DOCS_DELETE",
@@ -345,15 +346,15 @@ TEST_P(SchemaUpgrade, NumbersProjectsOnlyOnce) {
 // largest first, and then guards the numbers with a unique key.
 TEST_P(SchemaUpgrade, DuplicateProjectNumbersAreRenumberedAndKeyed) {
   FbDatabase db = Fresh();
-  Exec(db, {"COMMENT ON COLUMN PROJECTS.UNIQNUM IS '5$5'",
-            "INSERT INTO PROJECTS (GUID, UNIQNUM) VALUES ('B', 4)",
-            "INSERT INTO PROJECTS (GUID, UNIQNUM) VALUES ('A', 4)",
-            "INSERT INTO PROJECTS (GUID, UNIQNUM) VALUES ('E', 2)",
-            "INSERT INTO PROJECTS (GUID, UNIQNUM) VALUES ('C', 2)",
-            "INSERT INTO PROJECTS (GUID, UNIQNUM) VALUES ('F', 4)",
-            "INSERT INTO PROJECTS (GUID, UNIQNUM) VALUES ('D', NULL)",
-            "INSERT INTO PROJECTS (GUID, UNIQNUM) VALUES ('G', NULL)",
-            "ALTER SEQUENCE PROJ_NUMBER RESTART WITH 1"});
+  Exec(db,
+       {"COMMENT ON COLUMN PROJECTS.UNIQNUM IS '5$5'", "INSERT INTO PROJECTS (GUID, UNIQNUM) VALUES ('B', 4)",
+        "INSERT INTO PROJECTS (GUID, UNIQNUM) VALUES ('A', 4)",
+        "INSERT INTO PROJECTS (GUID, UNIQNUM) VALUES ('E', 2)",
+        "INSERT INTO PROJECTS (GUID, UNIQNUM) VALUES ('C', 2)",
+        "INSERT INTO PROJECTS (GUID, UNIQNUM) VALUES ('F', 4)",
+        "INSERT INTO PROJECTS (GUID, UNIQNUM) VALUES ('D', NULL)",
+        "INSERT INTO PROJECTS (GUID, UNIQNUM) VALUES ('G', NULL)",
+        "ALTER SEQUENCE PROJ_NUMBER RESTART WITH 1"});
   const TSchemaReport first = UpgradeProjectsSchema(db, Services());
   EXPECT_FALSE(first.Find(schema_step::kProjectNumbers));
   const TSchemaStepReport* key = first.Find(schema_step::kProjectNumberKey);
@@ -361,12 +362,16 @@ TEST_P(SchemaUpgrade, DuplicateProjectNumbersAreRenumberedAndKeyed) {
   EXPECT_FALSE(key->failed) << key->error;
   EXPECT_EQ(RowSet(db, "SELECT TRIM(GUID), UNIQNUM FROM PROJECTS"),
             (std::set<std::string>{"C|2", "E|5", "A|4", "B|6", "F|7", "D|<null>", "G|<null>"}));
-  EXPECT_EQ(Scalar(db, "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'PROJECTS_UNQ' AND RDB$UNIQUE_FLAG = 1"),
-            "1");
+  EXPECT_EQ(
+      Scalar(
+          db,
+          "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'PROJECTS_UNQ' AND RDB$UNIQUE_FLAG = 1"),
+      "1");
   // The next project takes a number of its own, and no two can share one.
   EXPECT_EQ(Scalar(db, "SELECT GEN_ID(PROJ_NUMBER, 1) FROM RDB$DATABASE"), "8");
   try {
-    Exec(db, {"INSERT INTO PROJECTS (GUID, UNIQNUM) VALUES ('H', 8)", "INSERT INTO PROJECTS (GUID, UNIQNUM) VALUES ('I', 8)"});
+    Exec(db, {"INSERT INTO PROJECTS (GUID, UNIQNUM) VALUES ('H', 8)",
+              "INSERT INTO PROJECTS (GUID, UNIQNUM) VALUES ('I', 8)"});
     ADD_FAILURE() << "a second project took number 8";
   } catch (const EFbError& e) {
     EXPECT_TRUE(e.HasGdsCode(fb_gds::kNoDuplicates)) << e.what();
@@ -377,11 +382,12 @@ TEST_P(SchemaUpgrade, DuplicateProjectNumbersAreRenumberedAndKeyed) {
   // A database whose numbers are distinct keeps them; a lagging sequence
   // is still moved beyond them.
   FbDatabase distinct = Fresh("distinct.fdb");
-  Exec(distinct, {"COMMENT ON COLUMN PROJECTS.UNIQNUM IS '5$5'",
-                  "INSERT INTO PROJECTS (GUID, UNIQNUM) VALUES ('A', 3)",
-                  "INSERT INTO PROJECTS (GUID, UNIQNUM) VALUES ('B', 9)"});
+  Exec(distinct,
+       {"COMMENT ON COLUMN PROJECTS.UNIQNUM IS '5$5'", "INSERT INTO PROJECTS (GUID, UNIQNUM) VALUES ('A', 3)",
+        "INSERT INTO PROJECTS (GUID, UNIQNUM) VALUES ('B', 9)"});
   UpgradeProjectsSchema(distinct, Services());
-  EXPECT_EQ(RowSet(distinct, "SELECT TRIM(GUID), UNIQNUM FROM PROJECTS"), (std::set<std::string>{"A|3", "B|9"}));
+  EXPECT_EQ(RowSet(distinct, "SELECT TRIM(GUID), UNIQNUM FROM PROJECTS"),
+            (std::set<std::string>{"A|3", "B|9"}));
   EXPECT_EQ(Scalar(distinct, "SELECT GEN_ID(PROJ_NUMBER, 1) FROM RDB$DATABASE"), "10");
 }
 

@@ -33,7 +33,6 @@ class TFixedStatuses final : public TSummableStatuses {
 
 class RollUp : public db_test::ConnectedPrgTest {
  protected:
-
   void Node(const std::string& id, const std::string& parent, int type, int status, double invest = 0,
             int deleted = 0) {
     FbTransaction tr(dm_->dbProjects());
@@ -100,7 +99,6 @@ class RollUp : public db_test::ConnectedPrgTest {
         dm_->dbProjects(), std::string("SELECT ") + column + " FROM " + table + " WHERE ID = '" + id + "'");
     return text.empty() || text == "<null>" ? 0 : std::stod(text);
   }
-
 };
 
 // Write-offs of one contract in each status and sign.
@@ -248,10 +246,9 @@ TEST_P(RollUpTree, PartialRollUpWithNodeAtTheRootSkipsTheSection) {
 // A failure half-way (the root's row refuses its update, after every other
 // row of the tree was summed) leaves every stored sum as it was.
 TEST_P(RollUpTree, FailureHalfWayLeavesEverySumAsItWas) {
-  db_test::Exec(dm_->dbProjects(),
-                {"CREATE EXCEPTION E_ROLLUP_TEST 'refused'",
-                 "CREATE TRIGGER ROLLUP_TEST FOR BUILDING BEFORE UPDATE AS BEGIN "
-                 "IF (NEW.ID = 'R') THEN EXCEPTION E_ROLLUP_TEST; END"});
+  db_test::Exec(dm_->dbProjects(), {"CREATE EXCEPTION E_ROLLUP_TEST 'refused'",
+                                    "CREATE TRIGGER ROLLUP_TEST FOR BUILDING BEFORE UPDATE AS BEGIN "
+                                    "IF (NEW.ID = 'R') THEN EXCEPTION E_ROLLUP_TEST; END"});
   const std::string before = db_test::DataSnapshot(dm_->dbProjects());
   EXPECT_THROW(RecalcTreeSums(*dm_, "R", &DefaultSummableStatuses()), EFbError);
   EXPECT_EQ(db_test::DataSnapshot(dm_->dbProjects()), before);
@@ -295,7 +292,8 @@ TEST_P(RollUpTree, RollUpWaitsForTheHolderOfTheRoot) {
   const std::unique_ptr<TdmPrg> second = SecondConnection();
   FbTransaction holder(second->dbProjects());
   LockTreeRoot(holder, "R");
-  auto rollUp = std::async(std::launch::async, [this] { RecalcTreeSums(*dm_, "R", &DefaultSummableStatuses()); });
+  auto rollUp =
+      std::async(std::launch::async, [this] { RecalcTreeSums(*dm_, "R", &DefaultSummableStatuses()); });
   EXPECT_EQ(rollUp.wait_for(std::chrono::milliseconds(400)), std::future_status::timeout);
   {
     FbStatement st(holder, "UPDATE DOGOVOR SET SUMM_CONTRACT = 2000 WHERE ID = 'C1'");

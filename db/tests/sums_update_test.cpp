@@ -60,7 +60,6 @@ class StoredSums : public db_test::ConnectedPrgTest {
     s.act_podr = 70;
     return s;
   }
-
 };
 
 TEST_P(StoredSums, ObjectWithoutRootChangesOnlyItsRow) {

@@ -19,7 +19,6 @@ using db_test::Scalar;
 class UserOptions : public db_test::ConnectedPrgTest {
  protected:
   std::string Count() { return Scalar(dm_->dbProjects(), "SELECT COUNT(*) FROM OPTIONS2"); }
-
 };
 
 TEST_P(UserOptions, SecondWriteReplacesTheValues) {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/errors.h"
-#include "core/names/name_normalize.h"
 #include "core/markup/xml_document.h"
+#include "core/names/name_normalize.h"
 #include "core/number/rounding.h"
 #include "core/text/text_util.h"
 #include "platform/text/cp1251.h"
@@ -95,7 +95,8 @@ void CopyPayable(TLines& a) {
 
 void AddInto(TLines& to, const TLines& from, int digits) {
   for (int n = 0; n < kLines; ++n)
-    to[static_cast<std::size_t>(n)] = RoundToDecimals(digits, to[static_cast<std::size_t>(n)] + from[static_cast<std::size_t>(n)]);
+    to[static_cast<std::size_t>(n)] =
+        RoundToDecimals(digits, to[static_cast<std::size_t>(n)] + from[static_cast<std::size_t>(n)]);
 }
 
 int YearOf(TDateTime value) {
@@ -154,8 +155,9 @@ void TKvForma3N::ResetFigures(bool withEarlier, std::string_view actId) {
   VipolRecN1& t = VSEGOV;
   Zero({&t.curmonth, &t.fullYear, &t.FullMonth, &t.Obcurmonth, &t.ObfullYear, &t.ObFullMonth});
   if (withEarlier) Zero({&t.predYear, &t.predmonth, &t.Obpredyear, &t.Obpredmonth});
-  for (double* v : {&t.AvansValue, &t.KOplateWithAvansW, &t.KOplateWithAvansOb, &t.AvansOb, &t.AvansNDS,
-                    &t.AvansOBNDS, &t.KOplateNDSC, &t.KOplateNDSM, &t.KOplateNDSY, &t.KOplateNDSPM, &t.KOplateNDSPY})
+  for (double* v :
+       {&t.AvansValue, &t.KOplateWithAvansW, &t.KOplateWithAvansOb, &t.AvansOb, &t.AvansNDS, &t.AvansOBNDS,
+        &t.KOplateNDSC, &t.KOplateNDSM, &t.KOplateNDSY, &t.KOplateNDSPM, &t.KOplateNDSPY})
     *v = 0;
   t.AvansName.clear();
   t.PokazNDS20 = 0.2;
@@ -168,9 +170,9 @@ void TKvForma3N::ClearActs() {
   VipolRecN1& t = VSEGOV;
   Zero({&t.predYear, &t.predmonth, &t.curmonth, &t.fullYear, &t.FullMonth, &t.Obpredyear, &t.Obpredmonth,
         &t.Obcurmonth, &t.ObfullYear, &t.ObFullMonth});
-  for (double* v : {&t.AvansValue, &t.AvansOb, &t.AvansNDS, &t.AvansOBNDS, &t.KOplateWithAvansW,
-                    &t.KOplateWithAvansOb, &t.KOplateNDSC, &t.KOplateNDSM, &t.KOplateNDSY, &t.KOplateNDSPM,
-                    &t.KOplateNDSPY})
+  for (double* v :
+       {&t.AvansValue, &t.AvansOb, &t.AvansNDS, &t.AvansOBNDS, &t.KOplateWithAvansW, &t.KOplateWithAvansOb,
+        &t.KOplateNDSC, &t.KOplateNDSM, &t.KOplateNDSY, &t.KOplateNDSPM, &t.KOplateNDSPY})
     *v = 0;
   t.AvansName.clear();
   t.PokazNDS20 = 0.2;
@@ -201,8 +203,9 @@ std::vector<VipolRecN1> TKvForma3N::GroupActsByName(
       if (act.HasFigures()) act.ActName = subjectOf(act.GUID);
   for (const VipolRecN1& act : VIPACTS) {
     if (!act.HasFigures()) continue;
-    auto group = std::find_if(groups.begin(), groups.end(),
-                              [&act](const VipolRecN1& g) { return !TextsDifferLoosely(g.ActName, act.ActName); });
+    auto group = std::find_if(groups.begin(), groups.end(), [&act](const VipolRecN1& g) {
+      return !TextsDifferLoosely(g.ActName, act.ActName);
+    });
     if (group == groups.end()) {
       VipolRecN1 added;
       added.Calculated = act.Calculated;
@@ -280,7 +283,8 @@ void TKvForma3N::Calculate(int vatDigits, int workDigits) {
 
   auto digits = [vatDigits, workDigits](int n) { return Forma3LineDigits(n, vatDigits, workDigits); };
   // Cumulative arrays of one record from its current and earlier lines.
-  auto cumulate = [&digits](TLines& full, TLines& fromYear, const TLines& cur, const TLines& py, const TLines& pm) {
+  auto cumulate = [&digits](TLines& full, TLines& fromYear, const TLines& cur, const TLines& py,
+                            const TLines& pm) {
     for (int n = 1; n <= kLines; ++n) {
       const auto i = static_cast<std::size_t>(n - 1);
       full[i] = RoundToDecimals(digits(n), cur[i] + py[i] + pm[i]);
@@ -318,7 +322,8 @@ std::string TKvForma3N::SaveToXmlText() const {
   auto item = [&obshie](const char* name, const std::string& value) {
     obshie.append_child(name).append_attribute("VAL") = value.c_str();
   };
-  for (std::size_t i = 0; i < std::size(kHeaderTexts); ++i) item(kHeaderTextNames[i], Forma3CleanText(this->*kHeaderTexts[i]));
+  for (std::size_t i = 0; i < std::size(kHeaderTexts); ++i)
+    item(kHeaderTextNames[i], Forma3CleanText(this->*kHeaderTexts[i]));
   if (flNotUsePokaz) item("flNotUsePokaz", "1");
   for (const TDateField& d : kDates) item(d.name, Forma3DateText(this->*d.field));
   item("DataOplata", Forma3DateText(DataOplata));
@@ -339,8 +344,11 @@ void TKvForma3N::LoadFromXmlText(std::string_view text) {
   if (!sostav) return;
 
   if (const pugi::xml_node obshie = sostav.child("OBSHIE")) {
-    auto value = [&obshie](const char* name) { return std::string(obshie.child(name).attribute("VAL").value()); };
-    for (std::size_t i = 0; i < std::size(kHeaderTexts); ++i) this->*kHeaderTexts[i] = value(kHeaderTextNames[i]);
+    auto value = [&obshie](const char* name) {
+      return std::string(obshie.child(name).attribute("VAL").value());
+    };
+    for (std::size_t i = 0; i < std::size(kHeaderTexts); ++i)
+      this->*kHeaderTexts[i] = value(kHeaderTextNames[i]);
     flNotUsePokaz = value("flNotUsePokaz") == "1";
     flOplacheno = value("flOplacheno") == "1";
     if (flOplacheno) DataOplata = Forma3ReadDate(value("DataOplata"));

@@ -98,7 +98,6 @@ void ReadBlock3(TBlockFields& f, VipolRecN1& r) {
   if (f.Double(r.DataOplatu)) f.Flag(r.flOplacheno);
 }
 
-
 // --- XML forms ---------------------------------------------------------------
 
 std::string LineName(const char* prefix, int line) { return prefix + std::to_string(line); }
@@ -121,7 +120,9 @@ void ReadXmlLines(const pugi::xml_node& node, const char* prefix, VipolRecN1::TL
     a[static_cast<std::size_t>(n - 1)] = ReadNumber(node, LineName(prefix, n).c_str());
 }
 
-bool IsOne(const pugi::xml_node& node, const char* name) { return std::string_view(node.attribute(name).value()) == "1"; }
+bool IsOne(const pugi::xml_node& node, const char* name) {
+  return std::string_view(node.attribute(name).value()) == "1";
+}
 
 // An integer attribute; `fallback` when missing or no integer.
 std::int32_t ReadInt(const pugi::xml_node& node, const char* name, std::int32_t fallback) {
@@ -138,12 +139,18 @@ struct TMoneyField {
 };
 // In the order of the attributes; the element form and MANUS share them.
 constexpr TMoneyField kMoney[] = {
-    {"AvansValue", &VipolRecN1::AvansValue},         {"KOplateWithAvansW", &VipolRecN1::KOplateWithAvansW},
-    {"PokazNDS20", &VipolRecN1::PokazNDS20},         {"KOplateNDSC", &VipolRecN1::KOplateNDSC},
-    {"KOplateNDSM", &VipolRecN1::KOplateNDSM},       {"KOplateNDSY", &VipolRecN1::KOplateNDSY},
-    {"KOplateNDSPM", &VipolRecN1::KOplateNDSPM},     {"KOplateNDSPY", &VipolRecN1::KOplateNDSPY},
-    {"AvansOb", &VipolRecN1::AvansOb},               {"AvansNDS", &VipolRecN1::AvansNDS},
-    {"AvansOBNDS", &VipolRecN1::AvansOBNDS},         {"PokazDNS7", &VipolRecN1::PokazDNS7},
+    {"AvansValue", &VipolRecN1::AvansValue},
+    {"KOplateWithAvansW", &VipolRecN1::KOplateWithAvansW},
+    {"PokazNDS20", &VipolRecN1::PokazNDS20},
+    {"KOplateNDSC", &VipolRecN1::KOplateNDSC},
+    {"KOplateNDSM", &VipolRecN1::KOplateNDSM},
+    {"KOplateNDSY", &VipolRecN1::KOplateNDSY},
+    {"KOplateNDSPM", &VipolRecN1::KOplateNDSPM},
+    {"KOplateNDSPY", &VipolRecN1::KOplateNDSPY},
+    {"AvansOb", &VipolRecN1::AvansOb},
+    {"AvansNDS", &VipolRecN1::AvansNDS},
+    {"AvansOBNDS", &VipolRecN1::AvansOBNDS},
+    {"PokazDNS7", &VipolRecN1::PokazDNS7},
     {"KOplateWithAvansOb", &VipolRecN1::KOplateWithAvansOb},
 };
 
@@ -180,20 +187,29 @@ struct TPeriodChild {
   VipolRecN1::TLines VipolRecN1::*lines;
 };
 constexpr TPeriodChild kPeriodChildren[] = {
-    {"curmonth", &VipolRecN1::curmonth},       {"Obcurmonth", &VipolRecN1::Obcurmonth},
-    {"predYear", &VipolRecN1::predYear},       {"predmonth", &VipolRecN1::predmonth},
-    {"fullYear", &VipolRecN1::fullYear},       {"FullMonth", &VipolRecN1::FullMonth},
-    {"Obpredyear", &VipolRecN1::Obpredyear},   {"Obpredmonth", &VipolRecN1::Obpredmonth},
-    {"ObfullYear", &VipolRecN1::ObfullYear},   {"ObFullMonth", &VipolRecN1::ObFullMonth},
+    {"curmonth", &VipolRecN1::curmonth},     {"Obcurmonth", &VipolRecN1::Obcurmonth},
+    {"predYear", &VipolRecN1::predYear},     {"predmonth", &VipolRecN1::predmonth},
+    {"fullYear", &VipolRecN1::fullYear},     {"FullMonth", &VipolRecN1::FullMonth},
+    {"Obpredyear", &VipolRecN1::Obpredyear}, {"Obpredmonth", &VipolRecN1::Obpredmonth},
+    {"ObfullYear", &VipolRecN1::ObfullYear}, {"ObFullMonth", &VipolRecN1::ObFullMonth},
 };
 
 }  // namespace
 
 int Forma3LineDigits(int line, int vatDigits, int workDigits) {
   switch (line) {
-    case 4: case 5: case 10: case 11: case 13: case 14: case 31: case 32:
+    case 4:
+    case 5:
+    case 10:
+    case 11:
+    case 13:
+    case 14:
+    case 31:
+    case 32:
       return vatDigits;
-    case 6: case 7: case 8:
+    case 6:
+    case 7:
+    case 8:
       return 4;
     default:
       return workDigits;
@@ -293,8 +309,8 @@ void VipolRecN1::WriteToStream(TStream& stream) const {
   StrToStream(p, GUID);
   p.WriteValue<std::int32_t>(Calculated ? 1 : 0);
   WriteLines(p, curmonth, 0, kBlock1Lines);
-  for (double v : {AvansValue, KOplateWithAvansW, PokazNDS20, KOplateNDSC, KOplateNDSM, KOplateNDSY, KOplateNDSPM,
-                   KOplateNDSPY})
+  for (double v : {AvansValue, KOplateWithAvansW, PokazNDS20, KOplateNDSC, KOplateNDSM, KOplateNDSY,
+                   KOplateNDSPM, KOplateNDSPY})
     p.WriteValue<double>(v);
   StrToStream(p, AvansName);
   StrToStream(p, NameValutu);
@@ -330,11 +346,20 @@ void VipolRecN1::ReadFromStream(TStream& stream) {
     for (std::int16_t tag; (tag = ReadTaggedBlock(stream, b)) != kTaggedEndMark;) {
       TBlockFields f(b);
       switch (tag) {
-        case 1: ReadBlock1(f, *this); break;
-        case 2: ReadBlock2(f, *this); break;
-        case 3: ReadBlock3(f, *this); break;
-        case 4: f.Int(RounderNDS); break;
-        default: break;  // blocks of later versions
+        case 1:
+          ReadBlock1(f, *this);
+          break;
+        case 2:
+          ReadBlock2(f, *this);
+          break;
+        case 3:
+          ReadBlock3(f, *this);
+          break;
+        case 4:
+          f.Int(RounderNDS);
+          break;
+        default:
+          break;  // blocks of later versions
       }
     }
   } catch (const EReadError&) {
@@ -399,8 +424,10 @@ void VipolRecN1::LoadFromXmlText(std::string_view text) {
   DataOplatu = Forma3ReadDate(manus.attribute("DataOplatu").value());
   if (DataOplatu < kForma3EarliestDate) DataOplatu = kMinDate;
   flOplacheno = IsOne(manus, "flOplacheno");
-  const std::pair<const char*, TLines*> children[] = {
-      {"predYear", &predYear}, {"predmonth", &predmonth}, {"Obpredyear", &Obpredyear}, {"Obpredmonth", &Obpredmonth}};
+  const std::pair<const char*, TLines*> children[] = {{"predYear", &predYear},
+                                                      {"predmonth", &predmonth},
+                                                      {"Obpredyear", &Obpredyear},
+                                                      {"Obpredmonth", &Obpredmonth}};
   for (const auto& [name, lines] : children) {
     const pugi::xml_node child = manus.child(name);
     if (child) ReadXmlLines(child, "CRM", *lines);
@@ -409,7 +436,8 @@ void VipolRecN1::LoadFromXmlText(std::string_view text) {
 
 void VipolRecN1::SaveToXmlElement(pugi::xml_node element) const {
   WriteScalars(element, *this);
-  for (const TPeriodChild& c : kPeriodChildren) WriteXmlLines(element.append_child(c.name), "CRM", this->*c.lines);
+  for (const TPeriodChild& c : kPeriodChildren)
+    WriteXmlLines(element.append_child(c.name), "CRM", this->*c.lines);
 }
 
 void VipolRecN1::LoadFromXmlElement(const pugi::xml_node& element) {

@@ -100,7 +100,8 @@ void DeflateBytes(std::string_view bytes, TMemoryStream& out) {
       z.avail_in = piece;
       left -= piece;
     }
-    z.avail_out = static_cast<uInt>(std::min<std::uint64_t>(bound - z.total_out, std::numeric_limits<uInt>::max()));
+    z.avail_out =
+        static_cast<uInt>(std::min<std::uint64_t>(bound - z.total_out, std::numeric_limits<uInt>::max()));
     rc = deflate(&z, left == 0 ? Z_FINISH : Z_NO_FLUSH);
     if (rc == Z_STREAM_END || (rc != Z_OK && rc != Z_BUF_ERROR)) break;
     if (rc == Z_BUF_ERROR && z.avail_out == 0) break;
@@ -112,7 +113,8 @@ void DeflateBytes(std::string_view bytes, TMemoryStream& out) {
   out.SetPosition(0);
 }
 
-void InflateBytes(std::string_view blob, TMemoryStream& out, std::string_view documentLabel, std::int64_t maxBytes) {
+void InflateBytes(std::string_view blob, TMemoryStream& out, std::string_view documentLabel,
+                  std::int64_t maxBytes) {
   out.Clear();
   if (static_cast<std::int64_t>(blob.size()) <= kEmptyCollectionBlobBytes) return;
   z_stream z{};
@@ -123,18 +125,21 @@ void InflateBytes(std::string_view blob, TMemoryStream& out, std::string_view do
   } end{z};
   // A section stream packs some 10 to 25 times; growing from a guess
   // saves most of the copies.
-  out.Reserve(static_cast<std::size_t>(std::min<std::int64_t>(maxBytes, static_cast<std::int64_t>(blob.size()) * 16)));
+  out.Reserve(static_cast<std::size_t>(
+      std::min<std::int64_t>(maxBytes, static_cast<std::int64_t>(blob.size()) * 16)));
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(blob.data()));
   std::size_t inLeft = blob.size();
   std::int64_t produced = 0;
   for (;;) {
     if (z.avail_in == 0 && inLeft > 0) {
-      const uInt piece = static_cast<uInt>(std::min<std::size_t>(inLeft, std::numeric_limits<uInt>::max() / 2));
+      const uInt piece =
+          static_cast<uInt>(std::min<std::size_t>(inLeft, std::numeric_limits<uInt>::max() / 2));
       z.avail_in = piece;
       inLeft -= piece;
     }
     // One byte past the cap is room enough to see the cap exceeded.
-    const std::int64_t room = std::min<std::int64_t>(static_cast<std::int64_t>(kInflateChunk), maxBytes - produced + 1);
+    const std::int64_t room =
+        std::min<std::int64_t>(static_cast<std::int64_t>(kInflateChunk), maxBytes - produced + 1);
     out.SetSize(produced + room);
     z.next_out = out.Memory() + produced;
     z.avail_out = static_cast<uInt>(room);
@@ -144,8 +149,8 @@ void InflateBytes(std::string_view blob, TMemoryStream& out, std::string_view do
     if (produced > maxBytes) {
       out.SetSize(maxBytes);
       out.SetPosition(0);
-      ThrowBlobError(documentLabel, T("распакованные данные больше") + " " + std::to_string(maxBytes) + " " +
-                                        T("байт"));
+      ThrowBlobError(documentLabel,
+                     T("распакованные данные больше") + " " + std::to_string(maxBytes) + " " + T("байт"));
     }
     if (rc == Z_STREAM_END) break;
     if (rc == Z_OK) continue;
@@ -153,7 +158,8 @@ void InflateBytes(std::string_view blob, TMemoryStream& out, std::string_view do
     if (rc == Z_BUF_ERROR && z.avail_in == 0 && inLeft == 0) {
       ThrowBlobError(documentLabel, T("сжатые данные обрываются"));
     }
-    std::string detail = produced == 0 && !HasZlibHeader(blob) ? T("данные не сжаты zlib") : T("сжатые данные повреждены");
+    std::string detail =
+        produced == 0 && !HasZlibHeader(blob) ? T("данные не сжаты zlib") : T("сжатые данные повреждены");
     if (z.msg != nullptr) detail += std::string(" (") + z.msg + ")";
     ThrowBlobError(documentLabel, detail);
   }

@@ -12,7 +12,8 @@ namespace orven {
 
 // ---- worker -------------------------------------------------------------------
 
-TThreadLoadCollectionRasc::TThreadLoadCollectionRasc(std::function<void()> onEnd) : onEnd_(std::move(onEnd)) {}
+TThreadLoadCollectionRasc::TThreadLoadCollectionRasc(std::function<void()> onEnd)
+    : onEnd_(std::move(onEnd)) {}
 
 TThreadLoadCollectionRasc::~TThreadLoadCollectionRasc() { WaitFor(); }
 
@@ -46,7 +47,8 @@ void TThreadLoadCollectionRasc::Execute() {
 // ---- pool -----------------------------------------------------------------------
 
 TKvCollectionThread::TKvCollectionThread(int threadCount) {
-  workers_.resize(static_cast<std::size_t>(std::clamp(threadCount, kMinCollectionThreads, kMaxCollectionThreads)));
+  workers_.resize(
+      static_cast<std::size_t>(std::clamp(threadCount, kMinCollectionThreads, kMaxCollectionThreads)));
 }
 
 TKvCollectionThread::~TKvCollectionThread() {
@@ -74,8 +76,8 @@ std::unique_ptr<TThreadLoadCollectionRasc> TKvCollectionThread::NewWorker() {
   return std::make_unique<TThreadLoadCollectionRasc>([this] { WorkerEnded(); });
 }
 
-std::vector<TCollectionLoadFailure> TKvCollectionThread::Run(const std::vector<TKvDocument*>& documents, bool reload,
-                                                             const std::function<void()>& step) {
+std::vector<TCollectionLoadFailure> TKvCollectionThread::Run(const std::vector<TKvDocument*>& documents,
+                                                             bool reload, const std::function<void()>& step) {
   std::vector<TCollectionLoadFailure> failures;
   // Failures are gathered as workers are freed and sorted back into list
   // order at the end.
@@ -129,7 +131,8 @@ std::vector<TCollectionLoadFailure> TKvCollectionThread::Run(const std::vector<T
   for (std::size_t p = 0; p < workers_.size(); ++p) collect(p);
   for (auto& w : workers_) w.reset();
 
-  std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(found.begin(), found.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   failures.reserve(found.size());
   for (auto& f : found) failures.push_back(std::move(f.second));
   return failures;

@@ -26,6 +26,8 @@ void RefreshCostLineTable(TKvDocument& doc, const TCurParam* params) {
   DocumentCalcHook().RefreshCostLineTable(doc, params);
 }
 
-void RecalcUserTotals(TKvDocument& doc, const TCurParam& params) { DocumentCalcHook().RecalcUserTotals(doc, params); }
+void RecalcUserTotals(TKvDocument& doc, const TCurParam& params) {
+  DocumentCalcHook().RecalcUserTotals(doc, params);
+}
 
 }  // namespace orven

@@ -80,8 +80,8 @@ std::string Compose(int kind, const TProjectOptions* options, const std::string&
       return ProjectTitle(p);
     case kDocContractPrice:
       if (!p.OpenData) {
-        s = T(p.ContractKind) + (style == TStyle::Print ? " №" : " № ") + p.ContractNumber + " " + T("от") + " " +
-            DatePart(p.ContractDate, trailing);
+        s = T(p.ContractKind) + (style == TStyle::Print ? " №" : " № ") + p.ContractNumber + " " + T("от") +
+            " " + DatePart(p.ContractDate, trailing);
       }
       if (style != TStyle::General && !p.ContractPriceNumber.empty()) s += "\nДЦ № " + p.ContractPriceNumber;
       return s;
@@ -110,8 +110,8 @@ std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 std::string QuotedDayDate(double date, bool ukrainian, const char* tail) {
   DateTimeParts parts;
   if (!std::isfinite(date) || !TryDecodeDateTime(date, parts)) return {};
-  return "\"" + TwoDigits(parts.day) + "\" " + MonthGenitive(parts.month, ukrainian) + std::to_string(parts.year) +
-         tail;
+  return "\"" + TwoDigits(parts.day) + "\" " + MonthGenitive(parts.month, ukrainian) +
+         std::to_string(parts.year) + tail;
 }
 
 }  // namespace
@@ -167,7 +167,8 @@ std::string ContractCaptionOf(int kind, const TProjectOptions* options, const st
                            : "  за " + MonthYearText(p.ActDate, true));
       }
       return "Акт № " + p.ActNumber + " приёмки выполненных строительных работ " +
-             (p.OpenData ? std::string(" за ____________________________") : " за " + MonthYearText(p.ActDate, false));
+             (p.OpenData ? std::string(" за ____________________________")
+                         : " за " + MonthYearText(p.ActDate, false));
     default:
       return fallbackNumber;
   }
@@ -184,8 +185,12 @@ std::string NumberAndNameOf(int kind, const TProjectOptions* options, const std:
 }
 
 std::string GetTitle(const TKvDocument& d) { return TitleOf(d.Kind, d.ProjectOptions, d.GetNumber()); }
-std::string GetTreeTitle(const TKvDocument& d) { return TreeTitleOf(d.Kind, d.ProjectOptions, d.GetNumber()); }
-std::string GetPrintTitle(const TKvDocument& d) { return PrintTitleOf(d.Kind, d.ProjectOptions, d.GetNumber()); }
+std::string GetTreeTitle(const TKvDocument& d) {
+  return TreeTitleOf(d.Kind, d.ProjectOptions, d.GetNumber());
+}
+std::string GetPrintTitle(const TKvDocument& d) {
+  return PrintTitleOf(d.Kind, d.ProjectOptions, d.GetNumber());
+}
 std::string GetContractCaption(const TKvDocument& d) {
   return ContractCaptionOf(d.Kind, d.ProjectOptions, d.GetNumber());
 }

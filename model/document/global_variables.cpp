@@ -55,7 +55,8 @@ void TGlobalVar::Clear() {
 
 std::string TGlobalVar::KeyOf(std::string_view name) {
   std::string key = TrimBytes(Cp1251Upper(Utf8ToCp1251(name)));
-  if (static_cast<int>(key.size()) < kKeyWidth) key.insert(0, static_cast<std::size_t>(kKeyWidth) - key.size(), '0');
+  if (static_cast<int>(key.size()) < kKeyWidth)
+    key.insert(0, static_cast<std::size_t>(kKeyWidth) - key.size(), '0');
   return key;
 }
 
@@ -146,9 +147,10 @@ std::int32_t TGlobalVarCollect::IndexOf(std::string_view name) const {
   return -(lo + 1);
 }
 
-TGlobalVar& TGlobalVarCollect::SetVariable(std::string_view name, std::string_view number, std::string_view formula,
-                                           double value, std::string_view sourceId, std::string_view unit,
-                                           std::string_view objectName, std::string_view code) {
+TGlobalVar& TGlobalVarCollect::SetVariable(std::string_view name, std::string_view number,
+                                           std::string_view formula, double value, std::string_view sourceId,
+                                           std::string_view unit, std::string_view objectName,
+                                           std::string_view code) {
   std::int32_t index = IndexOf(name);
   if (index < 0) {
     auto v = std::make_unique<TGlobalVar>();
@@ -182,8 +184,8 @@ void Gather(TGlobalVarCollect& target, const TCollectionRasc& section, int depth
       const TKvRascenka& r = **item;
       if (r.VarName.empty()) continue;
       const std::string& code = r.DisplayCode.empty() ? r.Obosnov : r.DisplayCode;
-      target.SetVariable(r.VarName, std::to_string(r.Num), r.VolumeT, r.VolumeUser, r.FGUIDRASC, r.Size, r.Name,
-                         code);
+      target.SetVariable(r.VarName, std::to_string(r.Num), r.VolumeT, r.VolumeUser, r.FGUIDRASC, r.Size,
+                         r.Name, code);
     } else if (const auto* nested = std::get_if<std::unique_ptr<TCollectionRasc>>(&entry)) {
       const TCollectionRasc& s = **nested;
       const std::string name = SectionVariableNameHook() ? SectionVariableNameHook()(s) : std::string();
@@ -281,7 +283,8 @@ void StoreGlobalVariables(TOptions& options, const TGlobalVarCollect& variables)
   TMemoryStream s;
   variables.SaveToStream(s);
   options.GlobalVariables.Present = true;
-  options.GlobalVariables.Payload.assign(reinterpret_cast<const char*>(s.Memory()), static_cast<std::size_t>(s.Size()));
+  options.GlobalVariables.Payload.assign(reinterpret_cast<const char*>(s.Memory()),
+                                         static_cast<std::size_t>(s.Size()));
 }
 
 }  // namespace orven

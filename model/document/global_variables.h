@@ -10,11 +10,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <pugixml.hpp>
 
 #include "core/expr/parametr.h"
 #include "core/stream/stream.h"
@@ -81,9 +80,9 @@ class TGlobalVarCollect {
   // Finds or creates the variable (name upper-cased) and sets its data; an
   // empty formula becomes the value written "#0.0########". The value goes
   // to the variable table too. Returns the variable.
-  TGlobalVar& SetVariable(std::string_view name, std::string_view number, std::string_view formula, double value,
-                          std::string_view sourceId, std::string_view unit, std::string_view objectName,
-                          std::string_view code);
+  TGlobalVar& SetVariable(std::string_view name, std::string_view number, std::string_view formula,
+                          double value, std::string_view sourceId, std::string_view unit,
+                          std::string_view objectName, std::string_view code);
 
   // Clears, gathers the variables of a local estimate's collection (sections
   // and rate items in element order, nested sections depth first; a later

@@ -400,8 +400,8 @@ bool IsProjectLevelKind(int kind) { return kind >= 1 && kind <= 3; }
 
 std::string TOptions::GetInfoHtml(const TDocumentInfoContext& c) const {
   if (c.Deleted) {
-    return "<p><FONT STYLE=\"font: 10pt ;  color: #0000FF; text-align: left;\">" + T("Документ удалён из проекта") +
-           "</font></p>";
+    return "<p><FONT STYLE=\"font: 10pt ;  color: #0000FF; text-align: left;\">" +
+           T("Документ удалён из проекта") + "</font></p>";
   }
   const bool ua = c.DocumentUkrainian;
   std::string rows;
@@ -414,7 +414,8 @@ std::string TOptions::GetInfoHtml(const TDocumentInfoContext& c) const {
     const char* label = nullptr;
     if (c.Kind == 8 || c.Kind == 9) label = "Расчётный измеритель единичной стоимости";
     if (c.Kind >= 10 && c.Kind <= 14) label = "Показатель единичной стоимости";
-    if (label != nullptr) rows += InfoRow(T(label), FormatFloatLocale("#,##0.###", IzmEdVol) + " " + IzmEdSize);
+    if (label != nullptr)
+      rows += InfoRow(T(label), FormatFloatLocale("#,##0.###", IzmEdVol) + " " + IzmEdSize);
   }
   if (RiskShares) {
     rows += InfoRow(T("Отнести на риски"), T("Строительные работы") + " - " +
@@ -423,7 +424,8 @@ std::string TOptions::GetInfoHtml(const TDocumentInfoContext& c) const {
                                                FormatFloatLocale("#,##0.##", RiskShareEquipment) + "%");
   }
   if (!Obosnov.empty()) rows += InfoRow(T("Основание : (чертежи №№)"), Obosnov);
-  if (IsProjectLevelKind(c.Kind)) rows += InfoRow(T("Показатели для расчёта заработной платы"), c.WageIndicators);
+  if (IsProjectLevelKind(c.Kind))
+    rows += InfoRow(T("Показатели для расчёта заработной платы"), c.WageIndicators);
 
   const std::string notSet = ua ? "не визначено" : "не определён";
   const std::string setCaption = ua ? "&lt;Встановити&gt;" : "&lt;Установить&gt;";
@@ -431,7 +433,8 @@ std::string TOptions::GetInfoHtml(const TDocumentInfoContext& c) const {
     if ((i == kInfoRateAdmin || i == kInfoRatePrib) && c.PricingMethod == 2) continue;
     const int mode = c.RateModes[static_cast<std::size_t>(i)];
     const std::string label = T(kInfoRateLabels[i]);
-    const bool bySwitch = (i == kInfoRateZima && c.WinterBySwitch) || (i == kInfoRateLeto && c.SummerBySwitch);
+    const bool bySwitch =
+        (i == kInfoRateZima && c.WinterBySwitch) || (i == kInfoRateLeto && c.SummerBySwitch);
     if (bySwitch) {
       if (mode != 2) continue;
       const auto f = [](double v) { return FormatFloatLocale("#,##0.0####", v); };
@@ -439,9 +442,11 @@ std::string TOptions::GetInfoHtml(const TDocumentInfoContext& c) const {
                                              : " (K53=" + f(c.K53) + "; K54=" + f(c.K54) + "%)";
       if (c.Editable && IsProjectLevelKind(c.Kind)) {
         const std::string code = i == kInfoRateZima ? "V3" : "V4";
-        value += "&nbsp;&nbsp;" + InfoLink("#0000FF", code, ua ? "&lt;Редагувати&gt;" : "&lt;Редактировать&gt;") +
+        value += "&nbsp;&nbsp;" +
+                 InfoLink("#0000FF", code, ua ? "&lt;Редагувати&gt;" : "&lt;Редактировать&gt;") +
                  "&nbsp;&nbsp;" +
-                 InfoLink("#FF0000", code + "1", "&lt;" + (ua ? std::string("Відмінити") : T("Отменить")) + "&gt;");
+                 InfoLink("#FF0000", code + "1",
+                          "&lt;" + (ua ? std::string("Відмінити") : T("Отменить")) + "&gt;");
       }
       rows += InfoRow(label, value);
       continue;
@@ -455,7 +460,8 @@ std::string TOptions::GetInfoHtml(const TDocumentInfoContext& c) const {
     }
   }
 
-  return "<p><table border=\"1\" width=\"99%\" cellspacing=\"0\" cellpadding=\"6pt\" style=\"border-collapse : "
+  return "<p><table border=\"1\" width=\"99%\" cellspacing=\"0\" cellpadding=\"6pt\" style=\"border-collapse "
+         ": "
          "collapse\"><caption align=top><FONT STYLE=\"font: 10pt ;  color: #0000FF; text-align: left;\">" +
          T("Информация о документе") + "</font></caption>" + rows + "</table></p>";
 }

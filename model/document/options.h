@@ -64,18 +64,18 @@ enum TInfoRate { kInfoRateVrem, kInfoRateZima, kInfoRateLeto, kInfoRateAdmin, kI
 // project options and the rate tables; the caller (the project window)
 // gathers it.
 struct TDocumentInfoContext {
-  bool Deleted = false;          // change state "deleted"
-  int Kind = 0;                  // document kind
-  std::string Title;             // the document's title
-  std::string Name;              // number and name without the building name
+  bool Deleted = false;  // change state "deleted"
+  int Kind = 0;          // document kind
+  std::string Title;     // the document's title
+  std::string Name;      // number and name without the building name
   bool ShowChapter = false;
-  std::string ChapterText;       // the chapter's text of the summary-estimate kind
+  std::string ChapterText;  // the chapter's text of the summary-estimate kind
   bool Editable = false;
-  std::string WageIndicators;    // shown for kinds 1 to 3
+  std::string WageIndicators;      // shown for kinds 1 to 3
   bool DocumentUkrainian = false;  // the project's document language
   int PricingMethod = 0;
-  bool WinterBySwitch = false;   // the project computes the winter rise itself
-  bool SummerBySwitch = false;   // the same for the summer rise
+  bool WinterBySwitch = false;  // the project computes the winter rise itself
+  bool SummerBySwitch = false;  // the same for the summer rise
   // Per rate: the additional-cost mode (0 off or missing, 1 rate from another
   // source, 2 the document's individual table) and, for mode 2, the table's
   // rate line.
@@ -178,10 +178,10 @@ class TOptions {
   _TclShowAttrib ShowAttrib;
   TItogoUserInputPred PreviousPeriod;  // user-entered totals of earlier periods
 
-  TKeptBlock Signers;          // block 2
-  TKeptBlock DefectNames;      // block 4
-  UTListOfComments Comments;   // block 6
-  TKeptBlock GlobalVariables;  // block 7
+  TKeptBlock Signers;                        // block 2
+  TKeptBlock DefectNames;                    // block 4
+  UTListOfComments Comments;                 // block 6
+  TKeptBlock GlobalVariables;                // block 7
   std::vector<TItemAdaRazdel> WorkSections;  // block 12
 };
 

@@ -1,9 +1,8 @@
 #include "model/document/project_json.h"
 
 #include <cstdint>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "core/ids/new_id.h"
 #include "model/document/collection_store.h"

@@ -14,7 +14,6 @@
 //    "sections": [{"name": "...", "items": [...], "sections": [...]}]}
 
 #include <memory>
-
 #include <nlohmann/json_fwd.hpp>
 
 namespace orven {

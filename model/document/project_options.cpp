@@ -34,8 +34,8 @@ void PutBool100(TStream& s, bool v) { PutInt(s, v ? 100 : 0); }
 // ---- reading -------------------------------------------------------------------
 
 std::string BlockError(std::int16_t tag, const std::string& what) {
-  return std::string(EReadError().what()) + ": " + T("параметры проекта, блок") + " " + std::to_string(tag) + ": " +
-         what;
+  return std::string(EReadError().what()) + ": " + T("параметры проекта, блок") + " " + std::to_string(tag) +
+         ": " + what;
 }
 
 // Reads the fields of one block in order. Older programs wrote shorter
@@ -78,7 +78,8 @@ class TFieldReader {
     const std::uint16_t length = s_.ReadValue<std::uint16_t>();
     if (length > s_.Remaining()) {
       throw EReadError(BlockError(tag_, T("текст длиной") + " " + std::to_string(length) + " " +
-                                            T("больше оставшихся байт") + " " + std::to_string(s_.Remaining())));
+                                            T("больше оставшихся байт") + " " +
+                                            std::to_string(s_.Remaining())));
     }
     s_.SetPosition(at);
     StrFromStream(s_, v);
@@ -137,8 +138,9 @@ bool HasRoundedTotalsItem(const DopZatratList& list, std::int32_t minKind) {
   return false;
 }
 
-const std::array<const char*, 12> kMonthGenitiveRu = {"января", "февраля", "марта",    "апреля",  "мая",    "июня",
-                                                      "июля",   "августа", "сентября", "октября", "ноября", "декабря"};
+const std::array<const char*, 12> kMonthGenitiveRu = {"января",   "февраля", "марта",  "апреля",
+                                                      "мая",      "июня",    "июля",   "августа",
+                                                      "сентября", "октября", "ноября", "декабря"};
 // The long date of the document language: "16 грудня 2026 р." or
 // "16 декабря 2026 г.".
 std::string LongDateText(TDateTime value, int language) {
@@ -146,8 +148,8 @@ std::string LongDateText(TDateTime value, int language) {
   if (!TryDecodeDateTime(value, p)) return {};
   const bool ua = language == 1;
   const auto& months = ua ? kMonthGenitiveUa : kMonthGenitiveRu;
-  return std::to_string(p.day) + " " + months[static_cast<std::size_t>(p.month - 1)] + " " + std::to_string(p.year) +
-         (ua ? " р." : " г.");
+  return std::to_string(p.day) + " " + months[static_cast<std::size_t>(p.month - 1)] + " " +
+         std::to_string(p.year) + (ua ? " р." : " г.");
 }
 
 // Resource codes of the energy prices looked up in the base.
@@ -155,20 +157,25 @@ constexpr std::array<const char*, 13> kMachineEnergyCodes = {
     "С1999-9003", "С1999-9004", "С1999-9001", "С1999-9010", "С1999-9005", "С1999-9006", "С1999-9007",
     "С1999-9008", "С1999-9009", "С1999-9013", "С1999-9012", "С1999-9011", "С1999-9014"};
 constexpr std::array<const char*, 3> kMachineEnergyCodes22 = {"С1999-9022", "С1999-9025", "С1999-9023"};
-constexpr std::array<const char*, 8> kEnergyCarrierCodes = {"С1999-9020", "С1999-9021", "С1999-9013", "С1999-9012",
-                                                            "С1999-9022", "С1999-9023", "С1999-9024", "С1999-9025"};
+constexpr std::array<const char*, 8> kEnergyCarrierCodes = {"С1999-9020", "С1999-9021", "С1999-9013",
+                                                            "С1999-9012", "С1999-9022", "С1999-9023",
+                                                            "С1999-9024", "С1999-9025"};
 
 // Text order of block 6, as indices of the record's texts.
 constexpr std::array<int, 8> kIndexTextOrder = {0, 1, 2, 4, 6, 3, 5, 7};
 
 }  // namespace
 
-TProjectBaseServices& ProjectBaseServices() { return g_baseServices ? *g_baseServices : DefaultBaseServices(); }
+TProjectBaseServices& ProjectBaseServices() {
+  return g_baseServices ? *g_baseServices : DefaultBaseServices();
+}
 void SetProjectBaseServices(TProjectBaseServices* services) { g_baseServices = services; }
 
 // ---- the guideline query ----------------------------------------------------------
 
-bool TGuidelineOptionQuery::operator()() const { return owner_->PricingMethod == 1 && owner_->GuidelineOption; }
+bool TGuidelineOptionQuery::operator()() const {
+  return owner_->PricingMethod == 1 && owner_->GuidelineOption;
+}
 
 TGuidelineOptionQuery& TGuidelineOptionQuery::operator=(bool on) {
   owner_->GuidelineOption = on;
@@ -291,12 +298,40 @@ void TProjectOptions::ResetDefaults() {
   CatalogChoices.fill(TPriceCatalogChoice{});
   MainContractDate = kEarliestDate;
 
-  for (std::string* text :
-       {&ActInvestor, &ActInvestor_OKPO, &ActZakazchik_OKPO, &ActVidOperacii, &NumZakaz, &NameUtv, &DocUtv,
-        &ReservedText, &Customer, &Podriadchik, &NaStroitelistvo, &VGody, &Genpodr, &ActOrdinalText, &Chego,
-        &ApprovalDateText, &NameBuilding, &BuildingAddress, &DKUD, &EDRPOU, &ActPodObject, &ActEtap, &DateUtvS,
-        &ActSmetnStoimost, &PrintedFormsText, &DesignerEDRPOU, &Designer, &SummaryObjectName, &NameUtvId,
-        &UserPeriodPred, &MainContractNumber, &ContractKindCode, &ActNomer, &BuildingCode}) {
+  for (std::string* text : {&ActInvestor,
+                            &ActInvestor_OKPO,
+                            &ActZakazchik_OKPO,
+                            &ActVidOperacii,
+                            &NumZakaz,
+                            &NameUtv,
+                            &DocUtv,
+                            &ReservedText,
+                            &Customer,
+                            &Podriadchik,
+                            &NaStroitelistvo,
+                            &VGody,
+                            &Genpodr,
+                            &ActOrdinalText,
+                            &Chego,
+                            &ApprovalDateText,
+                            &NameBuilding,
+                            &BuildingAddress,
+                            &DKUD,
+                            &EDRPOU,
+                            &ActPodObject,
+                            &ActEtap,
+                            &DateUtvS,
+                            &ActSmetnStoimost,
+                            &PrintedFormsText,
+                            &DesignerEDRPOU,
+                            &Designer,
+                            &SummaryObjectName,
+                            &NameUtvId,
+                            &UserPeriodPred,
+                            &MainContractNumber,
+                            &ContractKindCode,
+                            &ActNomer,
+                            &BuildingCode}) {
     text->clear();
   }
   InvertedSwitchInts.fill(0);
@@ -440,10 +475,12 @@ void TProjectOptions::ResetDefaults() {
       double price = 0;
       if (base.FindResourcePrice(energyRegion, code, price)) slot = price;
     };
-    for (std::size_t i = 0; i < kMachineEnergyCodes.size(); ++i) look(kMachineEnergyCodes[i], MachineEnergyPrices[i]);
+    for (std::size_t i = 0; i < kMachineEnergyCodes.size(); ++i)
+      look(kMachineEnergyCodes[i], MachineEnergyPrices[i]);
     for (std::size_t i = 0; i < kMachineEnergyCodes22.size(); ++i)
       look(kMachineEnergyCodes22[i], MachineEnergyPrices[21 + i]);
-    for (std::size_t i = 0; i < kEnergyCarrierCodes.size(); ++i) look(kEnergyCarrierCodes[i], EnergyPrices[i]);
+    for (std::size_t i = 0; i < kEnergyCarrierCodes.size(); ++i)
+      look(kEnergyCarrierCodes[i], EnergyPrices[i]);
     EnergyPrices[0] = RoundToDecimals(4, MachineEnergyPrices[0] * FKBenzinLitrToKG);
     EnergyPrices[1] = RoundToDecimals(4, MachineEnergyPrices[1] * FKDiselLitrToKG);
     MachineEnergyPrices2 = MachineEnergyPrices;
@@ -476,23 +513,47 @@ void TProjectOptions::SaveToStream(TStream& stream) const {
 
   // Block 1.
   PutInt(p, FormatVersion);
-  for (const std::string* text :
-       {&ActInvestor, &ActInvestor_OKPO, &ActZakazchik_OKPO, &ActVidOperacii, &NumZakaz, &NameUtv, &DocUtv,
-        &ReservedText, &Customer, &Podriadchik, &NaStroitelistvo, &VGody, &Contract, &Genpodr, &ActOrdinalText,
-        &Chego, &ApprovalDateText, &PricePoSostNa, &NameBuilding, &BuildingAddress, &DKUD, &EDRPOU, &ActPodObject,
-        &ActEtap, &DateUtvS, &Currency, &ActSmetnStoimost}) {
+  for (const std::string* text : {&ActInvestor,    &ActInvestor_OKPO, &ActZakazchik_OKPO,
+                                  &ActVidOperacii, &NumZakaz,         &NameUtv,
+                                  &DocUtv,         &ReservedText,     &Customer,
+                                  &Podriadchik,    &NaStroitelistvo,  &VGody,
+                                  &Contract,       &Genpodr,          &ActOrdinalText,
+                                  &Chego,          &ApprovalDateText, &PricePoSostNa,
+                                  &NameBuilding,   &BuildingAddress,  &DKUD,
+                                  &EDRPOU,         &ActPodObject,     &ActEtap,
+                                  &DateUtvS,       &Currency,         &ActSmetnStoimost}) {
     StrToStream(p, *text);
   }
   StrToStream(p, "");  // the printed-forms setting lives in the projects database
-  for (std::int32_t v :
-       {PriceVariant, InvertedSwitchInts[0], InvertedSwitchInts[1], InvertedSwitchInts[2], ModeByte, TipZatratSv,
-        Block1Int6, RounderVartistVsego, TipSvodChN, ParamInvertedInt, ParamInt, AutoNumbering, ActNdsMode,
-        Block1Int13, Block1Int14, RounderVartistEdinica, RounderVartistVsego, RounderTrudEdinica, RounderTrudVsegoR,
-        Block1Int19, ConstructionKind, ObjectKind, Block1Int22}) {
+  for (std::int32_t v : {PriceVariant,
+                         InvertedSwitchInts[0],
+                         InvertedSwitchInts[1],
+                         InvertedSwitchInts[2],
+                         ModeByte,
+                         TipZatratSv,
+                         Block1Int6,
+                         RounderVartistVsego,
+                         TipSvodChN,
+                         ParamInvertedInt,
+                         ParamInt,
+                         AutoNumbering,
+                         ActNdsMode,
+                         Block1Int13,
+                         Block1Int14,
+                         RounderVartistEdinica,
+                         RounderVartistVsego,
+                         RounderTrudEdinica,
+                         RounderTrudVsegoR,
+                         Block1Int19,
+                         ConstructionKind,
+                         ObjectKind,
+                         Block1Int22}) {
     PutInt(p, v);
   }
-  for (double v : {ActDogovor_Ot, ActOt, ActPeriod_S, ActPeriod_Po, Distance, ZagotDef, ZagotMetDef}) PutDouble(p, v);
-  for (bool v : {IncOborud, CapitalNormsInRepair, Block1Switch3, Block1Switch4, SimplifiedTaxation}) PutBool(p, v);
+  for (double v : {ActDogovor_Ot, ActOt, ActPeriod_S, ActPeriod_Po, Distance, ZagotDef, ZagotMetDef})
+    PutDouble(p, v);
+  for (bool v : {IncOborud, CapitalNormsInRepair, Block1Switch3, Block1Switch4, SimplifiedTaxation})
+    PutBool(p, v);
   for (const auto& r : BaseRegions) r.SaveToStream(p);
   flush(1);
 
@@ -541,7 +602,8 @@ void TProjectOptions::SaveToStream(TStream& stream) const {
   ProtokolCenMt.WriteTo(p);
   PutBool(p, checkPred);
   PutBool(p, IsOkruglVol);
-  for (std::int32_t v : {FRounderTrudVsegoDopZt, RounderTrudVsegoA, RoundVolMt, RoundVolOb, RoundVolMash, TipResVed})
+  for (std::int32_t v :
+       {FRounderTrudVsegoDopZt, RounderTrudVsegoA, RoundVolMt, RoundVolOb, RoundVolMash, TipResVed})
     PutInt(p, v);
   for (bool v : {FRaschetZimnih, FRaschetLetnih, FShowIndividual, Block11Switch}) PutBool(p, v);
   StrToStream(p, UserPeriodPred);
@@ -709,23 +771,47 @@ void TProjectOptions::ReadBlock(std::int16_t tag, TMemoryStream& block, bool& ha
     case 1: {
       std::int32_t version = 0;
       r.Int(version);
-      for (std::string* text :
-           {&ActInvestor, &ActInvestor_OKPO, &ActZakazchik_OKPO, &ActVidOperacii, &NumZakaz, &NameUtv, &DocUtv,
-            &ReservedText, &Customer, &Podriadchik, &NaStroitelistvo, &VGody, &Contract, &Genpodr, &ActOrdinalText,
-            &Chego, &ApprovalDateText, &PricePoSostNa, &NameBuilding, &BuildingAddress, &DKUD, &EDRPOU,
-            &ActPodObject, &ActEtap, &DateUtvS, &Currency, &ActSmetnStoimost, &PrintedFormsText}) {
+      for (std::string* text : {&ActInvestor,     &ActInvestor_OKPO, &ActZakazchik_OKPO,
+                                &ActVidOperacii,  &NumZakaz,         &NameUtv,
+                                &DocUtv,          &ReservedText,     &Customer,
+                                &Podriadchik,     &NaStroitelistvo,  &VGody,
+                                &Contract,        &Genpodr,          &ActOrdinalText,
+                                &Chego,           &ApprovalDateText, &PricePoSostNa,
+                                &NameBuilding,    &BuildingAddress,  &DKUD,
+                                &EDRPOU,          &ActPodObject,     &ActEtap,
+                                &DateUtvS,        &Currency,         &ActSmetnStoimost,
+                                &PrintedFormsText}) {
         r.Str(*text);
       }
       std::int32_t secondTotalDigits = 0;
-      for (std::int32_t* v :
-           {&PriceVariant, &InvertedSwitchInts[0], &InvertedSwitchInts[1], &InvertedSwitchInts[2], &ModeByte,
-            &TipZatratSv, &Block1Int6, &secondTotalDigits, &TipSvodChN, &ParamInvertedInt, &ParamInt,
-            &AutoNumbering, &ActNdsMode, &Block1Int13, &Block1Int14, &RounderVartistEdinica, &RounderVartistVsego,
-            &RounderTrudEdinica, &RounderTrudVsegoR, &Block1Int19, &ConstructionKind, &ObjectKind, &Block1Int22}) {
+      for (std::int32_t* v : {&PriceVariant,
+                              &InvertedSwitchInts[0],
+                              &InvertedSwitchInts[1],
+                              &InvertedSwitchInts[2],
+                              &ModeByte,
+                              &TipZatratSv,
+                              &Block1Int6,
+                              &secondTotalDigits,
+                              &TipSvodChN,
+                              &ParamInvertedInt,
+                              &ParamInt,
+                              &AutoNumbering,
+                              &ActNdsMode,
+                              &Block1Int13,
+                              &Block1Int14,
+                              &RounderVartistEdinica,
+                              &RounderVartistVsego,
+                              &RounderTrudEdinica,
+                              &RounderTrudVsegoR,
+                              &Block1Int19,
+                              &ConstructionKind,
+                              &ObjectKind,
+                              &Block1Int22}) {
         r.Int(*v);
       }
       ModeSwitch = (ModeByte & 2) == 0;
-      for (double* v : {&ActDogovor_Ot, &ActOt, &ActPeriod_S, &ActPeriod_Po, &Distance, &ZagotDef, &ZagotMetDef})
+      for (double* v :
+           {&ActDogovor_Ot, &ActOt, &ActPeriod_S, &ActPeriod_Po, &Distance, &ZagotDef, &ZagotMetDef})
         r.Double(*v);
       for (bool* v : {&IncOborud, &CapitalNormsInRepair, &Block1Switch3, &Block1Switch4, &SimplifiedTaxation})
         r.Switch(*v);
@@ -775,8 +861,9 @@ void TProjectOptions::ReadBlock(std::int16_t tag, TMemoryStream& block, bool& ha
         r.Int(*v);
       for (bool* v : {&FRaschetZimnih, &FRaschetLetnih, &FShowIndividual, &Block11Switch}) r.Switch(*v);
       r.Str(UserPeriodPred);
-      for (double* v : {&DefaultRazriadPerevozki, &FDefProcentFSS, &FDefProcentFSS5, &FDefProcentFSSB5, &PensionLevy,
-                        &OprWageFactor, &FKBenzinLitrToKG, &FKDiselLitrToKG, &KBlock3, &KBlock1, &OprWageGrade}) {
+      for (double* v :
+           {&DefaultRazriadPerevozki, &FDefProcentFSS, &FDefProcentFSS5, &FDefProcentFSSB5, &PensionLevy,
+            &OprWageFactor, &FKBenzinLitrToKG, &FKDiselLitrToKG, &KBlock3, &KBlock1, &OprWageGrade}) {
         r.Double(*v);
       }
       FDefProcentFSSGr = FDefProcentFSS;
@@ -984,12 +1071,18 @@ void TProjectOptions::AfterLoad(bool hadBlock21) {
 
 TSummaryKind SummaryKindOf(std::int32_t tipSvodChN) {
   switch (tipSvodChN) {
-    case 1: return TSummaryKind::Zhelezo;
-    case 2: return TSummaryKind::Auto;
-    case 3: return TSummaryKind::ZKH;
-    case 5: return TSummaryKind::MinProm;
-    case 6: return TSummaryKind::AutoSod;
-    default: return TSummaryKind::Cap;
+    case 1:
+      return TSummaryKind::Zhelezo;
+    case 2:
+      return TSummaryKind::Auto;
+    case 3:
+      return TSummaryKind::ZKH;
+    case 5:
+      return TSummaryKind::MinProm;
+    case 6:
+      return TSummaryKind::AutoSod;
+    default:
+      return TSummaryKind::Cap;
   }
 }
 

@@ -71,22 +71,46 @@ struct TPriceCatalogChoice {
 
 // Indices of the returnable-amount switches (block 11, XML node RECV).
 enum TRecvFlag : int {
-  kRecvMt, kRecvMtOpt, kRecvMtTr, kRecvMtZgh, kRecvMash, kRecvVarElectro, kRecvVarVozduh, kRecvVarOb,
-  kRecvMtVozvrat8, kRecvMtVozvratSmr, kRecvFVozvratSMRIn, kRecvFVozvratVremIn, kRecvFlagCount
+  kRecvMt,
+  kRecvMtOpt,
+  kRecvMtTr,
+  kRecvMtZgh,
+  kRecvMash,
+  kRecvVarElectro,
+  kRecvVarVozduh,
+  kRecvVarOb,
+  kRecvMtVozvrat8,
+  kRecvMtVozvratSmr,
+  kRecvFVozvratSMRIn,
+  kRecvFVozvratVremIn,
+  kRecvFlagCount
 };
 // Indices of the VAT switches (block 11, XML node FNDS).
 enum TNdsFlag : int { kNdsMt, kNdsMtOpt, kNdsMtTr, kNdsMtZgh, kNdsMash, kNdsFlagCount };
 
 // Indices of the seven calculation regions of block 11.
 enum TCalcRegion : int {
-  kSalesMT1, kSalesMT2, kSalesOb1, kSalesOb2, kSalesMS1, kSalesMS2, kSalesEN1, kCalcRegionCount
+  kSalesMT1,
+  kSalesMT2,
+  kSalesOb1,
+  kSalesOb2,
+  kSalesMS1,
+  kSalesMS2,
+  kSalesEN1,
+  kCalcRegionCount
 };
 
 // Groups of block 74 (passed on when the options are applied to another
 // document).
 enum TApplyGroup : int {
-  kApplyOverheads, kApplyPrices, kApplyPricePeriods, kApplyRounding, kApplyTaxation, kApplyOtherCosts,
-  kApplyReturnables, kApplyGroupCount
+  kApplyOverheads,
+  kApplyPrices,
+  kApplyPricePeriods,
+  kApplyRounding,
+  kApplyTaxation,
+  kApplyOtherCosts,
+  kApplyReturnables,
+  kApplyGroupCount
 };
 
 // What the reset asks of the open normative base. The default answers as a
@@ -102,7 +126,8 @@ class TProjectBaseServices {
   virtual void ResetRegionForBase(_TRegionType& /*region*/) {}
   // The price of the resource code in the region; false when the base lacks
   // the code.
-  virtual bool FindResourcePrice(const _TRegionType& /*region*/, std::string_view /*code*/, double& /*price*/) {
+  virtual bool FindResourcePrice(const _TRegionType& /*region*/, std::string_view /*code*/,
+                                 double& /*price*/) {
     return false;
   }
 };
@@ -212,34 +237,34 @@ class TProjectOptions {
 
   // ---- block 1: construction and contract particulars ----------------------
   std::int32_t FormatVersion = 1;  // written first, read and dropped
-  std::string ActInvestor;          // 1
-  std::string ActInvestor_OKPO;     // 2
-  std::string ActZakazchik_OKPO;    // 3
-  std::string ActVidOperacii;       // 4
-  std::string NumZakaz;             // 5 order number
-  std::string NameUtv;              // 6 approving organisation
-  std::string DocUtv;               // 7 approval document
-  std::string ReservedText;         // 8
-  std::string Customer;             // 9
-  std::string Podriadchik;          // 10 contractor
-  std::string NaStroitelistvo;      // 11
-  std::string VGody;                // 12 years of construction
-  std::string Contract;             // 13 contract number text
-  std::string Genpodr;              // 14 general contractor
-  std::string ActOrdinalText;       // 15
-  std::string Chego;                // 16
-  std::string ApprovalDateText;     // 17 the "Утверждён" field
-  std::string PricePoSostNa;        // 18 prices as of (text of PricesDate)
-  std::string NameBuilding;         // 19
-  std::string BuildingAddress;      // 20
-  std::string DKUD;                 // 21
-  std::string EDRPOU;               // 22 contractor's enterprise code
-  std::string ActPodObject;         // 23
-  std::string ActEtap;              // 24 stage and subject of the contract
-  std::string DateUtvS;             // 25
-  std::string Currency;             // 26
-  std::string ActSmetnStoimost;     // 27
-  std::string PrintedFormsText;     // 28 and block 3; written empty
+  std::string ActInvestor;         // 1
+  std::string ActInvestor_OKPO;    // 2
+  std::string ActZakazchik_OKPO;   // 3
+  std::string ActVidOperacii;      // 4
+  std::string NumZakaz;            // 5 order number
+  std::string NameUtv;             // 6 approving organisation
+  std::string DocUtv;              // 7 approval document
+  std::string ReservedText;        // 8
+  std::string Customer;            // 9
+  std::string Podriadchik;         // 10 contractor
+  std::string NaStroitelistvo;     // 11
+  std::string VGody;               // 12 years of construction
+  std::string Contract;            // 13 contract number text
+  std::string Genpodr;             // 14 general contractor
+  std::string ActOrdinalText;      // 15
+  std::string Chego;               // 16
+  std::string ApprovalDateText;    // 17 the "Утверждён" field
+  std::string PricePoSostNa;       // 18 prices as of (text of PricesDate)
+  std::string NameBuilding;        // 19
+  std::string BuildingAddress;     // 20
+  std::string DKUD;                // 21
+  std::string EDRPOU;              // 22 contractor's enterprise code
+  std::string ActPodObject;        // 23
+  std::string ActEtap;             // 24 stage and subject of the contract
+  std::string DateUtvS;            // 25
+  std::string Currency;            // 26
+  std::string ActSmetnStoimost;    // 27
+  std::string PrintedFormsText;    // 28 and block 3; written empty
 
   std::int32_t PriceVariant = kMinPriceVariant;
   // The three integers the calculation parameters take as inverted switches.
@@ -298,8 +323,8 @@ class TProjectOptions {
 
   // ---- blocks 6 to 10 ------------------------------------------------------------
   _TStrOfParamRaschet IndexParticulars;
-  std::string DesignerEDRPOU;  // 7
-  std::string Designer;        // 7
+  std::string DesignerEDRPOU;                                           // 7
+  std::string Designer;                                                 // 7
   std::array<TPriceCatalogChoice, kCatalogChoiceCount> CatalogChoices;  // 8, written only
   std::array<bool, 2> Block9Switches{};
   bool Block10Switch = false;
@@ -324,8 +349,8 @@ class TProjectOptions {
   double FDefProcentFSS = 22.0;
   double FDefProcentFSS5 = 0.78;
   double FDefProcentFSSB5 = 0.3739;
-  double PensionLevy = 0;       // hryvnias per man-hour
-  double OprWageFactor = 1.0;   // coefficient to the wages in the overheads
+  double PensionLevy = 0;      // hryvnias per man-hour
+  double OprWageFactor = 1.0;  // coefficient to the wages in the overheads
   double FKBenzinLitrToKG = 0.74;
   double FKDiselLitrToKG = 0.85;
   double KBlock3 = 1.0;  // coefficient to the indicator of block III
@@ -367,74 +392,74 @@ class TProjectOptions {
   double DefMashinGora26 = 1.0;
   double DefMashinGora27 = 1.0;
   double FDefProcentFSSGr = 22.0;
-  TOpaqueRun Periods;          // 13 TPeriodsBudivnuctva
-  std::int32_t TipDogovornoy = 0;  // 14
-  std::string DataAndMesto;        // 14
-  bool FRecalculateMashinaEnergy = false;  // 15
-  std::string OprCalcName;                 // 16
-  std::int32_t OprCalcId = -1;             // 16, -1 none
-  double OprCalcDate = 0;                  // 16
-  std::string SummaryObjectName;           // 18
-  TOpaqueRun Meteo;                        // 19 TListItemMeteo
-  TOpaqueRun KartaUsl;                     // 19 TKartaUsl
-  std::string PrintedFormsNote;            // 20
-  bool RND = false;                        // 21 VAT and single tax to kopecks
-  bool ElectroWithMobileStations = false;  // 22
-  std::int32_t RounderTransport = 3;       // 22
+  TOpaqueRun Periods;                           // 13 TPeriodsBudivnuctva
+  std::int32_t TipDogovornoy = 0;               // 14
+  std::string DataAndMesto;                     // 14
+  bool FRecalculateMashinaEnergy = false;       // 15
+  std::string OprCalcName;                      // 16
+  std::int32_t OprCalcId = -1;                  // 16, -1 none
+  double OprCalcDate = 0;                       // 16
+  std::string SummaryObjectName;                // 18
+  TOpaqueRun Meteo;                             // 19 TListItemMeteo
+  TOpaqueRun KartaUsl;                          // 19 TKartaUsl
+  std::string PrintedFormsNote;                 // 20
+  bool RND = false;                             // 21 VAT and single tax to kopecks
+  bool ElectroWithMobileStations = false;       // 22
+  std::int32_t RounderTransport = 3;            // 22
   std::array<bool, 3> ContractPriceSwitches{};  // 23
 
   // ---- blocks 24 to 41 ---------------------------------------------------------------
   bool LabourRoundedAsCost = false;  // 24 labour totals take the total-cost digits
   bool Block25Switch = false;
-  bool Version7Compatible = false;   // 27
-  std::int32_t StateNumber = 2;      // 29
-  TOpaqueRun ExpertSigners;          // 30 TSignPerson
-  TOpaqueRun ComparisonSigners;      // 30 TSignPerson
-  std::string SvodNumber;            // 31
-  std::string NameUtvId;             // 32
+  bool Version7Compatible = false;  // 27
+  std::int32_t StateNumber = 2;     // 29
+  TOpaqueRun ExpertSigners;         // 30 TSignPerson
+  TOpaqueRun ComparisonSigners;     // 30 TSignPerson
+  std::string SvodNumber;           // 31
+  std::string NameUtvId;            // 32
   bool Block33Switch = false;
-  std::string ActMaterialsXml;       // 34
-  std::int32_t Block35Bits = 2;      // bit 0 hides work done as of a date; bit 1 temporary disability
-  std::int32_t OptionsVersion = 0;   // 36 level of the additional-cost rules
+  std::string ActMaterialsXml;      // 34
+  std::int32_t Block35Bits = 2;     // bit 0 hides work done as of a date; bit 1 temporary disability
+  std::int32_t OptionsVersion = 0;  // 36 level of the additional-cost rules
   std::string Block37Text;
-  bool CommercialIndex = false;      // 40
-  bool CommercialSumGiven = false;   // 41
-  double CommercialSum = 0;          // 41
-  std::string CommercialSumText;     // 41
+  bool CommercialIndex = false;     // 40
+  bool CommercialSumGiven = false;  // 41
+  double CommercialSum = 0;         // 41
+  std::string CommercialSumText;    // 41
 
   // ---- blocks 50 to 88 ---------------------------------------------------------------
-  std::int32_t PricingMethod = 0;     // 50: 0, 1 or 2
+  std::int32_t PricingMethod = 0;  // 50: 0, 1 or 2
   std::int32_t Block60Int = 0;
-  std::int32_t ConsequenceClass = 0;  // 70: 1..3, 0 not set
-  bool GuidelineOption = false;       // 71 УПС
+  std::int32_t ConsequenceClass = 0;   // 70: 1..3, 0 not set
+  bool GuidelineOption = false;        // 71 УПС
   _Tcollectionregionitem RegionItems;  // 72
   std::array<bool, 2> Block73Switches{};
   std::array<bool, kApplyGroupCount> GroupApply{true, true, true, true, true, true, true};  // 74
-  bool FollowsKNU = false;             // 75
-  bool GroupApplyCoefficients = false;  // 76
-  bool GroupApplyResources = false;     // 77
+  bool FollowsKNU = false;                                                                  // 75
+  bool GroupApplyCoefficients = false;                                                      // 76
+  bool GroupApplyResources = false;                                                         // 77
   std::vector<TOpaqueRun> ResourceReplacements;  // 77 _Titemzamenares
-  std::int32_t AggregateMode = 1;      // 78: 1 classifier, 2 items, 3 sections
-  double PricesDate = 0;               // 79
-  bool CompatibleBefore20240620 = true;  // 80
-  TOpaqueRun MainResources;            // 83 uTmainResursList
-  bool SyncActRemainders = false;      // 84
-  bool OtherCostsNotFromLabour = false;  // 85
-  bool TransportFormulaOn = false;     // 86
-  bool ProcurementFormulaOn = false;   // 86
-  std::string TransportFormula;        // 86
-  std::string ProcurementFormula;      // 86
-  bool ApplyDistance = false;          // 87
-  std::array<_TRegionType, 3> UserBaseList;  // 88: materials, equipment, machines
+  std::int32_t AggregateMode = 1;                // 78: 1 classifier, 2 items, 3 sections
+  double PricesDate = 0;                         // 79
+  bool CompatibleBefore20240620 = true;          // 80
+  TOpaqueRun MainResources;                      // 83 uTmainResursList
+  bool SyncActRemainders = false;                // 84
+  bool OtherCostsNotFromLabour = false;          // 85
+  bool TransportFormulaOn = false;               // 86
+  bool ProcurementFormulaOn = false;             // 86
+  std::string TransportFormula;                  // 86
+  std::string ProcurementFormula;                // 86
+  bool ApplyDistance = false;                    // 87
+  std::array<_TRegionType, 3> UserBaseList;      // 88: materials, equipment, machines
 
   // ---- not stored -----------------------------------------------------------------
-  std::string ProjectNumber;       // number of a project (kind 1)
-  std::string ContractNumber;      // number of a contract price or act (kinds 2 and 3)
+  std::string ProjectNumber;   // number of a project (kind 1)
+  std::string ContractNumber;  // number of a contract price or act (kinds 2 and 3)
   std::string MainContractNumber;
   double MainContractDate = kEarliestDate;
-  std::string ContractKindCode;    // "ДП", "ХС", "ДС"
+  std::string ContractKindCode;  // "ДП", "ХС", "ДС"
   std::string ActNomer;
-  std::string BuildingCode;        // construction cipher
+  std::string BuildingCode;  // construction cipher
   std::string ContractPriceNumber;
   bool OpenData = false;        // act and contract dates print as blanks
   bool OpenDataActDog = false;  // the open contract date of acts

@@ -18,7 +18,8 @@ constexpr int kDefaultSignerCount = 14;
 
 std::vector<TDefaultSigner> MakeDefaultSigners() {
   std::vector<TDefaultSigner> signers;
-  for (int i = 1; i <= kDefaultSignerCount; ++i) signers.push_back(TDefaultSigner{std::to_string(i), {}, {}, {}, {}});
+  for (int i = 1; i <= kDefaultSignerCount; ++i)
+    signers.push_back(TDefaultSigner{std::to_string(i), {}, {}, {}, {}});
   return signers;
 }
 
@@ -42,10 +43,24 @@ TSignLayout BuildLayout(int group) {
     case 1:
       l = {Line(1), Line(2), Line(3)};
       break;
-    case 2: case 3: case 4: case 7: case 11: case 13: case 14: case 15: case 18: case 20: case 21: case 23: case 25:
+    case 2:
+    case 3:
+    case 4:
+    case 7:
+    case 11:
+    case 13:
+    case 14:
+    case 15:
+    case 18:
+    case 20:
+    case 21:
+    case 23:
+    case 25:
       composedChecked();
       break;
-    case 5: case 6: case 19:
+    case 5:
+    case 6:
+    case 19:
       l = {Line(2), Line(3)};
       composedChecked();
       break;
@@ -86,11 +101,12 @@ TSignLayout BuildLayout(int group) {
 
 TStartupDefaults FreshDefaults() {
   TStartupDefaults d;
-  d.Fonts = {TStartupFont{"Arial Cyr", 11}, TStartupFont{"Times New Roman Cyr", 9}, TStartupFont{"Arial Cyr", 9},
-             TStartupFont{"Arial Cyr", 8}};
+  d.Fonts = {TStartupFont{"Arial Cyr", 11}, TStartupFont{"Times New Roman Cyr", 9},
+             TStartupFont{"Arial Cyr", 9}, TStartupFont{"Arial Cyr", 8}};
   d.DefaultCalcRegion = DefaultRegion();
   d.Signers = MakeDefaultSigners();
-  for (int g = 0; g < kPrintedFormGroupCount; ++g) d.SignLayouts[static_cast<std::size_t>(g)] = BuildLayout(g);
+  for (int g = 0; g < kPrintedFormGroupCount; ++g)
+    d.SignLayouts[static_cast<std::size_t>(g)] = BuildLayout(g);
   return d;
 }
 
@@ -112,7 +128,8 @@ constexpr std::array<std::string_view, 3> kMissingBaseLinesScrambled = {
 
 std::string MissingBaseMessage(std::size_t i) {
   std::string text(kMissingBaseHeads[i]);
-  for (std::string_view line : kMissingBaseLinesScrambled) text += "\n\r" + Cp1251ToUtf8(ValidateFileNameString(line));
+  for (std::string_view line : kMissingBaseLinesScrambled)
+    text += "\n\r" + Cp1251ToUtf8(ValidateFileNameString(line));
   return text;
 }
 

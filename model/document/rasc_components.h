@@ -58,21 +58,21 @@ using TRascCompCosts = std::array<double, kRascCompCosts>;
 // One component record.
 class _TKvRascComp {
  public:
-  std::string Obosnov;          // norm code (grouping key)
+  std::string Obosnov;  // norm code (grouping key)
   std::string Name;
   std::string Size;             // unit (grouping key)
   std::string CorrectionsText;  // "#" marks line breaks
   std::string PriceText;        // "#" marks line breaks
   double Volume = 0;
-  double Volume2 = 0;  // performed volume
-  double Volume3 = 0;  // remaining volume
-  TRascCompCosts Costs{};      // totals by the nine cost components
-  TRascCompCosts UnitCosts{};  // unit costs by the same components
-  std::string Number;     // running number of the item in its estimate
-  std::string NumberSmt;  // number of the estimate
-  std::string GuidDudez;  // id of the estimate document
-  std::string GuidRasc;   // id of the rate item
-  std::string SourceId;   // UIDSRC of the estimate document
+  double Volume2 = 0;           // performed volume
+  double Volume3 = 0;           // remaining volume
+  TRascCompCosts Costs{};       // totals by the nine cost components
+  TRascCompCosts UnitCosts{};   // unit costs by the same components
+  std::string Number;           // running number of the item in its estimate
+  std::string NumberSmt;        // number of the estimate
+  std::string GuidDudez;        // id of the estimate document
+  std::string GuidRasc;         // id of the rate item
+  std::string SourceId;         // UIDSRC of the estimate document
   std::int32_t SignMarker = 0;  // 1 for a negative volume when signs are separated
   std::array<double, 3> MaterialAmounts{};
   std::uint8_t MaterialFlag = 0;

@@ -116,8 +116,8 @@ void UTListOfComments::LoadFromStore(TCommentStore& store, std::string_view docu
   }
 }
 
-void UTListOfComments::SaveToStore(TCommentStore& store, std::string_view projectId, std::string_view documentId,
-                                   std::optional<std::int32_t> positionId) {
+void UTListOfComments::SaveToStore(TCommentStore& store, std::string_view projectId,
+                                   std::string_view documentId, std::optional<std::int32_t> positionId) {
   for (auto& item : Items) {
     item.IdComment = GetNewId();
     if (positionId) item.IdPosition = *positionId;

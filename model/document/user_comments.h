@@ -64,7 +64,8 @@ class UTListOfComments {
 
   // Appends one comment; the user name is trimmed.
   UTItemOfComments& Add(std::string_view user, std::string_view commentId, std::string_view positionKey,
-                        std::string_view text, double dateTime, std::int32_t category, std::int32_t positionId);
+                        std::string_view text, double dateTime, std::int32_t category,
+                        std::int32_t positionId);
 
   // True when a comment on the position is visible to the current user: any
   // category but the personal one, or a personal comment whose author equals

@@ -19,7 +19,8 @@ bool IsMultiPeriodCode(const std::string& ibd) {
   static constexpr std::string_view kCodes = "%Z9.46%Z9.321%Z10.%Z11.%Z12.%";
   if (kCodes.find("%" + ibd + "%") != std::string_view::npos) return true;
   const std::size_t dot = ibd.find('.');
-  return dot != std::string::npos && kCodes.find("%" + ibd.substr(0, dot + 1) + "%") != std::string_view::npos;
+  return dot != std::string::npos &&
+         kCodes.find("%" + ibd.substr(0, dot + 1) + "%") != std::string_view::npos;
 }
 
 // The reduced VAT rate, in percent, that a VAT item stored without its own

@@ -3,10 +3,9 @@
 
 #include <charconv>
 #include <cstdint>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
-
-#include <pugixml.hpp>
 
 #include "core/errors.h"
 #include "core/markup/xml_document.h"
@@ -145,8 +144,8 @@ void TDopZatrat::WriteListXml(pugi::xml_node& node) const {
   flag("ustpredel", ustpredel);
   flag("MsProjectProperty", MsProjectProperty);
   node.append_attribute("Itogo").set_value(AmountsText(Itogo.data(), kSvodColumnCount).c_str());
-  node.append_attribute("ItogoGz")
-      .set_value(AmountsText(Itogo.data() + kSvodColumnCount, kDopColumnCount - kSvodColumnCount).c_str());
+  node.append_attribute("ItogoGz").set_value(
+      AmountsText(Itogo.data() + kSvodColumnCount, kDopColumnCount - kSvodColumnCount).c_str());
   text("Resa", Resa);
 }
 

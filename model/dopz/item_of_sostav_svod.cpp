@@ -78,7 +78,7 @@ std::vector<std::string> SplitCommaText(std::string_view text) {
       }
     } else {
       const std::size_t start = i;
-      while (i < n && static_cast<unsigned char>(text[i]) > 32 && text[i] != ',') ++i;
+      while (i<n&& static_cast<unsigned char>(text[i])> 32 && text[i] != ',') ++i;
       s.assign(text.substr(start, i - start));
     }
     out.push_back(std::move(s));
@@ -107,7 +107,8 @@ bool SameNameAscii(std::string_view a, std::string_view b) {
 std::optional<std::string> ValueOf(const std::vector<std::string>& entries, std::string_view name) {
   for (const std::string& e : entries) {
     const std::size_t at = e.find(kNameValueSeparator);
-    if (at != std::string::npos && SameNameAscii(std::string_view(e).substr(0, at), name)) return e.substr(at + 1);
+    if (at != std::string::npos && SameNameAscii(std::string_view(e).substr(0, at), name))
+      return e.substr(at + 1);
   }
   return std::nullopt;
 }
@@ -134,7 +135,9 @@ void TItemOfSostavSvod::AssignInfo(const TInfoOfSostavSvod& entry) {
 }
 
 std::string TItemOfSostavSvod::ToShortText() const {
-  auto pair = [](const char* name, const std::string& value) { return std::string(name) + kNameValueSeparator + value; };
+  auto pair = [](const char* name, const std::string& value) {
+    return std::string(name) + kNameValueSeparator + value;
+  };
   const std::vector<std::string> entries{
       pair("Ts", std::to_string(tSelect)),
       pair("Cs", std::to_string(CodSelect)),

@@ -1,9 +1,9 @@
 #include "model/dopz/itogo_user_input_pred.h"
 
+#include <cryptopp/base64.h>
+
 #include <cmath>
 #include <cstring>
-
-#include <cryptopp/base64.h>
 
 #include "core/markup/xml_document.h"
 #include "core/markup/xml_util.h"
@@ -78,7 +78,9 @@ void TItogoUserInputPred::Clear() {
 
 void TItogoUserInputPred::ClearResults() { Results = {}; }
 
-void TItogoUserInputPred::SetExplicit(bool on) { Flags = on ? (Flags | kExplicitBit) : (Flags & ~kExplicitBit); }
+void TItogoUserInputPred::SetExplicit(bool on) {
+  Flags = on ? (Flags | kExplicitBit) : (Flags & ~kExplicitBit);
+}
 
 void TItogoUserInputPred::SetPeriodOption(bool on) {
   Flags = on ? (Flags | kPeriodOptionBit) : (Flags & ~kPeriodOptionBit);
@@ -86,7 +88,11 @@ void TItogoUserInputPred::SetPeriodOption(bool on) {
 
 double TItogoUserInputPred::GetPrevValue(int k) {
   switch (k) {
-    case 0: case 1: case 2: case 3: case 5:
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 5:
       return Results[static_cast<std::size_t>(k)][0];
     case 4:
       SumMiningRows(Results);
@@ -102,7 +108,11 @@ double TItogoUserInputPred::GetPrevValue(int k) {
 
 void TItogoUserInputPred::SetPrevValue(int k, double value) {
   switch (k) {
-    case 0: case 1: case 2: case 3: case 5:
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 5:
       Results[static_cast<std::size_t>(k)][0] = value;
       break;
     case 4:

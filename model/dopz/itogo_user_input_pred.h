@@ -8,9 +8,8 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
-
 #include <pugixml.hpp>
+#include <string>
 
 #include "core/stream/stream.h"
 

@@ -27,7 +27,8 @@ double TParametrsDopZt::GetUserTotal() const {
 
 void TParametrsDopZt::SaveToStream(TStream& stream) const {
   TMemoryStream p;
-  for (const std::string* s : {&Justification, &Ident, &NormId, &NormPosition, &DescriptionRu}) StrToStream(p, *s);
+  for (const std::string* s : {&Justification, &Ident, &NormId, &NormPosition, &DescriptionRu})
+    StrToStream(p, *s);
   p.WriteValue<std::int32_t>(Zone);
   p.WriteValue<double>(FactorA);
   p.WriteValue<double>(FactorB);
@@ -78,7 +79,8 @@ void TParametrsDopZt::LoadFromStream(TStream& stream) {
         SwitchB = ReadBool(b);
         HozSposob = b.ReadValue<std::int32_t>();
         SwitchC = b.ReadValue<std::int32_t>();
-        for (double* v : {&NormValue, &ValueB, &Coefficient, &ValueC, &ValueD, &Val}) *v = b.ReadValue<double>();
+        for (double* v : {&NormValue, &ValueB, &Coefficient, &ValueC, &ValueD, &Val})
+          *v = b.ReadValue<double>();
         for (double& v : UserAmounts) v = b.ReadValue<double>();
         UserInputMode = b.ReadValue<std::int32_t>();
         RoundingKind = b.ReadValue<std::int32_t>();

@@ -17,7 +17,6 @@ class TParametrsDopZt {
   static constexpr int kUserAmountCount = 7;
   static constexpr int kExtraTextCount = 7;
 
-
   std::string Justification;
   std::string Ident;
   std::string NormId;
@@ -55,7 +54,9 @@ class TParametrsDopZt {
   void Clear();
 
   // Language 1 Ukrainian, anything else Russian.
-  const std::string& GetDescription(int language) const { return language == 1 ? DescriptionUa : DescriptionRu; }
+  const std::string& GetDescription(int language) const {
+    return language == 1 ? DescriptionUa : DescriptionRu;
+  }
   const std::string& GetNormName(int language) const { return language == 1 ? NormNameUa : NormNameRu; }
   // The sum of the user's amounts in input mode 1, else 0.
   double GetUserTotal() const;

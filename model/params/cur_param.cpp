@@ -15,10 +15,10 @@ const char* const kRegionNodes[7] = {"edSalesMT1", "edSalesMT2", "edSalesOb1", "
 
 // Children of CurParam that are not part of the grade collection's XML.
 bool IsOwnCurParamChild(std::string_view name) {
-  static const char* const kOwn[] = {"DEFIN",      "GRUZ",       "Prices",     "Energos",    "EnergosM",
-                                     "EnergosI",   "EnergosGM",  "edSalesMT1", "edSalesMT2", "edSalesOb1",
-                                     "edSalesOb2", "edSalesMS1", "edSalesMS2", "edSalesEN1", "Paramus1",
-                                     "PSNB"};
+  static const char* const kOwn[] = {"DEFIN",      "GRUZ",       "Prices",     "Energos",
+                                     "EnergosM",   "EnergosI",   "EnergosGM",  "edSalesMT1",
+                                     "edSalesMT2", "edSalesOb1", "edSalesOb2", "edSalesMS1",
+                                     "edSalesMS2", "edSalesEN1", "Paramus1",   "PSNB"};
   for (const char* n : kOwn) {
     if (name == n) return true;
   }
@@ -79,7 +79,8 @@ std::string StoredText(const char* root, const std::function<void(pugi::xml_node
   decl.append_attribute("version").set_value("1.0");
   decl.append_attribute("encoding").set_value("windows-1251");
   pugi::xml_node r = doc.append_child(root);
-  const std::string caption = CurParamServices().ProgramCaption ? CurParamServices().ProgramCaption() : "OrvenUA8";
+  const std::string caption =
+      CurParamServices().ProgramCaption ? CurParamServices().ProgramCaption() : "OrvenUA8";
   r.append_attribute("FROM").set_value(caption.c_str());
   fillSostav(r.append_child("SOSTAV"));
   std::ostringstream out;
@@ -90,7 +91,8 @@ std::string StoredText(const char* root, const std::function<void(pugi::xml_node
 // The SOSTAV node of a stored text; an empty node for an empty text.
 pugi::xml_node ParseStored(pugi::xml_document& doc, const std::string& text) {
   if (text.empty()) return {};
-  const pugi::xml_parse_result ok = doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+  const pugi::xml_parse_result ok =
+      doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
   if (!ok) throw EInvalid(std::string("Неверный формат XML: ") + ok.description());
   return doc.document_element().child("SOSTAV");
 }
@@ -323,7 +325,8 @@ void PriceFromMachine(TKvResursFull& r, const std::array<double, kMachineEnergyS
 void TCurParam::PrepareMaterialResource(TKvResursFull& r, void* haulage) {
   r.HasMaterial = true;
   if (r.TipR == 2) PriceFromMachine(r, Prices.EnergosM);
-  if (haulage != nullptr && CurParamServices().RecalcHaulage) CurParamServices().RecalcHaulage(haulage, Prices.Energos);
+  if (haulage != nullptr && CurParamServices().RecalcHaulage)
+    CurParamServices().RecalcHaulage(haulage, Prices.Energos);
 }
 
 bool TCurParam::PrepareMachineResource(TKvResursFull& r) {
@@ -405,9 +408,9 @@ bool TCurParam::ReadTariffXml(const pugi::xml_node& parent) {
 
 void TCurParam::WriteXml(pugi::xml_node parent) const {
   pugi::xml_node n = parent.append_child("CurParam");
-  const std::pair<const char*, bool> switches[] = {{"FOnlyOtklon", FOnlyOtklon},   {"FUseHKoeff", FUseHKoeff},
-                                                   {"FOprDefault", FOprDefault},   {"FOnlyResurs", FOnlyResurs},
-                                                   {"Rasshifredinica", Rasshifredinica}, {"InBasis", InBasis}};
+  const std::pair<const char*, bool> switches[] = {
+      {"FOnlyOtklon", FOnlyOtklon}, {"FUseHKoeff", FUseHKoeff},           {"FOprDefault", FOprDefault},
+      {"FOnlyResurs", FOnlyResurs}, {"Rasshifredinica", Rasshifredinica}, {"InBasis", InBasis}};
   for (const auto& [name, on] : switches) {
     if (on) n.append_attribute(name).set_value("1");
   }

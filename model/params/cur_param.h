@@ -16,11 +16,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <pugixml.hpp>
 
 #include "core/stream/stream.h"
 #include "model/acts/vipol_rec_n1.h"
@@ -62,7 +61,7 @@ TDefaultEnergyTables& DefaultEnergyTables();
 
 // The three customer-supply switches of a resource's material part.
 struct TSupplySwitches {
-  bool Storage = false;       // procurement and storage
+  bool Storage = false;  // procurement and storage
   bool Transport = false;
   bool ReleasePrice = false;
 };
@@ -198,12 +197,12 @@ class TCurParam {
   std::string GradesXml;
   std::string DefinitionXml;
   std::string TariffXml;
-  bool TariffsReset = false;   // the tariffs were reset to no edition on load
-  double TariffWageLevel = 0;  // their second wage level after that reset
-  std::string RoadNormsXml;    // TAvtoDor, copied from the project options
+  bool TariffsReset = false;    // the tariffs were reset to no edition on load
+  double TariffWageLevel = 0;   // their second wage level after that reset
+  std::string RoadNormsXml;     // TAvtoDor, copied from the project options
   std::string RoadNormsStored;  // the same norms' stored run, as the project options keep it
   std::string CompensationXml;
-  std::string RegionItemsText;  // PSNB DATUS: the region items of block 72
+  std::string RegionItemsText;                // PSNB DATUS: the region items of block 72
   std::vector<std::string> DefaultPriceKeys;  // keys of the default-price cache
 
   // Classifier filter of a calculation by classifiers: count 0 means none.
@@ -217,7 +216,7 @@ class TCurParam {
   bool FRaschetLetnih = true;   // summer rises
   bool FRaschetZimnih = false;  // winter rises
   bool FShowIndividual = false;
-  bool RoadRepair = false;      // road repair or maintenance with road norms
+  bool RoadRepair = false;  // road repair or maintenance with road norms
   std::string DocumentText;
   double Dist = 0;
   double Zagot = 2.0;
@@ -236,7 +235,7 @@ class TCurParam {
   std::int32_t TipZatratSv = 0;
   std::int32_t Block1Extra = 0;
   std::int32_t TipSvodChN = 0;
-  bool PairSwitch = false;          // on while the first of the pair is 0
+  bool PairSwitch = false;  // on while the first of the pair is 0
   std::int32_t PairSecond = 0;
   bool AutoNumbering = true;
   std::int32_t ActVatMode = 0;
@@ -249,7 +248,7 @@ class TCurParam {
   bool IsProjectDocument = false;
   bool IsContractOrAct = false;
   bool IsContractOrActWithState = false;
-  bool ActMode = false;  // the calculated root is an act of completed work
+  bool ActMode = false;            // the calculated root is an act of completed work
   bool ActualConsumption = false;  // resources consumed "по факту"
   _TRegionType SupplierRegion;
   _TRegionType SecondRegion;
@@ -312,9 +311,9 @@ class TCurParam {
   bool UsesGuidelineOption = false;  // pricing method 1 with the УПС switch
   std::string MoneyFormat;           // the project options' money mask with kopecks
   // ---- switches of the document calculation ---------------------------------
-  bool BuildFormulaTexts = false;   // accumulators build their formula texts
-  bool AccumulateSummer = false;    // summer totals even without the summer pass
-  bool ApplyVolumeShares = false;   // VolumeShares column 0 scales hand-set costs
+  bool BuildFormulaTexts = false;  // accumulators build their formula texts
+  bool AccumulateSummer = false;   // summer totals even without the summer pass
+  bool ApplyVolumeShares = false;  // VolumeShares column 0 scales hand-set costs
 };
 
 }  // namespace orven

@@ -17,12 +17,12 @@ class _TPersonal {
  public:
   _TPersonal() = default;
 
-  std::string NAMEU;        // user key
-  std::string NAMEV;        // display name
-  std::string Password;     // a newly entered password; empty: unchanged
+  std::string NAMEU;     // user key
+  std::string NAMEV;     // display name
+  std::string Password;  // a newly entered password; empty: unchanged
   std::string userMail;
   std::string userPhoine;
-  std::string userToken;    // a secret
+  std::string userToken;  // a secret
   std::string Company;
   std::string CompanyID;
 

@@ -41,8 +41,8 @@ CryptoPP::SecByteBlock Derive(std::string_view key_text, const CryptoPP::byte* s
                               unsigned iterations, std::size_t size) {
   CryptoPP::SecByteBlock out(size);
   CryptoPP::PKCS5_PBKDF2_HMAC<CryptoPP::SHA256> pbkdf;
-  pbkdf.DeriveKey(out, out.size(), 0, reinterpret_cast<const CryptoPP::byte*>(key_text.data()), key_text.size(),
-                  salt, salt_size, iterations);
+  pbkdf.DeriveKey(out, out.size(), 0, reinterpret_cast<const CryptoPP::byte*>(key_text.data()),
+                  key_text.size(), salt, salt_size, iterations);
   return out;
 }
 
@@ -180,8 +180,8 @@ std::string HashUserPassword(std::string_view password) {
   CryptoPP::byte salt[kSaltSize];
   rng.GenerateBlock(salt, sizeof salt);
   const auto hash = Derive(password, salt, sizeof salt, kPasswordIterations, kHashSize);
-  return std::string(kPasswordHashMark) + std::to_string(kPasswordIterations) + "$" + Base64(salt, sizeof salt) +
-         "$" + Base64(hash, hash.size());
+  return std::string(kPasswordHashMark) + std::to_string(kPasswordIterations) + "$" +
+         Base64(salt, sizeof salt) + "$" + Base64(hash, hash.size());
 }
 
 bool IsPasswordHash(std::string_view stored) { return stored.starts_with(kPasswordHashMark); }
@@ -189,7 +189,8 @@ bool IsPasswordHash(std::string_view stored) { return stored.starts_with(kPasswo
 bool CheckUserPassword(std::string_view stored, std::string_view typed) {
   if (!IsPasswordHash(stored)) {
     // A clear password of an older version; the next save replaces it.
-    return stored.size() == typed.size() && CryptoPP::VerifyBufsEqual(Bytes(stored), Bytes(typed), stored.size());
+    return stored.size() == typed.size() &&
+           CryptoPP::VerifyBufsEqual(Bytes(stored), Bytes(typed), stored.size());
   }
   std::string_view rest = stored.substr(kPasswordHashMark.size());
   const auto d1 = rest.find('$');

@@ -40,7 +40,8 @@ std::string XdgDocumentsFolder(const std::string& home) {
     constexpr std::string_view kKey = "XDG_DOCUMENTS_DIR=";
     if (!line.starts_with(kKey)) continue;
     std::string value = line.substr(kKey.size());
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+      value = value.substr(1, value.size() - 2);
     if (value.starts_with("$HOME")) value = home + value.substr(5);
     if (value.empty() || value.front() != '/') return {};
     // The folder equal to the home folder means "not set".

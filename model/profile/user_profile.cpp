@@ -178,7 +178,8 @@ void ApplyMainProfile(const pugi::xml_node& s, std::string_view user, TUserProfi
   p.GrdColorNotSummBk = r.Color("GrdColorNotSummBk", p.GrdColorNotSummBk);
   p.GrdColor1stLevelBK = r.Color("GrdColor1stLevelBK", p.GrdColor1stLevelBK);
   // Two backgrounds of older versions give way to the current one.
-  if (p.GrdColor1stLevelBK == 0x00B9D1EA || p.GrdColor1stLevelBK == 0x00EAD1B9) p.GrdColor1stLevelBK = 0x00F2E4D7;
+  if (p.GrdColor1stLevelBK == 0x00B9D1EA || p.GrdColor1stLevelBK == 0x00EAD1B9)
+    p.GrdColor1stLevelBK = 0x00F2E4D7;
   p.GrdColor1stLevelFG = r.Color("GrdColor1stLevelFG", p.GrdColor1stLevelFG);
   p.GrdColorFromArhivBK = r.Color("GrdColorFromArhivBK", p.GrdColorFromArhivBK);
   p.GrdColorFromArhiv = r.Color("GrdColorFromArhiv", p.GrdColorFromArhiv);
@@ -321,31 +322,71 @@ struct TGridInt {
 };
 using TGridField = std::variant<TGridText, TGridInt>;
 
-#define ORVEN_GT(n) TGridText{#n, &TUserGridLayouts::n, true}
-#define ORVEN_GF(n) TGridText{#n, &TUserGridLayouts::n, false}
-#define ORVEN_GI(n, m) TGridInt{#n, &TUserGridLayouts::n, m}
+#define ORVEN_GT(n) \
+  TGridText { #n, &TUserGridLayouts::n, true }
+#define ORVEN_GF(n) \
+  TGridText { #n, &TUserGridLayouts::n, false }
+#define ORVEN_GI(n, m) \
+  TGridInt { #n, &TUserGridLayouts::n, m }
 // In the order written.
 const std::vector<TGridField>& GridFields() {
   static const std::vector<TGridField> fields = {
-      ORVEN_GT(psCustomGreedTrud), ORVEN_GT(psCustomGreedMash), ORVEN_GT(psCustomGreedPerev),
-      ORVEN_GT(psCustomGreedOther), ORVEN_GT(psCustomGreedAvto), ORVEN_GT(psCustomGreedMt),
-      ORVEN_GT(psCustomGreedOB), ORVEN_GT(psCustomGreedTrudV), ORVEN_GT(psCustomGreedMashV),
-      ORVEN_GT(psCustomGreedPerevV), ORVEN_GT(psCustomGreedOtherV), ORVEN_GT(psCustomGreedAvtoV),
-      ORVEN_GT(psCustomGreedMtV), ORVEN_GT(psCustomGreedOBV), ORVEN_GF(UserPathToSourceData),
-      ORVEN_GF(UserPathToXMLData), ORVEN_GF(UserPathToArhivs), ORVEN_GF(Pathnastroykigroup),
-      ORVEN_GT(vDefFontName), ORVEN_GI(vDefFontSize, 0), ORVEN_GT(psCustomgrdPost),
-      ORVEN_GT(psCustomgrdUserPost), ORVEN_GT(psCustomgrdUserNorms), ORVEN_GT(psCustomGreedRasc),
-      ORVEN_GT(psCustomGreedPrg), ORVEN_GT(psCustomGreedDorMat), ORVEN_GT(psCustomGreedRascOB),
-      ORVEN_GT(psCustomGreedUsred), ORVEN_GT(psCustomGridReestrFm3), ORVEN_GT(psCustomGridReestrDog),
-      ORVEN_GI(ProjSplitter1, -1), ORVEN_GI(ProjSplitter2, -1), ORVEN_GT(psCustomGreedResurses),
-      ORVEN_GT(psdxTreePrgHistory), ORVEN_GT(psdxTreePrgCompare), ORVEN_GT(psRzTreePrgCompare),
-      ORVEN_GT(psZVResurs2), ORVEN_GT(psZVResurs3), ORVEN_GT(psZVResurs4),
-      ORVEN_GT(psCustomGreedComparedResurs), ORVEN_GT(psCustomGreedComparedRes),
-      ORVEN_GT(psCustomGreedComparedPos), ORVEN_GT(StringSetBuildGrid), ORVEN_GT(psCustomGreedComparedDOP),
-      ORVEN_GT(psCustomGreedComparedDOPE), ORVEN_GT(psCustomGreedComparedResurs4), ORVEN_GT(psZVRasc2),
-      ORVEN_GT(psZVRasc1), ORVEN_GT(psZVResursRasc2), ORVEN_GT(psCompanyGrid),
-      ORVEN_GT(psCustomGreedParamSfrg), ORVEN_GI(RzSplitter3Position, 0), ORVEN_GI(RzSplitter3PositionC, 0),
-      ORVEN_GT(SetSearchStr), ORVEN_GT(psClassifierGrid), ORVEN_GT(psClassifierList),
+      ORVEN_GT(psCustomGreedTrud),
+      ORVEN_GT(psCustomGreedMash),
+      ORVEN_GT(psCustomGreedPerev),
+      ORVEN_GT(psCustomGreedOther),
+      ORVEN_GT(psCustomGreedAvto),
+      ORVEN_GT(psCustomGreedMt),
+      ORVEN_GT(psCustomGreedOB),
+      ORVEN_GT(psCustomGreedTrudV),
+      ORVEN_GT(psCustomGreedMashV),
+      ORVEN_GT(psCustomGreedPerevV),
+      ORVEN_GT(psCustomGreedOtherV),
+      ORVEN_GT(psCustomGreedAvtoV),
+      ORVEN_GT(psCustomGreedMtV),
+      ORVEN_GT(psCustomGreedOBV),
+      ORVEN_GF(UserPathToSourceData),
+      ORVEN_GF(UserPathToXMLData),
+      ORVEN_GF(UserPathToArhivs),
+      ORVEN_GF(Pathnastroykigroup),
+      ORVEN_GT(vDefFontName),
+      ORVEN_GI(vDefFontSize, 0),
+      ORVEN_GT(psCustomgrdPost),
+      ORVEN_GT(psCustomgrdUserPost),
+      ORVEN_GT(psCustomgrdUserNorms),
+      ORVEN_GT(psCustomGreedRasc),
+      ORVEN_GT(psCustomGreedPrg),
+      ORVEN_GT(psCustomGreedDorMat),
+      ORVEN_GT(psCustomGreedRascOB),
+      ORVEN_GT(psCustomGreedUsred),
+      ORVEN_GT(psCustomGridReestrFm3),
+      ORVEN_GT(psCustomGridReestrDog),
+      ORVEN_GI(ProjSplitter1, -1),
+      ORVEN_GI(ProjSplitter2, -1),
+      ORVEN_GT(psCustomGreedResurses),
+      ORVEN_GT(psdxTreePrgHistory),
+      ORVEN_GT(psdxTreePrgCompare),
+      ORVEN_GT(psRzTreePrgCompare),
+      ORVEN_GT(psZVResurs2),
+      ORVEN_GT(psZVResurs3),
+      ORVEN_GT(psZVResurs4),
+      ORVEN_GT(psCustomGreedComparedResurs),
+      ORVEN_GT(psCustomGreedComparedRes),
+      ORVEN_GT(psCustomGreedComparedPos),
+      ORVEN_GT(StringSetBuildGrid),
+      ORVEN_GT(psCustomGreedComparedDOP),
+      ORVEN_GT(psCustomGreedComparedDOPE),
+      ORVEN_GT(psCustomGreedComparedResurs4),
+      ORVEN_GT(psZVRasc2),
+      ORVEN_GT(psZVRasc1),
+      ORVEN_GT(psZVResursRasc2),
+      ORVEN_GT(psCompanyGrid),
+      ORVEN_GT(psCustomGreedParamSfrg),
+      ORVEN_GI(RzSplitter3Position, 0),
+      ORVEN_GI(RzSplitter3PositionC, 0),
+      ORVEN_GT(SetSearchStr),
+      ORVEN_GT(psClassifierGrid),
+      ORVEN_GT(psClassifierList),
   };
   return fields;
 }
@@ -441,10 +482,11 @@ void ApplyDefaultProfileFile(TUserProfile& p) {
 
 const std::array<std::uint32_t, kColorRascCount>& DefaultColorRasc() {
   static const std::array<std::uint32_t, kColorRascCount> colors = {
-      0x00800000, 0xFF000018, 0x00008000, 0xFF000018, 0xFF000008, 0xFF000005, 0xFF000008, 0xFF000005, 0x00000080,
-      0xFF000005, 0x00800000, 0xFF000005, 0x00A4A0A0, 0xFF000005, 0xFF000017, 0xFF000018, 0xFF000008, 0xFF000005,
-      0xFF000008, 0xFF000005, 0xFF000008, 0xFF000005, 0xFF000008, 0xFF000005, 0xFF000008, 0xFF000005, 0xFF000008,
-      0xFF000005, 0x00A4A0A0, 0xFF000005, 0x0000FFFF, 0x00000080, 0x00000080, 0x1FFFFFFF};
+      0x00800000, 0xFF000018, 0x00008000, 0xFF000018, 0xFF000008, 0xFF000005, 0xFF000008,
+      0xFF000005, 0x00000080, 0xFF000005, 0x00800000, 0xFF000005, 0x00A4A0A0, 0xFF000005,
+      0xFF000017, 0xFF000018, 0xFF000008, 0xFF000005, 0xFF000008, 0xFF000005, 0xFF000008,
+      0xFF000005, 0xFF000008, 0xFF000005, 0xFF000008, 0xFF000005, 0xFF000008, 0xFF000005,
+      0x00A4A0A0, 0xFF000005, 0x0000FFFF, 0x00000080, 0x00000080, 0x1FFFFFFF};
   return colors;
 }
 

@@ -40,11 +40,11 @@ inline constexpr int kMaxThreadCount = 6;
 
 // The program's proxy parameters, used by its HTTP requests.
 struct TProxyParams {
-  bool UseProxy = false;       // useproxy
-  std::string Server;          // server
-  int Port = 0;                // port
-  std::string UserName;        // username
-  std::string Password;        // password (a secret)
+  bool UseProxy = false;  // useproxy
+  std::string Server;     // server
+  int Port = 0;           // port
+  std::string UserName;   // username
+  std::string Password;   // password (a secret)
 
   bool operator==(const TProxyParams&) const = default;
 };
@@ -64,21 +64,21 @@ struct TProfileRegionStamp {
 // Row "ZWQ" + user: the layout texts of the grids (opaque texts of the grid
 // layout routines), folders, the default font and splitter positions.
 struct TUserGridLayouts {
-  std::string psCustomGreedTrud, psCustomGreedMash, psCustomGreedPerev, psCustomGreedOther,
-      psCustomGreedAvto, psCustomGreedMt, psCustomGreedOB;
+  std::string psCustomGreedTrud, psCustomGreedMash, psCustomGreedPerev, psCustomGreedOther, psCustomGreedAvto,
+      psCustomGreedMt, psCustomGreedOB;
   std::string psCustomGreedTrudV, psCustomGreedMashV, psCustomGreedPerevV, psCustomGreedOtherV,
       psCustomGreedAvtoV, psCustomGreedMtV, psCustomGreedOBV;
   // Written, not read back.
   std::string UserPathToSourceData, UserPathToXMLData, UserPathToArhivs, Pathnastroykigroup;
   std::string vDefFontName;
   int vDefFontSize = 9;
-  std::string psCustomgrdPost, psCustomgrdUserPost, psCustomgrdUserNorms, psCustomGreedRasc,
-      psCustomGreedPrg, psCustomGreedDorMat, psCustomGreedRascOB, psCustomGreedUsred,
-      psCustomGridReestrFm3, psCustomGridReestrDog;
+  std::string psCustomgrdPost, psCustomgrdUserPost, psCustomgrdUserNorms, psCustomGreedRasc, psCustomGreedPrg,
+      psCustomGreedDorMat, psCustomGreedRascOB, psCustomGreedUsred, psCustomGridReestrFm3,
+      psCustomGridReestrDog;
   int ProjSplitter1 = -1;
   int ProjSplitter2 = -2;
-  std::string psCustomGreedResurses, psdxTreePrgHistory, psdxTreePrgCompare, psRzTreePrgCompare,
-      psZVResurs2, psZVResurs3, psZVResurs4, psCustomGreedComparedResurs, psCustomGreedComparedRes,
+  std::string psCustomGreedResurses, psdxTreePrgHistory, psdxTreePrgCompare, psRzTreePrgCompare, psZVResurs2,
+      psZVResurs3, psZVResurs4, psCustomGreedComparedResurs, psCustomGreedComparedRes,
       psCustomGreedComparedPos, StringSetBuildGrid, psCustomGreedComparedDOP, psCustomGreedComparedDOPE,
       psCustomGreedComparedResurs4, psZVRasc2, psZVRasc1, psZVResursRasc2, psCompanyGrid,
       psCustomGreedParamSfrg;
@@ -111,16 +111,16 @@ struct TUserProfile {
   bool AutoClc = false;
   bool FGlobalCanUseClassifiers = false;
   bool FGlobalshowexcell = true;
-  int AutoSaveFlag = 0;        // minutes; 0 off
-  int PageSizeRascenok = 25;   // 0: no paging
-  bool chAvtoDoc = false;      // on: automatic numbering of estimates is off
-  int ThreadCount = 1;         // collection workers, kMinThreadCount..kMaxThreadCount
+  int AutoSaveFlag = 0;       // minutes; 0 off
+  int PageSizeRascenok = 25;  // 0: no paging
+  bool chAvtoDoc = false;     // on: automatic numbering of estimates is off
+  int ThreadCount = 1;        // collection workers, kMinThreadCount..kMaxThreadCount
   int LineGridCount = 3;
   bool SaveReservOnOpen = true;
-  int DefaultLanguage = 1;     // documents: 0 Russian, 1 Ukrainian
-  int InterfaceLang = 1;       // 0 Russian, 1 Ukrainian
+  int DefaultLanguage = 1;  // documents: 0 Russian, 1 Ukrainian
+  int InterfaceLang = 1;    // 0 Russian, 1 Ukrainian
   std::string DefBaseId;
-  std::string DefZone;         // "$"-separated
+  std::string DefZone;  // "$"-separated
   std::string fLastRegionByUser;
   std::string SetSmtStr, SetInvStr, SetTndStr;
   std::string FIsShownBuild = "A";
@@ -131,15 +131,15 @@ struct TUserProfile {
   std::uint32_t GrdColorFromArhivBK = 0x00C0DCC0;
   std::uint32_t GrdColorFromArhiv = 0;
   std::array<std::uint32_t, kColorRascCount> ColorRasc = DefaultColorRasc();
-  std::string ShowStatus;      // comma-separated status ids the registers leave out
+  std::string ShowStatus;  // comma-separated status ids the registers leave out
   // Child "UPDATES".
-  bool AutoUpdate = true;      // automatic update over the Internet
-  TProxyParams Proxy;          // the proxy applies when Proxy.UseProxy
+  bool AutoUpdate = true;  // automatic update over the Internet
+  TProxyParams Proxy;      // the proxy applies when Proxy.UseProxy
   // Children "SVC_VCHASNO", "SVC_ESIGN", "SVC_TARQUEL".
-  std::string VchasnoToken;    // a secret
+  std::string VchasnoToken;  // a secret
   std::string ESignUserEmail;
   std::string ESignUserFIO;
-  std::string TarquelToken;    // a secret
+  std::string TarquelToken;  // a secret
 
   // Common settings (row kCommonSettingsKey).
   int FGlobalSaveDeletedMax = 30;  // days; -1 keeps deleted objects always
@@ -150,7 +150,7 @@ struct TUserProfile {
 
   // Access data of the online normative-documents service (row "KRO" + user).
   std::string FLGKRV;
-  std::string FPSWKRV;             // a secret
+  std::string FPSWKRV;  // a secret
 
   // Row "ZWQ" + user.
   TUserGridLayouts Grids;

@@ -20,9 +20,13 @@ std::string TCorrectionBaseServices::NormalizeCode(std::string_view code) const 
   return AnsiUpperCase(TrimText(code));
 }
 
-std::string TCorrectionBaseServices::FormatRateCode(std::string_view code38) const { return TrimText(code38); }
+std::string TCorrectionBaseServices::FormatRateCode(std::string_view code38) const {
+  return TrimText(code38);
+}
 
-std::string TCorrectionBaseServices::FormatResourceCode(std::string_view code38) const { return TrimText(code38); }
+std::string TCorrectionBaseServices::FormatResourceCode(std::string_view code38) const {
+  return TrimText(code38);
+}
 
 TCorrectionBaseServices& CorrectionBaseServices() {
   static TCorrectionBaseServices fallback;

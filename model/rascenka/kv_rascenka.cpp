@@ -167,16 +167,15 @@ void TKvRascenka::NewIdentity() {
   FGUIDRASC = GetNewId();
 }
 
-void TKvRascenka::SetOwner(TCollectionRasc* section, const THProperties* sectionCoefficients, int projectSwitch) {
+void TKvRascenka::SetOwner(TCollectionRasc* section, const THProperties* sectionCoefficients,
+                           int projectSwitch) {
   Owner = section;
   if (sectionCoefficients == nullptr) return;
   Coefficients.AssignFrom(*sectionCoefficients, false);
   if (Corrections) RascenkaServices().BuildResources(*this, projectSwitch);
 }
 
-bool TKvRascenka::HasDemolitionCorrection() const {
-  return Corrections && Corrections->HasNamed("Демонтаж");
-}
+bool TKvRascenka::HasDemolitionCorrection() const { return Corrections && Corrections->HasNamed("Демонтаж"); }
 
 void TKvRascenka::ResetOverheadNorms(int overheadMethod, int pricingMethod) {
   if (overheadMethod != 2 && overheadMethod != 3 && overheadMethod != 102 && overheadMethod != 103) {
@@ -275,7 +274,8 @@ bool TKvRascenka::RemoveResourceObject(TKvResursFull* resource) {
   return ResourceCount() < before;
 }
 
-bool TKvRascenka::Matches(const TKvResursFull& r, int index, std::string_view key, std::string_view position) const {
+bool TKvRascenka::Matches(const TKvResursFull& r, int index, std::string_view key,
+                          std::string_view position) const {
   if (position != "-1" && !position.empty()) {
     return r.EntryId == key || (r.Obosnov == key && std::to_string(index) == position);
   }
@@ -435,7 +435,9 @@ bool TKvRascenka::IsMachineKind() const {
   return TipRasc == kRascMachine || TipRasc == kRascLorry || TipRasc == kRascMachine2;
 }
 
-bool TKvRascenka::GetResourceLineFlag() const { return IsMachineKind() && (Options & rascopt::RentedMachine) != 0; }
+bool TKvRascenka::GetResourceLineFlag() const {
+  return IsMachineKind() && (Options & rascopt::RentedMachine) != 0;
+}
 
 void TKvRascenka::SetRentedMachine(bool on) {
   if (IsMachineKind()) SetOption(rascopt::RentedMachine, on);

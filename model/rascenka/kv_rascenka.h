@@ -54,9 +54,9 @@ inline constexpr std::int32_t kRascExcluded = 1;
 inline constexpr std::int32_t kRascDeleted = 2;
 
 // Change marks (ChangeMarks).
-inline constexpr std::uint8_t kMarkResourceGap = 1;     // a resource in force of entry kind 2 or norm 0
-inline constexpr std::uint8_t kMarkVolumeError = 2;     // a volume text did not evaluate
-inline constexpr std::uint8_t kMarkCustomerSupply = 8;  // supplied by the customer
+inline constexpr std::uint8_t kMarkResourceGap = 1;      // a resource in force of entry kind 2 or norm 0
+inline constexpr std::uint8_t kMarkVolumeError = 2;      // a volume text did not evaluate
+inline constexpr std::uint8_t kMarkCustomerSupply = 8;   // supplied by the customer
 inline constexpr std::uint8_t kMarkIndividualNorm = 16;  // resources, prices or norms edited
 
 // Option flags (Options); the bit values of the resource record's option word.
@@ -97,16 +97,16 @@ class TKvRascenka {
   TKvRascenka& operator=(const TKvRascenka&) = delete;
 
   // ---- fields (stream tags in brackets) -------------------------------------
-  std::int32_t AuxValue1 = 0;  // [11] kept for other subsystems
-  std::int32_t State = 0;      // [12] kRascExcluded, kRascDeleted
-  _TclShowAttrib ShowAttrib;   // [16]
-  std::string FGUIDRASC;       // [22] GUID text without braces
-  std::int32_t AuxValue2 = 0;  // [32]
-  THProperties Coefficients;   // [3]
-  std::string AuxText1;        // [35]
-  std::string AuxText2;        // [36]
+  std::int32_t AuxValue1 = 0;        // [11] kept for other subsystems
+  std::int32_t State = 0;            // [12] kRascExcluded, kRascDeleted
+  _TclShowAttrib ShowAttrib;         // [16]
+  std::string FGUIDRASC;             // [22] GUID text without braces
+  std::int32_t AuxValue2 = 0;        // [32]
+  THProperties Coefficients;         // [3]
+  std::string AuxText1;              // [35]
+  std::string AuxText2;              // [36]
   TCollectionRasc* Owner = nullptr;  // the section holding the item; not owned
-  std::uint8_t AuxFlag1 = 0;  // [13] 5: excluded-cost line made by a price set
+  std::uint8_t AuxFlag1 = 0;         // [13] 5: excluded-cost line made by a price set
   // [17] The user comments' stored run, kept as read until the comment list
   // lives here; an empty list when cleared.
   std::string CommentsStored;
@@ -153,52 +153,52 @@ class TKvRascenka {
   // The three return switches of the material calculation as block 33
   // carries them for a returned-material line.
   std::array<bool, 3> MaterialReturnSwitches{};
-  std::unique_ptr<_TPoprCollect> Corrections;  // [4]
-  double PriceFactor = 0;                     // not stored
-  std::string NumUVR;                         // [1]
-  std::string Primechanie;                    // [1]
-  std::uint8_t ChangeMarks = 0;               // [1]
-  std::uint8_t TipRasc = 0;                   // [1] position kind
-  std::uint8_t StorageBasis = 0;              // [6]
-  std::int32_t AuxFlags = 0;                  // [8] bits 0x10, 0x20: transport mode
-  bool Zakladka = false;                      // [9] bookmark
-  std::string DisplayCode;                    // [19]
-  std::string PopravkaOB;                     // [20]
-  std::string AuxText8;                       // [25]
-  std::uint32_t Options = 0;                  // [24]
-  std::int32_t GruppaTr = 0;                  // [23]
-  TResourceList ExtraResources;               // [23] the item's own resources kept apart
-  bool AuxBool1 = false;                      // [23]
-  bool AuxObject = false;                     // [23] presence only
-  bool AuxBool2 = false;                      // [23] material line also shown as returned material
-  std::int32_t FVozvratMateriala = 0;         // [23] bit 0: returned-material line
-  bool AuxBool3 = false;                      // [23]
-  bool AuxBool4 = false;                      // [23]
-  std::int32_t FTipGronayaPNR = 0;            // [23]
-  std::int32_t AuxValue4 = 0;                 // [23]
-  std::int32_t FBulChange = 0;                // [23]
-  std::string chgObosnov;                     // [23] norm code the item replaced
-  std::array<TCostRow, kCostLineCount40> CostLines{};                       // [23]
-  std::array<std::array<double, 2>, kCostLineCount40> CostLinePairs{};      // [23]
-  std::array<double, kDerivedAmountCount> DerivedAmounts{};                 // [23]
-  double AuxAmount1 = 0;         // [23]
-  double K1Nk = 0;               // [23]
-  double K2Nk = 0;               // [23]
-  double AuxAmount2 = 0;         // [23]
-  double AuxAmount3 = 0;         // [23]
-  std::uint8_t AuxFlag2 = 0;     // [23]
-  double SummaObTransport = 0;   // [23]
-  double ObTransport = 0;        // [23]
-  double AuxAmount4 = 0;         // [23]
-  double AuxAmount5 = 0;         // [23]
-  double AuxAmount6 = 0;         // [23]
-  double AuxAmount7 = 0;         // [23]
-  double EnlargedUnitCost = 0;   // not stored
-  double EnlargedTotal = 0;      // not stored
-  double AuxAmount8 = 0;         // [37] entered unit price
-  std::int32_t AuxValue5 = 0;    // [37] above 0: AuxAmount8 in force
-  double VolumeFactor = 0;       // [23]
-  _TKvTechReport TechReport;     // [23]
+  std::unique_ptr<_TPoprCollect> Corrections;          // [4]
+  double PriceFactor = 0;                              // not stored
+  std::string NumUVR;                                  // [1]
+  std::string Primechanie;                             // [1]
+  std::uint8_t ChangeMarks = 0;                        // [1]
+  std::uint8_t TipRasc = 0;                            // [1] position kind
+  std::uint8_t StorageBasis = 0;                       // [6]
+  std::int32_t AuxFlags = 0;                           // [8] bits 0x10, 0x20: transport mode
+  bool Zakladka = false;                               // [9] bookmark
+  std::string DisplayCode;                             // [19]
+  std::string PopravkaOB;                              // [20]
+  std::string AuxText8;                                // [25]
+  std::uint32_t Options = 0;                           // [24]
+  std::int32_t GruppaTr = 0;                           // [23]
+  TResourceList ExtraResources;                        // [23] the item's own resources kept apart
+  bool AuxBool1 = false;                               // [23]
+  bool AuxObject = false;                              // [23] presence only
+  bool AuxBool2 = false;                               // [23] material line also shown as returned material
+  std::int32_t FVozvratMateriala = 0;                  // [23] bit 0: returned-material line
+  bool AuxBool3 = false;                               // [23]
+  bool AuxBool4 = false;                               // [23]
+  std::int32_t FTipGronayaPNR = 0;                     // [23]
+  std::int32_t AuxValue4 = 0;                          // [23]
+  std::int32_t FBulChange = 0;                         // [23]
+  std::string chgObosnov;                              // [23] norm code the item replaced
+  std::array<TCostRow, kCostLineCount40> CostLines{};  // [23]
+  std::array<std::array<double, 2>, kCostLineCount40> CostLinePairs{};  // [23]
+  std::array<double, kDerivedAmountCount> DerivedAmounts{};             // [23]
+  double AuxAmount1 = 0;                                                // [23]
+  double K1Nk = 0;                                                      // [23]
+  double K2Nk = 0;                                                      // [23]
+  double AuxAmount2 = 0;                                                // [23]
+  double AuxAmount3 = 0;                                                // [23]
+  std::uint8_t AuxFlag2 = 0;                                            // [23]
+  double SummaObTransport = 0;                                          // [23]
+  double ObTransport = 0;                                               // [23]
+  double AuxAmount4 = 0;                                                // [23]
+  double AuxAmount5 = 0;                                                // [23]
+  double AuxAmount6 = 0;                                                // [23]
+  double AuxAmount7 = 0;                                                // [23]
+  double EnlargedUnitCost = 0;                                          // not stored
+  double EnlargedTotal = 0;                                             // not stored
+  double AuxAmount8 = 0;                                                // [37] entered unit price
+  std::int32_t AuxValue5 = 0;                                           // [37] above 0: AuxAmount8 in force
+  double VolumeFactor = 0;                                              // [23]
+  _TKvTechReport TechReport;                                            // [23]
   // Classifier sets, set by the classifier subsystem; not stored here.
   std::unique_ptr<TClassifierSet> Classifiers;
   std::unique_ptr<TClassifierSet> Classifiers2;

@@ -125,8 +125,8 @@ bool IsOperationChar(char32_t c) {
 constexpr const char* kLanguageCodes[4] = {"ru", "uk", "kk", "en"};
 
 std::string HeaderCell(int width, std::string_view caption) {
-  return "<td width=\"" + std::to_string(width) + "\" align=center  bgcolor=\"#E1EBF8\">" + std::string(caption) +
-         "</td>";
+  return "<td width=\"" + std::to_string(width) + "\" align=center  bgcolor=\"#E1EBF8\">" +
+         std::string(caption) + "</td>";
 }
 
 std::string LastHeaderCell(std::string_view caption) {
@@ -140,7 +140,9 @@ std::string ValueCell(std::string_view mask, double value) {
 }
 
 // The justification as a cell text: "#" as line feeds, trimmed.
-std::string JustificationCell(std::string_view text) { return TextOrNbsp(TrimText(ReplaceChar(text, '#', "\n"))); }
+std::string JustificationCell(std::string_view text) {
+  return TextOrNbsp(TrimText(ReplaceChar(text, '#', "\n")));
+}
 
 int ScaledWidth(double scale, int width) { return static_cast<int>(std::lround(scale * width)); }
 
@@ -464,7 +466,8 @@ void _TPoprCollect::Recalc(bool ukrainian) {
   }
 }
 
-void _TPoprCollect::ApplyFormula(std::string_view name, std::string_view justification, std::string_view formula) {
+void _TPoprCollect::ApplyFormula(std::string_view name, std::string_view justification,
+                                 std::string_view formula) {
   std::bitset<kPoprMaxKoeff + 1> marked;
   auto add = [this, &marked](int k, double v) {
     if (k < 0 || k > kPoprMaxKoeff || marked.test(static_cast<std::size_t>(k))) return false;
@@ -585,8 +588,10 @@ bool _TPoprCollect::HasNamed(std::string_view name) const {
   return false;
 }
 
-void _TPoprCollect::TranslateComments(int sourceLanguage, int targetLanguage, const TTranslateTextFn& translate) {
-  if (!translate || sourceLanguage < 0 || sourceLanguage > 3 || targetLanguage < 0 || targetLanguage > 3) return;
+void _TPoprCollect::TranslateComments(int sourceLanguage, int targetLanguage,
+                                      const TTranslateTextFn& translate) {
+  if (!translate || sourceLanguage < 0 || sourceLanguage > 3 || targetLanguage < 0 || targetLanguage > 3)
+    return;
   const std::string_view target = kLanguageCodes[targetLanguage];
   for (const auto& item : items_) {
     std::string ru;
@@ -714,7 +719,8 @@ std::string _TPoprCollect::BuildHtml(bool oldForm, bool noCheckMarks, bool ukrai
       }
       html += totalsRowStart + ValueCell(kTotalMask, labour) + ValueCell(kTotalMask, machines) +
               ValueCell(kTotalMask, materials) +
-              (ukrainian ? "<td align=left>Підсумкові значення коефіцієнтів" : "<td align=left>Итоговые значения коэффициентов") +
+              (ukrainian ? "<td align=left>Підсумкові значення коефіцієнтів"
+                         : "<td align=left>Итоговые значения коэффициентов") +
               "</td></tr>";
     }
   }

@@ -8,11 +8,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <pugixml.hpp>
 
 #include "core/stream/stream.h"
 #include "core/text/text_util.h"
@@ -78,8 +77,8 @@ class _TPoprItem {
 // The factor of one coefficient number.
 struct _TItemKoeffC {
   std::int32_t Number = 0;
-  double Value = 1.0;    // product of the factors
-  std::string Text;      // the factors, each "#0.00####", joined by "*"
+  double Value = 1.0;      // product of the factors
+  std::string Text;        // the factors, each "#0.00####", joined by "*"
   std::int32_t Count = 0;  // factors multiplied in
 
   bool operator==(const _TItemKoeffC&) const = default;
@@ -87,8 +86,8 @@ struct _TItemKoeffC {
 
 // Translates a text between languages ("ru", "uk", "kk", "en"); false when
 // the translation failed.
-using TTranslateTextFn =
-    std::function<bool(const std::string& text, std::string_view from, std::string_view to, std::string& out)>;
+using TTranslateTextFn = std::function<bool(const std::string& text, std::string_view from,
+                                            std::string_view to, std::string& out)>;
 
 class _TPoprCollect {
  public:

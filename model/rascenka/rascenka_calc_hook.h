@@ -35,7 +35,8 @@ class TRascenkaCalcHook {
   virtual ~TRascenkaCalcHook() = default;
   // The item's cost computation; returns status bits. Default: 0, the item
   // unchanged.
-  virtual int ComputeCost(TKvRascenka& /*item*/, const TCurParam& /*params*/, const TRascenkaCostArgs& /*args*/) {
+  virtual int ComputeCost(TKvRascenka& /*item*/, const TCurParam& /*params*/,
+                          const TRascenkaCostArgs& /*args*/) {
     return 0;
   }
   // Scales the item's unit amounts by a factor outside a section pass.

@@ -20,6 +20,8 @@ TRascenkaServices& RascenkaServices() {
   return p != nullptr ? *p : fallback;
 }
 
-void SetRascenkaServices(TRascenkaServices* services) { gRascenka.store(services, std::memory_order_release); }
+void SetRascenkaServices(TRascenkaServices* services) {
+  gRascenka.store(services, std::memory_order_release);
+}
 
 }  // namespace orven

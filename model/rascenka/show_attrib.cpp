@@ -122,7 +122,8 @@ pugi::xml_node _TclShowAttrib::WriteXml(pugi::xml_node parent) const {
   if (!TrimText(SostavRabot).empty()) {
     e.append_attribute("SostavRabot") = ReplaceControlChars(SostavRabot).c_str();
   }
-  if (VartistOdinici != 0) e.append_attribute("VartistOdinici") = FloatToStrGeneral(VartistOdinici, 15).c_str();
+  if (VartistOdinici != 0)
+    e.append_attribute("VartistOdinici") = FloatToStrGeneral(VartistOdinici, 15).c_str();
   if (DateOfDeleted != 0) e.append_attribute("DateOfDeleted") = FloatToStrGeneral(DateOfDeleted, 15).c_str();
   const std::int32_t packed = PackedSwitches();
   if (packed != 0) e.append_attribute("FNTST") = packed;

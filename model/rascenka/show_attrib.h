@@ -5,9 +5,8 @@
 // section and document options object owns one.
 
 #include <cstdint>
-#include <string>
-
 #include <pugixml.hpp>
+#include <string>
 
 #include "core/stream/stream.h"
 
@@ -34,7 +33,7 @@ class _TclShowAttrib {
   double VartistOdinici = 0;
   std::string AuxText3;
   std::string SostavRabot;
-  double DateOfDeleted = 0;  // TDateTime; 0 = not deleted
+  double DateOfDeleted = 0;   // TDateTime; 0 = not deleted
   std::uint8_t Switches = 0;  // bit values 1, 2, 4, 8
 
   // Every field back to its reset value (colours "none", texts empty, zeros).

@@ -40,58 +40,58 @@ struct TKoeffDef {
 
 // Reset value, neutral test and display group of every coefficient.
 constexpr TKoeffDef kDefs[kKoeffCount] = {
-    /* 0 */ {R::V, 1, N::V, 1, 2},       {R::V, 1, N::V, 1, 2},      {R::V, 1, N::V, 1, 2},
-    /* 3 */ {R::V, 1, N::V, 1, 2},       {R::V, 1, N::V, 1, 2},      {R::V, 1, N::V, 1, 2},
-    /* 6 */ {R::V, 1, N::V, 1, 2},       {R::V, 1, N::V, 1, 4},      {R::V, 1, N::V, 1, 6},
-    /* 9 */ {R::V, 1, N::V, 1, 6},       {R::V, 1, N::V, 1, 6},      {R::V, 1, N::V, 1, 6},
-    /* 12 */ {R::V, 1, N::V, 1, 6},      {R::V, 1, N::V, 1, 6},      {R::V, 0, N::V, 0, 0},
-    /* 15 */ {R::V, 1, N::V, 1, 2},      {R::V, 1, N::V, 1, 3},      {R::V, 1, N::V, 1, 3},
-    /* 18 */ {R::V, 1, N::V, 1, 3},      {R::V, 1, N::V, 1, 3},      {R::V, 1, N::V, 1, 5},
-    /* 21 */ {R::V, 0, N::V, 0, 5},      {R::V, 0, N::V, 1, 5},      {R::V, 0, N::V, 0.5, 5},
-    /* 24 */ {R::V, 3, N::V, 3, 5},      {R::V, 0, N::V, 0, 5},      {R::V, 0, N::V, 0.4, 5},
-    /* 27 */ {R::V, 0.9, N::V, 0.9, 5},  {R::V, 1, N::V, 1, 0},      {R::V, 1, N::V, 1, 2},
-    /* 30 */ {R::V, 1, N::V, 1, 6},      {R::P1, 0, N::P1, 0, 4},    {R::P2, 0, N::P2, 0, 4},
-    /* 33 */ {R::V, 1, N::V, 1, 4},      {R::V, 1, N::V, 1, 4},      {R::V, 1, N::V, 1, 4},
-    /* 36 */ {R::V, 0, N::V, 0, 0},      {R::V, 0, N::V, 0, 4},      {R::V, 0, N::V, 0, 4},
-    /* 39 */ {R::V, 1, N::V, 1, 6},      {R::V, 1, N::V, 1, 6},      {R::V, 1, N::V, 1, 6},
-    /* 42 */ {R::V, 0.5, N::Always, 0, 8}, {R::V, 0, N::V, 0, 0},    {R::V, 0.7, N::V, 0, 5},
-    /* 45 */ {R::V, 0, N::V, 0, 8},      {R::V, 0, N::V, 0, 8},      {R::V, 1, N::V, 1, 2},
-    /* 48 */ {R::V, 1, N::V, 1, 2},      {R::V, 1, N::V, 1, 2},      {R::V, 1, N::V, 1, 2},
-    /* 51 */ {R::V, 1, N::V, 1, 2},      {R::V, 1, N::V, 1, 2},      {R::V, 0, N::V, 0, 9},
-    /* 54 */ {R::V, 0, N::V, 0, 9},      {R::V, 0, N::V, 0, 7},      {R::V, 0, N::V, 0, 7},
-    /* 57 */ {R::V, 0, N::V, 0, 7},      {R::V, 0, N::V, 0, 7},      {R::V, 0, N::V, 0, 7},
-    /* 60 */ {R::V, 0, N::V, 0, 7},      {R::V, 1, N::V, 1, 2},      {R::V, 1, N::V, 1, 6},
-    /* 63 */ {R::V, 0, N::V, 0, 4},      {R::V, 0, N::V, 0, 4},      {R::V, 7, N::Round7, 7, 4},
-    /* 66 */ {R::V, 0, N::V, 0, 4},      {R::V, 0, N::V, 0, 4},      {R::V, 1, N::V, 1, 4},
-    /* 69 */ {R::V, 1, N::Never, 0, 0},  {R::V, 1, N::Never, 0, 0},  {R::V, 0, N::V, 0, 4},
-    /* 72 */ {R::V, 0, N::Round0or19, 0, 4}, {R::V, 0, N::Never, 0, 0}, {R::V, 0, N::Never, 0, 0},
-    /* 75 */ {R::V, 0, N::Never, 0, 0},  {R::V, 1, N::V, 1, 9},      {R::V, 1, N::V, 1, 9},
-    /* 78 */ {R::V, 0.5, N::V, 0.5, 9},  {R::V, 0.2, N::V, 0.2, 9},  {R::V, 0, N::V, 0, 9},
-    /* 81 */ {R::V, 1, N::V, 1, 9},      {R::V, 1, N::V, 1, 9},      {R::V, 1, N::V, 1, 6},
-    /* 84 */ {R::V, 1, N::V, 1, 6},      {R::V, 1, N::V, 1, 2},      {R::V, 1, N::V, 1, 10},
-    /* 87 */ {R::V, 1, N::V, 1, 10},     {R::V, 1, N::V, 1, 10},     {R::V, 1, N::V, 1, 10},
-    /* 90 */ {R::V, 1, N::V, 1, 10},     {R::P1, 0, N::Never, 0, 4}, {R::V, 1, N::Never, 0, 4},
-    /* 93 */ {R::P3, 0, N::P3, 0, 4},    {R::V, 1, N::Never, 0, 0},  {R::V, 1, N::Never, 0, 0},
-    /* 96 */ {R::V, 1, N::Never, 0, 0},  {R::V, 1, N::Never, 0, 0},  {R::V, 1, N::Never, 0, 0},
-    /* 99 */ {R::P1, 0, N::P1, 0, 4},    {R::V, 1, N::V, 1, 2},      {R::V, 1, N::V, 1, 2},
-    /* 102 */ {R::V, 1, N::V, 1, 2},     {R::V, 1, N::V, 1, 2},      {R::V, 1, N::V, 1, 6},
-    /* 105 */ {R::V, 1, N::V, 1, 6},     {R::V, 1, N::V, 1, 6},      {R::V, 1, N::V, 1, 6},
-    /* 108 */ {R::V, 1, N::V, 1, 6},     {R::V, 1, N::V, 1, 6},      {R::V, 1, N::V, 1, 6},
-    /* 111 */ {R::V, 1, N::V, 1, 6},     {R::V, 1, N::V, 1, 6},      {R::V, 1, N::V, 1, 6},
-    /* 114 */ {R::V, 1, N::V, 1, 11},    {R::V, 1, N::V, 1, 11},     {R::V, 1, N::V, 1, 11},
-    /* 117 */ {R::V, 1, N::V, 1, 11},    {R::V, 1, N::V, 1, 11},     {R::V, 1, N::V, 1, 11},
-    /* 120 */ {R::V, 1, N::V, 1, 11},    {R::V, 1, N::V, 1, 11},     {R::V, 1, N::V, 1, 11},
-    /* 123 */ {R::V, 1, N::V, 1, 11},    {R::V, 1, N::V, 1, 11},     {R::V, 1, N::V, 1, 11},
-    /* 126 */ {R::V, 1, N::V, 1, 11},    {R::V, 1, N::V, 1, 11},     {R::V, 1, N::V, 1, 11},
-    /* 129 */ {R::V, 1, N::V, 1, 11},    {R::V, 1, N::V, 1, 11},     {R::V, 1, N::V, 1, 11},
-    /* 132 */ {R::V, 1, N::V, 1, 11},    {R::V, 1, N::V, 1, 11},     {R::V, 1, N::V, 1, 11},
-    /* 135 */ {R::V, 1, N::V, 1, 11},    {R::V, 1, N::V, 1, 11},     {R::V, 1, N::V, 1, 11},
-    /* 138 */ {R::V, 0, N::V, 0, 11},    {R::V, 0, N::V, 0, 11},     {R::V, 0, N::V, 0, 11},
-    /* 141 */ {R::V, 0, N::V, 0, 2},     {R::V, 0, N::V, 0, 2},      {R::V, 1, N::V, 1, 6},
-    /* 144 */ {R::V, 1, N::V, 1, 6},     {R::V, 0.92, N::Never, 0, 6}, {R::V, 1, N::Never, 0, 6},
-    /* 147 */ {R::V, 0, N::V, 0, 8},     {R::V, 1, N::Never, 0, 6},  {R::V, 1, N::V, 1, 12},
-    /* 150 */ {R::V, 1, N::V, 1, 12},    {R::V, 1, N::V, 1, 12},     {R::V, 1, N::V, 1, 12},
-    /* 153 */ {R::V, 10, N::V, 10, 4},   {R::V, 1, N::V, 1, 2},      {R::V, 1, N::V, 1, 5},
+    /* 0 */ {R::V, 1, N::V, 1, 2},           {R::V, 1, N::V, 1, 2},        {R::V, 1, N::V, 1, 2},
+    /* 3 */ {R::V, 1, N::V, 1, 2},           {R::V, 1, N::V, 1, 2},        {R::V, 1, N::V, 1, 2},
+    /* 6 */ {R::V, 1, N::V, 1, 2},           {R::V, 1, N::V, 1, 4},        {R::V, 1, N::V, 1, 6},
+    /* 9 */ {R::V, 1, N::V, 1, 6},           {R::V, 1, N::V, 1, 6},        {R::V, 1, N::V, 1, 6},
+    /* 12 */ {R::V, 1, N::V, 1, 6},          {R::V, 1, N::V, 1, 6},        {R::V, 0, N::V, 0, 0},
+    /* 15 */ {R::V, 1, N::V, 1, 2},          {R::V, 1, N::V, 1, 3},        {R::V, 1, N::V, 1, 3},
+    /* 18 */ {R::V, 1, N::V, 1, 3},          {R::V, 1, N::V, 1, 3},        {R::V, 1, N::V, 1, 5},
+    /* 21 */ {R::V, 0, N::V, 0, 5},          {R::V, 0, N::V, 1, 5},        {R::V, 0, N::V, 0.5, 5},
+    /* 24 */ {R::V, 3, N::V, 3, 5},          {R::V, 0, N::V, 0, 5},        {R::V, 0, N::V, 0.4, 5},
+    /* 27 */ {R::V, 0.9, N::V, 0.9, 5},      {R::V, 1, N::V, 1, 0},        {R::V, 1, N::V, 1, 2},
+    /* 30 */ {R::V, 1, N::V, 1, 6},          {R::P1, 0, N::P1, 0, 4},      {R::P2, 0, N::P2, 0, 4},
+    /* 33 */ {R::V, 1, N::V, 1, 4},          {R::V, 1, N::V, 1, 4},        {R::V, 1, N::V, 1, 4},
+    /* 36 */ {R::V, 0, N::V, 0, 0},          {R::V, 0, N::V, 0, 4},        {R::V, 0, N::V, 0, 4},
+    /* 39 */ {R::V, 1, N::V, 1, 6},          {R::V, 1, N::V, 1, 6},        {R::V, 1, N::V, 1, 6},
+    /* 42 */ {R::V, 0.5, N::Always, 0, 8},   {R::V, 0, N::V, 0, 0},        {R::V, 0.7, N::V, 0, 5},
+    /* 45 */ {R::V, 0, N::V, 0, 8},          {R::V, 0, N::V, 0, 8},        {R::V, 1, N::V, 1, 2},
+    /* 48 */ {R::V, 1, N::V, 1, 2},          {R::V, 1, N::V, 1, 2},        {R::V, 1, N::V, 1, 2},
+    /* 51 */ {R::V, 1, N::V, 1, 2},          {R::V, 1, N::V, 1, 2},        {R::V, 0, N::V, 0, 9},
+    /* 54 */ {R::V, 0, N::V, 0, 9},          {R::V, 0, N::V, 0, 7},        {R::V, 0, N::V, 0, 7},
+    /* 57 */ {R::V, 0, N::V, 0, 7},          {R::V, 0, N::V, 0, 7},        {R::V, 0, N::V, 0, 7},
+    /* 60 */ {R::V, 0, N::V, 0, 7},          {R::V, 1, N::V, 1, 2},        {R::V, 1, N::V, 1, 6},
+    /* 63 */ {R::V, 0, N::V, 0, 4},          {R::V, 0, N::V, 0, 4},        {R::V, 7, N::Round7, 7, 4},
+    /* 66 */ {R::V, 0, N::V, 0, 4},          {R::V, 0, N::V, 0, 4},        {R::V, 1, N::V, 1, 4},
+    /* 69 */ {R::V, 1, N::Never, 0, 0},      {R::V, 1, N::Never, 0, 0},    {R::V, 0, N::V, 0, 4},
+    /* 72 */ {R::V, 0, N::Round0or19, 0, 4}, {R::V, 0, N::Never, 0, 0},    {R::V, 0, N::Never, 0, 0},
+    /* 75 */ {R::V, 0, N::Never, 0, 0},      {R::V, 1, N::V, 1, 9},        {R::V, 1, N::V, 1, 9},
+    /* 78 */ {R::V, 0.5, N::V, 0.5, 9},      {R::V, 0.2, N::V, 0.2, 9},    {R::V, 0, N::V, 0, 9},
+    /* 81 */ {R::V, 1, N::V, 1, 9},          {R::V, 1, N::V, 1, 9},        {R::V, 1, N::V, 1, 6},
+    /* 84 */ {R::V, 1, N::V, 1, 6},          {R::V, 1, N::V, 1, 2},        {R::V, 1, N::V, 1, 10},
+    /* 87 */ {R::V, 1, N::V, 1, 10},         {R::V, 1, N::V, 1, 10},       {R::V, 1, N::V, 1, 10},
+    /* 90 */ {R::V, 1, N::V, 1, 10},         {R::P1, 0, N::Never, 0, 4},   {R::V, 1, N::Never, 0, 4},
+    /* 93 */ {R::P3, 0, N::P3, 0, 4},        {R::V, 1, N::Never, 0, 0},    {R::V, 1, N::Never, 0, 0},
+    /* 96 */ {R::V, 1, N::Never, 0, 0},      {R::V, 1, N::Never, 0, 0},    {R::V, 1, N::Never, 0, 0},
+    /* 99 */ {R::P1, 0, N::P1, 0, 4},        {R::V, 1, N::V, 1, 2},        {R::V, 1, N::V, 1, 2},
+    /* 102 */ {R::V, 1, N::V, 1, 2},         {R::V, 1, N::V, 1, 2},        {R::V, 1, N::V, 1, 6},
+    /* 105 */ {R::V, 1, N::V, 1, 6},         {R::V, 1, N::V, 1, 6},        {R::V, 1, N::V, 1, 6},
+    /* 108 */ {R::V, 1, N::V, 1, 6},         {R::V, 1, N::V, 1, 6},        {R::V, 1, N::V, 1, 6},
+    /* 111 */ {R::V, 1, N::V, 1, 6},         {R::V, 1, N::V, 1, 6},        {R::V, 1, N::V, 1, 6},
+    /* 114 */ {R::V, 1, N::V, 1, 11},        {R::V, 1, N::V, 1, 11},       {R::V, 1, N::V, 1, 11},
+    /* 117 */ {R::V, 1, N::V, 1, 11},        {R::V, 1, N::V, 1, 11},       {R::V, 1, N::V, 1, 11},
+    /* 120 */ {R::V, 1, N::V, 1, 11},        {R::V, 1, N::V, 1, 11},       {R::V, 1, N::V, 1, 11},
+    /* 123 */ {R::V, 1, N::V, 1, 11},        {R::V, 1, N::V, 1, 11},       {R::V, 1, N::V, 1, 11},
+    /* 126 */ {R::V, 1, N::V, 1, 11},        {R::V, 1, N::V, 1, 11},       {R::V, 1, N::V, 1, 11},
+    /* 129 */ {R::V, 1, N::V, 1, 11},        {R::V, 1, N::V, 1, 11},       {R::V, 1, N::V, 1, 11},
+    /* 132 */ {R::V, 1, N::V, 1, 11},        {R::V, 1, N::V, 1, 11},       {R::V, 1, N::V, 1, 11},
+    /* 135 */ {R::V, 1, N::V, 1, 11},        {R::V, 1, N::V, 1, 11},       {R::V, 1, N::V, 1, 11},
+    /* 138 */ {R::V, 0, N::V, 0, 11},        {R::V, 0, N::V, 0, 11},       {R::V, 0, N::V, 0, 11},
+    /* 141 */ {R::V, 0, N::V, 0, 2},         {R::V, 0, N::V, 0, 2},        {R::V, 1, N::V, 1, 6},
+    /* 144 */ {R::V, 1, N::V, 1, 6},         {R::V, 0.92, N::Never, 0, 6}, {R::V, 1, N::Never, 0, 6},
+    /* 147 */ {R::V, 0, N::V, 0, 8},         {R::V, 1, N::Never, 0, 6},    {R::V, 1, N::V, 1, 12},
+    /* 150 */ {R::V, 1, N::V, 1, 12},        {R::V, 1, N::V, 1, 12},       {R::V, 1, N::V, 1, 12},
+    /* 153 */ {R::V, 10, N::V, 10, 4},       {R::V, 1, N::V, 1, 2},        {R::V, 1, N::V, 1, 5},
 };
 
 struct TGroupCaption {
@@ -128,10 +128,14 @@ bool ValidNumber(int n) { return n >= 0 && n < kKoeffCount; }
 
 double PercentOf(R kind, double value) {
   switch (kind) {
-    case R::P1: return g_percents.P1;
-    case R::P2: return g_percents.P2;
-    case R::P3: return g_percents.P3;
-    case R::V: break;
+    case R::P1:
+      return g_percents.P1;
+    case R::P2:
+      return g_percents.P2;
+    case R::P3:
+      return g_percents.P3;
+    case R::V:
+      break;
   }
   return value;
 }
@@ -209,7 +213,6 @@ bool IsOneBracketPair(std::string_view t) {
   return depth == 0;
 }
 
-
 void WriteItem(TStream& s, const TParamKoefItem& it) {
   WriteDouble(s, it.Value);
   WriteBool(s, it.Changed);
@@ -227,7 +230,6 @@ void ReadItem(TMemoryView& s, TParamKoefItem& it, TKoeffNumbers& textRead, std::
   StrFromStream(s, it.Note);
   it.Hidden = ReadBool(s);
 }
-
 
 void CopyNormUnchecked(TIndividualPribul& target, const TIndividual& source) {
   target.Assign(source);
@@ -255,13 +257,20 @@ bool IsKoeffAtDefault(int n, bool ignorePercents, double p3, double p2, double p
   if (ignorePercents && (n == 31 || n == 32 || n == 93 || n == 99)) return false;
   const TKoeffDef& d = kDefs[n];
   switch (d.NeutralKind) {
-    case N::V: return std::fabs(value - d.Neutral) <= 0.0001;
-    case N::P1: return std::fabs(value - p1) <= 0.000001;
-    case N::P2: return std::fabs(value - p2) <= 0.000001;
-    case N::P3: return std::fabs(value - p3) <= 0.000001;
-    case N::Always: return true;
-    case N::Never: return false;
-    case N::Round7: return std::lround(value) == 7;
+    case N::V:
+      return std::fabs(value - d.Neutral) <= 0.0001;
+    case N::P1:
+      return std::fabs(value - p1) <= 0.000001;
+    case N::P2:
+      return std::fabs(value - p2) <= 0.000001;
+    case N::P3:
+      return std::fabs(value - p3) <= 0.000001;
+    case N::Always:
+      return true;
+    case N::Never:
+      return false;
+    case N::Round7:
+      return std::lround(value) == 7;
     case N::Round0or19: {
       const long r = std::lround(value);
       return r == 0 || r == 19;
@@ -272,15 +281,23 @@ bool IsKoeffAtDefault(int n, bool ignorePercents, double p3, double p2, double p
 
 double DefaultKoeffValue(int n) {
   switch (n) {
-    case 42: return 0.5;
-    case 72: return 0;
-    case 145: return 0.92;
+    case 42:
+      return 0.5;
+    case 72:
+      return 0;
+    case 145:
+      return 0.92;
     case 31:
-    case 99: return g_percents.P1;
-    case 32: return g_percents.P2;
-    case 93: return g_percents.P3;
-    case 65: return 7;
-    default: break;
+    case 99:
+      return g_percents.P1;
+    case 32:
+      return g_percents.P2;
+    case 93:
+      return g_percents.P3;
+    case 65:
+      return 7;
+    default:
+      break;
   }
   if (!ValidNumber(n)) return 1;
   const TKoeffDef& d = kDefs[n];
@@ -467,7 +484,8 @@ void THProperties::Reset() {
 
 void THProperties::ResetPercents() {
   for (int n = 0; n < kKoeffCount; ++n) {
-    const bool inSet = (n >= 31 && n <= 38) || (n >= 63 && n <= 67) || (n >= 91 && n <= 93) || n == 99 || n == 153;
+    const bool inSet =
+        (n >= 31 && n <= 38) || (n >= 63 && n <= 67) || (n >= 91 && n <= 93) || n == 99 || n == 153;
     if (inSet) ResetItemTo(items_[static_cast<std::size_t>(n)], n);
   }
 }
@@ -543,7 +561,8 @@ std::string THProperties::GetChangedText(const TKoeffNumbers& numbers, bool skip
   for (int n = 0; n < kKoeffCount; ++n) {
     const TParamKoefItem& it = items_[static_cast<std::size_t>(n)];
     if (!it.Changed || it.Group == 0 || !numbers.test(static_cast<std::size_t>(n))) continue;
-    if (skipNeutral && IsKoeffAtDefault(n, false, g_percents.P3, g_percents.P2, g_percents.P1, it.Value)) continue;
+    if (skipNeutral && IsKoeffAtDefault(n, false, g_percents.P3, g_percents.P2, g_percents.P1, it.Value))
+      continue;
     out += "K" + std::to_string(n) + "=" + FormatFloatPoint("#0.00####", it.Value) + "; ";
   }
   return out;
@@ -633,7 +652,8 @@ bool THProperties::SetCoefficient(int n, std::string_view text, bool hidden, boo
 
 void THProperties::CopyItemsInSet(const THProperties& other, const TKoeffNumbers& numbers) {
   for (int n = 0; n < kKoeffCount; ++n)
-    if (numbers.test(static_cast<std::size_t>(n))) items_[static_cast<std::size_t>(n)] = other.items_[static_cast<std::size_t>(n)];
+    if (numbers.test(static_cast<std::size_t>(n)))
+      items_[static_cast<std::size_t>(n)] = other.items_[static_cast<std::size_t>(n)];
 }
 
 void THProperties::CopyDefaultsFrom(const THProperties& other, const TKoeffNumbers& numbers,
@@ -739,8 +759,10 @@ std::string THProperties::BuildProductionConditionsText(bool all, int language, 
   const std::string lines = BuildConditionsText(numbers, all, prefix, language);
   if (!lines.empty()) AppendLine(text, "", lines);
   if (withSummer) {
-    if (std::fabs(Koef(53) - 1.0) > 0.00001) AppendLine(text, prefix, CoefficientLine(53, "#,##0.0###", "", language));
-    if (std::fabs(Koef(54)) > 0.00001) AppendLine(text, prefix, CoefficientLine(54, "#,##0.0###", " % ", language));
+    if (std::fabs(Koef(53) - 1.0) > 0.00001)
+      AppendLine(text, prefix, CoefficientLine(53, "#,##0.0###", "", language));
+    if (std::fabs(Koef(54)) > 0.00001)
+      AppendLine(text, prefix, CoefficientLine(54, "#,##0.0###", " % ", language));
   }
   return text;
 }

@@ -8,11 +8,10 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <pugixml.hpp>
 
 #include "core/ids/new_id.h"
 #include "core/stream/stream.h"
@@ -158,7 +157,8 @@ class THProperties {
   void ApplyMarkedToList(const std::vector<THProperties*>& sets) const;
 
   // --- texts of printed forms (language 0 Russian, 1 Ukrainian) ------------
-  std::string CoefficientLine(int n, std::string_view numberFormat, std::string_view suffix, int language) const;
+  std::string CoefficientLine(int n, std::string_view numberFormat, std::string_view suffix,
+                              int language) const;
   std::string BuildConditionsText(const TKoeffNumbers& numbers, bool all, std::string_view prefix,
                                   int language) const;
   std::string BuildProductionConditionsText(bool all, int language, std::string_view prefix, bool withSummer,

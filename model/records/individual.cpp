@@ -89,7 +89,8 @@ bool TIndividual::IsEqual(const TIndividual& o) const {
          FCollectID == o.FCollectID && Def == o.Def && PokazNormakey == o.PokazNormakey && FZona == o.FZona &&
          LParam == o.LParam && Near(KoeffNaTrud, o.KoeffNaTrud, 1e-7) && Near(ZonaVal2, o.ZonaVal2, 1e-7) &&
          Near(ZonaVal1, o.ZonaVal1, 1e-7) && Near(Koeff1, o.Koeff1, 1e-7) && Near(Koeff2, o.Koeff2, 1e-7) &&
-         Near(Koeff3, o.Koeff3, 1e-7) && Near(PokazatelVozvrat, o.PokazatelVozvrat, 1e-6) && Shifr2 == o.Shifr2;
+         Near(Koeff3, o.Koeff3, 1e-7) && Near(PokazatelVozvrat, o.PokazatelVozvrat, 1e-6) &&
+         Shifr2 == o.Shifr2;
 }
 
 bool TIndividualPribul::IsEqual(const TIndividual& o) const {
@@ -238,7 +239,8 @@ void TIndividual::LoadFromXml(const pugi::xml_node& parent, std::string_view nam
   ReadIntAttr(e, "FAbsNodeIndex", FAbsNodeIndex);
   ReadIntAttr(e, "FCollectID", FCollectID);
   ReadIntAttr(e, "FZona", FZona);
-  if (const pugi::xml_attribute a = e.attribute("PokazatelVozvrat")) PokazatelVozvrat = TextToFloat(a.value());
+  if (const pugi::xml_attribute a = e.attribute("PokazatelVozvrat"))
+    PokazatelVozvrat = TextToFloat(a.value());
   ReadIntAttr(e, "LParam", LParam);
   FChekIndividual = std::string_view(e.attribute("FChekIndividual").value()) == "1";
   FUslovie = std::string_view(e.attribute("FUslovie").value()) == "1";

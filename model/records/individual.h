@@ -6,10 +6,9 @@
 
 #include <array>
 #include <cstdint>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
-
-#include <pugixml.hpp>
 
 #include "core/stream/stream.h"
 

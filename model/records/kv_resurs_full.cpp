@@ -23,7 +23,9 @@ constexpr const char* kLineBreak = "\r\n";
 
 bool IsMachineKind(std::uint8_t kind) { return kind == 2 || kind == 3 || kind == 5; }
 
-bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
 
 template <typename S>
 std::uint8_t ReadByte(S& s) {
@@ -62,13 +64,15 @@ double KeyNumber(const pugi::xml_node& e, const char* name) {
 
 std::int64_t KeyInt(const pugi::xml_node& e, const char* name) {
   const double v = KeyNumber(e, name);
-  if (!(v >= -2147483648.0 && v <= 4294967295.0)) throw EInvalid("\"" + KeyText(e, name) + "\" - Неверное выражение");
+  if (!(v >= -2147483648.0 && v <= 4294967295.0))
+    throw EInvalid("\"" + KeyText(e, name) + "\" - Неверное выражение");
   return std::llround(v);
 }
 
 const char* const kPriceKeys[5] = {"tprAll", "tprOpt", "tprTara", "tprTr", "tprZag"};
 
-void WritePriceElement(pugi::xml_node& e, const char* name, const TPriceBlock& p, bool massAsTara, double massa) {
+void WritePriceElement(pugi::xml_node& e, const char* name, const TPriceBlock& p, bool massAsTara,
+                       double massa) {
   pugi::xml_node pe = e.append_child(name);
   bool any = false;
   for (int i = 0; i < 5; ++i) {
@@ -336,8 +340,9 @@ std::string TKvResursFull::GetNormBaseCode(bool convert) const {
   if (parts.size() == 2) {
     qualifies = true;
   } else if (parts.size() >= 3) {
-    qualifies = code.find("-ДР") != std::string::npos ||
-                std::all_of(parts.begin() + 1, parts.end(), [](const std::string& p) { return IsDigitsOnly(p); });
+    qualifies =
+        code.find("-ДР") != std::string::npos ||
+        std::all_of(parts.begin() + 1, parts.end(), [](const std::string& p) { return IsDigitsOnly(p); });
   }
   if (!qualifies) return code;
   std::string rest = StartsWith(code, "СН") ? code.substr(std::string_view("СН").size()) : code;
@@ -348,7 +353,9 @@ bool TKvResursFull::IsCodeBlank() const { return TrimBlanks(Obosnov).empty(); }
 
 // ---- flags ------------------------------------------------------------------
 
-bool TKvResursFull::IsRentedMachine() const { return (Options & resopt::RentedMachine) != 0 && IsMachineKind(TipR); }
+bool TKvResursFull::IsRentedMachine() const {
+  return (Options & resopt::RentedMachine) != 0 && IsMachineKind(TipR);
+}
 
 bool TKvResursFull::HasTransportCalculation() const {
   return (Options & resopt::TransportCalculation) != 0 && !HasPriceVariants();
@@ -403,15 +410,24 @@ void TKvResursFull::EnsureRentedMachineParams(bool clearWages) {
 
 int TKvResursFull::GetImageIndex() const {
   switch (TipR) {
-    case 0: return 1;
-    case 1: return 11;
-    case 2: return StartsWith(Obosnov, "КБМ") ? 23 : 21;
-    case 3: return 30;
-    case 8: return 40;
-    case 10: return 22;
-    case 11: return 27;
-    case 12: return 60;
-    default: return 10;
+    case 0:
+      return 1;
+    case 1:
+      return 11;
+    case 2:
+      return StartsWith(Obosnov, "КБМ") ? 23 : 21;
+    case 3:
+      return 30;
+    case 8:
+      return 40;
+    case 10:
+      return 22;
+    case 11:
+      return 27;
+    case 12:
+      return 60;
+    default:
+      return 10;
   }
 }
 
@@ -445,7 +461,8 @@ std::string TKvResursFull::GetPriceWarnings() const {
 
 void TKvResursFull::AppendPowerStationNote(int language) {
   Name += kLineBreak;
-  Name += language == 1 ? " (працює від пересувної електростанції)" : " (работает от передвижной электростанции)";
+  Name +=
+      language == 1 ? " (працює від пересувної електростанції)" : " (работает от передвижной электростанции)";
 }
 
 std::string TKvResursFull::GetVatRateText() const {
@@ -649,7 +666,8 @@ void TKvResursFull::SaveToXml(pugi::xml_node container, const TCurParam* params)
   if (!Region.RegionName.empty()) AddKey(e, "NameSale", Region.RegionName);
   if (GruppaTr != 0) AddKey(e, "GruppaTr", GruppaTr);
   if (Perenos != 0) AddKey(e, "Perenos", Perenos);
-  std::uint32_t paramtr = Options & (resopt::GeneralContractorSupply | resopt::StorageChosen | resopt::StorageSecondRate);
+  std::uint32_t paramtr =
+      Options & (resopt::GeneralContractorSupply | resopt::StorageChosen | resopt::StorageSecondRate);
   if (Options & resopt::CargoTariffTransport) paramtr += 0x100;
   if (Options & resopt::OwnDistance) paramtr += 0x1;
   if (HasTransportCalculation()) paramtr += 0x2;

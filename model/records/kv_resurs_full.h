@@ -12,11 +12,10 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <pugixml.hpp>
 
 #include "core/ids/new_id.h"
 #include "core/stream/stream.h"

@@ -15,7 +15,7 @@ namespace orven {
 
 class _TKvTechReport {
  public:
-  std::string Numbers;       // closed ranges of item numbers, "3-5, 9"
+  std::string Numbers;           // closed ranges of item numbers, "3-5, 9"
   std::int32_t LastNumber = 0;   // of the open range
   std::int32_t FirstNumber = 0;  // of the open range
   double Key1 = 0;

@@ -45,7 +45,8 @@ void TCollectionPoVidamRabot::Merge(const TCollectionPoVidamRabot& other) {
     e.Name = src->Name;
     e.Numbers.AddAll(src->Numbers);
     if (e.Code == -1) {
-      for (int c : {nakop::ALLP, nakop::SecondFirst + nakop::ALLP, nakop::OPRA, nakop::SecondFirst + nakop::OPRA})
+      for (int c :
+           {nakop::ALLP, nakop::SecondFirst + nakop::ALLP, nakop::OPRA, nakop::SecondFirst + nakop::OPRA})
         e.Record[c] = src->Record[c];
     } else {
       AddWorkItem(e.Record, src->Record);

@@ -29,7 +29,9 @@ class TCollectionPoVidamRabot {
  public:
   int Count() const { return static_cast<int>(items_.size()); }
   TZatratNakopWorkItemPoVidam& operator[](int i) { return *items_.at(static_cast<std::size_t>(i)); }
-  const TZatratNakopWorkItemPoVidam& operator[](int i) const { return *items_.at(static_cast<std::size_t>(i)); }
+  const TZatratNakopWorkItemPoVidam& operator[](int i) const {
+    return *items_.at(static_cast<std::size_t>(i));
+  }
   void Clear() { items_.clear(); }
   // The index of the code, or -(insertion index) - 1.
   int IndexOf(std::int32_t code) const;

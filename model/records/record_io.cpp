@@ -62,8 +62,8 @@ std::string Base64Decode(std::string_view text) {
   std::string clean;
   clean.reserve(text.size());
   for (char c : text) {
-    const bool alpha = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
-                       c == '/' || c == '=';
+    const bool alpha = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                       c == '+' || c == '/' || c == '=';
     if (alpha) {
       clean += c;
     } else if (c != '\r' && c != '\n' && c != ' ' && c != '\t') {

@@ -113,7 +113,9 @@ const char* LegacyRegionName(std::int32_t code) {
   return nullptr;
 }
 
-bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
 
 constexpr std::string_view kNoCatalogMark = "000000###";
 
@@ -149,8 +151,8 @@ bool ParseWholeInt(std::string_view t, std::int32_t& value) {
 std::string Num(long long v) { return std::to_string(v); }
 
 std::string RegionCodeRangeText(std::int64_t code) {
-  return T("Код ценового региона") + " " + std::to_string(code) + " " + T("вне допустимого диапазона") + " (0 - " +
-         std::to_string(kMaxStoredRegionCode) + ").";
+  return T("Код ценового региона") + " " + std::to_string(code) + " " + T("вне допустимого диапазона") +
+         " (0 - " + std::to_string(kMaxStoredRegionCode) + ").";
 }
 
 // A part of a region code outside its field would spill into the next part
@@ -173,7 +175,8 @@ std::int32_t CheckedStoredRegionCode(std::int64_t code) {
   return static_cast<std::int32_t>(code);
 }
 
-std::int32_t MakeRegionCode(std::int32_t catalog, std::int32_t zone, std::int32_t quarter, std::int32_t item) {
+std::int32_t MakeRegionCode(std::int32_t catalog, std::int32_t zone, std::int32_t quarter,
+                            std::int32_t item) {
   CheckCodePart(catalog, 999, "Номер каталога");
   CheckCodePart(zone, 99, "Номер зоны");
   CheckCodePart(quarter, 9, "Номер квартала");
@@ -181,7 +184,8 @@ std::int32_t MakeRegionCode(std::int32_t catalog, std::int32_t zone, std::int32_
   return catalog * 100000 + zone * 1000 + quarter * 100 + item;
 }
 
-std::int32_t MakeCatalogRegionCode(std::int32_t group, std::int32_t index, std::int32_t quarter, std::int32_t item) {
+std::int32_t MakeCatalogRegionCode(std::int32_t group, std::int32_t index, std::int32_t quarter,
+                                   std::int32_t item) {
   // Summed in 64 bits: the sum of two parts may not fit before it is checked.
   const std::int64_t catalog = std::int64_t{group} + index;
   CheckCodePart(catalog, 999, "Номер каталога");
@@ -198,8 +202,8 @@ void SplitRegionCode(std::int32_t code, std::int32_t& catalog, std::int32_t& zon
   item = code % 100;
 }
 
-void SplitCatalogRegionCode(std::int32_t code, std::int32_t& group, std::int32_t& index, std::int32_t& quarter,
-                            std::int32_t& item) {
+void SplitCatalogRegionCode(std::int32_t code, std::int32_t& group, std::int32_t& index,
+                            std::int32_t& quarter, std::int32_t& item) {
   index = (code / 100000) % 100;
   group = code / 100000 - index;
   quarter = code % 1000 / 100;
@@ -254,7 +258,8 @@ std::string MinistryNameByCode(std::string_view code, bool ukrainian) {
     const char* Ru;
   };
   static constexpr TMinistry kMinistries[] = {
-      {"1", "Міністерство енергетики та вугільної промисловості", "Министерство энергетики и угольной промышленности"},
+      {"1", "Міністерство енергетики та вугільної промисловості",
+       "Министерство энергетики и угольной промышленности"},
       {"2", "Міністерство промислової політики", "Министерство промышленной политики"},
       {"3", "Державне агентство автомобільних доріг", "Государственное агентство автомобильных дорог"},
       {"4", "Міністерство з питань житлово-комунального господарства",
@@ -306,8 +311,8 @@ std::string _TRegionType::GetDisplayName() const {
 }
 
 bool _TRegionType::IsEqual(const _TRegionType& o) const {
-  return FRegion == o.FRegion && FIDBase == o.FIDBase && RegionName == o.RegionName && FZonaName == o.FZonaName &&
-         CatalogGuid == o.CatalogGuid;
+  return FRegion == o.FRegion && FIDBase == o.FIDBase && RegionName == o.RegionName &&
+         FZonaName == o.FZonaName && CatalogGuid == o.CatalogGuid;
 }
 
 bool _TRegionType::IsSameCatalogRegion(const _TRegionType& o) const {
@@ -376,7 +381,8 @@ void _TRegionType::SetResourcesCatalogLang(int language) {
 
 void _TRegionType::SetCodeFromCatalogCode() {
   std::int32_t n = 0;
-  if (ParseWholeInt(std::string_view(FIDBase).substr(0, 3), n) && n >= 0) FRegion = MakeRegionCode(n, 1, 0, 0);
+  if (ParseWholeInt(std::string_view(FIDBase).substr(0, 3), n) && n >= 0)
+    FRegion = MakeRegionCode(n, 1, 0, 0);
 }
 
 bool _TRegionType::AssignKnownCatalogGuid() {
@@ -420,7 +426,8 @@ void _TRegionType::ConvertLegacyCode(const _TRegionType& defaultRegion) {
         break;
       case 86:
         FRegionZonesMax = 5;
-        FZonaName = "зона " + Num(z) + ", " + (allowance ? "с учетом вахтовой надбавки" : "без учета вахтовой надбавки");
+        FZonaName = "зона " + Num(z) + ", " +
+                    (allowance ? "с учетом вахтовой надбавки" : "без учета вахтовой надбавки");
         RegionName = "ХМАО " + quarter + "г";
         break;
       case 92:
@@ -438,7 +445,8 @@ void _TRegionType::ConvertLegacyCode(const _TRegionType& defaultRegion) {
     }
     return;
   }
-  auto set = [this](std::int32_t region, std::string name, std::string base, std::int32_t zones, std::string zone) {
+  auto set = [this](std::int32_t region, std::string name, std::string base, std::int32_t zones,
+                    std::string zone) {
     FRegion = region;
     RegionName = std::move(name);
     FIDBase = std::move(base);
@@ -453,24 +461,28 @@ void _TRegionType::ConvertLegacyCode(const _TRegionType& defaultRegion) {
     set(MakeRegionCode(31, 1, 0, 0), "Белгородская область ред. 2014", "031014", 1, "зона 1");
   } else if (code >= 1001 && code <= 1085) {
     if (const char* name = LegacyRegionName(code))
-      set(MakeRegionCode(code - 1000, 1, 0, 0), std::string(name) + " ред. 2014", "0" + Num(code - 1000) + "014", 20,
-          "зона 1");
+      set(MakeRegionCode(code - 1000, 1, 0, 0), std::string(name) + " ред. 2014",
+          "0" + Num(code - 1000) + "014", 20, "зона 1");
   } else if (code >= 1086 && code <= 1090) {
     set(MakeRegionCode(86, code - 1085, 0, 0), "ХМАО ред. 2009 И2", "086209", 5, "зона " + Num(code - 1085));
   } else if (code >= 1093 && code <= 1096) {
     set(MakeRegionCode(89, code - 1092, 0, 0), "ЯНАО ред. 2009 И2", "089209", 4, "зона " + Num(code - 1092));
   } else if (code >= 1120 && code <= 1122) {
-    set(MakeRegionCode(61, code - 1118, 0, 0), "Ростовская область ред. 2014", "061014", 4, "зона " + Num(code - 1118));
+    set(MakeRegionCode(61, code - 1118, 0, 0), "Ростовская область ред. 2014", "061014", 4,
+        "зона " + Num(code - 1118));
   } else if (code == 1182) {
     set(MakeRegionCode(82, 1, 0, 0), "Крым ред. 2014", "082014", 1, "зона 1");
   } else if (code == 1192) {
     set(MakeRegionCode(92, 1, 0, 0), "Севастополь ред. 2014", "092014", 1, "зона 1");
   } else if (code >= 1200 && code <= 1218) {
-    set(MakeRegionCode(11, code - 1198, 0, 0), "Республика Коми ред. 2014", "011014", 21, "зона " + Num(code - 1198));
+    set(MakeRegionCode(11, code - 1198, 0, 0), "Республика Коми ред. 2014", "011014", 21,
+        "зона " + Num(code - 1198));
   } else if (code >= 1220 && code <= 1224) {
-    set(MakeRegionCode(72, code - 1218, 0, 0), "Тюменская область ред. 2014", "072014", 6, "зона " + Num(code - 1218));
+    set(MakeRegionCode(72, code - 1218, 0, 0), "Тюменская область ред. 2014", "072014", 6,
+        "зона " + Num(code - 1218));
   } else if (code >= 1260 && code <= 1265) {
-    set(MakeRegionCode(42, code - 1258, 0, 0), "Кемеровская область ред. 2014", "042014", 7, "зона " + Num(code - 1258));
+    set(MakeRegionCode(42, code - 1258, 0, 0), "Кемеровская область ред. 2014", "042014", 7,
+        "зона " + Num(code - 1258));
   }
 }
 
@@ -529,18 +541,28 @@ _TregionItem::_TregionItem() : DateFrom(Now()), DateTo(DateFrom) {}
 
 std::string _TregionItem::GetKindText(int /*language*/) const {
   switch (Region.FRegion) {
-    case 40100000: return "Матеріали";
-    case 40200000: return "Устаткування";
-    case 40300000: return "Машини";
-    case 40400000: return "Перевезення";
-    default: break;
+    case 40100000:
+      return "Матеріали";
+    case 40200000:
+      return "Устаткування";
+    case 40300000:
+      return "Машини";
+    case 40400000:
+      return "Перевезення";
+    default:
+      break;
   }
   switch (Kind) {
-    case 0: return "Роботи";
-    case 1: return "Матеріали";
-    case 2: return "Машини";
-    case 4: return "Устаткування";
-    default: return {};
+    case 0:
+      return "Роботи";
+    case 1:
+      return "Матеріали";
+    case 2:
+      return "Машини";
+    case 4:
+      return "Устаткування";
+    default:
+      return {};
   }
 }
 
@@ -575,7 +597,8 @@ std::vector<std::unique_ptr<_TregionItem>> _Tcollectionregionitem::ClearDetached
 }
 
 bool _Tcollectionregionitem::ContainsGuid(std::string_view guid) const {
-  return std::any_of(Items.begin(), Items.end(), [guid](const auto& i) { return i->Region.CatalogGuid == guid; });
+  return std::any_of(Items.begin(), Items.end(),
+                     [guid](const auto& i) { return i->Region.CatalogGuid == guid; });
 }
 
 void _Tcollectionregionitem::SaveToStream(TStream& stream) const {

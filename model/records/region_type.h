@@ -33,11 +33,12 @@ std::int32_t CheckedStoredRegionCode(std::int64_t code);
 std::int32_t MakeRegionCode(std::int32_t catalog, std::int32_t zone, std::int32_t quarter, std::int32_t item);
 // (group + index) * 100000 + quarter * 100 + item. Throws EInvalid as
 // MakeRegionCode, for the catalog group + index.
-std::int32_t MakeCatalogRegionCode(std::int32_t group, std::int32_t index, std::int32_t quarter, std::int32_t item);
+std::int32_t MakeCatalogRegionCode(std::int32_t group, std::int32_t index, std::int32_t quarter,
+                                   std::int32_t item);
 void SplitRegionCode(std::int32_t code, std::int32_t& catalog, std::int32_t& zone, std::int32_t& quarter,
                      std::int32_t& item);
-void SplitCatalogRegionCode(std::int32_t code, std::int32_t& group, std::int32_t& index, std::int32_t& quarter,
-                            std::int32_t& item);
+void SplitCatalogRegionCode(std::int32_t code, std::int32_t& group, std::int32_t& index,
+                            std::int32_t& quarter, std::int32_t& item);
 std::int32_t CatalogOfRegionCode(std::int32_t code);
 std::int32_t FirstCodeOfCatalog(std::int32_t catalog);
 std::int32_t LastCodeOfCatalog(std::int32_t catalog);

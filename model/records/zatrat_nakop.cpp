@@ -153,8 +153,10 @@ void TZatratNakop::Clear() {
 // ---- combining --------------------------------------------------------------
 
 void TZatratNakop::Add(const TZatratNakop& other, int /*moneyDigits*/, bool withEquipment) {
-  for (int k = 0; k < kBlockCount; ++k) AddWorkItem(Blocks[static_cast<std::size_t>(k)], other.Blocks[static_cast<std::size_t>(k)]);
-  for (int r = 0; r < kEquipmentRows; ++r) AddEquipmentRow(Equipment[static_cast<std::size_t>(r)], other.Equipment[static_cast<std::size_t>(r)]);
+  for (int k = 0; k < kBlockCount; ++k)
+    AddWorkItem(Blocks[static_cast<std::size_t>(k)], other.Blocks[static_cast<std::size_t>(k)]);
+  for (int r = 0; r < kEquipmentRows; ++r)
+    AddEquipmentRow(Equipment[static_cast<std::size_t>(r)], other.Equipment[static_cast<std::size_t>(r)]);
   AddWorkItem(Totals, other.Totals);
   if (withEquipment) AddEquipmentRow(EquipmentTotal, other.EquipmentTotal);
   AddWorkItem(Totals2, other.Totals2);
@@ -175,7 +177,8 @@ void TZatratNakop::Add(const TZatratNakop& other, int /*moneyDigits*/, bool with
   ItemAmount2 += other.ItemAmount2;
   PoVidam.Merge(other.PoVidam);
   PoVidam2.Merge(other.PoVidam2);
-  for (int k = 0; k < kBlockCount; ++k) BlockAmounts[static_cast<std::size_t>(k)] += other.BlockAmounts[static_cast<std::size_t>(k)];
+  for (int k = 0; k < kBlockCount; ++k)
+    BlockAmounts[static_cast<std::size_t>(k)] += other.BlockAmounts[static_cast<std::size_t>(k)];
   // Adding an accumulator to itself leaves its sets as they are.
   if (&other != this) {
     Integers1.AddAll(other.Integers1);
@@ -201,7 +204,8 @@ void TZatratNakop::AddReturnablesOnly(const TZatratNakop& other) {
     t[RET] += ret;
     t[kSecondRet] += ret2;
   };
-  for (int k = 0; k < kBlockCount; ++k) add(Blocks[static_cast<std::size_t>(k)], other.Blocks[static_cast<std::size_t>(k)]);
+  for (int k = 0; k < kBlockCount; ++k)
+    add(Blocks[static_cast<std::size_t>(k)], other.Blocks[static_cast<std::size_t>(k)]);
   add(Totals, other.Totals);
   add(Totals2, other.Totals2);
   if (&other.PoVidam == &PoVidam) {
@@ -243,28 +247,43 @@ void TZatratNakop::RoundOverheads(int moneyDigits) {
 
 int TZatratNakop::BlockOfItemKind(int kind) {
   switch (kind) {
-    case 0: return 0;
-    case 1: return 1;
-    case 2: return 3;
-    case 3: return 4;
+    case 0:
+      return 0;
+    case 1:
+      return 1;
+    case 2:
+      return 3;
+    case 3:
+      return 4;
     case 4:
     case 7:
-    case 8: return -1;
-    case 5: return 2;
-    case 6: return 7;
-    default: return 2;
+    case 8:
+      return -1;
+    case 5:
+      return 2;
+    case 6:
+      return 7;
+    default:
+      return 2;
   }
 }
 
 int TZatratNakop::BlockOfGetterCode(int code) {
   switch (code) {
-    case 0: return 0;
-    case 1: return 1;
-    case 2: return 3;
-    case 3: return 4;
-    case 5: return 2;
-    case 6: return 6;
-    default: return -1;
+    case 0:
+      return 0;
+    case 1:
+      return 1;
+    case 2:
+      return 3;
+    case 3:
+      return 4;
+    case 5:
+      return 2;
+    case 6:
+      return 6;
+    default:
+      return -1;
   }
 }
 
@@ -281,10 +300,14 @@ double TZatratNakop::GetWagesTotal() const { return Summed(OZP); }
 double TZatratNakop::GetMaterialsTotal() const { return Summed(MT); }
 double TZatratNakop::GetMachinesTotal() const { return Summed(EMM) + Summed(LOGIS); }
 double TZatratNakop::GetDriversWagesTotal() const { return Summed(ZPEMM) + Summed(TransportDriversWages); }
-double TZatratNakop::GetDriversWagesTotalFull() const { return GetDriversWagesTotal() + Summed(GridDriversWages); }
+double TZatratNakop::GetDriversWagesTotalFull() const {
+  return GetDriversWagesTotal() + Summed(GridDriversWages);
+}
 double TZatratNakop::GetLabourTotal() const { return Summed(TRUD); }
 double TZatratNakop::GetDriversLabourTotal() const { return Summed(TREMM) + Summed(TransportDriversLabour); }
-double TZatratNakop::GetDriversLabourTotalFull() const { return GetDriversLabourTotal() + Summed(GridDriversLabour); }
+double TZatratNakop::GetDriversLabourTotalFull() const {
+  return GetDriversLabourTotal() + Summed(GridDriversLabour);
+}
 double TZatratNakop::GetSecondDirectCostTotal() const { return Summed(SecondFirst + ALLP); }
 double TZatratNakop::GetKindsAmountWithExtra(bool withEquipment) const {
   return Summed(ALLP) + (withEquipment ? EquipmentTotal[ALLOBV] : 0.0);
@@ -325,12 +348,16 @@ double TZatratNakop::GetSecondTotalWithOverhead(bool withEquipment) const {
   double v = Totals[30] + Totals[23] + Totals[31] + Totals[42];
   return withEquipment ? v + Equipment2[ALLOBV] : v;
 }
-double TZatratNakop::GetSecondTotalWageParts() const { return Totals[17] + Totals[21] + Totals[24] + Totals[27]; }
+double TZatratNakop::GetSecondTotalWageParts() const {
+  return Totals[17] + Totals[21] + Totals[24] + Totals[27];
+}
 double TZatratNakop::GetSecondWages() const { return Totals2[OZP]; }
 double TZatratNakop::GetSecondLabour() const { return Totals2[TRUD]; }
 double TZatratNakop::GetSecondMachines() const { return Totals2[EMM] + Totals2[LOGIS]; }
 double TZatratNakop::GetSecondDriversWages() const { return Totals2[ZPEMM] + Totals2[TransportDriversWages]; }
-double TZatratNakop::GetSecondDriversLabour() const { return Totals2[TREMM] + Totals2[TransportDriversLabour]; }
+double TZatratNakop::GetSecondDriversLabour() const {
+  return Totals2[TREMM] + Totals2[TransportDriversLabour];
+}
 
 double TZatratNakop::GetBlockAll(int block) const {
   if (block < 0 || block >= kBlockCount) return 0;
@@ -380,30 +407,42 @@ double TZatratNakop::CellByCode(int code, int cell) const {
 double TZatratNakop::GetKindWages(int code) const { return CellByCode(code, OZP); }
 double TZatratNakop::GetKindLabour(int code) const { return CellByCode(code, TRUD); }
 double TZatratNakop::GetKindMaterials(int code) const { return CellByCode(code, MT); }
-double TZatratNakop::GetKindMachines(int code) const { return CellByCode(code, EMM) + CellByCode(code, LOGIS); }
+double TZatratNakop::GetKindMachines(int code) const {
+  return CellByCode(code, EMM) + CellByCode(code, LOGIS);
+}
 double TZatratNakop::GetKindLogis(int code) const { return CellByCode(code, LOGIS); }
 double TZatratNakop::GetKindTransportWages(int code) const { return CellByCode(code, TransportDriversWages); }
-double TZatratNakop::GetKindTransportLabour(int code) const { return CellByCode(code, TransportDriversLabour); }
+double TZatratNakop::GetKindTransportLabour(int code) const {
+  return CellByCode(code, TransportDriversLabour);
+}
 double TZatratNakop::GetKindGridDriversLabour(int code) const { return CellByCode(code, GridDriversLabour); }
 double TZatratNakop::GetKindGridDriversWages(int code) const { return CellByCode(code, GridDriversWages); }
 double TZatratNakop::GetKindDriversWagesFull(int code) const {
-  return CellByCode(code, ZPEMM) + CellByCode(code, TransportDriversWages) + CellByCode(code, GridDriversWages);
+  return CellByCode(code, ZPEMM) + CellByCode(code, TransportDriversWages) +
+         CellByCode(code, GridDriversWages);
 }
 double TZatratNakop::GetKindDriversLabourFull(int code) const {
-  return CellByCode(code, TREMM) + CellByCode(code, TransportDriversLabour) + CellByCode(code, GridDriversLabour);
+  return CellByCode(code, TREMM) + CellByCode(code, TransportDriversLabour) +
+         CellByCode(code, GridDriversLabour);
 }
 double TZatratNakop::GetKindOverheadWages(int code) const { return CellByCode(code, OPRZP); }
 double TZatratNakop::GetKindOverheadLabour(int code) const { return CellByCode(code, OPRTR); }
 double TZatratNakop::GetKindOverheadSocial(int code) const { return CellByCode(code, OPRFSS); }
-double TZatratNakop::GetKindOverheadSocial5d(int code) const { return CellByCode(code, OPRFSS) + CellByCode(code, OPR5D); }
+double TZatratNakop::GetKindOverheadSocial5d(int code) const {
+  return CellByCode(code, OPRFSS) + CellByCode(code, OPR5D);
+}
 double TZatratNakop::GetKindOverheadOther(int code) const { return CellByCode(code, OPTOTH); }
 double TZatratNakop::GetKindPensionLevy(int code) const { return CellByCode(code, PensionLevy); }
 double TZatratNakop::GetKindFiveDay(int code) const { return CellByCode(code, FiveDayTotal); }
-double TZatratNakop::GetKindDisabilityContribution(int code) const { return CellByCode(code, DisabilityContribution); }
+double TZatratNakop::GetKindDisabilityContribution(int code) const {
+  return CellByCode(code, DisabilityContribution);
+}
 double TZatratNakop::GetKindSocialAll(int code) const {
   return CellByCode(code, OPRFSS) + CellByCode(code, DisabilityContribution) + CellByCode(code, FiveDayTotal);
 }
-double TZatratNakop::GetKindOverhead5d(int code) const { return CellByCode(code, OverheadBase) + CellByCode(code, OPR5D); }
+double TZatratNakop::GetKindOverhead5d(int code) const {
+  return CellByCode(code, OverheadBase) + CellByCode(code, OPR5D);
+}
 double TZatratNakop::GetKindDirectCost(int code) const {
   if (code == 4 || code == 7 || code == 8) return EquipmentTotal[ALLOBV];
   return CellByCode(code, ALLP);

@@ -12,9 +12,8 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
-#include <string>
-
 #include <pugixml.hpp>
+#include <string>
 
 #include "core/collections/collection_of_integer.h"
 #include "core/stream/stream.h"
@@ -43,9 +42,9 @@ class TZatratNakop {
   TZatratNakop& operator=(TZatratNakop&&) = default;
 
   std::array<TZatratNakopWorkItem, kBlockCount> Blocks;
-  double DocAmount = 0;  // the stored document amount
-  TCollectionPoVidamRabot PoVidam;   // by overhead definition
-  TCollectionPoVidamRabot PoVidam2;  // merged by Add only
+  double DocAmount = 0;                                   // the stored document amount
+  TCollectionPoVidamRabot PoVidam;                        // by overhead definition
+  TCollectionPoVidamRabot PoVidam2;                       // merged by Add only
   std::array<TEquipmentRow, kEquipmentRows> Equipment{};  // 0 kinds 4 and 8, 1 kind 7
   double DocAmount2 = 0;
   double DocAmount3 = 0;
@@ -60,11 +59,11 @@ class TZatratNakop {
   double DebrisMass = 0;
   double MaterialMass = 0;
   double DocAmount4 = 0;
-  std::uint16_t KindsPresent = 0;      // bit k: a rate item of kind k was added
+  std::uint16_t KindsPresent = 0;       // bit k: a rate item of kind k was added
   std::bitset<160> DefinitionsPresent;  // overhead-definition numbers and flags
-  double ALLNO = 0;   // non-installed equipment, furniture and inventory (kind 8)
-  double NNO = 0;     // percent for their assembly and placement (coefficient 44)
-  double ALLNOV = 0;  // the amount at that percent
+  double ALLNO = 0;                     // non-installed equipment, furniture and inventory (kind 8)
+  double NNO = 0;                       // percent for their assembly and placement (coefficient 44)
+  double ALLNOV = 0;                    // the amount at that percent
   double ItemAmount1 = 0;
   double ItemAmount2 = 0;
   // a and b collect items whose overhead is computed per group; c and d
@@ -119,11 +118,11 @@ class TZatratNakop {
   double GetTotalWageParts() const;
   double GetSecondTotalWithOverhead(bool withEquipment) const;
   double GetSecondTotalWageParts() const;
-  double GetSecondWages() const;         // second totals cell 0
-  double GetSecondLabour() const;        // cell 1
-  double GetSecondMachines() const;      // cells 3 + 9
-  double GetSecondDriversWages() const;  // cells 4 + 10
-  double GetSecondDriversLabour() const; // cells 5 + 11
+  double GetSecondWages() const;          // second totals cell 0
+  double GetSecondLabour() const;         // cell 1
+  double GetSecondMachines() const;       // cells 3 + 9
+  double GetSecondDriversWages() const;   // cells 4 + 10
+  double GetSecondDriversLabour() const;  // cells 5 + 11
   // ALLP + OPRA of a block by index (0 out of range).
   double GetBlockAll(int block) const;
   bool HasSeveralKinds() const;
@@ -133,27 +132,27 @@ class TZatratNakop {
   std::bitset<160> GetKindFlags() const;
 
   // --- by-code getters (0 for a code without a block) ------------------------
-  double GetKindWages(int code) const;          // OZP
-  double GetKindLabour(int code) const;         // TRUD
-  double GetKindMaterials(int code) const;      // MT
-  double GetKindMachines(int code) const;       // EMM + LOGIS
-  double GetKindLogis(int code) const;          // LOGIS
-  double GetKindTransportWages(int code) const; // cell 10
-  double GetKindTransportLabour(int code) const;// cell 11
-  double GetKindGridDriversLabour(int code) const;  // cell 261
-  double GetKindGridDriversWages(int code) const;   // cell 266
-  double GetKindDriversWagesFull(int code) const;   // 4 + 10 + 266
-  double GetKindDriversLabourFull(int code) const;  // 5 + 11 + 261
-  double GetKindOverheadWages(int code) const;  // OPRZP
-  double GetKindOverheadLabour(int code) const; // OPRTR
-  double GetKindOverheadSocial(int code) const; // OPRFSS
-  double GetKindOverheadSocial5d(int code) const;  // OPRFSS + OPR5D
-  double GetKindOverheadOther(int code) const;  // OPTOTH
-  double GetKindPensionLevy(int code) const;    // cell 113
-  double GetKindFiveDay(int code) const;        // cell 556
+  double GetKindWages(int code) const;                   // OZP
+  double GetKindLabour(int code) const;                  // TRUD
+  double GetKindMaterials(int code) const;               // MT
+  double GetKindMachines(int code) const;                // EMM + LOGIS
+  double GetKindLogis(int code) const;                   // LOGIS
+  double GetKindTransportWages(int code) const;          // cell 10
+  double GetKindTransportLabour(int code) const;         // cell 11
+  double GetKindGridDriversLabour(int code) const;       // cell 261
+  double GetKindGridDriversWages(int code) const;        // cell 266
+  double GetKindDriversWagesFull(int code) const;        // 4 + 10 + 266
+  double GetKindDriversLabourFull(int code) const;       // 5 + 11 + 261
+  double GetKindOverheadWages(int code) const;           // OPRZP
+  double GetKindOverheadLabour(int code) const;          // OPRTR
+  double GetKindOverheadSocial(int code) const;          // OPRFSS
+  double GetKindOverheadSocial5d(int code) const;        // OPRFSS + OPR5D
+  double GetKindOverheadOther(int code) const;           // OPTOTH
+  double GetKindPensionLevy(int code) const;             // cell 113
+  double GetKindFiveDay(int code) const;                 // cell 556
   double GetKindDisabilityContribution(int code) const;  // cell 557
-  double GetKindSocialAll(int code) const;      // 111 + 557 + 556
-  double GetKindOverhead5d(int code) const;     // 15 + 14
+  double GetKindSocialAll(int code) const;               // 111 + 557 + 556
+  double GetKindOverhead5d(int code) const;              // 15 + 14
   // ALLP; codes 4, 7 and 8 give ALLOBV of the equipment total.
   double GetKindDirectCost(int code) const;
 

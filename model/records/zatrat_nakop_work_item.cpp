@@ -55,9 +55,12 @@ void ScaleEquipmentRow(TEquipmentRow& row, int moneyDigits, double factor) {
 }
 
 void AddOverheadRow(OverheadCalcRow& target, const OverheadCalcRow& source) {
-  for (int i : {1, 5, 7, 9, 12, 14, 16}) target.Cells[static_cast<std::size_t>(i)] += source.Cells[static_cast<std::size_t>(i)];
-  for (int i = 19; i <= 26; ++i) target.Cells[static_cast<std::size_t>(i)] += source.Cells[static_cast<std::size_t>(i)];
-  for (int i : {2, 3, 10}) target.Cells[static_cast<std::size_t>(i)] = source.Cells[static_cast<std::size_t>(i)];
+  for (int i : {1, 5, 7, 9, 12, 14, 16})
+    target.Cells[static_cast<std::size_t>(i)] += source.Cells[static_cast<std::size_t>(i)];
+  for (int i = 19; i <= 26; ++i)
+    target.Cells[static_cast<std::size_t>(i)] += source.Cells[static_cast<std::size_t>(i)];
+  for (int i : {2, 3, 10})
+    target.Cells[static_cast<std::size_t>(i)] = source.Cells[static_cast<std::size_t>(i)];
   target.Words = source.Words;
 }
 

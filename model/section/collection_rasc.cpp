@@ -128,16 +128,20 @@ void TCollectionRasc::ForEachItem(Fn&& fn) {
 void TCollectionRasc::SetCoefficientFlag1Tree(bool on) {
   Coefficients.SetFirstKindOn(on);
   for (auto& e : entries_) {
-    if (TCollectionRasc* s = AsSection(e)) s->SetCoefficientFlag1Tree(on);
-    else if (TKvRascenka* item = AsItem(e)) item->SetCoefficientFlag1(on);
+    if (TCollectionRasc* s = AsSection(e))
+      s->SetCoefficientFlag1Tree(on);
+    else if (TKvRascenka* item = AsItem(e))
+      item->SetCoefficientFlag1(on);
   }
 }
 
 void TCollectionRasc::SetCoefficientFlag2Tree(bool on) {
   Coefficients.SetSecondKindOn(on);
   for (auto& e : entries_) {
-    if (TCollectionRasc* s = AsSection(e)) s->SetCoefficientFlag2Tree(on);
-    else if (TKvRascenka* item = AsItem(e)) item->SetCoefficientFlag2(on);
+    if (TCollectionRasc* s = AsSection(e))
+      s->SetCoefficientFlag2Tree(on);
+    else if (TKvRascenka* item = AsItem(e))
+      item->SetCoefficientFlag2(on);
   }
 }
 
@@ -152,8 +156,10 @@ void TCollectionRasc::SetDeleted(bool on) {
     ShowAttrib.DateOfDeleted = 0;
   }
   for (auto& e : entries_) {
-    if (TCollectionRasc* s = AsSection(e)) s->SetDeleted(on);
-    else if (TKvRascenka* item = AsItem(e)) item->SetDeleted(on);
+    if (TCollectionRasc* s = AsSection(e))
+      s->SetDeleted(on);
+    else if (TKvRascenka* item = AsItem(e))
+      item->SetDeleted(on);
   }
 }
 
@@ -165,8 +171,10 @@ void TCollectionRasc::ClearDeleted() {
 void TCollectionRasc::SetIncluded(bool on) {
   State = on ? (State & ~kSectionExcluded) : (State | kSectionExcluded);
   for (auto& e : entries_) {
-    if (TCollectionRasc* s = AsSection(e)) s->SetIncluded(on);
-    else if (TKvRascenka* item = AsItem(e)) item->SetIncluded(on);
+    if (TCollectionRasc* s = AsSection(e))
+      s->SetIncluded(on);
+    else if (TKvRascenka* item = AsItem(e))
+      item->SetIncluded(on);
   }
 }
 
@@ -190,8 +198,9 @@ void TCollectionRasc::AssignNumbers(std::int32_t& counter, const std::function<v
   }
 }
 
-void TCollectionRasc::NumberItems(const std::string& parentNumber, std::int32_t& sectionCounter, bool fixNumbers,
-                                  bool numberThis, bool skipThis, std::int32_t& itemCounter) {
+void TCollectionRasc::NumberItems(const std::string& parentNumber, std::int32_t& sectionCounter,
+                                  bool fixNumbers, bool numberThis, bool skipThis,
+                                  std::int32_t& itemCounter) {
   std::int32_t local = 1;
   if (!IsActive()) {
     PrintNum.clear();
@@ -233,8 +242,10 @@ void TCollectionRasc::NumberItems(const std::string& parentNumber, std::int32_t&
 int TCollectionRasc::CountNodes() const {
   int n = 1;
   for (const auto& e : entries_) {
-    if (const TCollectionRasc* s = AsSection(e)) n += s->CountNodes();
-    else n += 1;
+    if (const TCollectionRasc* s = AsSection(e))
+      n += s->CountNodes();
+    else
+      n += 1;
   }
   return n;
 }
@@ -248,7 +259,12 @@ bool ItemCounts(const TKvRascenka& r, bool byPerformed) {
   if (volume == 0 && kind != kRascNoCost && kind != kRascNoCost2) return false;
   if (!r.IsActive()) return false;
   switch (kind) {
-    case 0: case 1: case 2: case 3: case 5: case 9:
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 5:
+    case 9:
       return true;
     case kRascSpecial:
       return r.FDefinition != 40 && r.FDefinition != 45 && r.VidZatrat != 4 && r.VidZatrat != 7 &&
@@ -389,8 +405,10 @@ bool TCollectionRasc::UndeleteEntry(const void* entry) {
   TCollectionRasc* parent = FindParentOf(entry, &index);
   if (parent == nullptr) return false;
   auto& slot = parent->entries_[static_cast<std::size_t>(index)];
-  if (TCollectionRasc* s = AsSection(slot)) s->ClearDeleted();
-  else if (TKvRascenka* item = AsItem(slot)) item->SetDeleted(false);
+  if (TCollectionRasc* s = AsSection(slot))
+    s->ClearDeleted();
+  else if (TKvRascenka* item = AsItem(slot))
+    item->SetDeleted(false);
   return true;
 }
 
@@ -449,8 +467,10 @@ void TCollectionRasc::CarryPerformedIntoVolumeTree(Parametr* actVariables) {
   VolumeUser = Ostatok + VipUser;
   VipUser = 0;
   for (auto& e : entries_) {
-    if (TCollectionRasc* s = AsSection(e)) s->CarryPerformedIntoVolumeTree(actVariables);
-    else if (TKvRascenka* item = AsItem(e)) item->CarryPerformedIntoVolume(actVariables);
+    if (TCollectionRasc* s = AsSection(e))
+      s->CarryPerformedIntoVolumeTree(actVariables);
+    else if (TKvRascenka* item = AsItem(e))
+      item->CarryPerformedIntoVolume(actVariables);
   }
 }
 
@@ -464,19 +484,25 @@ void TCollectionRasc::AddPerformedToRemainingTree(bool fill, Parametr* actVariab
     VipUser = LimitRemainder(false, VolumeUser, Ostatok, 1.0);
   }
   for (auto& e : entries_) {
-    if (TCollectionRasc* s = AsSection(e)) s->AddPerformedToRemainingTree(fill, actVariables);
-    else if (TKvRascenka* item = AsItem(e)) item->AddPerformedToRemaining(fill, actVariables);
+    if (TCollectionRasc* s = AsSection(e))
+      s->AddPerformedToRemainingTree(fill, actVariables);
+    else if (TKvRascenka* item = AsItem(e))
+      item->AddPerformedToRemaining(fill, actVariables);
   }
 }
 
 void TCollectionRasc::ResetActVolumesTree(bool clearPerformed, bool clearRemaining, int numberMode) {
-  if (numberMode == 1) NumFixedMark = "*";
-  else if (numberMode == 2) NumFixedMark.clear();
+  if (numberMode == 1)
+    NumFixedMark = "*";
+  else if (numberMode == 2)
+    NumFixedMark.clear();
   if (clearPerformed) VipUser = 0;
   if (clearRemaining) Ostatok = 0;
   for (auto& e : entries_) {
-    if (TCollectionRasc* s = AsSection(e)) s->ResetActVolumesTree(clearPerformed, clearRemaining, numberMode);
-    else if (TKvRascenka* item = AsItem(e)) item->ResetActVolumes(clearPerformed, clearRemaining, numberMode);
+    if (TCollectionRasc* s = AsSection(e))
+      s->ResetActVolumesTree(clearPerformed, clearRemaining, numberMode);
+    else if (TKvRascenka* item = AsItem(e))
+      item->ResetActVolumes(clearPerformed, clearRemaining, numberMode);
   }
 }
 
@@ -487,8 +513,10 @@ void TCollectionRasc::ResetOverheadNormsTree(int overheadMethod, int pricingMeth
 void TCollectionRasc::SetFixedNumberMark(const std::string& mark) {
   NumFixedMark = mark;
   for (auto& e : entries_) {
-    if (TCollectionRasc* s = AsSection(e)) s->SetFixedNumberMark(mark);
-    else if (TKvRascenka* item = AsItem(e)) item->NumFixed = mark == "*" ? -1 : 0;
+    if (TCollectionRasc* s = AsSection(e))
+      s->SetFixedNumberMark(mark);
+    else if (TKvRascenka* item = AsItem(e))
+      item->NumFixed = mark == "*" ? -1 : 0;
   }
 }
 
@@ -512,8 +540,10 @@ void TCollectionRasc::NewIdentityTree() {
   FUnicode = 0;
   FGUIDCOLLECT = GetNewId();
   for (auto& e : entries_) {
-    if (TCollectionRasc* s = AsSection(e)) s->NewIdentityTree();
-    else if (TKvRascenka* item = AsItem(e)) item->NewIdentity();
+    if (TCollectionRasc* s = AsSection(e))
+      s->NewIdentityTree();
+    else if (TKvRascenka* item = AsItem(e))
+      item->NewIdentity();
   }
 }
 

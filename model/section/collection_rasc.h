@@ -11,12 +11,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
-
-#include <pugixml.hpp>
 
 #include "core/stream/stream.h"
 #include "model/rascenka/kv_rascenka.h"
@@ -84,13 +83,13 @@ class TCollectionRasc {
   TZatratNakop Totals2;
   TZatratNakop Totals3;
   TZatratNakop Totals4;
-  std::int32_t State = 0;     // [3] kSectionExcluded, kSectionDeleted
-  _TclShowAttrib ShowAttrib;  // [4] holds the deletion date
+  std::int32_t State = 0;                    // [3] kSectionExcluded, kSectionDeleted
+  _TclShowAttrib ShowAttrib;                 // [4] holds the deletion date
   std::unique_ptr<_TGrouppedRasc> Grouping;  // XML only
-  std::string AuxText1;       // [8]
-  std::string AuxText2;       // [10]
-  double AuxAmount = 0;       // [14] unit price in force when AuxValue > 0
-  std::int32_t AuxValue = 0;  // [14]
+  std::string AuxText1;                      // [8]
+  std::string AuxText2;                      // [10]
+  double AuxAmount = 0;                      // [14] unit price in force when AuxValue > 0
+  std::int32_t AuxValue = 0;                 // [14]
   // [6] The user comments' stored run, kept as read until the comment list
   // lives here.
   std::string CommentsStored;

@@ -59,7 +59,8 @@ void TCollectionRasc::SaveToStream(TStream& dest, bool dropDeleted, int keepingD
       }
     } else {
       const TKvRascenka& r = *std::get<std::unique_ptr<TKvRascenka>>(e);
-      if (r.BookType == 0 || LeftOut(r.IsDeleted(), r.ShowAttrib.DateOfDeleted, dropDeleted, keepingDays, now)) {
+      if (r.BookType == 0 ||
+          LeftOut(r.IsDeleted(), r.ShowAttrib.DateOfDeleted, dropDeleted, keepingDays, now)) {
         WriteInt(b, kEntryLeftOut);
       } else {
         WriteInt(b, kEntryItem);

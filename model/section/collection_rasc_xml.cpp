@@ -78,7 +78,8 @@ void TCollectionRasc::LoadFromXmlAt(const pugi::xml_node& node, const TCurParam*
   NUMADA = XmlReadIntAttr(node, "NUMADA");
   // A section without the attribute counts: exchange files of other programs
   // leave it out, and excluding their sections would drop their cost quietly.
-  const bool included = node.attribute("FCalculated").empty() || (XmlReadIntAttr(node, "FCalculated") & 1) != 0;
+  const bool included =
+      node.attribute("FCalculated").empty() || (XmlReadIntAttr(node, "FCalculated") & 1) != 0;
   SetIncluded(included);
   Zakladka = AttrIsOne(node, "Zakladka");
   FGUIDCOLLECT = GetNewId();

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/errors.h"
 #include "core/expr/calculator.h"
 #include "core/expr/parametr.h"
 #include "core/text/text_util.h"
-#include "core/errors.h"
 #include "model/document/collection_store.h"
 #include "model/document/global_variables.h"
 #include "model/document/kv_document.h"
@@ -115,7 +115,8 @@ std::string GetClassifierCodesText(const TKvDocument& doc, TKvDocument* root) {
 
 std::string GetClassifierText(const TCollectionRasc& section, TKvDocument* root) {
   if (root == nullptr) root = GetRootDocument(section);
-  return root != nullptr ? SectionClassifierServices().SecondCodesText(root->Classifiers(), section) : std::string();
+  return root != nullptr ? SectionClassifierServices().SecondCodesText(root->Classifiers(), section)
+                         : std::string();
 }
 
 std::string GetEstimateCodesText(const TCollectionRasc& section, TKvDocument* root) {
@@ -139,15 +140,15 @@ std::string GetRateItemCodesText(const TKvRascenka& item, TKvDocument* root) {
 std::string BuildClassifierInfoHtml(const TCollectionRasc& section, int parameters) {
   TKvDocument* root = GetRootDocument(section);
   if (root == nullptr) return {};
-  return SectionClassifierServices().ObjectInfoHtml(root->Classifiers(), section, section.mSize, section.Factor,
-                                                    parameters);
+  return SectionClassifierServices().ObjectInfoHtml(root->Classifiers(), section, section.mSize,
+                                                    section.Factor, parameters);
 }
 
 std::string BuildClassifierInfoHtml(const TKvRascenka& item, int parameters, int mode) {
   TKvDocument* root = GetRootDocument(item);
   if (root == nullptr) return {};
-  return SectionClassifierServices().GroupInfoHtml(root->Classifiers(), item, mode, item.Size, item.VolumeUser,
-                                                   parameters);
+  return SectionClassifierServices().GroupInfoHtml(root->Classifiers(), item, mode, item.Size,
+                                                   item.VolumeUser, parameters);
 }
 
 // ---- volume formulas ------------------------------------------------------------
@@ -258,20 +259,31 @@ bool GetCoefficientNumbers(const TKvRascenka& item, int& first, int& second) {
       if (StartsWith(item.Obosnov, "Е46-") || StartsWith(item.Obosnov, "ГЕ46-")) return pair(46, 155);
       if (StartsWith(item.Obosnov, "Е35-") || StartsWith(item.Obosnov, "ГЕ35-")) return pair(43, 144);
       return pair(40, 141);
-    case 2: return pair(41, 142);
-    case 3: return pair(44, 153);
-    case 5: return pair(156, 157);
-    case 6: return pair(42, 143);
-    case 7: return pair(45, 154);
-    default: break;
+    case 2:
+      return pair(41, 142);
+    case 3:
+      return pair(44, 153);
+    case 5:
+      return pair(156, 157);
+    case 6:
+      return pair(42, 143);
+    case 7:
+      return pair(45, 154);
+    default:
+      break;
   }
   switch (item.VidZatrat) {
     case 0:
-    case 5: return pair(40, 141);
-    case 1: return pair(41, 142);
-    case 2: return pair(42, 143);
-    case 6: return pair(43, 144);
-    default: return false;
+    case 5:
+      return pair(40, 141);
+    case 1:
+      return pair(41, 142);
+    case 2:
+      return pair(42, 143);
+    case 6:
+      return pair(43, 144);
+    default:
+      return false;
   }
 }
 
@@ -314,10 +326,14 @@ namespace {
 // The three special amounts ride on the item's scaled auxiliary amounts.
 double* SpecialSlot(TKvRascenka& item, int which) {
   switch (which) {
-    case 0: return &item.AuxAmount5;
-    case 1: return &item.AuxAmount6;
-    case 2: return &item.AuxAmount7;
-    default: return nullptr;
+    case 0:
+      return &item.AuxAmount5;
+    case 1:
+      return &item.AuxAmount6;
+    case 2:
+      return &item.AuxAmount7;
+    default:
+      return nullptr;
   }
 }
 }  // namespace
@@ -390,7 +406,9 @@ std::string GetComparisonNote(const TKvRascenka& item) {
 
 // ---- section services ---------------------------------------------------------
 
-void RefreshFactor(TCollectionRasc& section) { section.Factor = section.VolumeUser * section.Coefficients.Koef(15); }
+void RefreshFactor(TCollectionRasc& section) {
+  section.Factor = section.VolumeUser * section.Coefficients.Koef(15);
+}
 
 void CopyFrom(TCollectionRasc& target, const TCollectionRasc& source, bool dropDeleted) {
   TMemoryStream m;
@@ -507,7 +525,8 @@ bool ApplyToSpecial(TIndividualPribul& own, const TIndividual& table) {
 
 bool ApplyNorms(TCollectionRasc& section, const TIndividual& table, bool profit, int depth) {
   if (section.Grouping != nullptr) return false;
-  bool changed = profit ? section.Coefficients.SetProfitNorm(table) : section.Coefficients.SetAdminNorm(table);
+  bool changed =
+      profit ? section.Coefficients.SetProfitNorm(table) : section.Coefficients.SetAdminNorm(table);
   if (depth >= kMaxSectionDepth * 4) return changed;
   for (const auto& e : section.Entries()) {
     if (const auto* s = std::get_if<std::unique_ptr<TCollectionRasc>>(&e)) {
@@ -516,8 +535,9 @@ bool ApplyNorms(TCollectionRasc& section, const TIndividual& table, bool profit,
     }
     TKvRascenka& item = *std::get<std::unique_ptr<TKvRascenka>>(e);
     if (item.TipRasc == kRascSpecial || item.BookType == 31) {
-      changed = ApplyToSpecial(profit ? item.Coefficients.ProfitNorm() : item.Coefficients.AdminNorm(), table) ||
-                changed;
+      changed =
+          ApplyToSpecial(profit ? item.Coefficients.ProfitNorm() : item.Coefficients.AdminNorm(), table) ||
+          changed;
     } else {
       changed = (profit ? item.Coefficients.SetProfitNorm(table) : item.Coefficients.SetAdminNorm(table)) ||
                 changed;

@@ -63,7 +63,9 @@ class TSectionClassifierServices {
   }
   // The classifier texts the list builds; empty by default.
   virtual std::string MainCodesText(TClassifierList& /*rootList*/, const TKvDocument& /*doc*/) { return {}; }
-  virtual std::string SecondCodesText(TClassifierList& /*rootList*/, const TCollectionRasc& /*s*/) { return {}; }
+  virtual std::string SecondCodesText(TClassifierList& /*rootList*/, const TCollectionRasc& /*s*/) {
+    return {};
+  }
   virtual std::string EstimateCodesText(TClassifierList& /*rootList*/, const TCollectionRasc& /*s*/) {
     return {};
   }

@@ -106,7 +106,7 @@ TEST(Forma3Earlier, SameYearGoesIntoPredmonth) {
   EXPECT_EQ(a.ActName, "Акт 1");
   EXPECT_EQ(a.DATUS, At(2024, 2, 10));
   EXPECT_DOUBLE_EQ(Line(a.predmonth, 3), 100);
-  EXPECT_DOUBLE_EQ(Line(a.predmonth, 14), 120);  // lines 12-14 took 3-5
+  EXPECT_DOUBLE_EQ(Line(a.predmonth, 14), 120);    // lines 12-14 took 3-5
   EXPECT_DOUBLE_EQ(Line(a.Obpredmonth, 3), 10.0);  // rounded to the work digits
   EXPECT_DOUBLE_EQ(Line(a.predYear, 3), 0);
   EXPECT_DOUBLE_EQ(Line(c.VSEGOV.predmonth, 14), 120);
@@ -225,7 +225,7 @@ TEST(Forma3Acts, GroupByLooseNameWithCurrentSubjects) {
   const auto subject = [](const std::string& id) -> std::string {
     if (id == "A") return "Покрівля, корпус 1";
     if (id == "B") return "ПОКРIВЛЯ корпус 1.";  // Latin I, other case and punctuation
-    if (id == "C") return "";                     // the row is gone
+    if (id == "C") return "";                    // the row is gone
     return "never asked";
   };
   const std::vector<VipolRecN1> groups = c.GroupActsByName(subject);
@@ -266,7 +266,8 @@ TKvForma3N Filled() {
   c.VSEGOV.RounderNDS = 2;
   c.VSEGOV.DATUS = At(2024, 3, 31);
   for (int i = 0; i < 3; ++i) {
-    VipolRecN1 a = Act("ID-" + std::to_string(i), "Акт " + std::to_string(i), std::to_string(i), At(2024, 3, 10 + i));
+    VipolRecN1 a =
+        Act("ID-" + std::to_string(i), "Акт " + std::to_string(i), std::to_string(i), At(2024, 3, 10 + i));
     a.Calculated = i != 1;
     for (int g = 0; g < 2; ++g)
       for (int k = 0; k < 5; ++k) a.Block(g, k)[static_cast<std::size_t>(31 - k)] = -(i + 1) * 0.125 - k;
@@ -324,7 +325,8 @@ TEST(Forma3Xml, PinnedLayout) {
   a.Calculated = true;
   c.VIPACTS.push_back(a);
   const std::string scalars0 =
-      "AvansValue=\"0.0\" KOplateWithAvansW=\"0.0\" PokazNDS20=\"0.2\" KOplateNDSC=\"0.0\" KOplateNDSM=\"0.0\" "
+      "AvansValue=\"0.0\" KOplateWithAvansW=\"0.0\" PokazNDS20=\"0.2\" KOplateNDSC=\"0.0\" "
+      "KOplateNDSM=\"0.0\" "
       "KOplateNDSY=\"0.0\" KOplateNDSPM=\"0.0\" KOplateNDSPY=\"0.0\" AvansOb=\"0.0\" AvansNDS=\"0.0\" "
       "AvansOBNDS=\"0.0\" PokazDNS7=\"0.07\" KOplateWithAvansOb=\"0.0\" RounderSMR=\"0\" RounderNDS=\"0\" "
       "AvansName=\"\" NameValutu=\"грн.\"";
@@ -399,9 +401,9 @@ TEST(Forma3Xml, ReadingRules) {
 }
 
 TEST(Forma3Xml, DamagedTexts) {
-  for (const char* text : {"<Forma3><SOSTAV>", "garbage",
-                           "<Forma3><SOSTAV><VSEGOV AvansValue=\"1x\"/></SOSTAV></Forma3>",
-                           "<Forma3><SOSTAV><VIPACTS><VIPA><curmonth CRM3=\"--\"/></VIPA></VIPACTS></SOSTAV></Forma3>"}) {
+  for (const char* text :
+       {"<Forma3><SOSTAV>", "garbage", "<Forma3><SOSTAV><VSEGOV AvansValue=\"1x\"/></SOSTAV></Forma3>",
+        "<Forma3><SOSTAV><VIPACTS><VIPA><curmonth CRM3=\"--\"/></VIPA></VIPACTS></SOSTAV></Forma3>"}) {
     TKvForma3N c;
     EXPECT_THROW(c.LoadFromXmlText(text), EInvalid) << text;
   }

@@ -105,8 +105,8 @@ void ExpectLinesEq(const TLines& a, const TLines& b, const char* what) {
 std::string ExpectedStream(const VipolRecN1& r) {
   Bytes b1, b2, b3, b4, all;
   b1.text(r.ActNum).text(r.ActName).text(r.GUID).i32(r.Calculated ? 1 : 0).lines(r.curmonth, 0, 22);
-  for (double v : {r.AvansValue, r.KOplateWithAvansW, r.PokazNDS20, r.KOplateNDSC, r.KOplateNDSM, r.KOplateNDSY,
-                   r.KOplateNDSPM, r.KOplateNDSPY})
+  for (double v : {r.AvansValue, r.KOplateWithAvansW, r.PokazNDS20, r.KOplateNDSC, r.KOplateNDSM,
+                   r.KOplateNDSY, r.KOplateNDSPM, r.KOplateNDSPY})
     b1.f64(v);
   b1.text(r.AvansName).text(r.NameValutu).lines(r.Obcurmonth, 0, 22).i32(r.RounderSMR);
   b2.lines(r.curmonth, 22, 10).lines(r.Obcurmonth, 22, 10);
@@ -138,8 +138,9 @@ TEST(ActFiguresRecord, CreateAndClear) {
   EXPECT_TRUE(r.AvansName.empty());
   for (int g = 0; g < 2; ++g)
     for (int k = 0; k < 5; ++k) ExpectLinesEq(r.Block(g, k), TLines{}, "cleared");
-  for (double v : {r.AvansValue, r.AvansOb, r.AvansNDS, r.AvansOBNDS, r.KOplateWithAvansW, r.KOplateWithAvansOb,
-                   r.KOplateNDSC, r.KOplateNDSM, r.KOplateNDSY, r.KOplateNDSPM, r.KOplateNDSPY})
+  for (double v :
+       {r.AvansValue, r.AvansOb, r.AvansNDS, r.AvansOBNDS, r.KOplateWithAvansW, r.KOplateWithAvansOb,
+        r.KOplateNDSC, r.KOplateNDSM, r.KOplateNDSY, r.KOplateNDSPM, r.KOplateNDSPY})
     EXPECT_EQ(v, 0);
   // Identity and date stay.
   EXPECT_EQ(r.ActNum, "12/3");
@@ -193,10 +194,7 @@ TEST(ActFiguresTotals, WorkedLines) {
        {{6, -10.123456}, {7, -2.000049}},
        0,
        {{8, -12.1235}, {12, 0}}},
-      {"line 32 is the sum of 30 and 31",
-       {{30, 10.555}, {31, 2.111}},
-       2,
-       {{32, 12.67}, {12, 0}, {5, 0}}},
+      {"line 32 is the sum of 30 and 31", {{30, 10.555}, {31, 2.111}}, 2, {{32, 12.67}, {12, 0}, {5, 0}}},
       {"line 14 of a set line 12/13",
        {{3, 100}, {9, 1}, {12, 99.005}, {13, 19.801}},
        2,
@@ -209,7 +207,8 @@ TEST(ActFiguresTotals, WorkedLines) {
       TLines& a = part == 0 ? r.curmonth : r.Obcurmonth;
       for (const auto& [n, v] : c.lines) a[static_cast<std::size_t>(n - 1)] = v;
       r.CalcTotals(c.digits);
-      for (const auto& [n, v] : c.expected) EXPECT_DOUBLE_EQ(a[static_cast<std::size_t>(n - 1)], v) << "line " << n;
+      for (const auto& [n, v] : c.expected)
+        EXPECT_DOUBLE_EQ(a[static_cast<std::size_t>(n - 1)], v) << "line " << n;
     }
   }
 }
@@ -252,7 +251,8 @@ TEST(ActFiguresTotals, PreliminaryFiguresOnlyLoseCumulativeValues) {
   VipolRecN1 r = Filled(true);
   VipolRecN1 expected = r;
   r.CalcTotals(2);
-  for (TLines* a : {&expected.fullYear, &expected.FullMonth, &expected.ObfullYear, &expected.ObFullMonth}) a->fill(0);
+  for (TLines* a : {&expected.fullYear, &expected.FullMonth, &expected.ObfullYear, &expected.ObFullMonth})
+    a->fill(0);
   expected.KOplateNDSM = 0;
   expected.KOplateNDSY = 0;
   EXPECT_EQ(Stream(r), Stream(expected));
@@ -267,7 +267,8 @@ TEST(ActFiguresTotals, HasFiguresLooksAtLine14OfTheCumulativeArrays) {
     double works, equipment;
     bool expected;
   };
-  for (const Case& c : {Case{0, 0, false}, Case{0.001, -0.001, false}, Case{0.0011, 0, true}, Case{0, -0.002, true}}) {
+  for (const Case& c :
+       {Case{0, 0, false}, Case{0.001, -0.001, false}, Case{0.0011, 0, true}, Case{0, -0.002, true}}) {
     VipolRecN1 r;
     r.fullYear[13] = c.works;
     r.ObfullYear[13] = c.equipment;
@@ -291,14 +292,15 @@ TEST(ActFiguresStream, ClearedRecordBytes) {
   const std::string s = Stream(r);
   ASSERT_EQ(s.size(), 672u);
   // Block 1 of 438 bytes opening with three empty texts and Calculated 0.
-  EXPECT_EQ(s.substr(0, 16), std::string("\x01\x00\xB6\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00", 16));
+  EXPECT_EQ(s.substr(0, 16),
+            std::string("\x01\x00\xB6\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00", 16));
   // The currency "грн." in windows-1251 after the empty advance caption.
   EXPECT_EQ(s.substr(6 + 6 + 4 + 176 + 64, 8), std::string("\x00\x00\x04\x00\xE3\xF0\xED\x2E", 8));
   // Block 3 holds only the integer 0 without preliminary figures; block 4
   // the VAT digits; then the end mark.
   EXPECT_EQ(s.substr(s.size() - 22), std::string("\x03\x00\x04\x00\x00\x00\x00\x00\x00\x00"
-                                                  "\x04\x00\x04\x00\x00\x00\x00\x00\x00\x00\xFF\xFF",
-                                                  22));
+                                                 "\x04\x00\x04\x00\x00\x00\x00\x00\x00\x00\xFF\xFF",
+                                                 22));
 }
 
 TEST(ActFiguresStream, RoundTripKeepsAllButIdentityAndCumulativeArrays) {
@@ -489,7 +491,6 @@ TEST(ActFiguresStream, HexFormOfTfm3) {
   EXPECT_THROW(bad.LoadFromTfm3(4, hex.substr(0, 40)), EReadError);
 }
 
-
 // ---- Standalone XML form --------------------------------------------------------
 
 TEST(ActFiguresXml, PinnedText) {
@@ -505,22 +506,26 @@ TEST(ActFiguresXml, PinnedText) {
   r.RounderSMR = 2;
   r.RounderNDS = 3;
   const std::string manus =
-      "<MANUS DATUS=\"2024.05.31  10:20:30\" ActNum=\"7\" ActName=\"Акт травня\" GUID=\"G-1\" Calculated=\"1\" "
-      "AvansValue=\"0.0\" KOplateWithAvansW=\"0.0\" PokazNDS20=\"0.2\" KOplateNDSC=\"0.0\" KOplateNDSM=\"0.0\" "
+      "<MANUS DATUS=\"2024.05.31  10:20:30\" ActNum=\"7\" ActName=\"Акт травня\" GUID=\"G-1\" "
+      "Calculated=\"1\" "
+      "AvansValue=\"0.0\" KOplateWithAvansW=\"0.0\" PokazNDS20=\"0.2\" KOplateNDSC=\"0.0\" "
+      "KOplateNDSM=\"0.0\" "
       "KOplateNDSY=\"0.0\" KOplateNDSPM=\"0.0\" KOplateNDSPY=\"0.0\" AvansOb=\"0.0\" AvansNDS=\"0.0\" "
       "AvansOBNDS=\"0.0\" PokazDNS7=\"0.07\" KOplateWithAvansOb=\"0.0\" RounderSMR=\"2\" RounderNDS=\"3\" "
       "AvansName=\"\" NameValutu=\"грн.\" CRM3=\"1000.5\" CRMO32=\"-2.25\"";
-  const std::string declaration = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<VipolRecN1>\n\t<SOSTAV LV=\"1\">\n\t\t";
+  const std::string declaration =
+      "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<VipolRecN1>\n\t<SOSTAV LV=\"1\">\n\t\t";
   EXPECT_EQ(r.SaveToXmlText(), Utf8ToCp1251(declaration + manus + " />\n\t</SOSTAV>\n</VipolRecN1>\n"));
   r.Haspredvar = true;
   r.predmonth[0] = 5;
   r.Obpredmonth[1] = 6;
   r.DataOplatu = At(2024, 6, 1);
   EXPECT_EQ(r.SaveToXmlText(),
-            Utf8ToCp1251(declaration + manus +
-                         " Haspredvar=\"1\" DataOplatu=\"2024.06.01  00:00:00\">\n\t\t\t<predYear />\n"
-                         "\t\t\t<predmonth CRM1=\"5.0\" />\n\t\t\t<Obpredyear />\n\t\t\t<Obpredmonth CRM2=\"6.0\" />\n"
-                         "\t\t</MANUS>\n\t</SOSTAV>\n</VipolRecN1>\n"));
+            Utf8ToCp1251(
+                declaration + manus +
+                " Haspredvar=\"1\" DataOplatu=\"2024.06.01  00:00:00\">\n\t\t\t<predYear />\n"
+                "\t\t\t<predmonth CRM1=\"5.0\" />\n\t\t\t<Obpredyear />\n\t\t\t<Obpredmonth CRM2=\"6.0\" />\n"
+                "\t\t</MANUS>\n\t</SOSTAV>\n</VipolRecN1>\n"));
 }
 
 TEST(ActFiguresXml, RoundTripByteForByte) {
@@ -600,8 +605,8 @@ TEST(ActFiguresXml, ReadingRules) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string text =
-        std::string("<?xml version=\"1.0\"?><VipolRecN1><SOSTAV LV=\"1\"><MANUS ") + c.manus + "/></SOSTAV></VipolRecN1>";
+    const std::string text = std::string("<?xml version=\"1.0\"?><VipolRecN1><SOSTAV LV=\"1\"><MANUS ") +
+                             c.manus + "/></SOSTAV></VipolRecN1>";
     VipolRecN1 r = Filled(true);
     r.LoadFromXmlText(text);
     c.check(r);

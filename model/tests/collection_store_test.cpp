@@ -2,6 +2,8 @@
 // storing a document's collection, numbering, the performed-volume setter,
 // damaged blobs and the fetch of a missing blob.
 
+#include "model/document/collection_store.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -13,7 +15,6 @@
 #include <vector>
 
 #include "core/errors.h"
-#include "model/document/collection_store.h"
 #include "model/document/kv_document.h"
 #include "model/records/kv_resurs_full.h"
 #include "model/section/collection_rasc.h"

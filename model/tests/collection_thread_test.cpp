@@ -2,6 +2,8 @@
 // tree as loading one after the other, ends with idle workers, reports a
 // failing document while the others load, and the preparation's list.
 
+#include "model/document/collection_thread.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "model/document/collection_store.h"
-#include "model/document/collection_thread.h"
 #include "model/document/kv_document.h"
 #include "model/records/kv_resurs_full.h"
 #include "model/section/collection_rasc.h"
@@ -42,7 +43,8 @@ std::string MakeBlob(int n) {
   for (int s = 0; s < 2; ++s) {
     auto section = std::make_unique<TCollectionRasc>();
     section->mName = "Розділ " + std::to_string(s);
-    for (int i = 0; i < n + s; ++i) section->AddItem(Rate("Е" + std::to_string(n) + "-" + std::to_string(i), 3));
+    for (int i = 0; i < n + s; ++i)
+      section->AddItem(Rate("Е" + std::to_string(n) + "-" + std::to_string(i), 3));
     c.AddItem(std::move(section));
   }
   TMemoryStream out;
@@ -74,7 +76,8 @@ std::unique_ptr<TKvDocument> Project(int count, const std::string& damagedName =
   TKvDocument* object = root->AddChild(Node(kDocObjectEstimate, "ОС 1"));
   for (int i = 0; i < count; ++i) {
     const std::string name = "ЛС " + std::to_string(i + 1);
-    object->AddChild(Node(kDocLocalEstimate, name, name == damagedName ? std::string("не zlib, а текст") : Blob(i)));
+    object->AddChild(
+        Node(kDocLocalEstimate, name, name == damagedName ? std::string("не zlib, а текст") : Blob(i)));
   }
   root->AddChild(Node(kDocLocalCalculation, "ЛК", Blob(7)));
   return root;

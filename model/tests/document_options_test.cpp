@@ -303,7 +303,8 @@ TEST(DocumentOptionsStream, DamagedNestedCountsAreReadErrors) {
       {"work sections beyond the block", 12, I32(2) + emptyItem},
       {"negative work sections", 12, I32(-1)},
       {"huge work sections", 12, I32(0x7FFFFFFF)},
-      {"comments beyond the block", 6, std::string("\x01\x00\x08\x00\x00\x00", 6) + I32(3) + I32(0) + "\xFF\xFF"},
+      {"comments beyond the block", 6,
+       std::string("\x01\x00\x08\x00\x00\x00", 6) + I32(3) + I32(0) + "\xFF\xFF"},
       {"negative comments", 6, std::string("\x01\x00\x04\x00\x00\x00", 6) + I32(-5) + "\xFF\xFF"},
       {"work section without end mark", 12, I32(1) + std::string("\x01\x00\x00\x00\x00\x00", 6)},
       {"comment run cut short", 6, std::string("\x01\x00\x04\x00\x00\x00", 6) + I32(0)},
@@ -397,7 +398,8 @@ class DocumentInfoHtml : public ::testing::Test {
            "</td><td width=\"70%\" align=\"left\" valign=\"middle\">" + value + "</td></tr>";
   }
   static std::string Table(const std::string& rows) {
-    return "<p><table border=\"1\" width=\"99%\" cellspacing=\"0\" cellpadding=\"6pt\" style=\"border-collapse : "
+    return "<p><table border=\"1\" width=\"99%\" cellspacing=\"0\" cellpadding=\"6pt\" "
+           "style=\"border-collapse : "
            "collapse\"><caption align=top><FONT STYLE=\"font: 10pt ;  color: #0000FF; text-align: left;\">"
            "[Информация о документе]</font></caption>" +
            rows + "</table></p>";
@@ -423,7 +425,8 @@ TEST_F(DocumentInfoHtml, DeletedDocumentGivesOnlyTheNotice) {
   auto c = Local();
   c.Deleted = true;
   EXPECT_EQ(o.GetInfoHtml(c),
-            "<p><FONT STYLE=\"font: 10pt ;  color: #0000FF; text-align: left;\">[Документ удалён из проекта]</font></p>");
+            "<p><FONT STYLE=\"font: 10pt ;  color: #0000FF; text-align: left;\">[Документ удалён из "
+            "проекта]</font></p>");
 }
 
 TEST_F(DocumentInfoHtml, EmptyDocumentStillHasItsFirstTwoRows) {
@@ -445,13 +448,13 @@ TEST_F(DocumentInfoHtml, OptionRowsInOrder) {
   auto c = Local();
   c.ShowChapter = true;
   c.ChapterText = "Глава 2";
-  const std::string rows = Head(c) + Row("[Глава ССР]", "Глава 2") + Row("[Номер пускового комплекса]", "3") +
-                           Row("[Архивный номер]", "A-17") +
-                           Row("[Показатель единичной стоимости]", FormatFloatLocale("#,##0.###", 1234.5) + " м2") +
-                           Row("[Отнести на риски]", "[Строительные работы] - " +
-                                                          FormatFloatLocale("#,##0.##", 2.5) +
-                                                          "%&nbsp;&nbsp;&nbsp;[Оборудование] - 1%") +
-                           Row("[Основание : (чертежи №№)]", "АР-1");
+  const std::string rows =
+      Head(c) + Row("[Глава ССР]", "Глава 2") + Row("[Номер пускового комплекса]", "3") +
+      Row("[Архивный номер]", "A-17") +
+      Row("[Показатель единичной стоимости]", FormatFloatLocale("#,##0.###", 1234.5) + " м2") +
+      Row("[Отнести на риски]", "[Строительные работы] - " + FormatFloatLocale("#,##0.##", 2.5) +
+                                    "%&nbsp;&nbsp;&nbsp;[Оборудование] - 1%") +
+      Row("[Основание : (чертежи №№)]", "АР-1");
   EXPECT_EQ(o.GetInfoHtml(c), Table(rows));
 }
 
@@ -484,12 +487,13 @@ TEST_F(DocumentInfoHtml, RatesNotSetOnProjectLevelDocuments) {
   c.RateModes = {2, 0, 1, 0, 0, 0};
   c.RateLines[0] = "line-vrem";
   const auto link = [](const char* code, const char* caption) {
-    return std::string("&nbsp;&nbsp;<a STYLE=\"font: 10pt; color: #FF0000; text-align: left;\" href=\"") + code +
-           "\">" + caption + "</a>";
+    return std::string("&nbsp;&nbsp;<a STYLE=\"font: 10pt; color: #FF0000; text-align: left;\" href=\"") +
+           code + "\">" + caption + "</a>";
   };
   std::string rows = Head(c) + Row("[Показатели для расчёта заработной платы]", "ЗП") +
                      Row("[Показатель для расчёта стоимости временных зданий и сооружений]", "line-vrem");
-  const char* labels[] = {"зимних удорожаний", "летних удорожаний", "административных расходов", "прибыли", "рисков"};
+  const char* labels[] = {"зимних удорожаний", "летних удорожаний", "административных расходов", "прибыли",
+                          "рисков"};
   const char* codes[] = {"V3", "V4", "V5", "V6", "V7"};
   for (int i = 0; i < 5; ++i) {
     rows += Row("[Показатель для расчёта " + std::string(labels[i]) + "]",
@@ -510,8 +514,9 @@ TEST_F(DocumentInfoHtml, RatesNotSetOnProjectLevelDocuments) {
 
   // A local estimate shows only the individual tables.
   c.Kind = 10;
-  EXPECT_EQ(TOptions{}.GetInfoHtml(c),
-            Table(Head(c) + Row("[Показатель для расчёта стоимости временных зданий и сооружений]", "line-vrem")));
+  EXPECT_EQ(
+      TOptions{}.GetInfoHtml(c),
+      Table(Head(c) + Row("[Показатель для расчёта стоимости временных зданий и сооружений]", "line-vrem")));
 }
 
 TEST_F(DocumentInfoHtml, WinterAndSummerBySwitch) {
@@ -524,16 +529,19 @@ TEST_F(DocumentInfoHtml, WinterAndSummerBySwitch) {
   c.PricingMethod = 2;
   c.K76 = 1.5;
   c.K77 = 2;
-  const std::string winter =
-      " (K76=" + FormatFloatLocale("#,##0.0####", 1.5) + "; K77=" + FormatFloatLocale("#,##0.0####", 2) + ")" +
-      "&nbsp;&nbsp;<a STYLE=\"font: 10pt; color: #0000FF; text-align: left;\" href=\"V3\">&lt;Редактировать&gt;</a>"
-      "&nbsp;&nbsp;<a STYLE=\"font: 10pt; color: #FF0000; text-align: left;\" href=\"V31\">&lt;[Отменить]&gt;</a>";
-  const std::string notSet = "не определён&nbsp;&nbsp;<a STYLE=\"font: 10pt; color: #FF0000; text-align: left;\" href=\"";
-  const std::string rows =
-      Head(c) + Row("[Показатели для расчёта заработной платы]", "") +
-      Row("[Показатель для расчёта стоимости временных зданий и сооружений]", notSet + "V2\">&lt;Установить&gt;</a>") +
-      Row("[Показатель для расчёта зимних удорожаний]", winter) +
-      Row("[Показатель для расчёта рисков]", notSet + "V7\">&lt;Установить&gt;</a>");
+  const std::string winter = " (K76=" + FormatFloatLocale("#,##0.0####", 1.5) +
+                             "; K77=" + FormatFloatLocale("#,##0.0####", 2) + ")" +
+                             "&nbsp;&nbsp;<a STYLE=\"font: 10pt; color: #0000FF; text-align: left;\" "
+                             "href=\"V3\">&lt;Редактировать&gt;</a>"
+                             "&nbsp;&nbsp;<a STYLE=\"font: 10pt; color: #FF0000; text-align: left;\" "
+                             "href=\"V31\">&lt;[Отменить]&gt;</a>";
+  const std::string notSet =
+      "не определён&nbsp;&nbsp;<a STYLE=\"font: 10pt; color: #FF0000; text-align: left;\" href=\"";
+  const std::string rows = Head(c) + Row("[Показатели для расчёта заработной платы]", "") +
+                           Row("[Показатель для расчёта стоимости временных зданий и сооружений]",
+                               notSet + "V2\">&lt;Установить&gt;</a>") +
+                           Row("[Показатель для расчёта зимних удорожаний]", winter) +
+                           Row("[Показатель для расчёта рисков]", notSet + "V7\">&lt;Установить&gt;</a>");
   EXPECT_EQ(TOptions{}.GetInfoHtml(c), Table(rows));
 
   c.DocumentUkrainian = true;
@@ -542,8 +550,8 @@ TEST_F(DocumentInfoHtml, WinterAndSummerBySwitch) {
   c.K54 = 3;
   const std::string html = TOptions{}.GetInfoHtml(c);
   EXPECT_EQ(html.find("зимних"), std::string::npos);
-  EXPECT_NE(html.find(" (K53=" + FormatFloatLocale("#,##0.0####", 1) + "; K54=" +
-                      FormatFloatLocale("#,##0.0####", 3) + "%)&nbsp;&nbsp;"),
+  EXPECT_NE(html.find(" (K53=" + FormatFloatLocale("#,##0.0####", 1) +
+                      "; K54=" + FormatFloatLocale("#,##0.0####", 3) + "%)&nbsp;&nbsp;"),
             std::string::npos);
   EXPECT_NE(html.find("href=\"V4\">&lt;Редагувати&gt;</a>"), std::string::npos);
   EXPECT_NE(html.find("href=\"V41\">&lt;Відмінити&gt;</a>"), std::string::npos);

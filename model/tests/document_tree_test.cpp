@@ -257,16 +257,15 @@ TEST_P(DocumentKindRules, AcceptsExactlyTheTableKinds) {
 
 void PrintTo(const HoldCase& c, std::ostream* os) { *os << "parent kind " << int(c.parentKind); }
 
-INSTANTIATE_TEST_SUITE_P(Table, DocumentKindRules,
-                         ::testing::Values(HoldCase{1, {2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14}},
-                                           HoldCase{2, {3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14}},
-                                           HoldCase{3, {}}, HoldCase{4, {5, 6, 7, 8, 10, 11, 12, 13, 14}},
-                                           HoldCase{5, {}}, HoldCase{6, {7, 8, 10, 11, 12, 13, 14}},
-                                           HoldCase{7, {8, 10, 11, 12, 13, 14}},
-                                           HoldCase{8, {9, 10, 11, 12, 13, 14}},
-                                           HoldCase{9, {9, 10, 11, 12, 13, 14}}, HoldCase{10, {}},
-                                           HoldCase{11, {}}, HoldCase{12, {}}, HoldCase{0, {}}),
-                         [](const auto& info) { return "ParentKind" + std::to_string(info.param.parentKind); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, DocumentKindRules,
+    ::testing::Values(HoldCase{1, {2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14}},
+                      HoldCase{2, {3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14}}, HoldCase{3, {}},
+                      HoldCase{4, {5, 6, 7, 8, 10, 11, 12, 13, 14}}, HoldCase{5, {}},
+                      HoldCase{6, {7, 8, 10, 11, 12, 13, 14}}, HoldCase{7, {8, 10, 11, 12, 13, 14}},
+                      HoldCase{8, {9, 10, 11, 12, 13, 14}}, HoldCase{9, {9, 10, 11, 12, 13, 14}},
+                      HoldCase{10, {}}, HoldCase{11, {}}, HoldCase{12, {}}, HoldCase{0, {}}),
+    [](const auto& info) { return "ParentKind" + std::to_string(info.param.parentKind); });
 
 TEST(DocumentKindRulesState, RefusesEverythingWhenNotCalculatedExcludedOrDeleted) {
   auto node = MakeDoc(kDocProject);

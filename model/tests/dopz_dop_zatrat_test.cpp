@@ -215,7 +215,11 @@ TEST(DopItemStream, FlagsOfBlocks10And11AreNotReadBack) {
 
 TEST(DopItemStream, FlagBytesAreTrueForAnyValueButZeroFourByteFlagsOnlyAtOne) {
   Bytes stream;
-  stream.Block(2, Bytes().U8(7)).Block(8, Bytes().U8(255)).Block(12, Bytes().I32(2)).Block(20, Bytes().I32(1)).End();
+  stream.Block(2, Bytes().U8(7))
+      .Block(8, Bytes().U8(255))
+      .Block(12, Bytes().I32(2))
+      .Block(20, Bytes().I32(1))
+      .End();
   const TDopZatrat back = Read(stream.str());
   EXPECT_TRUE(back.InSvodSmt);
   EXPECT_TRUE(back.InShapka);
@@ -251,7 +255,8 @@ TEST(DopItemStream, BlockOrderDoesNotChangeWhatIsRead) {
   const std::string canonical = Stream(Read(Stream(d)));
   TMemoryStream in(Stream(d)), block;
   std::vector<std::pair<std::int16_t, std::string>> blocks;
-  for (std::int16_t tag; (tag = ReadTaggedBlock(in, block)) != kTaggedEndMark;) blocks.emplace_back(tag, block.ToString());
+  for (std::int16_t tag; (tag = ReadTaggedBlock(in, block)) != kTaggedEndMark;)
+    blocks.emplace_back(tag, block.ToString());
   TMemoryStream reversed;
   for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) {
     TMemoryStream p(it->second);
@@ -269,8 +274,8 @@ TEST(DopItemStream, BlockOrderDoesNotChangeWhatIsRead) {
 
 TEST(DopItemStream, ChapterCodesThatAreNotOnePeriod) {
   const std::pair<const char*, bool> cases[] = {
-      {"Z10.3", false}, {"Z10.", false}, {"Z11.1", false}, {"Z12.77", false}, {"Z9.46", false},
-      {"Z9.321", false}, {"Z9.4", true},  {"Z9.3", true},   {"Z9.32", true},   {"Z11", true},
+      {"Z10.3", false},  {"Z10.", false}, {"Z11.1", false},  {"Z12.77", false}, {"Z9.46", false},
+      {"Z9.321", false}, {"Z9.4", true},  {"Z9.3", true},    {"Z9.32", true},   {"Z11", true},
       {"", true},        {"Z10", true},   {"Z9.46.1", true},
   };
   for (const auto& [ibd, onePeriod] : cases) {
@@ -326,8 +331,11 @@ TEST(DopItemStream, DamagedStreamsFailCleanly) {
   }
   // A nested list whose block announces more bytes than its item block holds.
   Bytes inflated;
-  inflated.Block(1, Bytes().U8(1).U8(0).U8(0).U8(0).U8(0).Str("").Str("").Str("").Str("").U8(0).I32(0).U8(0)
-                          .I16(1).I32(0x7FFFFFF0))
+  inflated
+      .Block(
+          1,
+          Bytes().U8(1).U8(0).U8(0).U8(0).U8(0).Str("").Str("").Str("").Str("").U8(0).I32(0).U8(0).I16(1).I32(
+              0x7FFFFFF0))
       .End();
   TMemoryStream a(inflated.str());
   TDopZatrat d;
@@ -372,8 +380,8 @@ TEST(DopItemDefaults, CreateAndReset) {
 
 TEST(DopItemCodes, ReturnItems) {
   const std::pair<const char*, bool> cases[] = {
-      {"ВОЗВРАТ", true},   {"ВОЗВРАТСМРП", true}, {"ВОЗВРАТСМРНДС", true}, {"ЛСМТВ", true},
-      {"ВРЕММТВНДС", true}, {"", false},          {"ВОЗВР", false},        {"ВРЕММТ", false},
+      {"ВОЗВРАТ", true},    {"ВОЗВРАТСМРП", true}, {"ВОЗВРАТСМРНДС", true}, {"ЛСМТВ", true},
+      {"ВРЕММТВНДС", true}, {"", false},           {"ВОЗВР", false},        {"ВРЕММТ", false},
       {"возврат", false},   {"СМРП", false},
   };
   for (const auto& [code, expected] : cases) {

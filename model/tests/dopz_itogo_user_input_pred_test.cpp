@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <cryptopp/base64.h>
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <sstream>
@@ -200,12 +199,13 @@ TEST(PrevPeriodXml, NonZeroValuesAndCoefficientsInRowMajorOrder) {
   p.Results[0][0] = 1150;
   p.Coefficients[0] = {1.15, "1,15"};
   p.Coefficients[7] = {1.0, "1"};
-  EXPECT_EQ(XmlOf(p),
-            "<Opt><IPred>"
-            "<Itemo><item NUMI=\"0\" NUMJ=\"0\" Val=\"1000.0\"/><item NUMI=\"8\" NUMJ=\"10\" Val=\"2.5\"/></Itemo>"
-            "<Itemr><item NUMI=\"0\" NUMJ=\"0\" Val=\"1150.0\"/></Itemr>"
-            "<Itemk><item NUM=\"0\" Vals=\"1,15\" Val=\"1.15\"/><item NUM=\"7\" Vals=\"1\" Val=\"1.0\"/></Itemk>"
-            "</IPred></Opt>");
+  EXPECT_EQ(
+      XmlOf(p),
+      "<Opt><IPred>"
+      "<Itemo><item NUMI=\"0\" NUMJ=\"0\" Val=\"1000.0\"/><item NUMI=\"8\" NUMJ=\"10\" Val=\"2.5\"/></Itemo>"
+      "<Itemr><item NUMI=\"0\" NUMJ=\"0\" Val=\"1150.0\"/></Itemr>"
+      "<Itemk><item NUM=\"0\" Vals=\"1,15\" Val=\"1.15\"/><item NUM=\"7\" Vals=\"1\" Val=\"1.0\"/></Itemk>"
+      "</IPred></Opt>");
 }
 
 TEST(PrevPeriodXml, RoundTripRestoresEveryRowAndColumn) {

@@ -107,8 +107,10 @@ TEST(DopListStream, RoundTripsAndTemplateSettings) {
 
 TEST(DopListStream, FlagsAreTrueOnlyAtOne) {
   Bytes stream;
-  stream.Block(2, Bytes().F64(1).I32(2)).Block(3, Bytes().I32(1).I32(2).I16(2).I16(1).I16(-1))
-      .Block(4, Bytes().F64(2).I32(1)).End();
+  stream.Block(2, Bytes().F64(1).I32(2))
+      .Block(3, Bytes().I32(1).I32(2).I16(2).I16(1).I16(-1))
+      .Block(4, Bytes().F64(2).I32(1))
+      .End();
   TMemoryStream s(stream.str());
   DopZatratList list;
   const TDopTemplateSettings settings = list.LoadTemplateStream(s);
@@ -253,9 +255,11 @@ TEST(DopListTests, HasOtherMarkedItems) {
     bool expected;
   };
   const Case cases[] = {
-      {"ПЕРЕВОЗ", true, true, 2, true},  {"ПЕРЕВОЗ", false, true, 2, false}, {"ПЕРЕВОЗ", true, false, 2, false},
-      {"", true, true, 2, false},        {"РИСК", true, true, 2, false},     {"ИТОГОДСОБ", true, true, 2, false},
-      {"ПЕРЕВОЗ", true, true, 7, false}, {"ПЕРЕВОЗ", true, true, 8, false},  {"ПЕРЕВОЗ", true, true, 9, true},
+      {"ПЕРЕВОЗ", true, true, 2, true},   {"ПЕРЕВОЗ", false, true, 2, false},
+      {"ПЕРЕВОЗ", true, false, 2, false}, {"", true, true, 2, false},
+      {"РИСК", true, true, 2, false},     {"ИТОГОДСОБ", true, true, 2, false},
+      {"ПЕРЕВОЗ", true, true, 7, false},  {"ПЕРЕВОЗ", true, true, 8, false},
+      {"ПЕРЕВОЗ", true, true, 9, true},
   };
   for (const Case& c : cases) {
     DopZatratList list;
@@ -276,11 +280,11 @@ TEST(DopListTests, DisableContractTotals) {
     bool stillOn;
   };
   const Case cases[] = {
-      {"П101", true, 2, false, false, false},     {"П101", false, 8, false, false, true},
-      {"П101", false, 8, true, false, false},     {"П101", false, 9, true, false, false},
-      {"П101", false, 7, true, false, true},      {"ИТОГОДС", true, 2, false, false, true},
-      {"ИТОГОДДС", false, 9, true, false, true},  {"ИТОГОДС", true, 2, false, true, false},
-      {"  ", true, 2, true, true, true},          {"ИТОГОДСОБ", true, 2, false, false, false},
+      {"П101", true, 2, false, false, false},    {"П101", false, 8, false, false, true},
+      {"П101", false, 8, true, false, false},    {"П101", false, 9, true, false, false},
+      {"П101", false, 7, true, false, true},     {"ИТОГОДС", true, 2, false, false, true},
+      {"ИТОГОДДС", false, 9, true, false, true}, {"ИТОГОДС", true, 2, false, true, false},
+      {"  ", true, 2, true, true, true},         {"ИТОГОДСОБ", true, 2, false, false, false},
   };
   for (const Case& c : cases) {
     DopZatratList list;
@@ -289,7 +293,8 @@ TEST(DopListTests, DisableContractTotals) {
     d->SostavSvod.chaper = static_cast<std::uint8_t>(c.chaper);
     list.Add(std::move(d));
     list.DisableContractTotals(c.byChapter, c.alsoTotals);
-    EXPECT_EQ(list.GetItem(0)->Calculate, c.stillOn) << c.code << " " << c.chaper << c.byChapter << c.alsoTotals;
+    EXPECT_EQ(list.GetItem(0)->Calculate, c.stillOn)
+        << c.code << " " << c.chaper << c.byChapter << c.alsoTotals;
   }
 }
 

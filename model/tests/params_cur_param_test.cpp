@@ -21,7 +21,7 @@ TEST(CurParamModeFlags, Table) {
     int mode;
     bool lowBit, plain, bit1;
   } cases[] = {
-      {0, false, true, false}, {1, true, false, false}, {2, false, false, true}, {3, false, false, true},
+      {0, false, true, false},  {1, true, false, false}, {2, false, false, true},   {3, false, false, true},
       {4, false, false, false}, {8, false, true, false}, {16, false, false, false}, {9, true, false, false},
   };
   for (const auto& c : cases) {
@@ -36,8 +36,8 @@ TEST(CurParamCargoClass, Table) {
   const struct {
     const char* code;
     int cls;
-  } cases[] = {{"П34.3", 4}, {"П34.1", 1}, {"П30", 3},  {"П23", 1}, {"П43", 2},
-               {"П30.1", 2}, {"П3", 3},    {"", 3},     {"П40.2", 1}, {"34.3", 3}};
+  } cases[] = {{"П34.3", 4}, {"П34.1", 1}, {"П30", 3}, {"П23", 1},   {"П43", 2},
+               {"П30.1", 2}, {"П3", 3},    {"", 3},    {"П40.2", 1}, {"34.3", 3}};
   for (const auto& c : cases) EXPECT_EQ(TCurParam::CargoClassOfGroupCode(c.code), c.cls) << c.code;
 }
 
@@ -122,12 +122,13 @@ pugi::xml_node CurParamOf(pugi::xml_document& doc, const char* xml) {
 
 TEST(CurParamXml, EnergyItemsOutsideTheSlotsAreIgnored) {
   pugi::xml_document doc;
-  const pugi::xml_node root = CurParamOf(doc,
-                                         "<R><CurParam><EnergosM>"
-                                         "<item NUM=\"25\" Val=\"9\"/><item NUM=\"24\" Val=\"7.5\"/>"
-                                         "<item NUM=\"0\" Val=\"3\"/></EnergosM>"
-                                         "<Energos><item NUM=\"9\" Val=\"1\"/><item NUM=\"8\" Val=\"2\"/></Energos>"
-                                         "</CurParam></R>");
+  const pugi::xml_node root =
+      CurParamOf(doc,
+                 "<R><CurParam><EnergosM>"
+                 "<item NUM=\"25\" Val=\"9\"/><item NUM=\"24\" Val=\"7.5\"/>"
+                 "<item NUM=\"0\" Val=\"3\"/></EnergosM>"
+                 "<Energos><item NUM=\"9\" Val=\"1\"/><item NUM=\"8\" Val=\"2\"/></Energos>"
+                 "</CurParam></R>");
   TCurParam p;
   p.Prices.EnergosM.fill(1);
   p.Prices.Energos.fill(5);
@@ -174,7 +175,8 @@ TEST(CurParamXml, RoundTrip) {
   EXPECT_FALSE(n.attribute("FOnlyOtklon"));
   EXPECT_STREQ(n.attribute("FUseHKoeff").as_string(), "1");
   ASSERT_TRUE(n.child("edSalesEN1"));
-  EXPECT_EQ(std::distance(n.child("EnergosGM").children("item").begin(), n.child("EnergosGM").children("item").end()),
+  EXPECT_EQ(std::distance(n.child("EnergosGM").children("item").begin(),
+                          n.child("EnergosGM").children("item").end()),
             24);
 
   TCurParam back;

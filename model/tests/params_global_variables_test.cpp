@@ -36,7 +36,11 @@ TEST(GlobalVariables, EvaluatesInKeyOrder) {
   const std::vector<TEvalCase> cases = {
       {"A before B whatever the insertion order", {{"B", "A*2"}, {"A", "3"}}, true, {{"A", 3}, {"B", 6}}, {}},
       {"a formula sees only earlier keys", {{"A", "B+1"}, {"B", "4"}}, false, {{"B", 4}}, {"[A] "}},
-      {"a failed name counts 0 afterwards", {{"A", "B+1"}, {"B", "4"}, {"C", "A+5"}}, false, {{"C", 5}}, {"[A] "}},
+      {"a failed name counts 0 afterwards",
+       {{"A", "B+1"}, {"B", "4"}, {"C", "A+5"}},
+       false,
+       {{"C", 5}},
+       {"[A] "}},
       // Ї is 0xAF and І 0xB2 in windows-1251, so АЇ sorts first there,
       // while UTF-8 bytes would put АІ (.. D0 86) before АЇ (.. D0 87).
       {"windows-1251 byte order", {{"АІ", "АЇ*3"}, {"АЇ", "2"}}, true, {{"АЇ", 2}, {"АІ", 6}}, {}},
@@ -108,7 +112,8 @@ TEST(GlobalVariables, ValueWithoutFormulaWritesMask) {
   }
 }
 
-std::unique_ptr<TKvRascenka> Item(const char* var, const char* formula, double volume, int num, const char* name) {
+std::unique_ptr<TKvRascenka> Item(const char* var, const char* formula, double volume, int num,
+                                  const char* name) {
   auto r = std::make_unique<TKvRascenka>();
   r->VarName = var;
   r->VolumeT = formula;
@@ -199,11 +204,11 @@ TEST(GlobalVariablesStream, VariableLayout) {
   v.SourceId = "G";
   TMemoryStream s;
   v.SaveToStream(s);
-  const std::vector<std::uint8_t> expected = {
-      1, 0, 17, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 1, 0, 'A', 0, 0, 0, 0, 0, 0,  // block 1
-      2, 0, 8,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0,    0,                                   // block 2
-      3, 0, 3,  0, 0, 0, 1, 0, 'G',                                                   // block 3
-      0xFF, 0xFF};
+  const std::vector<std::uint8_t> expected = {1,    0,   17, 0, 0, 0, 0, 0, 0,   0, 0, 0, 0xF0, 0x3F, 1,
+                                              0,    'A', 0,  0, 0, 0, 0, 0,                         // block 1
+                                              2,    0,   8,  0, 0, 0, 0, 0, 0,   0, 0, 0, 0,    0,  // block 2
+                                              3,    0,   3,  0, 0, 0, 1, 0, 'G',                    // block 3
+                                              0xFF, 0xFF};
   ASSERT_EQ(s.Size(), static_cast<std::int64_t>(expected.size()));
   EXPECT_EQ(0, std::memcmp(s.Memory(), expected.data(), expected.size()));
 }

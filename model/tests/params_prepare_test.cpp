@@ -125,26 +125,22 @@ TEST(CurParamPrepare, ChangedOptions) {
          EXPECT_FALSE(p.AutoNumbering);
          EXPECT_EQ(p.ModeByte, 3);
        }},
-      {"uranium mining",
-       [](TProjectOptions& o) { o.ObjectKind = 4; },
+      {"uranium mining", [](TProjectOptions& o) { o.ObjectKind = 4; },
        [](const TCurParam& p) {
          EXPECT_TRUE(p.Uranium);
          EXPECT_TRUE(p.Mining);
        }},
-      {"coal mining",
-       [](TProjectOptions& o) { o.ObjectKind = 3; },
+      {"coal mining", [](TProjectOptions& o) { o.ObjectKind = 3; },
        [](const TCurParam& p) {
          EXPECT_FALSE(p.Uranium);
          EXPECT_TRUE(p.Mining);
        }},
-      {"railway summary kind",
-       [](TProjectOptions& o) { o.TipSvodChN = 1; },
+      {"railway summary kind", [](TProjectOptions& o) { o.TipSvodChN = 1; },
        [](const TCurParam& p) {
          EXPECT_EQ(p.SummaryKindNumber, 1);
          EXPECT_EQ(p.SummaryChapterLimit, 9);
        }},
-      {"unknown summary kind is capital construction",
-       [](TProjectOptions& o) { o.TipSvodChN = 4; },
+      {"unknown summary kind is capital construction", [](TProjectOptions& o) { o.TipSvodChN = 4; },
        [](const TCurParam& p) {
          EXPECT_EQ(p.TipSvodChN, 4);
          EXPECT_EQ(p.SummaryKindNumber, 0);
@@ -166,11 +162,9 @@ TEST(CurParamPrepare, ChangedOptions) {
          EXPECT_TRUE(p.UsesGuidelineOption);
          EXPECT_TRUE(p.GroupedMode);
        }},
-      {"taxation systems",
-       [](TProjectOptions& o) { o.FSystemNalog = 6; },
+      {"taxation systems", [](TProjectOptions& o) { o.FSystemNalog = 6; },
        [](const TCurParam& p) { EXPECT_EQ(p.VatRate, 0.0); }},
-      {"temporary disability off",
-       [](TProjectOptions& o) { o.Block35Bits = 1; },
+      {"temporary disability off", [](TProjectOptions& o) { o.Block35Bits = 1; },
        [](const TCurParam& p) { EXPECT_EQ(p.TemporaryDisability, 0); }},
       {"previous-year values and own forces",
        [](TProjectOptions& o) {

@@ -1,5 +1,3 @@
-#include "model/profile/user_settings_file.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +7,7 @@
 
 #include "core/errors.h"
 #include "model/profile/profile_services.h"
+#include "model/profile/user_settings_file.h"
 #include "platform/text/cp1251.h"
 
 namespace orven {
@@ -43,9 +42,8 @@ void WriteAll(const fs::path& p, std::string_view bytes) {
 class UserSettingsFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("orven_usf_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ = fs::temp_directory_path() / ("orven_usf_" + std::to_string(::getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
     platform_.documents = root_ / "docs";
     platform_.program = root_ / "bin";
@@ -130,7 +128,8 @@ TEST_F(UserSettingsFileTest, SaveLastUserWritesBothKeysAndKeepsTheRest) {
   WriteAll(IniPath(), Utf8ToCp1251("; мій файл\r\n[Main]\r\nA=1\r\n[last]\r\nuser=old\r\n\r\n[Z]\r\nB=2"));
   SaveLastUser("Оксана");
   EXPECT_EQ(ReadAll(IniPath()),
-            Utf8ToCp1251("; мій файл\r\n[Main]\r\nA=1\r\n[last]\r\nuser=Оксана\r\nІван_П=Оксана\r\n\r\n[Z]\r\nB=2"));
+            Utf8ToCp1251(
+                "; мій файл\r\n[Main]\r\nA=1\r\n[last]\r\nuser=Оксана\r\nІван_П=Оксана\r\n\r\n[Z]\r\nB=2"));
   EXPECT_EQ(ReadLastUser("dflt"), "Оксана");
   SetSettingsLoginName("other");
   EXPECT_EQ(ReadLastUser("dflt"), "Оксана");  // through USER
@@ -156,7 +155,8 @@ TEST(IniEdit, SetIniValueCases) {
       {"empty file", "", "[LAST]\nUSER=v\n"},
       {"no final line break", "[A]\nx=1", "[A]\nx=1\n[LAST]\nUSER=v\n"},
       {"replaced in place, other case", "[last]\r\n user =old\r\nX=1\r\n", "[last]\r\n user =v\r\nX=1\r\n"},
-      {"added at the end of the section", "[LAST]\nX=1\n\n[B]\nUSER=keep\n", "[LAST]\nX=1\nUSER=v\n\n[B]\nUSER=keep\n"},
+      {"added at the end of the section", "[LAST]\nX=1\n\n[B]\nUSER=keep\n",
+       "[LAST]\nX=1\nUSER=v\n\n[B]\nUSER=keep\n"},
       {"section at the end without break", "[LAST]\nX=1", "[LAST]\nX=1\nUSER=v\n"},
       {"same key in another section", "[B]\nUSER=keep\n", "[B]\nUSER=keep\n[LAST]\nUSER=v\n"},
   };
@@ -229,8 +229,12 @@ TEST(UserSettingsLoginName, PlatformNameIsCutBeforeTheAtSign) {
     std::string PlatformUserName() const override { return name; }
   } platform;
   SetProfileServices(&platform);
-  for (const auto& [given, expected] : std::vector<std::pair<std::string, std::string>>{
-           {"ivan@corp.ua", "ivan"}, {"ivan", "ivan"}, {"", "Сметчик"}, {"@corp", "Сметчик"}, {"a b@c@d", "a b"}}) {
+  for (const auto& [given, expected] :
+       std::vector<std::pair<std::string, std::string>>{{"ivan@corp.ua", "ivan"},
+                                                        {"ivan", "ivan"},
+                                                        {"", "Сметчик"},
+                                                        {"@corp", "Сметчик"},
+                                                        {"a b@c@d", "a b"}}) {
     platform.name = given;
     EXPECT_EQ(LoginNameFromPlatform(), expected) << given;
   }

@@ -1,5 +1,3 @@
-#include "model/profile/user_profile.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,6 +12,7 @@
 #include "model/profile/personal.h"
 #include "model/profile/profile_secret.h"
 #include "model/profile/profile_services.h"
+#include "model/profile/user_profile.h"
 #include "model/profile/user_settings_file.h"
 #include "platform/text/cp1251.h"
 
@@ -32,10 +31,10 @@ class TFakeServices : public TProfileServices {
   std::optional<std::string> role_rights;
   std::map<std::pair<std::string, int>, std::string> rows;  // USERSF
   std::vector<std::string> written_keys;
-  std::map<std::string, std::string> contacts;              // USERSF without VERSION
-  std::map<std::string, std::string> user_names;            // USERS.NAMEV
-  std::map<std::string, std::string> user_passwords;        // USERS.PSW
-  std::map<std::string, std::string> blobs;                 // OPTIONS.OPT2
+  std::map<std::string, std::string> contacts;        // USERSF without VERSION
+  std::map<std::string, std::string> user_names;      // USERS.NAMEV
+  std::map<std::string, std::string> user_passwords;  // USERS.PSW
+  std::map<std::string, std::string> blobs;           // OPTIONS.OPT2
   fs::path program;
   fs::path documents;
 
@@ -83,9 +82,8 @@ class TFakeServices : public TProfileServices {
 class UserProfileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("orven_profile_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ = fs::temp_directory_path() / ("orven_profile_" + std::to_string(::getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
     services_.program = root_ / "bin";
     services_.documents = root_ / "docs";
@@ -150,10 +148,11 @@ TEST(UserProfileDefaults, StartUpValues) {
 TEST(UserProfileDefaults, ColourTableOfRateItemRows) {
   const auto& c = DefaultColorRasc();
   const std::uint32_t expected[kColorRascCount] = {
-      0x00800000, 0xFF000018, 0x00008000, 0xFF000018, 0xFF000008, 0xFF000005, 0xFF000008, 0xFF000005, 0x00000080,
-      0xFF000005, 0x00800000, 0xFF000005, 0x00A4A0A0, 0xFF000005, 0xFF000017, 0xFF000018, 0xFF000008, 0xFF000005,
-      0xFF000008, 0xFF000005, 0xFF000008, 0xFF000005, 0xFF000008, 0xFF000005, 0xFF000008, 0xFF000005, 0xFF000008,
-      0xFF000005, 0x00A4A0A0, 0xFF000005, 0x0000FFFF, 0x00000080, 0x00000080, 0x1FFFFFFF};
+      0x00800000, 0xFF000018, 0x00008000, 0xFF000018, 0xFF000008, 0xFF000005, 0xFF000008,
+      0xFF000005, 0x00000080, 0xFF000005, 0x00800000, 0xFF000005, 0x00A4A0A0, 0xFF000005,
+      0xFF000017, 0xFF000018, 0xFF000008, 0xFF000005, 0xFF000008, 0xFF000005, 0xFF000008,
+      0xFF000005, 0xFF000008, 0xFF000005, 0xFF000008, 0xFF000005, 0xFF000008, 0xFF000005,
+      0x00A4A0A0, 0xFF000005, 0x0000FFFF, 0x00000080, 0x00000080, 0x1FFFFFFF};
   for (int i = 0; i < kColorRascCount; ++i) EXPECT_EQ(c[i], expected[i]) << i;
   EXPECT_EQ(TUserProfile().ColorRasc, c);
 }
@@ -162,7 +161,8 @@ TEST(ProfileColorText, StoredFormAndReading) {
   const struct {
     std::uint32_t color;
     const char* text;
-  } cases[] = {{0x00000080, "$00000080"}, {0xFF000018, "$FF000018"}, {0x1FFFFFFF, "$1FFFFFFF"}, {0, "$00000000"}};
+  } cases[] = {
+      {0x00000080, "$00000080"}, {0xFF000018, "$FF000018"}, {0x1FFFFFFF, "$1FFFFFFF"}, {0, "$00000000"}};
   for (const auto& c : cases) {
     EXPECT_EQ(ColorToText(c.color), c.text);
     EXPECT_EQ(ColorFromText(c.text, 7), c.color);
@@ -189,13 +189,43 @@ TEST_F(UserProfileTest, MainProfileLayout) {
   EXPECT_STREQ(doc.child("USERFACE").attribute("FROM").value(), "ОРВЕН 8");
   std::vector<std::string> names;
   for (const auto a : s.attributes()) names.emplace_back(a.name());
-  const std::vector<std::string> expected = {
-      "LV", "Privedenie", "FCalckBeforeSave", "FGetRSS", "FIamCool", "FArhivOverLoads", "FDocumentsOverload",
-      "ShowGrid", "fShowGrid", "LikeLook", "ShowFooterNew", "LikeDark", "AutoClc", "FGlobalCanUseClassifiers",
-      "FGlobalshowexcell", "AutoSaveFlag", "PageSizeRascenok", "chAvtoDoc", "ThreadCount", "LineGridCount",
-      "SaveReservOnOpen", "DefaultLanguage", "InterfaceLang", "DefBaseId", "DefZone", "fLastRegionByUser",
-      "SetSmtStr", "SetInvStr", "SetTndStr", "FIsShownBuild", "GrdColorNotSumm", "GrdColorNotSummBk",
-      "GrdColor1stLevelBK", "GrdColor1stLevelFG", "GrdColorFromArhivBK", "GrdColorFromArhiv", "ShowStatus"};
+  const std::vector<std::string> expected = {"LV",
+                                             "Privedenie",
+                                             "FCalckBeforeSave",
+                                             "FGetRSS",
+                                             "FIamCool",
+                                             "FArhivOverLoads",
+                                             "FDocumentsOverload",
+                                             "ShowGrid",
+                                             "fShowGrid",
+                                             "LikeLook",
+                                             "ShowFooterNew",
+                                             "LikeDark",
+                                             "AutoClc",
+                                             "FGlobalCanUseClassifiers",
+                                             "FGlobalshowexcell",
+                                             "AutoSaveFlag",
+                                             "PageSizeRascenok",
+                                             "chAvtoDoc",
+                                             "ThreadCount",
+                                             "LineGridCount",
+                                             "SaveReservOnOpen",
+                                             "DefaultLanguage",
+                                             "InterfaceLang",
+                                             "DefBaseId",
+                                             "DefZone",
+                                             "fLastRegionByUser",
+                                             "SetSmtStr",
+                                             "SetInvStr",
+                                             "SetTndStr",
+                                             "FIsShownBuild",
+                                             "GrdColorNotSumm",
+                                             "GrdColorNotSummBk",
+                                             "GrdColor1stLevelBK",
+                                             "GrdColor1stLevelFG",
+                                             "GrdColorFromArhivBK",
+                                             "GrdColorFromArhiv",
+                                             "ShowStatus"};
   EXPECT_EQ(names, expected);
   EXPECT_STREQ(s.attribute("LV").value(), "1");
   EXPECT_STREQ(s.attribute("Privedenie").value(), "1");
@@ -224,7 +254,8 @@ TEST_F(UserProfileTest, MainProfileLayout) {
   EXPECT_EQ(u.child("AutoUpdate").attribute("enabled").as_int(-1), 0);
   EXPECT_EQ(u.child("AutoUpdateApp").attribute("enabled").as_int(-1), 1);
   const pugi::xml_node pp = u.child("ProxyParams");
-  for (const char* a : {"useproxy", "server", "port", "username", "password"}) EXPECT_TRUE(pp.attribute(a)) << a;
+  for (const char* a : {"useproxy", "server", "port", "username", "password"})
+    EXPECT_TRUE(pp.attribute(a)) << a;
   EXPECT_TRUE(s.child("SVC_VCHASNO").attribute("Token"));
   EXPECT_TRUE(s.child("SVC_ESIGN").attribute("UserEmail"));
   EXPECT_TRUE(s.child("SVC_ESIGN").attribute("UserFIO"));
@@ -248,7 +279,9 @@ TEST_F(UserProfileTest, StoredTextIsWindows1251) {
       utf8);
   EXPECT_EQ(utf8.DefBaseId, "Ґанок");
   const std::string bytes = Utf8ToCp1251(text);
-  EXPECT_NE(bytes.find("\xC1\xE0\xE7\xE0 \xB9" "1 \x88"), std::string::npos);
+  EXPECT_NE(bytes.find("\xC1\xE0\xE7\xE0 \xB9"
+                       "1 \x88"),
+            std::string::npos);
 }
 
 // Every stored field of the main profile survives a round trip.
@@ -287,13 +320,18 @@ TEST_F(UserProfileTest, MainProfileRoundTripOfEveryField) {
       {"COLORRASC 33", [](TUserProfile& p) { p.ColorRasc[33] = 0xFF00000F; }},
       {"ShowStatus", [](TUserProfile& p) { p.ShowStatus = "{S1},{S2}"; }},
       {"AutoUpdate off", [](TUserProfile& p) { p.AutoUpdate = false; }},
-      {"proxy", [](TUserProfile& p) { p.Proxy = {true, "proxy.local", 3128, "user", "Пароль проксі"}; }},
-      {"proxy while off", [](TUserProfile& p) {
+      {"proxy",
+       [](TUserProfile& p) {
+         p.Proxy = {true, "proxy.local", 3128, "user", "Пароль проксі"};
+       }},
+      {"proxy while off",
+       [](TUserProfile& p) {
          p.AutoUpdate = false;
          p.Proxy = {true, "p", 8080, "u", "pw"};
        }},
       {"SVC_VCHASNO", [](TUserProfile& p) { p.VchasnoToken = "vch-token"; }},
-      {"SVC_ESIGN", [](TUserProfile& p) {
+      {"SVC_ESIGN",
+       [](TUserProfile& p) {
          p.ESignUserEmail = "a@b.ua";
          p.ESignUserFIO = "Іваненко І. І.";
        }},
@@ -379,7 +417,7 @@ TEST_F(UserProfileTest, MissingValuesReadAsThePartSays) {
   EXPECT_EQ(p.Proxy, TProxyParams{});
   EXPECT_EQ(p.VchasnoToken, "");
   EXPECT_EQ(p.ESignUserEmail, "");
-  EXPECT_TRUE(p.AutoClc);                   // read and ignored
+  EXPECT_TRUE(p.AutoClc);                    // read and ignored
   EXPECT_EQ(p.fLastRegionByUser, "region");  // not read
 }
 
@@ -394,7 +432,7 @@ TEST_F(UserProfileTest, UpdateSwitchesEncodeThreeStates) {
       {"<AutoUpdate enabled='1'/><AutoUpdateApp enabled='0'/><ProxyParams useproxy='1'/>", true, true},
       {"<AutoUpdate enabled='0'/><AutoUpdateApp enabled='1'/><ProxyParams useproxy='1'/>", true, false},
       {"<AutoUpdate enabled='1'/><AutoUpdateApp enabled='1'/><ProxyParams useproxy='1'/>", true, false},
-      {"<ProxyParams useproxy='1'/>", true, false},                                // AutoUpdateApp counts 1
+      {"<ProxyParams useproxy='1'/>", true, false},  // AutoUpdateApp counts 1
       {"<AutoUpdate enabled='0'/><ProxyParams useproxy='1'/>", true, false},
       {"<AutoUpdateApp enabled='0'/><ProxyParams useproxy='1'/>", false, true},  // AutoUpdate counts 0
       {"", true, false},
@@ -432,8 +470,13 @@ TEST_F(UserProfileTest, EdgeCasesOfTheLoader) {
 }
 
 TEST_F(UserProfileTest, SwitchesAreOnOnlyForOne) {
-  for (const auto& [text, on] : std::vector<std::pair<std::string, bool>>{
-           {"1", true}, {" 1 ", true}, {"0", false}, {"2", false}, {"-1", false}, {"yes", false}, {"", false}}) {
+  for (const auto& [text, on] : std::vector<std::pair<std::string, bool>>{{"1", true},
+                                                                          {" 1 ", true},
+                                                                          {"0", false},
+                                                                          {"2", false},
+                                                                          {"-1", false},
+                                                                          {"yes", false},
+                                                                          {"", false}}) {
     TUserProfile p;
     ParseMainProfile("<USERFACE><SOSTAV LikeDark='" + text + "'/></USERFACE>", "ivan", p);
     EXPECT_EQ(p.LikeDark, on) << text;
@@ -500,7 +543,8 @@ TEST_F(UserProfileTest, SecretsAreNeverStoredInClear) {
   p.FPSWKRV = "kro-pass-5";
   const std::string all =
       BuildUserFaceXml("ivan", p) + BuildCommonSettingsXml(p) + BuildServiceLoginXml("ivan", p);
-  for (const char* secret : {"proxy-pass-1", "vchasno-token-2", "tarquel-token-3", "esign-token-4", "kro-pass-5"})
+  for (const char* secret :
+       {"proxy-pass-1", "vchasno-token-2", "tarquel-token-3", "esign-token-4", "kro-pass-5"})
     EXPECT_EQ(all.find(secret), std::string::npos) << secret;
   pugi::xml_document doc;
   const auto s = Sostav(doc, BuildServiceLoginXml("ivan", p));
@@ -823,7 +867,7 @@ TEST_F(UserProfileTest, CommonSettingsLayoutAndRoundTrip) {
   std::vector<std::string> names;
   for (const auto a : s.attributes()) names.emplace_back(a.name());
   EXPECT_EQ(names, (std::vector<std::string>{"LV", "FGlobalSaveDeletedMax", "tokenuser", "CompanyID",
-                                              "CompanyName", "EDRPOU"}));
+                                             "CompanyName", "EDRPOU"}));
   TUserProfile back;
   ParseCommonSettings(BuildCommonSettingsXml(p), back);
   EXPECT_EQ(back, p);
@@ -833,20 +877,62 @@ TEST_F(UserProfileTest, CommonSettingsLayoutAndRoundTrip) {
 }
 
 const std::vector<std::string>& GridTextNames() {
-  static const std::vector<std::string> names = {
-      "psCustomGreedTrud", "psCustomGreedMash", "psCustomGreedPerev", "psCustomGreedOther", "psCustomGreedAvto",
-      "psCustomGreedMt", "psCustomGreedOB", "psCustomGreedTrudV", "psCustomGreedMashV", "psCustomGreedPerevV",
-      "psCustomGreedOtherV", "psCustomGreedAvtoV", "psCustomGreedMtV", "psCustomGreedOBV",
-      "UserPathToSourceData", "UserPathToXMLData", "UserPathToArhivs", "Pathnastroykigroup", "vDefFontName",
-      "vDefFontSize", "psCustomgrdPost", "psCustomgrdUserPost", "psCustomgrdUserNorms", "psCustomGreedRasc",
-      "psCustomGreedPrg", "psCustomGreedDorMat", "psCustomGreedRascOB", "psCustomGreedUsred",
-      "psCustomGridReestrFm3", "psCustomGridReestrDog", "ProjSplitter1", "ProjSplitter2",
-      "psCustomGreedResurses", "psdxTreePrgHistory", "psdxTreePrgCompare", "psRzTreePrgCompare", "psZVResurs2",
-      "psZVResurs3", "psZVResurs4", "psCustomGreedComparedResurs", "psCustomGreedComparedRes",
-      "psCustomGreedComparedPos", "StringSetBuildGrid", "psCustomGreedComparedDOP", "psCustomGreedComparedDOPE",
-      "psCustomGreedComparedResurs4", "psZVRasc2", "psZVRasc1", "psZVResursRasc2", "psCompanyGrid",
-      "psCustomGreedParamSfrg", "RzSplitter3Position", "RzSplitter3PositionC", "SetSearchStr",
-      "psClassifierGrid", "psClassifierList"};
+  static const std::vector<std::string> names = {"psCustomGreedTrud",
+                                                 "psCustomGreedMash",
+                                                 "psCustomGreedPerev",
+                                                 "psCustomGreedOther",
+                                                 "psCustomGreedAvto",
+                                                 "psCustomGreedMt",
+                                                 "psCustomGreedOB",
+                                                 "psCustomGreedTrudV",
+                                                 "psCustomGreedMashV",
+                                                 "psCustomGreedPerevV",
+                                                 "psCustomGreedOtherV",
+                                                 "psCustomGreedAvtoV",
+                                                 "psCustomGreedMtV",
+                                                 "psCustomGreedOBV",
+                                                 "UserPathToSourceData",
+                                                 "UserPathToXMLData",
+                                                 "UserPathToArhivs",
+                                                 "Pathnastroykigroup",
+                                                 "vDefFontName",
+                                                 "vDefFontSize",
+                                                 "psCustomgrdPost",
+                                                 "psCustomgrdUserPost",
+                                                 "psCustomgrdUserNorms",
+                                                 "psCustomGreedRasc",
+                                                 "psCustomGreedPrg",
+                                                 "psCustomGreedDorMat",
+                                                 "psCustomGreedRascOB",
+                                                 "psCustomGreedUsred",
+                                                 "psCustomGridReestrFm3",
+                                                 "psCustomGridReestrDog",
+                                                 "ProjSplitter1",
+                                                 "ProjSplitter2",
+                                                 "psCustomGreedResurses",
+                                                 "psdxTreePrgHistory",
+                                                 "psdxTreePrgCompare",
+                                                 "psRzTreePrgCompare",
+                                                 "psZVResurs2",
+                                                 "psZVResurs3",
+                                                 "psZVResurs4",
+                                                 "psCustomGreedComparedResurs",
+                                                 "psCustomGreedComparedRes",
+                                                 "psCustomGreedComparedPos",
+                                                 "StringSetBuildGrid",
+                                                 "psCustomGreedComparedDOP",
+                                                 "psCustomGreedComparedDOPE",
+                                                 "psCustomGreedComparedResurs4",
+                                                 "psZVRasc2",
+                                                 "psZVRasc1",
+                                                 "psZVResursRasc2",
+                                                 "psCompanyGrid",
+                                                 "psCustomGreedParamSfrg",
+                                                 "RzSplitter3Position",
+                                                 "RzSplitter3PositionC",
+                                                 "SetSearchStr",
+                                                 "psClassifierGrid",
+                                                 "psClassifierList"};
   return names;
 }
 
@@ -859,7 +945,8 @@ TEST_F(UserProfileTest, GridLayoutsLayoutAndRoundTripOfEveryField) {
   std::string text = "<USERFACE FROM=''><SOSTAV LV='1'";
   int n = 0;
   for (const auto& name : GridTextNames())
-    text += " " + name + "='" + (ints.count(name) ? std::to_string(++n) : name + ",Текст " + std::to_string(++n)) + "'";
+    text += " " + name + "='" +
+            (ints.count(name) ? std::to_string(++n) : name + ",Текст " + std::to_string(++n)) + "'";
   text += "/></USERFACE>";
   TUserProfile p;
   ParseGridLayouts(text, p);
@@ -874,7 +961,7 @@ TEST_F(UserProfileTest, GridLayoutsLayoutAndRoundTripOfEveryField) {
   n = 0;
   for (const auto& name : GridTextNames()) {
     ++n;
-    const std::string want = ints.count(name) ? std::to_string(n)
+    const std::string want = ints.count(name)       ? std::to_string(n)
                              : not_read.count(name) ? ""
                                                     : name + ",Текст " + std::to_string(n);
     EXPECT_EQ(s.attribute(name.c_str()).value(), want) << name;
@@ -987,7 +1074,7 @@ TEST_F(UserProfileTest, DefaultProfileFileIsAppliedAndCopiedOnce) {
   services_.rows[{"ivan", 5}] = "<USERFACE><SOSTAV LikeDark='1' ShowFooterNew='0'/></USERFACE>";
   TUserProfile p;
   LoadUserProfile("ivan", p);
-  EXPECT_EQ(p.DefBaseId, "База");   // from the default file
+  EXPECT_EQ(p.DefBaseId, "База");  // from the default file
   EXPECT_FALSE(p.ShowFooterNew);   // the user's row wins
   const fs::path copy = services_.documents / "ORVENDA" / "Настройки по умолчанию.userface";
   ASSERT_TRUE(fs::exists(copy));
@@ -1058,7 +1145,9 @@ TEST_F(UserProfileTest, LastDomainBlobLayoutAndReading) {
       {"empty", ""},
       {"five bytes", std::string("\x01\x00\x00\x00\x00", 5)},
       {"blank", BuildLastDomainBlob("   ")},
-      {"length past the end", std::string("\x01\x00\x00\x00\xFF\x7F" "AB", 8)},
+      {"length past the end", std::string("\x01\x00\x00\x00\xFF\x7F"
+                                          "AB",
+                                          8)},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseLastDomainBlob(c.blob), "ПРОЕКТЫ") << c.what;
 }
@@ -1075,7 +1164,8 @@ TEST_F(UserProfileTest, SmallServices) {
   LoadDefZoneList(zones, p);
   EXPECT_TRUE(zones.empty());
 
-  for (const auto& [ppi, scale] : std::vector<std::pair<int, double>>{{0, 1.0}, {96, 1.0}, {144, 1.5}, {120, 1.25}}) {
+  for (const auto& [ppi, scale] :
+       std::vector<std::pair<int, double>>{{0, 1.0}, {96, 1.0}, {144, 1.5}, {120, 1.25}}) {
     services_.ppi = ppi;
     EXPECT_DOUBLE_EQ(GetScreenScale(), scale) << ppi;
   }
@@ -1128,7 +1218,8 @@ TEST_F(UserProfileTest, PersonalContactLinesLayout) {
 TEST_F(UserProfileTest, PersonalLoadAndSave) {
   services_.user_names["ivan"] = "  Іван Петренко ";
   services_.user_passwords["ivan"] = "old-clear";
-  services_.contacts["EMAILivan"] = "Company=ТОВ\r\nnoise\nuserMail=i@p.ua\nuserToken=clear-old-token\nother=1\n";
+  services_.contacts["EMAILivan"] =
+      "Company=ТОВ\r\nnoise\nuserMail=i@p.ua\nuserToken=clear-old-token\nother=1\n";
   _TPersonal person;
   person.NAMEU = "ivan";
   EXPECT_TRUE(person.Load());

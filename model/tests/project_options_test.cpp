@@ -2,6 +2,8 @@
 // round trips, the reading rules for older and damaged runs, the helpers,
 // the history XML and the start-up defaults.
 
+#include "model/document/project_options.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,7 +16,6 @@
 
 #include "core/errors.h"
 #include "core/stream/tagged.h"
-#include "model/document/project_options.h"
 #include "model/document/project_options_startup.h"
 #include "model/dopz/dop_zatrat.h"
 #include "model/profile/user_profile.h"
@@ -153,10 +154,18 @@ TEST(ProjectOptionsDefaults, NewProjectGetsTheResetValues) {
 
 TEST(ProjectOptionsDefaults, ReturnableSwitchesByName) {
   const TProjectOptions po;
-  const std::vector<std::pair<TRecvFlag, bool>> cases = {
-      {kRecvMt, true},          {kRecvMtOpt, true},        {kRecvMtTr, true},           {kRecvMtZgh, true},
-      {kRecvMash, true},        {kRecvVarElectro, false},  {kRecvVarVozduh, false},     {kRecvVarOb, true},
-      {kRecvMtVozvrat8, false}, {kRecvMtVozvratSmr, false}, {kRecvFVozvratSMRIn, true}, {kRecvFVozvratVremIn, true}};
+  const std::vector<std::pair<TRecvFlag, bool>> cases = {{kRecvMt, true},
+                                                         {kRecvMtOpt, true},
+                                                         {kRecvMtTr, true},
+                                                         {kRecvMtZgh, true},
+                                                         {kRecvMash, true},
+                                                         {kRecvVarElectro, false},
+                                                         {kRecvVarVozduh, false},
+                                                         {kRecvVarOb, true},
+                                                         {kRecvMtVozvrat8, false},
+                                                         {kRecvMtVozvratSmr, false},
+                                                         {kRecvFVozvratSMRIn, true},
+                                                         {kRecvFVozvratVremIn, true}};
   for (const auto& [flag, on] : cases) EXPECT_EQ(po.Recv(flag), on) << flag;
   for (int f = 0; f < kNdsFlagCount; ++f) EXPECT_FALSE(po.Nds(static_cast<TNdsFlag>(f)));
   EXPECT_TRUE(po.HasAnyRecvFlag());
@@ -212,10 +221,14 @@ class TFakeBase : public TProjectBaseServices {
   }
   void ResetRegionForBase(_TRegionType& region) override { region.FRegion = 777; }
   bool FindResourcePrice(const _TRegionType&, std::string_view code, double& price) override {
-    if (code == "С1999-9003") price = 50.0;  // machine slot 1
-    else if (code == "С1999-9004") price = 40.0;  // machine slot 2
-    else if (code == "С1999-9025") price = 9.5;   // machine slot 23, carrier slot 8
-    else return false;
+    if (code == "С1999-9003")
+      price = 50.0;  // machine slot 1
+    else if (code == "С1999-9004")
+      price = 40.0;  // machine slot 2
+    else if (code == "С1999-9025")
+      price = 9.5;  // machine slot 23, carrier slot 8
+    else
+      return false;
     return true;
   }
 };
@@ -248,10 +261,10 @@ TEST(ProjectOptionsStream, BlocksComeInTheirOrderAndEndWithTheMark) {
   ASSERT_EQ(run.substr(run.size() - 2), kEnd);
   std::vector<int> tags;
   for (const auto& b : SplitRun(run)) tags.push_back(b.Tag);
-  const std::vector<int> expected = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 18,
-                                     19, 20, 21, 22, 23, 24, 25, 27, 29, 30, 31, 32, 33, 34, 35, 36, 37,
-                                     40, 41, 50, 60, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 83, 84,
-                                     85, 86, 87, 88};
+  const std::vector<int> expected = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14,
+                                     15, 16, 18, 19, 20, 21, 22, 23, 24, 25, 27, 29, 30, 31,
+                                     32, 33, 34, 35, 36, 37, 40, 41, 50, 60, 70, 71, 72, 73,
+                                     74, 75, 76, 77, 78, 79, 80, 83, 84, 85, 86, 87, 88};
   EXPECT_EQ(tags, expected);
   EXPECT_EQ(JoinRun(SplitRun(run)), run);
 }
@@ -311,8 +324,8 @@ TEST(ProjectOptionsStream, BlockSixWritesItsTextsInTheStoredOrder) {
   const auto blocks = SplitRun(po.StoredBytes());
   const TRunBlock* b = FindBlock(blocks, 6);
   ASSERT_NE(b, nullptr);
-  EXPECT_EQ(b->Payload, F64(40000.0) + I32(9) + Str("1") + Str("2") + Str("3") + Str("5") + Str("7") + Str("4") +
-                            Str("6") + Str("8"));
+  EXPECT_EQ(b->Payload, F64(40000.0) + I32(9) + Str("1") + Str("2") + Str("3") + Str("5") + Str("7") +
+                            Str("4") + Str("6") + Str("8"));
   TProjectOptions back;
   Load(back, po.StoredBytes());
   EXPECT_EQ(back.IndexParticulars, po.IndexParticulars);
@@ -416,14 +429,14 @@ const std::vector<TFieldCase>& FieldCases() {
     flag("Block1Switch4", &TProjectOptions::Block1Switch4);
     flag("SimplifiedTaxation", &TProjectOptions::SimplifiedTaxation);
     for (std::size_t i = 0; i < 3; ++i) {
-      c.push_back({"BaseRegions", [i](TProjectOptions& po) { po.BaseRegions[i].FRegion = 4242000 + int(i); }});
+      c.push_back(
+          {"BaseRegions", [i](TProjectOptions& po) { po.BaseRegions[i].FRegion = 4242000 + int(i); }});
       c.push_back({"UserBaseList", [i](TProjectOptions& po) { po.UserBaseList[i].RegionName = "Каталог"; }});
     }
     text("IndexCollectionName", &TProjectOptions::IndexCollectionName);
     integer("IndexCollectionId", &TProjectOptions::IndexCollectionId, 3);
-    c.push_back({"IndexCollection", [](TProjectOptions& po) {
-                   po.IndexCollection = TOpaqueRun(Block(1, I32(5)) + kEnd);
-                 }});
+    c.push_back({"IndexCollection",
+                 [](TProjectOptions& po) { po.IndexCollection = TOpaqueRun(Block(1, I32(5)) + kEnd); }});
     c.push_back({"DopZatrat", [](TProjectOptions& po) {
                    auto item = std::make_unique<TDopZatrat>();
                    item->Def = "НДС";
@@ -551,9 +564,8 @@ const std::vector<TFieldCase>& FieldCases() {
     integer("AggregateMode", &TProjectOptions::AggregateMode, 3);
     real("PricesDate", &TProjectOptions::PricesDate, 45500.0);
     flag("CompatibleBefore20240620", &TProjectOptions::CompatibleBefore20240620);
-    c.push_back({"MainResources", [](TProjectOptions& po) {
-                   po.MainResources = TOpaqueRun(Block(1, Str("2024")) + kEnd);
-                 }});
+    c.push_back({"MainResources",
+                 [](TProjectOptions& po) { po.MainResources = TOpaqueRun(Block(1, Str("2024")) + kEnd); }});
     flag("SyncActRemainders", &TProjectOptions::SyncActRemainders);
     flag("OtherCostsNotFromLabour", &TProjectOptions::OtherCostsNotFromLabour);
     flag("TransportFormulaOn", &TProjectOptions::TransportFormulaOn);
@@ -783,9 +795,9 @@ TEST(ProjectOptionsLoad, ShortBlocksKeepTheDefaultsOfWhatTheyLack) {
   po.DefMashinGora27 = 1.7;
   po.AvtoDor = TOpaqueRun(Block(1, I32(3)) + kEnd);
   auto blocks = SplitRun(po.StoredBytes());
-  blocks = Replaced(blocks, 14, I32(1) + "\x05");  // too short for a text
+  blocks = Replaced(blocks, 14, I32(1) + "\x05");          // too short for a text
   blocks = Replaced(blocks, 22, I32(1) + "\x02\x00\x00");  // three bytes: no digits
-  blocks = Replaced(blocks, 12, F64(1.3));  // only the first value
+  blocks = Replaced(blocks, 12, F64(1.3));                 // only the first value
   // Block 11 without the road norms at its end.
   std::string b11 = FindBlock(blocks, 11)->Payload;
   b11.resize(b11.size() - po.AvtoDor.Bytes().size());
@@ -950,9 +962,9 @@ TEST(ProjectOptionsHelpers, Queries) {
   po.Calck = 3;
   EXPECT_FALSE(po.IsCalcVariant1Or2());
   const std::vector<std::pair<int, TSummaryKind>> kinds = {
-      {0, TSummaryKind::Cap},     {1, TSummaryKind::Zhelezo}, {2, TSummaryKind::Auto}, {3, TSummaryKind::ZKH},
-      {4, TSummaryKind::Cap},     {5, TSummaryKind::MinProm}, {6, TSummaryKind::AutoSod}, {7, TSummaryKind::Cap},
-      {-1, TSummaryKind::Cap}};
+      {0, TSummaryKind::Cap},     {1, TSummaryKind::Zhelezo}, {2, TSummaryKind::Auto},
+      {3, TSummaryKind::ZKH},     {4, TSummaryKind::Cap},     {5, TSummaryKind::MinProm},
+      {6, TSummaryKind::AutoSod}, {7, TSummaryKind::Cap},     {-1, TSummaryKind::Cap}};
   for (const auto& [n, kind] : kinds) {
     po.TipSvodChN = n;
     EXPECT_EQ(po.SummaryKind(), kind) << n;
@@ -1028,7 +1040,8 @@ TEST(StartupDefaults, SignatureLayoutsOfThePrintedFormGroups) {
   EXPECT_EQ(signers(1), (L{{1, ""}, {2, ""}, {3, ""}}));
   for (int g : {2, 3, 4, 7, 11, 13, 14, 15, 18, 20, 21, 23, 25})
     EXPECT_EQ(signers(g), (L{{4, "Составил"}, {5, "Проверил"}})) << g;
-  for (int g : {5, 6, 19}) EXPECT_EQ(signers(g), (L{{2, ""}, {3, ""}, {4, "Составил"}, {5, "Проверил"}})) << g;
+  for (int g : {5, 6, 19})
+    EXPECT_EQ(signers(g), (L{{2, ""}, {3, ""}, {4, "Составил"}, {5, "Проверил"}})) << g;
   EXPECT_EQ(signers(9), (L{{1, "Сдал "}, {0, ""}, {6, "Принял "}}));
   EXPECT_EQ(signers(17), (L{{6, "Заказчик"}, {0, ""}, {10, "Подрядчик "}}));
   EXPECT_EQ(signers(24), (L{{8, "Сдал"}, {0, ""}, {9, "Принял "}}));

@@ -175,7 +175,9 @@ class RecordingServices : public TRascenkaServices {
     ++buildCalls;
     buildSwitch = projectSwitch;
   }
-  bool ResourceBefore(const TKvResursFull& a, const TKvResursFull& b) const override { return a.Obosnov < b.Obosnov; }
+  bool ResourceBefore(const TKvResursFull& a, const TKvResursFull& b) const override {
+    return a.Obosnov < b.Obosnov;
+  }
 };
 
 class RascenkaWithServices : public ::testing::Test {
@@ -227,8 +229,8 @@ TEST_F(RascenkaWithServices, ResetOverheadNorms) {
     std::int32_t definition;
     std::int32_t expected;
   };
-  for (const Definition d : {Definition{1001, 55}, Definition{1031, 55}, Definition{1000, 1000}, Definition{1032, 1032},
-                             Definition{1039, 1039}}) {
+  for (const Definition d : {Definition{1001, 55}, Definition{1031, 55}, Definition{1000, 1000},
+                             Definition{1032, 1032}, Definition{1039, 1039}}) {
     TKvRascenka item;
     item.FDefinition = d.definition;
     item.SavedDefinition = 55;
@@ -244,8 +246,8 @@ TEST_F(RascenkaWithServices, RestorationNormsByCollection) {
     const char* code;
     bool restoration;
   };
-  const Case cases[] = {{"В1", true},   {"В30", true},  {"КВ12", true}, {"В31", false}, {"В0", false},
-                        {"В", false},   {"ТР1", false}, {"", false},    {"КВ", false},  {"В01", false}};
+  const Case cases[] = {{"В1", true}, {"В30", true},  {"КВ12", true}, {"В31", false}, {"В0", false},
+                        {"В", false}, {"ТР1", false}, {"", false},    {"КВ", false},  {"В01", false}};
   for (const Case& c : cases) {
     services.collection = c.code;
     services.repairCode.clear();
@@ -333,9 +335,8 @@ TEST(RascenkaResources, MatchingByKeyAndPosition) {
     const char* excluded;  // resources left excluded, by index
   };
   const Case cases[] = {
-      {"k1", "", "0"},    {"k1", "-1", "0"}, {"A", "", "02"},   {"A", "-1", "02"},
-      {"A", "2", "2"},    {"A", "0", "0"},   {"A", "1", ""},    {"k1", "7", "0"},
-      {"B", "1", "1"},    {"zz", "", ""},
+      {"k1", "", "0"}, {"k1", "-1", "0"}, {"A", "", "02"},  {"A", "-1", "02"}, {"A", "2", "2"},
+      {"A", "0", "0"}, {"A", "1", ""},    {"k1", "7", "0"}, {"B", "1", "1"},   {"zz", "", ""},
   };
   for (const Case& c : cases) {
     TKvRascenka item;
@@ -470,13 +471,13 @@ TEST(RascenkaResources, ClearActualByKey) {
 
 TEST(RascenkaResources, KeepPricedResources) {
   TKvRascenka item;
-  item.AddResource(Res("A", 1, 0, "k1", 0), false);      // kept, receives A and k1
-  item.AddResource(Res("B", 2, 5, "k1", 1), false);      // same key: merged into 0
-  item.AddResource(Res("A", 4, 7, "k9", 4), false);      // same code: merged into 0
-  item.AddResource(Res("C", 1e-11, 0, "", 0), false);    // no quantity
-  item.AddResource(Res("D", 1, 0, "", 2), false);        // entry kind 2
-  item.AddResource(Res("E", 1, 3, "", 0), false);        // replaced
-  item.AddResource(Res("F", 8, 6, "", 1), false);        // kept alone
+  item.AddResource(Res("A", 1, 0, "k1", 0), false);    // kept, receives A and k1
+  item.AddResource(Res("B", 2, 5, "k1", 1), false);    // same key: merged into 0
+  item.AddResource(Res("A", 4, 7, "k9", 4), false);    // same code: merged into 0
+  item.AddResource(Res("C", 1e-11, 0, "", 0), false);  // no quantity
+  item.AddResource(Res("D", 1, 0, "", 2), false);      // entry kind 2
+  item.AddResource(Res("E", 1, 3, "", 0), false);      // replaced
+  item.AddResource(Res("F", 8, 6, "", 1), false);      // kept alone
   item.KeepPricedResources();
   const std::uint8_t expected[] = {0, 1, 1, 1, 1, 1, 6};
   for (int i = 0; i < item.ResourceCount(); ++i) EXPECT_EQ(item.GetResource(i)->ChangeType, expected[i]) << i;
@@ -499,7 +500,8 @@ TEST(RascenkaResources, UpdateResourceMark) {
     double norma;
     bool mark;
   };
-  const Case cases[] = {{0, 2, 1, true}, {0, 0, 0, true}, {0, 1, 1, false}, {1, 2, 0, false}, {5, 2, 0, false}};
+  const Case cases[] = {
+      {0, 2, 1, true}, {0, 0, 0, true}, {0, 1, 1, false}, {1, 2, 0, false}, {5, 2, 0, false}};
   for (const Case& c : cases) {
     TKvRascenka item;
     item.ChangeMarks = kMarkVolumeError | kMarkResourceGap | kMarkIndividualNorm;
@@ -617,10 +619,10 @@ TEST(RascenkaFlags, BookTypeOfSingleResourceLines) {
     std::uint8_t expected;
   };
   const Case cases[] = {
-      {0, "1", false, 0, 1},       {12, "1", false, 0, 1},   {1, "С1", false, 0, 11}, {1, "С1", false, 29, 29},
-      {1, "С1", false, 30, 11},    {2, "КБМ1", false, 0, 23}, {5, "КБМ", false, 0, 23}, {2, "М1", false, 0, 21},
-      {5, "М1", false, 0, 21},     {3, "А", false, 0, 30},   {9, "Т", false, 0, 30},  {4, "О", false, 0, 20},
-      {11, "X", false, 0, 27},     {6, "X", false, 0, 1},    {7, "X", false, 0, 1},   {1, "С1", true, 29, 31},
+      {0, "1", false, 0, 1},    {12, "1", false, 0, 1},    {1, "С1", false, 0, 11},  {1, "С1", false, 29, 29},
+      {1, "С1", false, 30, 11}, {2, "КБМ1", false, 0, 23}, {5, "КБМ", false, 0, 23}, {2, "М1", false, 0, 21},
+      {5, "М1", false, 0, 21},  {3, "А", false, 0, 30},    {9, "Т", false, 0, 30},   {4, "О", false, 0, 20},
+      {11, "X", false, 0, 27},  {6, "X", false, 0, 1},     {7, "X", false, 0, 1},    {1, "С1", true, 29, 31},
   };
   for (const Case& c : cases) {
     TKvResursFull r;
@@ -645,8 +647,9 @@ TEST(RascenkaDecimals, CountsOfUnitAmounts) {
     int orNone5;
   };
   const Case cases[] = {
-      {1, 12.345, 1.5, 2, 3, 2, 3, -1},   {4, 12.3, 7, 2, 2, 2, -1, -1},  {1, 12, 0.1234567, 0, 0, 7, -1, 7},
-      {0, 12.345, 1.25, 2, 2, 2, -1, 2}, {2, 0.00000001, 1, 1, 1, 1, -1, -1}, {4, 1.123456789, 0, 3, 7, 3, 7, -1},
+      {1, 12.345, 1.5, 2, 3, 2, 3, -1},    {4, 12.3, 7, 2, 2, 2, -1, -1},
+      {1, 12, 0.1234567, 0, 0, 7, -1, 7},  {0, 12.345, 1.25, 2, 2, 2, -1, 2},
+      {2, 0.00000001, 1, 1, 1, 1, -1, -1}, {4, 1.123456789, 0, 3, 7, 3, 7, -1},
   };
   for (const Case& c : cases) {
     TKvRascenka item;
@@ -772,7 +775,9 @@ TEST(RascenkaVolumes, ResetActVolumes) {
     double ostatok;
     std::int32_t numFixed;
   };
-  const Case cases[] = {{true, false, 0, 0, 4, 5}, {false, true, 1, 2, 0, -1}, {true, true, 2, 0, 0, 0},
+  const Case cases[] = {{true, false, 0, 0, 4, 5},
+                        {false, true, 1, 2, 0, -1},
+                        {true, true, 2, 0, 0, 0},
                         {false, false, 3, 2, 4, 5}};
   for (const Case& c : cases) {
     TKvRascenka item;

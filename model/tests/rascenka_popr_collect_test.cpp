@@ -5,10 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <pugixml.hpp>
 #include <stdexcept>
 #include <string>
-
-#include <pugixml.hpp>
 
 #include "core/crypto/cipher_stream.h"
 #include "core/errors.h"
@@ -122,15 +121,13 @@ TEST(PoprFormula, IgnoredEntries) {
     std::size_t factors;
   };
   const Case cases[] = {
-      {"", 0},
-      {"   ", 0},
-      {"5", 0},           // no "="
-      {"x=2", 0},         // number is no integer
-      {"156=2", 0},       // out of range
-      {"-1=2", 0},        // out of range
-      {"5=2;5=3", 1},     // repeated within one formula
-      {"5 =2", 0},        // trailing blank: no integer
-      {" 5=2", 1},        // leading blanks are allowed
+      {"", 0},          {"   ", 0}, {"5", 0},  // no "="
+      {"x=2", 0},                              // number is no integer
+      {"156=2", 0},                            // out of range
+      {"-1=2", 0},                             // out of range
+      {"5=2;5=3", 1},                          // repeated within one formula
+      {"5 =2", 0},                             // trailing blank: no integer
+      {" 5=2", 1},                             // leading blanks are allowed
       {"5=2;;6=3;", 2},
   };
   for (const Case& c : cases) {
@@ -180,17 +177,18 @@ TEST(PoprFormula, RecalcUsesLanguageAndParamJustification) {
 TEST(PoprFactors, GetCoefficientFallsBackToTwoAndEight) {
   // Factors of 2 and 8 alone (a formula would add their followers too).
   const std::string only2 =
-      Block(1, Str("") + Str("") + I32(0) + I32(0)) + Block(2, I32(2) + I32(2) + F64(1.5) + Str("1.50") + I32(1) +
-                                                              I32(8) + F64(0.8) + Str("0.80") + I32(3)) + kEnd;
+      Block(1, Str("") + Str("") + I32(0) + I32(0)) +
+      Block(2, I32(2) + I32(2) + F64(1.5) + Str("1.50") + I32(1) + I32(8) + F64(0.8) + Str("0.80") + I32(3)) +
+      kEnd;
   const _TPoprCollect read = ReadList(only2);
   struct Case {
     int number;
     double value;
     int count;
   };
-  const Case cases[] = {{2, 1.5, 1},  {3, 1.5, 1},  {29, 1.5, 1},  {47, 1.5, 1}, {52, 1.5, 1}, {53, 0, 0},
-                        {8, 0.8, 3},  {9, 0.8, 3},  {13, 0.8, 3},  {30, 0.8, 3}, {39, 0.8, 3}, {41, 0.8, 3},
-                        {10, 0, 0},   {61, 0, 0},   {1000, 0, 0}};
+  const Case cases[] = {{2, 1.5, 1},  {3, 1.5, 1},  {29, 1.5, 1}, {47, 1.5, 1}, {52, 1.5, 1},
+                        {53, 0, 0},   {8, 0.8, 3},  {9, 0.8, 3},  {13, 0.8, 3}, {30, 0.8, 3},
+                        {39, 0.8, 3}, {41, 0.8, 3}, {10, 0, 0},   {61, 0, 0},   {1000, 0, 0}};
   for (const Case& c : cases) {
     double value = -7;
     std::string text = "keep";
@@ -226,10 +224,14 @@ _TPoprItem FullItem() {
 }
 
 TEST(PoprItemStream, Layout) {
-  const std::string expected =
-      Block(1, Str("\xD2\xD7" "1") + Str("+\xD0" "1") + Str("2=1.1") + Str("\xC8\xEC\xFF") + Str("\xCE\xE1")) +
-      Block(2, Str("\xD3\xF1\xEB")) + Block(3, Str("\xCE\xE1\xB4") + Str("\xB2\xEC") + Str("\xD3\xEC") + Str("z")) +
-      Block(4, F64(1.5) + F64(2.5) + I32(2) + Str("\xCF\xCE")) + kEnd;
+  const std::string expected = Block(1, Str("\xD2\xD7"
+                                            "1") +
+                                            Str("+\xD0"
+                                                "1") +
+                                            Str("2=1.1") + Str("\xC8\xEC\xFF") + Str("\xCE\xE1")) +
+                               Block(2, Str("\xD3\xF1\xEB")) +
+                               Block(3, Str("\xCE\xE1\xB4") + Str("\xB2\xEC") + Str("\xD3\xEC") + Str("z")) +
+                               Block(4, F64(1.5) + F64(2.5) + I32(2) + Str("\xCF\xCE")) + kEnd;
   EXPECT_EQ(StreamOf(FullItem()), expected);
   TMemoryStream s(expected);
   _TPoprItem read;
@@ -339,8 +341,8 @@ TEST(PoprListStream, AssignGoesThroughTheStream) {
 // ---- normative record and base ----------------------------------------------------
 
 TEST(PoprNormRecord, LayoutAndLanguageCompletion) {
-  const std::string bytes = Str("\xCE\xE1") + Str("") + Str("\xC8\xEC\xFF") + Str("") + Str(" a \r\n\r\n  b\n") +
-                            Str("") + Str("+1") + Str("2=1") + Str("s");
+  const std::string bytes = Str("\xCE\xE1") + Str("") + Str("\xC8\xEC\xFF") + Str("") +
+                            Str(" a \r\n\r\n  b\n") + Str("") + Str("+1") + Str("2=1") + Str("s");
   TMemoryStream s(bytes);
   _TPoprItem item;
   item.ParamKind = 4;
@@ -385,8 +387,12 @@ class FakeCorrectionBase : public TCorrectionBaseServices {
     return code == "OLD" ? "NEW" : std::string(code);
   }
   std::string NormalizeCode(std::string_view code) const override { return "N:" + std::string(code); }
-  std::string FormatResourceCode(std::string_view code38) const override { return std::string(code38.substr(2)); }
-  std::string FormatRateCode(std::string_view code38) const override { return "R:" + std::string(code38.substr(2)); }
+  std::string FormatResourceCode(std::string_view code38) const override {
+    return std::string(code38.substr(2));
+  }
+  std::string FormatRateCode(std::string_view code38) const override {
+    return "R:" + std::string(code38.substr(2));
+  }
   bool FindCorrection(std::string_view code38, std::string& obosnov, std::string& popr) override {
     asked.emplace_back(code38);
     if (code38 == failOn) throw std::runtime_error("connection lost");
@@ -439,7 +445,9 @@ TEST_F(PoprNormBase, ReadsMappedCodesInOrder) {
 
 TEST_F(PoprNormBase, AnyFailureEndsQuietlyKeepingWhatWasRead) {
   base.AddRecord("A1", _TPoprItem());
-  base.AddRaw("BAD", std::string("\x05\x00" "A", 3));  // a string longer than the record
+  base.AddRaw("BAD", std::string("\x05\x00"
+                                 "A",
+                                 3));  // a string longer than the record
   base.AddRecord("C1", _TPoprItem());
   _TPoprCollect list;
   list.LoadFromNormBase("A1#BAD#C1");
@@ -485,11 +493,12 @@ TEST(PoprResources, EmptyListConcernsEveryResource) {
 
 TEST(PoprXml, ReadsNestedListIntoBothLanguages) {
   pugi::xml_document doc;
-  ASSERT_TRUE(doc.load_string(
-      "<ROOT><X><TPoprCollect><PoprCollect ResName=\" Н\" ResOb=\"О\">"
-      "<ResKoeff><K NUM=\"2\" DUM=\"1.15\"/><K NUM=\"5\" DUM=\"2\"/></ResKoeff>"
-      "<Items><I PoprRes=\"+1\" PoprK=\"2=1.15\" Obosnov=\"A\" PoprName=\"Н\" PopOb=\"О\" Comment=\"У\"/></Items>"
-      "</PoprCollect></TPoprCollect></X></ROOT>"));
+  ASSERT_TRUE(
+      doc.load_string("<ROOT><X><TPoprCollect><PoprCollect ResName=\" Н\" ResOb=\"О\">"
+                      "<ResKoeff><K NUM=\"2\" DUM=\"1.15\"/><K NUM=\"5\" DUM=\"2\"/></ResKoeff>"
+                      "<Items><I PoprRes=\"+1\" PoprK=\"2=1.15\" Obosnov=\"A\" PoprName=\"Н\" PopOb=\"О\" "
+                      "Comment=\"У\"/></Items>"
+                      "</PoprCollect></TPoprCollect></X></ROOT>"));
   _TPoprCollect list;
   list.Add(Correction("old", ""));
   list.LoadFromXml(doc.child("ROOT"));
@@ -570,13 +579,13 @@ TEST(PoprTexts, TranslateCommentsStoresOnlyWhenBothSucceed) {
   list.Add(c);
   list.ResName = "name";
   std::vector<std::string> calls;
-  list.TranslateComments(0, 3, [&calls](const std::string& text, std::string_view from, std::string_view to,
-                                        std::string& out) {
-    calls.push_back(text + ":" + std::string(from) + ">" + std::string(to));
-    if (text == "fail") return false;
-    out = text + "!";
-    return true;
-  });
+  list.TranslateComments(
+      0, 3, [&calls](const std::string& text, std::string_view from, std::string_view to, std::string& out) {
+        calls.push_back(text + ":" + std::string(from) + ">" + std::string(to));
+        if (text == "fail") return false;
+        out = text + "!";
+        return true;
+      });
   EXPECT_EQ(list.Item(0)->Comment, "a!");
   EXPECT_EQ(list.Item(0)->CommentUa, "а!");
   EXPECT_EQ(list.Item(1)->Comment, "fail");
@@ -588,10 +597,11 @@ TEST(PoprTexts, TranslateCommentsStoresOnlyWhenBothSucceed) {
   _TPoprCollect one;
   one.Add(a);
   one.ResName = "n";
-  one.TranslateComments(1, 0, [](const std::string& text, std::string_view from, std::string_view, std::string& out) {
-    out = text + std::string(from);
-    return true;
-  });
+  one.TranslateComments(
+      1, 0, [](const std::string& text, std::string_view from, std::string_view, std::string& out) {
+        out = text + std::string(from);
+        return true;
+      });
   EXPECT_EQ(one.ResName, "nuk");
 }
 
@@ -614,7 +624,8 @@ TEST(PoprHtml, NewFormOneCorrection) {
       "<td width=\"90\" align=center  bgcolor=\"#E1EBF8\">К маш</td>"
       "<td width=\"90\" align=center  bgcolor=\"#E1EBF8\">К мт</td>"
       "<td align=center  bgcolor=\"#E1EBF8\">Условия применения</td></tr>"
-      "<tr><td align=center >ТЧ1<IMG SRC=\"Check0\" ALIGN=\"MIDDLE\" WIDTH=\"16\" HEIGHT=\"16 \" border=\"0\" "
+      "<tr><td align=center >ТЧ1<IMG SRC=\"Check0\" ALIGN=\"MIDDLE\" WIDTH=\"16\" HEIGHT=\"16 \" "
+      "border=\"0\" "
       "hspace=\"5\"></td><td align=center >п.1\nп.2</td>"
       "<td align=center>1,30</td><td align=center>1,20</td><td align=center>1,10</td>"
       "<td align=left>Условие</td></tr></table>";
@@ -632,8 +643,10 @@ TEST(PoprHtml, UkrainianCaptionsScaleAndTotals) {
   list.Add(b);
   list.Recalc(true);
   const std::string html = list.BuildHtml(false, false, true, 1.5);
-  EXPECT_NE(html.find("<td width=\"135\" align=center  bgcolor=\"#E1EBF8\">Поправка</td>"), std::string::npos);
-  EXPECT_NE(html.find("<td width=\"216\" align=center  bgcolor=\"#E1EBF8\">Обґрунтування</td>"), std::string::npos);
+  EXPECT_NE(html.find("<td width=\"135\" align=center  bgcolor=\"#E1EBF8\">Поправка</td>"),
+            std::string::npos);
+  EXPECT_NE(html.find("<td width=\"216\" align=center  bgcolor=\"#E1EBF8\">Обґрунтування</td>"),
+            std::string::npos);
   EXPECT_NE(html.find(">Умови застосування</td>"), std::string::npos);
   EXPECT_EQ(html.find("Check0"), std::string::npos);
   EXPECT_NE(html.find("B<IMG SRC=\"Check1\""), std::string::npos);

@@ -3,9 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include <pugixml.hpp>
+#include <string>
 
 #include "core/errors.h"
 #include "core/stream/tagged.h"

@@ -43,7 +43,8 @@ TBlocks Split(const std::string& run) {
   TMemoryStream s(run);
   TMemoryStream b;
   TBlocks blocks;
-  for (std::int16_t tag; (tag = ReadTaggedBlock(s, b)) != kTaggedEndMark;) blocks.emplace_back(tag, b.ToString());
+  for (std::int16_t tag; (tag = ReadTaggedBlock(s, b)) != kTaggedEndMark;)
+    blocks.emplace_back(tag, b.ToString());
   EXPECT_EQ(s.Remaining(), 0);
   return blocks;
 }
@@ -84,8 +85,8 @@ std::string RunDifference(const std::string& a, const std::string& b) {
     if (x[i] == y[i]) continue;
     std::size_t at = 0;
     while (at < x[i].second.size() && at < y[i].second.size() && x[i].second[at] == y[i].second[at]) ++at;
-    return "block " + std::to_string(x[i].first) + "/" + std::to_string(y[i].first) + " differs at payload byte " +
-           std::to_string(at);
+    return "block " + std::to_string(x[i].first) + "/" + std::to_string(y[i].first) +
+           " differs at payload byte " + std::to_string(at);
   }
   return "block counts " + std::to_string(x.size()) + "/" + std::to_string(y.size());
 }
@@ -158,8 +159,10 @@ void Fill(TKvRascenka& item) {
   item.AuxText3 = "key";
   item.ShowAttrib.FTextColor = 255;
   item.ShowAttrib.SostavRabot = "Состав";
-  item.CommentsStored = Block(1, I32(1) + Block(1, Str("u") + Str("c") + Str("*") + Str("t") + F64(45000) +
-                                                         I32(0) + I32(3)) + kEnd) + kEnd;
+  item.CommentsStored =
+      Block(1, I32(1) + Block(1, Str("u") + Str("c") + Str("*") + Str("t") + F64(45000) + I32(0) + I32(3)) +
+                   kEnd) +
+      kEnd;
   item.DisplayCode = "Е8-1-1 (РЕКН)";
   item.PopravkaOB = "ТЧ1";
   item.ClassG = 3;
@@ -220,17 +223,23 @@ std::string FullStream() {
 TEST(RascenkaStreamWriter, TagOrder) {
   std::vector<std::int16_t> tags;
   for (const auto& [tag, payload] : Split(FullStream())) tags.push_back(tag);
-  const std::vector<std::int16_t> expected = {1,  2,  3,  4,  5,  6,  7,  8,  9,  11, 12, 13, 14, 15, 16, 17, 18,
-                                              19, 20, 21, 22, 23, 24, 25, 27, 28, 29, 31, 32, 33, 34, 35, 36, 37};
+  const std::vector<std::int16_t> expected = {1,  2,  3,  4,  5,  6,  7,  8,  9,  11, 12, 13,
+                                              14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
+                                              27, 28, 29, 31, 32, 33, 34, 35, 36, 37};
   EXPECT_EQ(tags, expected);
 }
 
 TEST(RascenkaStreamWriter, MainRecordLayout) {
-  const std::string expected = I32(7) + U8(1) + U8(2) + I32(1005) + I32(3) + U8(0) + Str("\xCA\xEB\xE0\xE4\xEA\xE0") +
-                               Str("\xC5" "8-1-1") + Str("op") + Str("\xEC" "3") + Str("s") + Str("a4") + Str("a5") +
-                               F64(1.25) + Str("2*3") + F64(6) + Str("1") + F64(1) + F64(0.5) + Str("a6") + F64(6) +
-                               Str("a7") + F64(1) + I32(9) + F64(2.5) + Str("2,5") + F64(10) + F64(8) + F64(0) +
-                               F64(1.5) + F64(0.5) + I32(80101000) + Str("u") + Str("p") + U8(16);
+  const std::string expected =
+      I32(7) + U8(1) + U8(2) + I32(1005) + I32(3) + U8(0) + Str("\xCA\xEB\xE0\xE4\xEA\xE0") +
+      Str("\xC5"
+          "8-1-1") +
+      Str("op") +
+      Str("\xEC"
+          "3") +
+      Str("s") + Str("a4") + Str("a5") + F64(1.25) + Str("2*3") + F64(6) + Str("1") + F64(1) + F64(0.5) +
+      Str("a6") + F64(6) + Str("a7") + F64(1) + I32(9) + F64(2.5) + Str("2,5") + F64(10) + F64(8) + F64(0) +
+      F64(1.5) + F64(0.5) + I32(80101000) + Str("u") + Str("p") + U8(16);
   EXPECT_EQ(PayloadOf(Split(FullStream()), 1), expected);
 }
 
@@ -251,8 +260,10 @@ TEST(RascenkaStreamWriter, SingleFieldTags) {
       {16, StreamOf(item.ShowAttrib)},
       {17, item.CommentsStored},
       {18, Str("")},
-      {19, StreamOf(item.Region) + Str("\xC5" "8-1-1 (\xD0\xC5\xCA\xCD)")},
-      {20, Str("\xD2\xD7" "1")},
+      {19, StreamOf(item.Region) + Str("\xC5"
+                                       "8-1-1 (\xD0\xC5\xCA\xCD)")},
+      {20, Str("\xD2\xD7"
+               "1")},
       {21, I32(3)},
       {22, Str("0F6B2A8E-1C3D-4E5F-8A9B-0C1D2E3F4A5B")},
       {24, I32(0x2040)},
@@ -304,9 +315,11 @@ TEST(RascenkaStreamWriter, CostComponentsBlock) {
 TEST(RascenkaStreamWriter, ExtendedRecordLayout) {
   TKvRascenka item;
   Fill(item);
-  std::string expected = I32(0) + I32(1) + StreamOf(item.TechReport) + I32(1) + StreamOf(*item.ExtraResources[0]) +
-                         I32(1) + I32(1) + I32(0) + I32(1) + I32(0) + I32(2) + I32(4) + I32(6) + I32(8) +
-                         Str("\xC5" "8-1-0");
+  std::string expected = I32(0) + I32(1) + StreamOf(item.TechReport) + I32(1) +
+                         StreamOf(*item.ExtraResources[0]) + I32(1) + I32(1) + I32(0) + I32(1) + I32(0) +
+                         I32(2) + I32(4) + I32(6) + I32(8) +
+                         Str("\xC5"
+                             "8-1-0");
   for (double v : {1.1, 1.2, 1.3, 1.4, 1.5, 1.6, 1.7, 1.8, 1.9, 2.0, 2.1}) expected += F64(v);
   expected += U8(9) + F64(0.75);
   for (int line = 0; line < kCostLineCount40; ++line) {
@@ -324,7 +337,7 @@ TEST(RascenkaStreamWriter, ReturnSwitchesOnlyForReturnedMaterialWithCalculation)
     bool calc;
     bool written;
   };
-  const Case cases[] = {{1, 1, true, true},  {4, 3, true, true},  {1, 0, true, false},
+  const Case cases[] = {{1, 1, true, true},   {4, 3, true, true},  {1, 0, true, false},
                         {1, 1, false, false}, {0, 1, true, false}, {2, 1, true, false}};
   for (const Case& c : cases) {
     TKvRascenka item;
@@ -420,8 +433,12 @@ TEST(RascenkaStreamReader, EndMarkOnlyGivesClearedItemWithDefaultRegion) {
 TEST(RascenkaStreamReader, CodeLosesItsVariantSuffix) {
   TBlocks blocks = Split(FullStream());
   std::string payload = PayloadOf(blocks, 1);
-  const std::string from = Str("\xC5" "8-1-1");
-  const std::string to = Str("\xD1" "1999-9009#2");
+  const std::string from =
+      Str("\xC5"
+          "8-1-1");
+  const std::string to =
+      Str("\xD1"
+          "1999-9009#2");
   payload.replace(payload.find(from), from.size(), to);
   TKvRascenka item;
   Read(item, Join(Replaced(blocks, 1, payload)));

@@ -1,5 +1,3 @@
-#include "model/records/h_properties.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +6,7 @@
 #include "core/errors.h"
 #include "core/markup/xml_document.h"
 #include "core/stream/tagged.h"
+#include "model/records/h_properties.h"
 #include "model/records/koeff_hooks.h"
 #include "model/records/record_io.h"
 
@@ -27,13 +26,13 @@ struct ResetCase {
 
 TEST(KoeffReset, ValuesTextsAndGroups) {
   const ResetCase cases[] = {
-      {0, 1, "1.0", 2},      {7, 1, "1.0", 4},       {14, 0, "0.0", 0},      {15, 1, "1.0", 2},
-      {20, 1, "1.00", 5},    {22, 0, "0.00", 5},     {24, 3, "3.00", 5},     {27, 0.9, "0.90", 5},
-      {31, 22.0, "22.00", 4}, {32, 0.78, "0.78", 4}, {42, 0.5, "0.5", 8},    {44, 0.7, "0.7", 5},
-      {65, 7, "7.0", 4},     {69, 1, "", 0},         {70, 1, "", 0},         {73, 0, "0.0", 0},
-      {78, 0.5, "0.5", 9},   {79, 0.2, "0.2", 9},    {86, 1, "1.0", 10},     {91, 22.0, "22.00", 4},
+      {0, 1, "1.0", 2},          {7, 1, "1.0", 4},       {14, 0, "0.0", 0},   {15, 1, "1.0", 2},
+      {20, 1, "1.00", 5},        {22, 0, "0.00", 5},     {24, 3, "3.00", 5},  {27, 0.9, "0.90", 5},
+      {31, 22.0, "22.00", 4},    {32, 0.78, "0.78", 4},  {42, 0.5, "0.5", 8}, {44, 0.7, "0.7", 5},
+      {65, 7, "7.0", 4},         {69, 1, "", 0},         {70, 1, "", 0},      {73, 0, "0.0", 0},
+      {78, 0.5, "0.5", 9},       {79, 0.2, "0.2", 9},    {86, 1, "1.0", 10},  {91, 22.0, "22.00", 4},
       {93, 0.3739, "0.3739", 4}, {99, 22.0, "22.00", 4}, {114, 1, "1.0", 11}, {145, 0.92, "0.92", 6},
-      {149, 1, "1.0", 12},   {153, 10, "10.0", 4},   {155, 1, "1.0", 5},
+      {149, 1, "1.0", 12},       {153, 10, "10.0", 4},   {155, 1, "1.0", 5},
   };
   THProperties set;
   EXPECT_EQ(set.Mode(), 1);
@@ -84,22 +83,23 @@ struct NeutralCase {
 TEST(KoeffNeutral, Table) {
   const double p1 = 22, p2 = 0.78, p3 = 0.3739;
   const NeutralCase cases[] = {
-      {72, false, 19, true},       {72, false, 18, false},     {72, false, 0.4, true},
-      {42, false, 123, true},      {145, false, 0.92, false},  {69, false, 1, false},
-      {0, false, 1.00005, true},   {0, false, 1.0002, false},  {31, false, 22, true},
+      {72, false, 19, true},        {72, false, 18, false},    {72, false, 0.4, true},
+      {42, false, 123, true},       {145, false, 0.92, false}, {69, false, 1, false},
+      {0, false, 1.00005, true},    {0, false, 1.0002, false}, {31, false, 22, true},
       {31, false, 22.00001, false}, {31, true, 22, false},     {32, true, 0.78, false},
-      {93, false, 0.3739, true},   {99, true, 22, false},      {65, false, 7.4, true},
-      {65, false, 7.6, false},     {26, false, 0.4, true},     {156, false, 1, false},
-      {-1, false, 1, false},       {153, false, 10, true},
+      {93, false, 0.3739, true},    {99, true, 22, false},     {65, false, 7.4, true},
+      {65, false, 7.6, false},      {26, false, 0.4, true},    {156, false, 1, false},
+      {-1, false, 1, false},        {153, false, 10, true},
   };
   for (const NeutralCase& c : cases)
-    EXPECT_EQ(IsKoeffAtDefault(c.n, c.ignorePercents, p3, p2, p1, c.value), c.neutral) << c.n << " " << c.value;
+    EXPECT_EQ(IsKoeffAtDefault(c.n, c.ignorePercents, p3, p2, p1, c.value), c.neutral)
+        << c.n << " " << c.value;
 }
 
 TEST(KoeffNeutral, DefaultValues) {
-  const std::pair<int, double> cases[] = {{42, 0.5}, {72, 0},  {145, 0.92}, {31, 22},  {99, 22},  {32, 0.78},
-                                          {93, 0.3739}, {65, 7}, {69, 1},  {91, 1},    {148, 1},  {26, 0.4},
-                                          {0, 1},   {14, 0},  {153, 10}};
+  const std::pair<int, double> cases[] = {{42, 0.5},  {72, 0},      {145, 0.92}, {31, 22}, {99, 22},
+                                          {32, 0.78}, {93, 0.3739}, {65, 7},     {69, 1},  {91, 1},
+                                          {148, 1},   {26, 0.4},    {0, 1},      {14, 0},  {153, 10}};
   for (auto [n, v] : cases) EXPECT_DOUBLE_EQ(DefaultKoeffValue(n), v) << n;
 }
 
@@ -313,7 +313,8 @@ TEST(KoeffStream, BlocksInOrderAndItemLayout) {
   // Coefficient 153: 10.0, not changed, text "10.0", no note, not hidden.
   EXPECT_EQ(tag5, std::string("\x00\x00\x00\x00\x00\x00\x24\x40"
                               "\x00\x00\x00\x00"
-                              "\x04\x00" "10.0"
+                              "\x04\x00"
+                              "10.0"
                               "\x00\x00"
                               "\x00\x00\x00\x00",
                               24));

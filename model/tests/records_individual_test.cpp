@@ -1,9 +1,8 @@
-#include "model/records/individual.h"
-
 #include <gtest/gtest.h>
 
 #include "core/errors.h"
 #include "core/stream/tagged.h"
+#include "model/records/individual.h"
 #include "model/records/kv_naklad.h"
 #include "model/records/record_io.h"
 
@@ -136,11 +135,14 @@ TEST(IndividualXml, AttributesAndRoundTrip) {
   EXPECT_FALSE(TIndividual().SaveToXml(root, "ipribul", false));
   pugi::xml_node e = n.SaveToXml(root, "ipribul", false);
   ASSERT_TRUE(e);
-  const char* order[] = {"FAbsNodeIndex", "FCollectID", "FZona", "PokazatelVozvrat", "LParam", "FChekIndividual",
-                         "FUslovie", "FDopUsl", "Pokazatel", "PokazatelTrud", "Koeff", "UdelVes", "TrudOtProchih",
-                         "KoeffNaTrud", "Def", "FShifr", "FNameRU", "FNameUA", "PokazNormakey"};
+  const char* order[] = {"FAbsNodeIndex", "FCollectID",      "FZona",        "PokazatelVozvrat",
+                         "LParam",        "FChekIndividual", "FUslovie",     "FDopUsl",
+                         "Pokazatel",     "PokazatelTrud",   "Koeff",        "UdelVes",
+                         "TrudOtProchih", "KoeffNaTrud",     "Def",          "FShifr",
+                         "FNameRU",       "FNameUA",         "PokazNormakey"};
   int i = 0;
-  for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute(), ++i) EXPECT_STREQ(a.name(), order[i]);
+  for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute(), ++i)
+    EXPECT_STREQ(a.name(), order[i]);
   EXPECT_EQ(i, 19);
   EXPECT_EQ(std::string(e.attribute("Pokazatel").value()), "1.25");
   EXPECT_EQ(std::string(e.attribute("Koeff").value()), "1.1");

@@ -1,9 +1,8 @@
-#include "model/records/kv_resurs_full.h"
-
 #include <gtest/gtest.h>
 
 #include "core/errors.h"
 #include "core/stream/tagged.h"
+#include "model/records/kv_resurs_full.h"
 #include "model/records/record_io.h"
 
 namespace orven {
@@ -87,10 +86,10 @@ TEST(ResursCodes, NormBaseCodeForms) {
     const char* code;
     const char* result;
   } cases[] = {
-      {2, "СН205-1", "КБМ205-1"},      {5, "205-1", "КБМ205-1"},      {2, "СН290-1", "СН290-1"},
-      {2, "СН205-ВД", "СН205-ВД"},      {2, "СН205-1-П", "СН205-1-П"}, {2, "С205-1-2", "КБМС205-1-2"},
-      {2, "СН205-1-А", "СН205-1-А"},    {2, "СН205-1-ДР", "КБМ205-1-ДР"}, {2, "СН205", "СН205"},
-      {1, "СН205-1", "СН205-1"},        {2, "ПСН205-1", "КБМПСН205-1"},
+      {2, "СН205-1", "КБМ205-1"},    {5, "205-1", "КБМ205-1"},         {2, "СН290-1", "СН290-1"},
+      {2, "СН205-ВД", "СН205-ВД"},   {2, "СН205-1-П", "СН205-1-П"},    {2, "С205-1-2", "КБМС205-1-2"},
+      {2, "СН205-1-А", "СН205-1-А"}, {2, "СН205-1-ДР", "КБМ205-1-ДР"}, {2, "СН205", "СН205"},
+      {1, "СН205-1", "СН205-1"},     {2, "ПСН205-1", "КБМПСН205-1"},
   };
   for (const auto& c : cases) {
     TKvResursFull r;
@@ -108,7 +107,8 @@ TEST(ResursCodes, NormBaseCodeForms) {
 }
 
 TEST(ResursTexts, ImagesWarningsAndNotes) {
-  const std::pair<int, int> images[] = {{0, 1}, {1, 11}, {2, 21}, {3, 30}, {8, 40}, {10, 22}, {11, 27}, {12, 60}, {9, 10}};
+  const std::pair<int, int> images[] = {{0, 1},   {1, 11},  {2, 21},  {3, 30}, {8, 40},
+                                        {10, 22}, {11, 27}, {12, 60}, {9, 10}};
   for (auto [kind, image] : images) {
     TKvResursFull r;
     r.TipR = static_cast<std::uint8_t>(kind);
@@ -246,7 +246,9 @@ TEST(ResursStream, TagOneLayout) {
   ASSERT_EQ(ReadTaggedBlock(s, b), 1);
   const std::string p = b.ToString();
   ASSERT_EQ(p.size(), 3u + 2 + 2 + 80 + 1 + 1 + 4 + 2 + 24 + 1 + 2 + 4);
-  EXPECT_EQ(p.substr(0, 3), std::string("\x01\x00" "A", 3));
+  EXPECT_EQ(p.substr(0, 3), std::string("\x01\x00"
+                                        "A",
+                                        3));
   EXPECT_EQ(p.substr(87, 8), std::string("\x02\x00\x07\x00\x00\x00\x01\x00", 8));
   EXPECT_EQ(p.substr(119), std::string("\x01\x02\x01\x04\x03\x02\x01", 7));
   std::vector<int> tags;

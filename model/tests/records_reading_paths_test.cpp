@@ -245,7 +245,6 @@ TEST(RecordsForReading, StoredRunFromViewEqualsTheCopy) {
   EXPECT_THROW(ReadStoredRun(cut), EReadError);
 }
 
-
 // ---- a section's main block read in place --------------------------------------------
 
 // A stream that is not a memory stream: the section reader copies its blocks.

@@ -1,18 +1,16 @@
-#include "model/records/region_type.h"
-
 #include <gtest/gtest.h>
-
-#include <pugixml.hpp>
 
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <pugixml.hpp>
 #include <string>
 
 #include "core/errors.h"
 #include "core/stream/tagged.h"
 #include "model/params/cur_param.h"
 #include "model/records/kv_resurs_full.h"
+#include "model/records/region_type.h"
 
 namespace orven {
 namespace {
@@ -38,11 +36,11 @@ TEST(RegionCode, Ranges) {
     std::int32_t code;
     bool user, state, fresh, any;
   } cases[] = {
-      {10000000, false, true, false, true},  {39999999, false, true, false, true},
-      {40000000, true, false, false, true},  {69999999, true, false, false, true},
+      {10000000, false, true, false, true},   {39999999, false, true, false, true},
+      {40000000, true, false, false, true},   {69999999, true, false, false, true},
       {70000000, false, false, false, false}, {89900007, false, true, false, true},
-      {89900221, false, true, false, true},  {89900222, false, true, true, true},
-      {89999999, false, true, true, true},   {90000000, false, false, false, false},
+      {89900221, false, true, false, true},   {89900222, false, true, true, true},
+      {89999999, false, true, true, true},    {90000000, false, false, false, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(IsUserCatalogCode(c.code), c.user) << c.code;
@@ -346,10 +344,7 @@ TEST(RegionLegacy, CodesBeyondThreeDigitRegionsAreRefused) {
   } cases[] = {
       {9999999, true},    // region 999
       {10000000, false},  // region 1000
-      {214749999, false},
-      {214750000, false},
-      {std::numeric_limits<std::int32_t>::max(), false},
-      {-7, false},
+      {214749999, false}, {214750000, false}, {std::numeric_limits<std::int32_t>::max(), false}, {-7, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
@@ -395,7 +390,8 @@ TEST(RegionStream, LayoutAndRoundTrip) {
   EXPECT_EQ(s.ToString(), std::string("\x01\x00\x0E\x00\x00\x00"
                                       "\x04\x03\x02\x01"
                                       "\x01\x00\xDF"
-                                      "\x01\x00" "1"
+                                      "\x01\x00"
+                                      "1"
                                       "\x02\x00\x00\x00"
                                       "\x02\x00\x03\x00\x00\x00\x01\x00z"
                                       "\x03\x00\x02\x00\x00\x00\x00\x00"

@@ -1,5 +1,3 @@
-#include "model/records/zatrat_nakop.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +7,7 @@
 #include "core/errors.h"
 #include "core/stream/tagged.h"
 #include "model/records/record_io.h"
+#include "model/records/zatrat_nakop.h"
 #include "platform/text/cp1251.h"
 
 namespace orven {
@@ -84,7 +83,8 @@ TEST(NakopOverheadRow, AddSumsAndCopies) {
   b.Words = {1, 2, 3, 4};
   AddOverheadRow(a, b);
   for (int i = 0; i < 27; ++i) {
-    const bool summed = i == 1 || i == 5 || i == 7 || i == 9 || i == 12 || i == 14 || i == 16 || (i >= 19 && i <= 26);
+    const bool summed =
+        i == 1 || i == 5 || i == 7 || i == 9 || i == 12 || i == 14 || i == 16 || (i >= 19 && i <= 26);
     const bool copied = i == 2 || i == 3 || i == 10;
     const double expected = summed ? 100 + i : copied ? i : 100;
     EXPECT_DOUBLE_EQ(a.Cells[static_cast<std::size_t>(i)], expected) << i;
@@ -93,9 +93,11 @@ TEST(NakopOverheadRow, AddSumsAndCopies) {
 }
 
 TEST(NakopBlocks, KindMappings) {
-  const int item[][2] = {{0, 0}, {1, 1}, {2, 3}, {3, 4}, {4, -1}, {5, 2}, {6, 7}, {7, -1}, {8, -1}, {9, 2}, {77, 2}};
+  const int item[][2] = {{0, 0}, {1, 1},  {2, 3},  {3, 4}, {4, -1}, {5, 2},
+                         {6, 7}, {7, -1}, {8, -1}, {9, 2}, {77, 2}};
   for (auto [kind, block] : item) EXPECT_EQ(TZatratNakop::BlockOfItemKind(kind), block) << kind;
-  const int getter[][2] = {{0, 0}, {1, 1}, {2, 3}, {3, 4}, {4, -1}, {5, 2}, {6, 6}, {7, -1}, {8, -1}, {9, -1}};
+  const int getter[][2] = {{0, 0}, {1, 1}, {2, 3},  {3, 4},  {4, -1},
+                           {5, 2}, {6, 6}, {7, -1}, {8, -1}, {9, -1}};
   for (auto [code, block] : getter) EXPECT_EQ(TZatratNakop::BlockOfGetterCode(code), block) << code;
 }
 
@@ -155,22 +157,27 @@ TEST(NakopGetters, Formulas) {
       {"wages", [](const TZatratNakop& z) { return z.GetWagesTotal(); }, summed(0)},
       {"materials", [](const TZatratNakop& z) { return z.GetMaterialsTotal(); }, summed(2)},
       {"machines", [](const TZatratNakop& z) { return z.GetMachinesTotal(); }, summed(3) + summed(9)},
-      {"drivers wages", [](const TZatratNakop& z) { return z.GetDriversWagesTotal(); }, summed(4) + summed(10)},
+      {"drivers wages", [](const TZatratNakop& z) { return z.GetDriversWagesTotal(); },
+       summed(4) + summed(10)},
       {"drivers wages full", [](const TZatratNakop& z) { return z.GetDriversWagesTotalFull(); },
        summed(4) + summed(10) + summed(266)},
       {"labour", [](const TZatratNakop& z) { return z.GetLabourTotal(); }, summed(1)},
       {"drivers labour full", [](const TZatratNakop& z) { return z.GetDriversLabourTotalFull(); },
        summed(5) + summed(11) + summed(261)},
       {"second direct", [](const TZatratNakop& z) { return z.GetSecondDirectCostTotal(); }, summed(30)},
-      {"kinds with extra", [](const TZatratNakop& z) { return z.GetKindsAmountWithExtra(true); }, summed(13) + 308},
+      {"kinds with extra", [](const TZatratNakop& z) { return z.GetKindsAmountWithExtra(true); },
+       summed(13) + 308},
       {"all wages", [](const TZatratNakop& z) { return z.GetAllWages(); },
        summed(0) + summed(4) + summed(10) + total(7) + total(266)},
       {"all labour", [](const TZatratNakop& z) { return z.GetAllLabour(); },
        summed(1) + summed(5) + summed(11) + total(8) + total(261)},
-      {"with equipment", [](const TZatratNakop& z) { return z.GetTotalWithEquipment(); }, total(13) + total(6) + 308},
-      {"total cost", [](const TZatratNakop& z) { return z.GetTotalCost(true); }, total(13) + total(6) + 7 + 308},
+      {"with equipment", [](const TZatratNakop& z) { return z.GetTotalWithEquipment(); },
+       total(13) + total(6) + 308},
+      {"total cost", [](const TZatratNakop& z) { return z.GetTotalCost(true); },
+       total(13) + total(6) + 7 + 308},
       {"overhead 5d", [](const TZatratNakop& z) { return z.GetOverhead5dTotal(); }, total(15) + total(14)},
-      {"overhead social", [](const TZatratNakop& z) { return z.GetOverheadSocialTotal(); }, total(111) + total(14)},
+      {"overhead social", [](const TZatratNakop& z) { return z.GetOverheadSocialTotal(); },
+       total(111) + total(14)},
       {"labour with drivers", [](const TZatratNakop& z) { return z.GetLabourWithDrivers(true); },
        total(1) + total(5) + total(11) + total(261) + total(8)},
       {"wages with drivers", [](const TZatratNakop& z) { return z.GetWagesWithDrivers(false); },
@@ -186,7 +193,8 @@ TEST(NakopGetters, Formulas) {
       {"by code materials 2", [](const TZatratNakop& z) { return z.GetKindMaterials(2); }, 4002},
       {"by code direct 7", [](const TZatratNakop& z) { return z.GetKindDirectCost(7); }, 308},
       {"by code direct 9", [](const TZatratNakop& z) { return z.GetKindDirectCost(9); }, 0},
-      {"by code social all", [](const TZatratNakop& z) { return z.GetKindSocialAll(1); }, 2111.0 + 2557 + 2556},
+      {"by code social all", [](const TZatratNakop& z) { return z.GetKindSocialAll(1); },
+       2111.0 + 2557 + 2556},
       {"by code drivers full", [](const TZatratNakop& z) { return z.GetKindDriversLabourFull(6); },
        7005.0 + 7011 + 7261},
       {"by code overhead 5d", [](const TZatratNakop& z) { return z.GetKindOverhead5d(0); }, 1015.0 + 1014},
@@ -306,7 +314,7 @@ TEST(NakopTechReport, RangesOfItemNumbers) {
   _TKvTechReport other = r;
   other.Key1 = 5;
   coll.AddRateItem(other, "ПН3-4", 0, 7);
-  coll.AddRateItem(r, "Е1-1", 0, 11);  // not a commissioning code
+  coll.AddRateItem(r, "Е1-1", 0, 11);     // not a commissioning code
   coll.AddRateItem(r, "ПН2-1-1", 7, 12);  // text line
   _TKvTechReport tiny = r;
   tiny.AmountC = 0.00005;
@@ -361,7 +369,8 @@ TZatratNakop Sample() {
   Fill(n.Totals, 500000);
   Fill(n.Totals2, 600000);
   for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 10; ++c) n.Equipment[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = 100 * r + c + 0.5;
+    for (int c = 0; c < 10; ++c)
+      n.Equipment[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = 100 * r + c + 0.5;
   for (int c = 0; c < 10; ++c) {
     n.EquipmentTotal[static_cast<std::size_t>(c)] = 900 + c;
     n.Equipment2[static_cast<std::size_t>(c)] = 800 + c;
@@ -399,7 +408,8 @@ TEST(NakopStream, RoundTripKeepsWhatIsStored) {
       const double expected = StoredCell(c) ? n.Blocks[static_cast<std::size_t>(k)][c] : 0.0;
       ASSERT_DOUBLE_EQ(back.Blocks[static_cast<std::size_t>(k)][c], expected) << k << " " << c;
     }
-  for (int c = 0; c < kCellCount; ++c) ASSERT_DOUBLE_EQ(back.Totals[c], StoredCell(c) ? n.Totals[c] : 0.0) << c;
+  for (int c = 0; c < kCellCount; ++c)
+    ASSERT_DOUBLE_EQ(back.Totals[c], StoredCell(c) ? n.Totals[c] : 0.0) << c;
   EXPECT_EQ(back.Equipment, n.Equipment);
   EXPECT_EQ(back.EquipmentTotal, n.EquipmentTotal);
   EXPECT_DOUBLE_EQ(back.Equipment2[9], 809);
@@ -525,8 +535,8 @@ TEST(NakopXml, RowsAndWorth) {
   n.Blocks[1][LOGIS] = 2;
   pugi::xml_node b = doc.append_child("B");
   EXPECT_TRUE(n.WriteXmlRow(b, 1, 3));
-  const char* order[] = {"ALLP", "OZP", "TRUD", "EMM", "MT", "LOGIS", "RET", "ZPEMM", "TREMM",
-                         "OPRA", "OPRZP", "OPRTR", "OPRFSS", "OPTOTH", "OPR5D", "All"};
+  const char* order[] = {"ALLP",  "OZP",  "TRUD",  "EMM",   "MT",     "LOGIS",  "RET",   "ZPEMM",
+                         "TREMM", "OPRA", "OPRZP", "OPRTR", "OPRFSS", "OPTOTH", "OPR5D", "All"};
   int i = 0;
   for (pugi::xml_attribute a = b.first_attribute(); a; a = a.next_attribute(), ++i)
     EXPECT_STREQ(a.name(), order[i]);

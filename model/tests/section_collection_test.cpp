@@ -64,8 +64,8 @@ TEST(SectionNumbering, NestedSectionsAndItemsInWalkOrder) {
     const TKvRascenka* item;
     int num;
   };
-  for (const ItemCase& c : std::vector<ItemCase>{
-           {a1, 1}, {noCost, 0}, {a2, 2}, {removed, 0}, {b1, 3}, {excluded, 0}, {b2, 4}}) {
+  for (const ItemCase& c :
+       std::vector<ItemCase>{{a1, 1}, {noCost, 0}, {a2, 2}, {removed, 0}, {b1, 3}, {excluded, 0}, {b2, 4}}) {
     EXPECT_EQ(c.item->Num, c.num);
   }
 }
@@ -223,7 +223,8 @@ TEST(SectionPurge, ExpiredByKeepingTime) {
     double deletedDaysAgo;
     bool removed;
   };
-  for (const Case& c : std::vector<Case>{{-1, 1000, false}, {0, 0.001, true}, {30, 31, true}, {30, 29, false}}) {
+  for (const Case& c :
+       std::vector<Case>{{-1, 1000, false}, {0, 0.001, true}, {30, 31, true}, {30, 29, false}}) {
     TCollectionRasc root;
     TCollectionRasc* s = AddSection(root);
     TKvRascenka* r = AddRate(*s);
@@ -271,11 +272,11 @@ TEST(SectionCostItems, WhichItemsCount) {
   };
   for (const Case& c : std::vector<Case>{
            {0, "Е1", 1, 0, 0, true, true},
-           {0, " ", 1, 0, 0, true, false},      // blank code
-           {0, "Е1", 0, 0, 0, true, false},     // zero volume
-           {0, "Е1", 1, 0, 0, false, false},    // inactive
-           {4, "Е1", 1, 0, 0, true, false},     // equipment
-           {6, "", 1, 0, 1, true, true},        // special needs no code
+           {0, " ", 1, 0, 0, true, false},    // blank code
+           {0, "Е1", 0, 0, 0, true, false},   // zero volume
+           {0, "Е1", 1, 0, 0, false, false},  // inactive
+           {4, "Е1", 1, 0, 0, true, false},   // equipment
+           {6, "", 1, 0, 1, true, true},      // special needs no code
            {6, "", 1, 40, 1, true, false},
            {6, "", 1, 0, 7, true, false},
            {7, "", 0, 0, 0, true, false},

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "core/errors.h"
 #include "core/expr/parametr.h"
 #include "model/document/global_variables.h"
 #include "model/document/kv_document.h"
 #include "model/document/user_comments.h"
-#include "core/errors.h"
 #include "model/rascenka/kv_rascenka.h"
 #include "model/records/kv_resurs_full.h"
 #include "model/section/collection_rasc.h"
@@ -108,11 +108,11 @@ void PrintTo(const VolumeCase& c, std::ostream* os) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, VolumeFormulas,
-    ::testing::Values(VolumeCase{"2*3", "1.5", 6, 1.5, false},   // plain numbers
-                      VolumeCase{"A+1", "A/2", 5, 2, false},      // global variable
-                      VolumeCase{"V*5", "", 5, 99, false},        // "V" is 1; blank keeps the value
-                      VolumeCase{"2*", "A*3", 0, 12, true},       // a failed formula does not stop the other
-                      VolumeCase{"B+1", "", 0, 99, true},         // unknown name is an error
+    ::testing::Values(VolumeCase{"2*3", "1.5", 6, 1.5, false},  // plain numbers
+                      VolumeCase{"A+1", "A/2", 5, 2, false},    // global variable
+                      VolumeCase{"V*5", "", 5, 99, false},      // "V" is 1; blank keeps the value
+                      VolumeCase{"2*", "A*3", 0, 12, true},     // a failed formula does not stop the other
+                      VolumeCase{"B+1", "", 0, 99, true},       // unknown name is an error
                       VolumeCase{"  ", "(A", 99, 0, true}));
 
 TEST(VolumeFormulasTexts, VolumeTextShowsValuesPerformedKeepsNames) {
@@ -207,8 +207,10 @@ void PrintTo(const PairCase& c, std::ostream* os) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CoefficientNumbers,
-    ::testing::Values(PairCase{0, 1, 0, "ГЕ46-1-1", 0, true, 46, 155}, PairCase{0, 1, 0, "Е46-2", 0, true, 46, 155},
-                      PairCase{0, 1, 0, "Е35-2", 0, true, 43, 144}, PairCase{0, 1, 0, "ГЕ35-2", 0, true, 43, 144},
+    ::testing::Values(PairCase{0, 1, 0, "ГЕ46-1-1", 0, true, 46, 155},
+                      PairCase{0, 1, 0, "Е46-2", 0, true, 46, 155},
+                      PairCase{0, 1, 0, "Е35-2", 0, true, 43, 144},
+                      PairCase{0, 1, 0, "ГЕ35-2", 0, true, 43, 144},
                       PairCase{0, 1, 0, "Е1-1", 0, true, 40, 141}, PairCase{0, 2, 0, "", 0, true, 41, 142},
                       PairCase{0, 3, 0, "", 0, true, 44, 153}, PairCase{0, 5, 0, "", 0, true, 156, 157},
                       PairCase{0, 6, 0, "", 0, true, 42, 143}, PairCase{0, 7, 0, "", 0, true, 45, 154},
@@ -250,7 +252,7 @@ TEST(RateItemServices, SpecialResourcesGoToTheirAmountsAndColumns) {
   EXPECT_DOUBLE_EQ(SpecialAmount(item, 2), 3);
   EXPECT_DOUBLE_EQ(item.UnitCost[2], 10);
   EXPECT_DOUBLE_EQ(item.UnitCostAlt[2], 10);
-  EXPECT_DOUBLE_EQ(item.UnitCostAlt[3], 2.843);           // 10 × 0.2843
+  EXPECT_DOUBLE_EQ(item.UnitCostAlt[3], 2.843);               // 10 × 0.2843
   EXPECT_DOUBLE_EQ(item.UnitCost[3], 2.843 * 2 * 1.5 * 0.5);  // × coefficients 4, 10, 108
   EXPECT_DOUBLE_EQ(item.UnitCost[4], 4);
   EXPECT_DOUBLE_EQ(item.UnitCostAlt[4], 4);
@@ -274,7 +276,8 @@ TEST(RateItemServices, PzhTspItems) {
   for (const Case& c : cases) {
     TKvRascenka item;
     item.Obosnov = c.code;
-    for (const auto& [code, kind, state] : c.resources) item.AddResource(Resource(code, kind, 1, state), false);
+    for (const auto& [code, kind, state] : c.resources)
+      item.AddResource(Resource(code, kind, 1, state), false);
     EXPECT_EQ(IsPzhTspItem(item), c.want) << c.code << " " << c.resources.size();
   }
 }
@@ -371,10 +374,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SectionSearch,
     ::testing::Values(SearchCase{"Бетонные работы", {"БЕТОН"}, 1, false, 1, true},
                       SearchCase{"Бетонные работы", {"БЕТОН"}, 1, true, 1, false},  // followed by a capital
-                      SearchCase{"Бетон-1 работы", {"БЕТОН"}, 1, true, 1, true},     // followed by "-"
-                      SearchCase{"Бетон класса B", {"БЕТОН"}, 1, true, 1, true},     // followed by a blank
+                      SearchCase{"Бетон-1 работы", {"БЕТОН"}, 1, true, 1, true},    // followed by "-"
+                      SearchCase{"Бетон класса B", {"БЕТОН"}, 1, true, 1, true},    // followed by a blank
                       SearchCase{"Стены Ґанку", {"ҐАНК"}, 1, true, 1, false},
-                      SearchCase{"Фундамент", {"ДАМ"}, 1, true, 1, false},           // preceded by a letter
+                      SearchCase{"Фундамент", {"ДАМ"}, 1, true, 1, false},  // preceded by a letter
                       SearchCase{"Кровля и стены", {"ПОЛ", "СТЕНЫ"}, 1, false, 1, true},
                       SearchCase{"Кровля и стены", {"ПОЛ", "СТЕНЫ"}, 1, false, 0, false},
                       SearchCase{"Кровля и стены", {"КРОВЛЯ", "СТЕНЫ"}, 1, false, 0, true},
@@ -409,8 +412,11 @@ TEST(SectionServices, RefreshFactorAndCopy) {
 class RecordingStore : public TCommentStore {
  public:
   std::vector<std::pair<std::int32_t, std::vector<std::string>>> writes;
-  std::vector<UTItemOfComments> SelectComments(std::string_view, std::optional<std::int32_t>) override { return {}; }
-  void ReplaceComments(std::string_view projectId, std::string_view documentId, std::optional<std::int32_t> position,
+  std::vector<UTItemOfComments> SelectComments(std::string_view, std::optional<std::int32_t>) override {
+    return {};
+  }
+  void ReplaceComments(std::string_view projectId, std::string_view documentId,
+                       std::optional<std::int32_t> position,
                        const std::vector<UTItemOfComments>& items) override {
     EXPECT_EQ(projectId, "PRJ");
     EXPECT_EQ(documentId, "DOC");
@@ -526,7 +532,9 @@ class ModeList : public TClassifierList {
 class ModeFactory : public TClassifierServices {
  public:
   int mode = 2;
-  std::unique_ptr<TClassifierList> CreateList(TKvDocument&) override { return std::make_unique<ModeList>(mode); }
+  std::unique_ptr<TClassifierList> CreateList(TKvDocument&) override {
+    return std::make_unique<ModeList>(mode);
+  }
 };
 
 class RecordingClassifiers : public TSectionClassifierServices {
@@ -543,13 +551,14 @@ class RecordingClassifiers : public TSectionClassifierServices {
 
 class HtmlClassifiers : public RecordingClassifiers {
  public:
-  std::string ObjectInfoHtml(TClassifierList&, const TCollectionRasc& s, const std::string& unit, double factor,
-                             int) override {
+  std::string ObjectInfoHtml(TClassifierList&, const TCollectionRasc& s, const std::string& unit,
+                             double factor, int) override {
     return s.mName + "|" + unit + "|" + std::to_string(static_cast<int>(factor));
   }
   std::string GroupInfoHtml(TClassifierList&, const TKvRascenka& item, int mode, const std::string& unit,
                             double volume, int) override {
-    return item.Obosnov + "|" + std::to_string(mode) + "|" + unit + "|" + std::to_string(static_cast<int>(volume));
+    return item.Obosnov + "|" + std::to_string(mode) + "|" + unit + "|" +
+           std::to_string(static_cast<int>(volume));
   }
 };
 
@@ -587,8 +596,8 @@ TEST_F(ClassifierSets, LoadedForSectionNestedSectionsAndItems) {
   Tree t;
   const std::string s0 = t.collection.FGUIDCOLLECT, s1 = t.nested->FGUIDCOLLECT, i1 = t.item->FGUIDRASC;
   LoadClassifierSets(t.collection, *t.estimate);
-  const std::vector<std::string> want{"1/0/EST/" + s0, "2/11/EST/" + s0, "1/0/EST/" + s1,
-                                      "2/11/EST/" + s1, "1/0/EST/" + i1, "2/11/EST/" + i1};
+  const std::vector<std::string> want{"1/0/EST/" + s0,  "2/11/EST/" + s0, "1/0/EST/" + s1,
+                                      "2/11/EST/" + s1, "1/0/EST/" + i1,  "2/11/EST/" + i1};
   EXPECT_EQ(recorder.calls, want);
   EXPECT_EQ(t.estimate->ClassifierCodes, "K1#K1#K1#");
   EXPECT_EQ(t.estimate->ClassifierCodes2, "K2#K2#K2#");

@@ -45,8 +45,9 @@ TEST_F(SectionXml, CalculatedFlagDecidesInclusion) {
     const char* text;
     bool included;
   };
-  for (const Case& c : {Case{R"(<Collect FCalculated="0"/>)", false}, Case{R"(<Collect FCalculated="3"/>)", true},
-                        Case{R"(<Collect FCalculated="2"/>)", false}, Case{R"(<Collect/>)", true}}) {
+  for (const Case& c :
+       {Case{R"(<Collect FCalculated="0"/>)", false}, Case{R"(<Collect FCalculated="3"/>)", true},
+        Case{R"(<Collect FCalculated="2"/>)", false}, Case{R"(<Collect/>)", true}}) {
     pugi::xml_document doc;
     TCollectionRasc s;
     s.LoadFromXml(Parse(doc, c.text), nullptr, 0, nullptr, 0);
@@ -84,8 +85,10 @@ TEST_F(SectionXml, NestedSectionsPositionsAndIgnoredClasses) {
 }
 
 TEST_F(SectionXml, DisplayAttributesOnTheElementOrBeneathIt) {
-  for (const char* text : {R"(<Collect><FShowAttrib SostavRabot="склад" DateOfDeleted="2"/></Collect>)",
-                           R"(<Collect><FShowAttrib><ShowAttrib SostavRabot="склад" DateOfDeleted="2"/></FShowAttrib></Collect>)"}) {
+  for (
+      const char* text :
+      {R"(<Collect><FShowAttrib SostavRabot="склад" DateOfDeleted="2"/></Collect>)",
+       R"(<Collect><FShowAttrib><ShowAttrib SostavRabot="склад" DateOfDeleted="2"/></FShowAttrib></Collect>)"}) {
     pugi::xml_document doc;
     TCollectionRasc s;
     s.LoadFromXml(Parse(doc, text), nullptr, 0, nullptr, 0);
@@ -98,13 +101,15 @@ TEST_F(SectionXml, BadInputIsRefusedClearly) {
   {
     pugi::xml_document doc;
     TCollectionRasc s;
-    EXPECT_THROW(s.LoadFromXml(Parse(doc, R"(<Collect VolumeUser="abc"/>)"), nullptr, 0, nullptr, 0), EInvalid);
+    EXPECT_THROW(s.LoadFromXml(Parse(doc, R"(<Collect VolumeUser="abc"/>)"), nullptr, 0, nullptr, 0),
+                 EInvalid);
   }
   {
     pugi::xml_document doc;
     TCollectionRasc s;
-    EXPECT_THROW(s.LoadFromXml(Parse(doc, R"(<Collect><items Class="POSITION"/></Collect>)"), nullptr, 0, nullptr, 0),
-                 EInvalid);
+    EXPECT_THROW(
+        s.LoadFromXml(Parse(doc, R"(<Collect><items Class="POSITION"/></Collect>)"), nullptr, 0, nullptr, 0),
+        EInvalid);
   }
   std::string deep;
   for (int i = 0; i <= kMaxSectionDepth + 1; ++i) deep += R"(<items Class="RAZDEL">)";

@@ -48,46 +48,43 @@ TSetup With(std::function<void(TProjectOptions&)> change) {
 TEST(DocumentTitles, Table) {
   const std::vector<TTitleCase> cases = {
       {"project", kDocProject, Particulars, "П-1", "П-1", "П-1", "П-1  Будинок"},
-      {"project without number", kDocProject, With([](TProjectOptions& o) { o.ProjectNumber.clear(); }), "З-7",
-       "З-7", "З-7", "З-7  Будинок"},
+      {"project without number", kDocProject, With([](TProjectOptions& o) { o.ProjectNumber.clear(); }),
+       "З-7", "З-7", "З-7", "З-7  Будинок"},
       {"contract price, Ukrainian caption", kDocContractPrice, Particulars, "ДП № 12 от 05.03.2024",
        "ДП № 12 от 05.03.2024 ", "ДП №12 от 05.03.2024 ", "Договір № 12 від \"05\" Березня 2024 року"},
       {"contract price with its number", kDocContractPrice,
        With([](TProjectOptions& o) { o.ContractPriceNumber = "7"; }), "ДП № 12 от 05.03.2024",
        "ДП № 12 от 05.03.2024 \nДЦ № 7", "ДП №12 от 05.03.2024 \nДЦ № 7",
        "Договір № 12 від \"05\" Березня 2024 року, Договірна ціна № 7"},
-      {"contract price, dates blank", kDocContractPrice,
-       With([](TProjectOptions& o) {
+      {"contract price, dates blank", kDocContractPrice, With([](TProjectOptions& o) {
          o.OpenData = true;
          o.ContractPriceNumber = "7";
        }),
-       "", "\nДЦ № 7", "\nДЦ № 7", "Договір № ___________ від __________________________, Договірна ціна № 7"},
-      {"contract price, Russian caption", kDocContractPrice,
-       With([](TProjectOptions& o) {
+       "", "\nДЦ № 7", "\nДЦ № 7",
+       "Договір № ___________ від __________________________, Договірна ціна № 7"},
+      {"contract price, Russian caption", kDocContractPrice, With([](TProjectOptions& o) {
          o.FLanguage = 0;
          o.ContractPriceNumber = "7";
        }),
        "ДП № 12 от 05.03.2024", "ДП № 12 от 05.03.2024 \nДЦ № 7", "ДП №12 от 05.03.2024 \nДЦ № 7",
        "Договор № 12 от \"05\" Марта 2024 года, Договорная цена № 7"},
-      {"contract price, Russian blanks", kDocContractPrice,
-       With([](TProjectOptions& o) {
+      {"contract price, Russian blanks", kDocContractPrice, With([](TProjectOptions& o) {
          o.FLanguage = 0;
          o.OpenData = true;
        }),
        "", "", "", "Договор № __________  от __________________________"},
       {"act, Ukrainian", kDocAct, Particulars, "Акт № 4 от 29.02.2024", "Акт №4 от 29.02.2024 ",
        " №4 от 29.02.2024 ", "Акт № 4 приймання виконаних будівельних робіт   за Лютий  2024 р."},
-      {"act, Russian, dates blank", kDocAct,
-       With([](TProjectOptions& o) {
+      {"act, Russian, dates blank", kDocAct, With([](TProjectOptions& o) {
          o.FLanguage = 0;
          o.OpenData = true;
        }),
-       "Акт № 4", "Акт №4", " №4", "Акт № 4 приёмки выполненных строительных работ  за ____________________________"},
+       "Акт № 4", "Акт №4", " №4",
+       "Акт № 4 приёмки выполненных строительных работ  за ____________________________"},
       {"act, Russian", kDocAct, With([](TProjectOptions& o) { o.FLanguage = 0; }), "Акт № 4 от 29.02.2024",
        "Акт №4 от 29.02.2024 ", " №4 от 29.02.2024 ",
        "Акт № 4 приёмки выполненных строительных работ  за Февраль  2024 г."},
-      {"act without a number of its own", kDocAct,
-       With([](TProjectOptions& o) {
+      {"act without a number of its own", kDocAct, With([](TProjectOptions& o) {
          o.ActNomer.clear();
          o.ActOrdinalText = "1";
        }),

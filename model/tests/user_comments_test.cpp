@@ -108,12 +108,15 @@ TEST(UserCommentStream, DamagedStreamsAreReadErrors) {
       {"no end mark", Block(1, I32(0))},
       {"block longer than the stream", I16(1) + I32(1000) + I32(0)},
       {"item block cut short", Block(1, I32(1) + Block(1, Str("a")) + kEnd) + kEnd},
-      {"count over the list limit",
-       Block(1, I32(kMaxCommentsInList + 1) + [] {
-         std::string marks;
-         for (int i = 0; i <= kMaxCommentsInList; ++i) marks += "\xFF\xFF";
-         return marks;
-       }()) + kEnd},
+      {"count over the list limit", Block(
+                                        1, I32(kMaxCommentsInList + 1) +
+                                               [] {
+                                                 std::string marks;
+                                                 for (int i = 0; i <= kMaxCommentsInList; ++i)
+                                                   marks += "\xFF\xFF";
+                                                 return marks;
+                                               }()) +
+                                        kEnd},
   };
   for (const auto& c : cases) {
     UTListOfComments list;
@@ -151,12 +154,11 @@ TEST(UserComments, HasCommentFor) {
     const char* user;
     bool expected;
   } cases[] = {
-      {1, "Кто-то", true},        // visible to everybody
-      {2, "Кто-то", false},       // someone else's personal comment
-      {2, " сидоров  ", true},    // own, differing in case and blanks
-      {3, "ІВАНОВ", true},        // Ukrainian letters compare case-insensitively too
-      {4, "", true},
-      {5, "Петров", false},       // no comment on the position
+      {1, "Кто-то", true},                            // visible to everybody
+      {2, "Кто-то", false},                           // someone else's personal comment
+      {2, " сидоров  ", true},                        // own, differing in case and blanks
+      {3, "ІВАНОВ", true},                            // Ukrainian letters compare case-insensitively too
+      {4, "", true},           {5, "Петров", false},  // no comment on the position
   };
   for (const auto& c : cases) EXPECT_EQ(list.HasCommentFor(c.position, c.user), c.expected) << c.position;
 }
@@ -178,12 +180,14 @@ class FakeStore : public TCommentStore {
     lastPosition = positionId;
     std::vector<UTItemOfComments> out;
     for (const auto& r : rows) {
-      if (r.document == documentId && (!positionId || r.item.IdPosition == *positionId)) out.push_back(r.item);
+      if (r.document == documentId && (!positionId || r.item.IdPosition == *positionId))
+        out.push_back(r.item);
     }
     return out;
   }
   void ReplaceComments(std::string_view projectId, std::string_view documentId,
-                       std::optional<std::int32_t> positionId, const std::vector<UTItemOfComments>& items) override {
+                       std::optional<std::int32_t> positionId,
+                       const std::vector<UTItemOfComments>& items) override {
     lastPosition = positionId;
     std::erase_if(rows, [&](const Row& r) {
       return r.document == documentId && (!positionId || r.item.IdPosition == *positionId);
@@ -216,7 +220,8 @@ TEST(UserCommentStore, LoadReplacesTheListAndTrimsAuthors) {
 
 TEST(UserCommentStore, SaveGivesNewIdsEverySave) {
   FakeStore store;
-  store.rows = {{"P", "D", Item("gone", "1", "*", "a", 1, 0, -1)}, {"P", "E", Item("other", "2", "*", "b", 2, 0, 1)}};
+  store.rows = {{"P", "D", Item("gone", "1", "*", "a", 1, 0, -1)},
+                {"P", "E", Item("other", "2", "*", "b", 2, 0, 1)}};
   UTListOfComments list;
   list.Add("A", "same", "*", "x", 1, 0, -1);
   list.Add("B", "same", "*", "y", 2, 0, 7);
@@ -238,7 +243,8 @@ TEST(UserCommentStore, SaveGivesNewIdsEverySave) {
 
 TEST(UserCommentStore, SaveForPositionStampsThePosition) {
   FakeStore store;
-  store.rows = {{"P", "D", Item("keep", "1", "*", "a", 1, 0, 3)}, {"P", "D", Item("gone", "2", "*", "b", 2, 0, 9)}};
+  store.rows = {{"P", "D", Item("keep", "1", "*", "a", 1, 0, 3)},
+                {"P", "D", Item("gone", "2", "*", "b", 2, 0, 9)}};
   UTListOfComments list;
   list.Add("A", "", "*", "pasted", 1, 0, 4);  // carried from the copied item
   list.SaveForPosition(store, "P", "D", 9);

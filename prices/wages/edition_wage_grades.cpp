@@ -23,7 +23,8 @@ double TEditionWageGrades::CoefficientForGrade(int, double grade) const {
 
 double TEditionWageGrades::RateForGrade(int, double grade) const {
   const TWageFigures& base = edition_.Slots[kSlotBase];
-  return RoundToDecimals(2, base.Wage / base.Hours / CoefficientForGrade(1, base.Grade) * CoefficientForGrade(1, grade));
+  return RoundToDecimals(
+      2, base.Wage / base.Hours / CoefficientForGrade(1, base.Grade) * CoefficientForGrade(1, grade));
 }
 
 }  // namespace orven

@@ -13,15 +13,15 @@ namespace {
 // The newest edition in full: these figures are also the construction
 // defaults of the grade tables and of the commissioning grids.
 constexpr std::array<TWageFigures, kWageSlotCount> kNewestSlots{{
-    {3.8, 23812.34, 166.83},     {3.8, 16226.06, 166.83},     {3.8, 18332.46, 166.83},
-    {3.8, 20412.45, 166.83},     {3.8, 16226.06, 166.83},     {3.8, 21838.55, 166.83},
-    {3.8, 21838.55, 166.83},     {3.8, 48772.85, 125.5},      {3.8, 53557.8, 125.5},
-    {3.8, 57504.92, 125.5},      {3.0, 20218.13, 166.83},     {3.8, 23812.34, 166.83},
-    {3.8, 23812.34, 166.83},     {4.0, 10994.82, 166.83},     {3.8, 10446.89, 166.83},
-    {3.8, 23812.34, 166.83},     {4.0, 25244.56, 166.83},     {3.8, 29289.1782, 166.83},
-    {3.8, 47503.237066, 166.83}, {3.8, 29289.1782, 166.83},   {3.8, 47503.237066, 166.83},
-    {3.8, 34289.7696, 166.83},   {3.8, 23794.25, 166.83},     {3.8, 38465.04, 150.6},
-    {3.8, 6057.43, 166.83},      {3.8, 11639.17, 125.5},      {3.8, 5060.18, 166.83},
+    {3.8, 23812.34, 166.83},     {3.8, 16226.06, 166.83},   {3.8, 18332.46, 166.83},
+    {3.8, 20412.45, 166.83},     {3.8, 16226.06, 166.83},   {3.8, 21838.55, 166.83},
+    {3.8, 21838.55, 166.83},     {3.8, 48772.85, 125.5},    {3.8, 53557.8, 125.5},
+    {3.8, 57504.92, 125.5},      {3.0, 20218.13, 166.83},   {3.8, 23812.34, 166.83},
+    {3.8, 23812.34, 166.83},     {4.0, 10994.82, 166.83},   {3.8, 10446.89, 166.83},
+    {3.8, 23812.34, 166.83},     {4.0, 25244.56, 166.83},   {3.8, 29289.1782, 166.83},
+    {3.8, 47503.237066, 166.83}, {3.8, 29289.1782, 166.83}, {3.8, 47503.237066, 166.83},
+    {3.8, 34289.7696, 166.83},   {3.8, 23794.25, 166.83},   {3.8, 38465.04, 150.6},
+    {3.8, 6057.43, 166.83},      {3.8, 11639.17, 125.5},    {3.8, 5060.18, 166.83},
 }};
 
 // Divers are paid by the hour at grade 3.0 from the edition of 1.03.2023 on:
@@ -164,7 +164,8 @@ std::array<TWageFigures, kWageSlotCount> SlotsFor(int e, const TEditionSource& s
   if (e == 1) {
     slots[kSlot260543] = slots[kSlotPnr2] = slots[kSlotPnr3] = {4.0, 394, 167.67};
     slots[kSlotVodolazy] = {2.0, 1303.49, 167.67};
-    for (int s : {kSlotPnrMining1, kSlotPnrMining2, kSlotPnrMining3}) slots[static_cast<std::size_t>(s)].Wage = 0;
+    for (int s : {kSlotPnrMining1, kSlotPnrMining2, kSlotPnrMining3})
+      slots[static_cast<std::size_t>(s)].Wage = 0;
   }
   return slots;
 }
@@ -195,7 +196,9 @@ const std::array<TWageEdition, kWageEditionCount>& Editions() {
 
 }  // namespace
 
-int StoredWageEditionNumber(int edition) { return edition == kLatestWageEdition ? kWageEditionCount : edition; }
+int StoredWageEditionNumber(int edition) {
+  return edition == kLatestWageEdition ? kWageEditionCount : edition;
+}
 
 const TWageEdition* FindWageEdition(int edition) {
   const int e = StoredWageEditionNumber(edition);

@@ -38,31 +38,31 @@ struct TMiningFigures {
 
 // Slot numbers and the grids they feed.
 enum TWageSlot : int {
-  kSlotBase = 0,              // base grid and its copies at scale kind 2 or 8; commissioning main group
-  kSlotScale3 = 1,            // grids at scale kind 3
-  kSlotMinPromVredScale3 = 2, // repair works in harmful conditions at scale kind 3
-  kSlotVerho = 3,             // high-altitude works
-  kSlot260543 = 4,            // price list 26-05-43 (table 5)
-  kSlotScale4 = 5,            // grids at scale kind 4; mine surface (table 6) with the mining flag
-  kSlotShahtStvol = 6,        // shaft sinking (table 7)
-  kSlotShahtPod0 = 7,         // underground group 0 (table 8)
-  kSlotShahtPod1 = 8,         // underground group 1 (table 9)
-  kSlotShahtPod2 = 9,         // underground group 2 (table 10)
-  kSlotVodolazy = 10,         // divers
-  kSlot260519 = 11,           // price list 26-06-19
-  kSlotScale5 = 12,           // grids at scale kind 5
-  kSlotPnr2 = 13,             // commissioning "ТСП2" group
-  kSlotLvov = 14,             // repair of power equipment (table 27)
-  kSlotScale6 = 15,           // grids at scale kind 6; lifts
-  kSlotPnr3 = 16,             // commissioning "ТСП3" group
+  kSlotBase = 0,               // base grid and its copies at scale kind 2 or 8; commissioning main group
+  kSlotScale3 = 1,             // grids at scale kind 3
+  kSlotMinPromVredScale3 = 2,  // repair works in harmful conditions at scale kind 3
+  kSlotVerho = 3,              // high-altitude works
+  kSlot260543 = 4,             // price list 26-05-43 (table 5)
+  kSlotScale4 = 5,             // grids at scale kind 4; mine surface (table 6) with the mining flag
+  kSlotShahtStvol = 6,         // shaft sinking (table 7)
+  kSlotShahtPod0 = 7,          // underground group 0 (table 8)
+  kSlotShahtPod1 = 8,          // underground group 1 (table 9)
+  kSlotShahtPod2 = 9,          // underground group 2 (table 10)
+  kSlotVodolazy = 10,          // divers
+  kSlot260519 = 11,            // price list 26-06-19
+  kSlotScale5 = 12,            // grids at scale kind 5
+  kSlotPnr2 = 13,              // commissioning "ТСП2" group
+  kSlotLvov = 14,              // repair of power equipment (table 27)
+  kSlotScale6 = 15,            // grids at scale kind 6; lifts
+  kSlotPnr3 = 16,              // commissioning "ТСП3" group
   kSlotServiceSurface = 17,
   kSlotServiceUnderground = 18,
   kSlotDutySurface = 19,
   kSlotDutyUnderground = 20,
   kSlotDutyOpenPit = 21,
-  kSlotUranPov = 22,          // surface of uranium mines (table 19)
-  kSlotUranPod = 23,          // underground works of uranium mines (table 20)
-  kSlotPnrMining1 = 24,       // commissioning mining groups 1..3
+  kSlotUranPov = 22,     // surface of uranium mines (table 19)
+  kSlotUranPod = 23,     // underground works of uranium mines (table 20)
+  kSlotPnrMining1 = 24,  // commissioning mining groups 1..3
   kSlotPnrMining2 = 25,
   kSlotPnrMining3 = 26,
 };

@@ -16,7 +16,9 @@ TEST(Cp1251, ConvertsBothWays) {
       {"", ""},
       {"Київ", "\xCA\xE8\xBF\xE2"},
       {"ґанок Єва", "\xB4\xE0\xED\xEE\xEA \xAA\xE2\xE0"},
-      {"ёлка №5", "\xB8\xEB\xEA\xE0 \xB9" "5"},
+      {"ёлка №5",
+       "\xB8\xEB\xEA\xE0 \xB9"
+       "5"},
       {"«лапки» — тире", "\xAB\xEB\xE0\xEF\xEA\xE8\xBB \x97 \xF2\xE8\xF0\xE5"},
       {"€", "\x88"},
   };
@@ -27,10 +29,12 @@ TEST(Cp1251, ConvertsBothWays) {
 }
 
 TEST(Cp1251, UnmappableAndMalformedBecomeQuestionMarks) {
-  EXPECT_EQ(Utf8ToCp1251("a\xE4\xB8\xAD" "b"), "a?b");   // a CJK letter
-  EXPECT_EQ(Utf8ToCp1251("x\xF0\x9F\x98\x80"), "x?");    // an emoji
-  EXPECT_EQ(Utf8ToCp1251("\xFF\xD0"), "??");             // broken sequences
-  EXPECT_EQ(Utf8ToCp1251("\xD0"), "?");                  // truncated at the end
+  EXPECT_EQ(Utf8ToCp1251("a\xE4\xB8\xAD"
+                         "b"),
+            "a?b");                                    // a CJK letter
+  EXPECT_EQ(Utf8ToCp1251("x\xF0\x9F\x98\x80"), "x?");  // an emoji
+  EXPECT_EQ(Utf8ToCp1251("\xFF\xD0"), "??");           // broken sequences
+  EXPECT_EQ(Utf8ToCp1251("\xD0"), "?");                // truncated at the end
   EXPECT_FALSE(IsCp1251Representable("\xE4\xB8\xAD"));
   EXPECT_TRUE(IsCp1251Representable("Ґрунт"));
 }
