@@ -38,7 +38,7 @@ void TCollectionRasc::SaveToStream(TStream& dest, bool dropDeleted) const {
 }
 
 void TCollectionRasc::SaveToStream(TStream& dest, bool dropDeleted, int keepingDays, double now) const {
-  TMemoryStream b;
+  TTaggedRunWriter b(dest);
   WriteInt(b, Num);
   WriteInt(b, FNadzem);
   WriteDouble(b, VolumeUser);
