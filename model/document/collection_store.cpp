@@ -13,13 +13,17 @@
 
 #include "core/errors.h"
 #include "core/number/rounding.h"
+#include "core/stream/tagged.h"
+#include "core/stream/zlib_stream.h"
 #include "model/document/kv_document.h"
 #include "model/document/project_options.h"
 #include "model/rascenka/object_budget.h"
 #include "model/section/collection_rasc.h"
 #include "model/section/section_services.h"
+#include "model/section/user_list.h"
 #include "model/services/document_list_source.h"
 #include "model/services/shell_services.h"
+#include "platform/text/delphi_datetime.h"
 
 namespace orven {
 namespace {
@@ -87,9 +91,10 @@ void DeflateBytes(std::string_view bytes, TMemoryStream& out) {
   z_stream z{};
   if (deflateInit(&z, 1) != Z_OK) throw EWriteError("zlib: deflateInit failed");
   const uLong bound = deflateBound(&z, static_cast<uLong>(bytes.size()));
-  out.SetSize(static_cast<std::int64_t>(bound));
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-  z.next_out = out.Memory();
+  // Room for the whole bound, left uninitialised: deflate fills what it
+  // reports.
+  z.next_out = out.WritableTail(static_cast<std::size_t>(bound));
   int rc = Z_OK;
   // avail_in is 32 bits wide; larger inputs go in pieces. The output has
   // room for the whole bound, so every call takes all the input it gets.
@@ -109,7 +114,7 @@ void DeflateBytes(std::string_view bytes, TMemoryStream& out) {
   const uLong written = z.total_out;
   deflateEnd(&z);
   if (rc != Z_STREAM_END) throw EWriteError("zlib: deflate failed");
-  out.SetSize(static_cast<std::int64_t>(written));
+  out.CommitTail(static_cast<std::size_t>(written));
   out.SetPosition(0);
 }
 
@@ -137,15 +142,16 @@ void InflateBytes(std::string_view blob, TMemoryStream& out, std::string_view do
       z.avail_in = piece;
       inLeft -= piece;
     }
-    // One byte past the cap is room enough to see the cap exceeded.
+    // One byte past the cap is room enough to see the cap exceeded. The
+    // room is left uninitialised: inflate fills what it reports.
     const std::int64_t room =
         std::min<std::int64_t>(static_cast<std::int64_t>(kInflateChunk), maxBytes - produced + 1);
-    out.SetSize(produced + room);
-    z.next_out = out.Memory() + produced;
+    z.next_out = out.WritableTail(static_cast<std::size_t>(room));
     z.avail_out = static_cast<uInt>(room);
     const int rc = inflate(&z, Z_NO_FLUSH);
-    produced += room - static_cast<std::int64_t>(z.avail_out);
-    out.SetSize(produced);
+    const std::int64_t got = room - static_cast<std::int64_t>(z.avail_out);
+    out.CommitTail(static_cast<std::size_t>(got));
+    produced += got;
     if (produced > maxBytes) {
       out.SetSize(maxBytes);
       out.SetPosition(0);
@@ -167,9 +173,25 @@ void InflateBytes(std::string_view blob, TMemoryStream& out, std::string_view do
 }
 
 void DeflateCollection(const TCollectionRasc& collection, TMemoryStream& out, bool purgeDeleted) {
-  TMemoryStream plain;
-  collection.SaveToStream(plain, purgeDeleted);
-  DeflateBytes(plain.View(), out);
+  // The section stream goes to zlib as it is written, a chunk at a time,
+  // and is never held whole. Its blocks' lengths come before their bytes,
+  // so a first pass only counts, taking down each block's header, and the
+  // second writes the headers as it meets them. Both passes see the same
+  // keeping time and clock, so they write the same bytes.
+  const int keepingDays = DeletedKeepingDays();
+  const double now = Now();
+  TReservedHeaders headers;
+  {
+    TTaggedSizer sizer(headers);
+    collection.SaveToStream(sizer, purgeDeleted, keepingDays, now);
+  }
+  // Into a stream of its own, so that `out` is only replaced whole.
+  TMemoryStream packed;
+  TDeflateStream zlib(packed, 1, &headers);
+  collection.SaveToStream(zlib, purgeDeleted, keepingDays, now);
+  zlib.Finish();
+  out = std::move(packed);
+  out.SetPosition(0);
 }
 
 void InflateCollection(TMemoryStream& raw, TCollectionRasc& into, std::string_view documentLabel,
