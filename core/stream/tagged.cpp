@@ -172,12 +172,44 @@ std::int16_t ReadTaggedBlockView(TStream& source, TMemoryView& block, TMemoryStr
     block.Assign(memory + at, static_cast<std::size_t>(len));
     source.SetPosition(at + len);
   } else {
+    // Read straight into the spare, in pieces, so that a length the bytes
+    // do not bear out takes no more memory than the bytes there are.
     spare.Clear();
-    spare.CopyFrom(source, len);
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    for (auto left = static_cast<std::size_t>(len); left > 0;) {
+      const std::size_t k = std::min(left, kPiece);
+      source.ReadBuffer(spare.WritableTail(k), k);
+      spare.CommitTail(k);
+      left -= k;
+    }
     block.Assign(spare.Memory(), static_cast<std::size_t>(len));
   }
   return tag;
 }
+
+TBlockReader::TBlockReader(TStream& source, std::int64_t length) : source_(source), length_(length) {
+  if (length < 0 || length > source.Remaining()) throw EReadError();
+}
+
+void TBlockReader::SetPosition(std::int64_t pos) {
+  if (pos < pos_) throw EReadError();
+  const std::int64_t to = std::min(pos, length_);
+  source_.SetPosition(source_.Position() + (to - pos_));
+  pos_ = to;
+}
+
+void TBlockReader::SetSize(std::int64_t) { throw EWriteError(); }
+
+std::size_t TBlockReader::Read(void* dst, std::size_t n) {
+  const auto k =
+      static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(n), length_ - pos_));
+  if (k == 0) return 0;
+  const std::size_t got = source_.Read(dst, k);
+  pos_ += static_cast<std::int64_t>(got);
+  return got;
+}
+
+std::size_t TBlockReader::Write(const void*, std::size_t) { return 0; }
 
 void RawStrToStream(TStream& stream, std::string_view bytes) {
   const auto n = static_cast<std::uint16_t>(bytes.size() > 0xFFFF ? 0xFFFF : bytes.size());

@@ -217,6 +217,30 @@ class TTaggedRunReader {
   TMemoryStream spare_;
 };
 
+// The payload of one block read from a stream that is read once (an
+// inflater), without copying it: reads stop at the block's end, and Size and
+// Position are those of the payload. SkipRest moves the source past the
+// payload. The source must not be read otherwise while the reader is used.
+class TBlockReader final : public TStream {
+ public:
+  // Throws EReadError when the length exceeds what remains of the source.
+  TBlockReader(TStream& source, std::int64_t length);
+  std::int64_t Size() const override { return length_; }
+  std::int64_t Position() const override { return pos_; }
+  // Forward only (EReadError backwards); past the end stops at it.
+  void SetPosition(std::int64_t pos) override;
+  void SetSize(std::int64_t size) override;
+  std::size_t Read(void* dst, std::size_t n) override;
+  // Writes nothing.
+  std::size_t Write(const void* src, std::size_t n) override;
+  void SkipRest() { SetPosition(length_); }
+
+ private:
+  TStream& source_;
+  std::int64_t length_;
+  std::int64_t pos_ = 0;
+};
+
 // StrFromStream for a view or a memory stream: the same result and errors,
 // read in place.
 void StrFromStream(TMemoryView& stream, std::string& utf8);

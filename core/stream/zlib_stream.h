@@ -14,6 +14,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/stream/stream.h"
@@ -62,6 +64,65 @@ class TDeflateStream final : public TStream {
   std::int64_t written_ = 0;
   std::vector<std::int64_t> open_;  // offsets of the headers not yet filled in, in order
   bool finished_ = false;
+};
+
+// A stream that inflates a zlib stream (RFC 1950) as it is read, a chunk at
+// a time, so that a reader takes the plain bytes without their being held
+// whole. The blob must outlive the stream. Until the end of the zlib stream
+// is reached its plain size is not known: Size() is then `maxBytes`, the
+// most the blob may inflate to, so that a reader's checks of a length
+// against what remains pass until the bytes prove short.
+//
+// Reading throws EReadError when the blob is not a zlib stream, is cut short
+// or damaged, or inflates beyond `maxBytes`; Failure() then tells which, and
+// the stream stays failed. Trailing bytes after the zlib stream are ignored.
+class TInflateStream final : public TStream {
+ public:
+  enum class TFailure { None, NotZlib, Damaged, CutShort, TooLarge };
+
+  TInflateStream(std::string_view blob, std::int64_t maxBytes);
+  ~TInflateStream() override;
+  TInflateStream(const TInflateStream&) = delete;
+  TInflateStream& operator=(const TInflateStream&) = delete;
+
+  std::int64_t Size() const override { return ended_ ? produced_ : maxBytes_; }
+  std::int64_t Position() const override { return produced_ - static_cast<std::int64_t>(end_ - at_); }
+  // Forward only, inflating what is passed over (EReadError backwards).
+  void SetPosition(std::int64_t pos) override;
+  void SetSize(std::int64_t size) override;
+  std::size_t Read(void* dst, std::size_t n) override;
+  // Writes nothing.
+  std::size_t Write(const void* src, std::size_t n) override;
+
+  // Up to n bytes ahead (n no more than 64 KB), without reading them: fewer
+  // only at the end. Valid until the next call. Throws as reading does.
+  std::string_view Peek(std::size_t n);
+
+  // Inflates the rest, unread, to see the zlib stream whole and its check
+  // value right; throws as reading does.
+  void Finish();
+
+  TFailure Failure() const { return failure_; }
+  // zlib's own word on a damaged stream, when it gave one.
+  const std::string& FailureDetail() const { return detail_; }
+
+ private:
+  struct TZlib;
+  // Inflates into [dst, dst + n); returns the bytes made, 0 at the end.
+  std::size_t Inflate(std::uint8_t* dst, std::size_t n);
+  [[noreturn]] void Fail(TFailure failure);
+
+  std::string_view blob_;
+  std::size_t blobLeft_;
+  std::int64_t maxBytes_;
+  std::unique_ptr<TZlib> zlib_;
+  std::unique_ptr<std::uint8_t[]> window_;
+  std::uint8_t* at_ = nullptr;   // the next unread byte of the window
+  std::uint8_t* end_ = nullptr;  // the end of what the window holds
+  std::int64_t produced_ = 0;    // bytes inflated, read or in the window
+  bool ended_ = false;
+  TFailure failure_ = TFailure::None;
+  std::string detail_;
 };
 
 }  // namespace orven

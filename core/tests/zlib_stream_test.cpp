@@ -208,5 +208,139 @@ TEST(DeflateStreamMisuse, RefusedWithAClearError) {
   EXPECT_THROW(TDeflateStream(out, 12), EWriteError);
 }
 
+// ---- inflating ------------------------------------------------------------
+
+struct TReadCase {
+  const char* name;
+  std::size_t bytes;
+  std::size_t piece;
+};
+
+class InflateStreamRead : public ::testing::TestWithParam<TReadCase> {};
+
+TEST_P(InflateStreamRead, GivesThePlainBytesInAnyPieces) {
+  const TReadCase& c = GetParam();
+  const std::string plain = Sample(c.bytes);
+  const std::string packed = Compress2(plain, 1);
+  TInflateStream z(packed, std::int64_t{1} << 30);
+  // Until the end is seen the size is the cap.
+  EXPECT_EQ(z.Size(), std::int64_t{1} << 30);
+  EXPECT_EQ(z.Peek(3), plain.substr(0, 3));
+  EXPECT_EQ(z.Position(), 0);
+  std::string got;
+  std::string piece(c.piece, '\0');
+  for (;;) {
+    const std::size_t n = z.Read(piece.data(), piece.size());
+    got.append(piece, 0, n);
+    EXPECT_EQ(z.Position(), static_cast<std::int64_t>(got.size()));
+    if (n < piece.size()) break;
+  }
+  EXPECT_EQ(got, plain);
+  EXPECT_EQ(z.Size(), static_cast<std::int64_t>(plain.size()));
+  EXPECT_EQ(z.Remaining(), 0);
+  EXPECT_NO_THROW(z.Finish());
+  EXPECT_EQ(z.Failure(), TInflateStream::TFailure::None);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, InflateStreamRead,
+                         ::testing::Values(TReadCase{"Empty", 0, 10}, TReadCase{"ByteByByte", 70000, 1},
+                                           TReadCase{"SmallReads", 300000, 6},
+                                           TReadCase{"WindowSized", 65536, 65536},
+                                           TReadCase{"StraightIntoTheReader", 1000000, 100000},
+                                           TReadCase{"WholeAtOnce", 500000, 600000}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(InflateStream, SkipsForwardOnlyAndFinishChecksTheRest) {
+  const std::string plain = Sample(200000);
+  const std::string packed = Compress2(plain, 1);
+  TInflateStream z(packed, 1 << 20);
+  z.SetPosition(150001);
+  EXPECT_EQ(z.ReadValue<char>(), plain[150001]);
+  EXPECT_THROW(z.SetPosition(10), EReadError);
+  EXPECT_THROW(z.WriteValue<char>('x'), EWriteError);
+  EXPECT_THROW(z.SetSize(0), EWriteError);
+  z.SetPosition(1 << 21);  // past the end stops there
+  EXPECT_EQ(z.Position(), 200000);
+  EXPECT_EQ(z.Size(), 200000);
+}
+
+struct TFailCase {
+  const char* name;
+  std::function<std::string(std::string)> damage;
+  std::int64_t maxBytes;
+  TInflateStream::TFailure failure;
+};
+
+class InflateStreamFailure : public ::testing::TestWithParam<TFailCase> {};
+
+TEST_P(InflateStreamFailure, NamesWhatWentWrongAndStaysFailed) {
+  const TFailCase& c = GetParam();
+  const std::string plain = Sample(300000);
+  const std::string blob = c.damage(Compress2(plain, 1));
+  TInflateStream z(blob, c.maxBytes);
+  std::string sink(plain.size() + 10, '\0');
+  // Read, or read through to the end, the failure surfaces either way.
+  EXPECT_THROW(
+      {
+        z.ReadBuffer(sink.data(), std::min<std::size_t>(sink.size(), 1000));
+        z.Finish();
+      },
+      EReadError);
+  EXPECT_EQ(z.Failure(), c.failure);
+  char b = 0;
+  EXPECT_THROW(z.ReadBuffer(&b, 1), EReadError);
+  EXPECT_THROW(z.Finish(), EReadError);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blobs, InflateStreamFailure,
+    ::testing::Values(TFailCase{"NotZlib", [](std::string) { return std::string(40, 'a'); }, 1 << 20,
+                                TInflateStream::TFailure::NotZlib},
+                      TFailCase{"CutShort", [](std::string s) { return s.substr(0, s.size() / 2); }, 1 << 20,
+                                TInflateStream::TFailure::CutShort},
+                      TFailCase{"CheckValueWrong",
+                                [](std::string s) {
+                                  s.back() = static_cast<char>(s.back() ^ 0x55);
+                                  return s;
+                                },
+                                1 << 20, TInflateStream::TFailure::Damaged},
+                      TFailCase{"Garbled",
+                                [](std::string s) {
+                                  for (std::size_t i = 2; i < s.size(); i += 7)
+                                    s[i] = static_cast<char>(~s[i]);
+                                  return s;
+                                },
+                                1 << 20, TInflateStream::TFailure::Damaged},
+                      TFailCase{"BeyondTheCap", [](std::string s) { return s; }, 299999,
+                                TInflateStream::TFailure::TooLarge}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BlockReader, ReadsOnlyItsBlockAndSkipsTheRest) {
+  const std::string plain = Sample(100000);
+  const std::string packed = Compress2(plain, 1);
+  TInflateStream z(packed, 1 << 20);
+  z.SetPosition(10);
+  {
+    TBlockReader block(z, 70000);
+    EXPECT_EQ(block.Size(), 70000);
+    std::string got(80000, '\0');
+    EXPECT_EQ(block.Read(got.data(), got.size()), 70000u);
+    EXPECT_EQ(got.substr(0, 70000), plain.substr(10, 70000));
+    EXPECT_EQ(block.Read(got.data(), 1), 0u);
+    EXPECT_THROW(block.SetPosition(5), EReadError);
+  }
+  {
+    TBlockReader block(z, 1000);
+    EXPECT_EQ(block.ReadValue<char>(), plain[70010]);
+    block.SkipRest();
+    EXPECT_EQ(z.Position(), 71010);
+    EXPECT_EQ(z.ReadValue<char>(), plain[71010]);
+  }
+  // A length beyond the source is refused at once.
+  TMemoryStream small(std::string_view("abc"));
+  EXPECT_THROW(TBlockReader(small, 4), EReadError);
+  EXPECT_THROW(TBlockReader(small, -1), EReadError);
+}
+
 }  // namespace
 }  // namespace orven

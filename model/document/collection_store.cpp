@@ -5,8 +5,10 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <string>
@@ -80,6 +82,23 @@ void AssignUniqueNumbers(TKvDocument& doc, TCollectionRasc& c) {
 void FetchList(TKvDocument& doc) {
   DocumentListSource().FetchDocumentList(doc.Id, doc.RawList);
   doc.RawList.SetPosition(0);
+}
+
+// The bytes of the section stream's first block with its header, as its
+// header tells (no more than the cap), read ahead without moving the
+// stream; what there is when it is the end mark. Throws EReadError when the
+// stream is too short for a tag or fails to inflate.
+std::int64_t FirstBlockBytes(TInflateStream& plain, std::int64_t maxBytes) {
+  std::array<char, 6> header{};
+  const std::string_view ahead = plain.Peek(header.size());
+  if (ahead.size() < 2) throw EReadError();
+  std::memcpy(header.data(), ahead.data(), ahead.size());
+  std::int16_t tag = 0;
+  std::memcpy(&tag, header.data(), sizeof tag);
+  if (tag == kTaggedEndMark || ahead.size() < header.size()) return static_cast<std::int64_t>(ahead.size());
+  std::int32_t length = 0;
+  std::memcpy(&length, header.data() + sizeof tag, sizeof length);
+  return std::min<std::int64_t>(maxBytes, static_cast<std::int64_t>(header.size()) + std::max(length, 0));
 }
 
 }  // namespace
@@ -198,40 +217,66 @@ void InflateCollection(TMemoryStream& raw, TCollectionRasc& into, std::string_vi
                        std::int64_t maxBytes) {
   TRewind rewind{raw};
   if (raw.Size() <= kEmptyCollectionBlobBytes) return;
-  TMemoryStream plain;
-  std::exception_ptr inflateFailure;
-  try {
-    InflateBytes(raw.View(), plain, documentLabel, maxBytes);
-  } catch (const EReadError&) {
-    inflateFailure = std::current_exception();
-  }
-  plain.SetPosition(0);
-  // The document's own budget, for the bytes the blob inflated to.
-  TObjectBudgetScope budget(plain.Size(), kStreamBudgetRate, true);
-  if (inflateFailure) {
-    // Read what could be inflated, so the collection is left as far as the
-    // blob was readable; the inflater's error is the one that counts. Output
-    // cut at the cap is not read: the blob is no collection of ours.
-    if (plain.Size() > 0 && plain.Size() < maxBytes) {
-      try {
-        into.LoadFromStream(plain, kCurrentSectionForm);
-      } catch (const EObjectBudgetExceeded&) {
+  // The section stream is inflated as the reader takes it, a chunk at a
+  // time, and never held whole.
+  TInflateStream plain(raw.View(), maxBytes);
+  const auto blobFailure = [&] {
+    std::string detail;
+    switch (plain.Failure()) {
+      case TInflateStream::TFailure::NotZlib:
+        detail = T("данные не сжаты zlib");
+        break;
+      case TInflateStream::TFailure::CutShort:
+        ThrowBlobError(documentLabel, T("сжатые данные обрываются"));
+      case TInflateStream::TFailure::TooLarge:
+        // Output cut at the cap is not read: the blob is no collection of
+        // ours.
         into.ClearEntries();
-      } catch (const std::exception&) {
-        // Expected: the section stream is cut where inflation stopped.
+        ThrowBlobError(documentLabel,
+                       T("распакованные данные больше") + " " + std::to_string(maxBytes) + " " + T("байт"));
+      default:
+        detail = T("сжатые данные повреждены");
+        break;
+    }
+    if (!plain.FailureDetail().empty()) detail += " (" + plain.FailureDetail() + ")";
+    ThrowBlobError(documentLabel, detail);
+  };
+  // The document's own budget, for the bytes the blob inflates to: nearly
+  // all of them are the first block's, whose length its header gives.
+  std::int64_t formBytes = 0;
+  try {
+    formBytes = FirstBlockBytes(plain, maxBytes);
+  } catch (const EReadError&) {
+    if (plain.Failure() != TInflateStream::TFailure::None) blobFailure();
+    // A stream too short for a header: the reader below says so.
+  }
+  TObjectBudgetScope budget(formBytes, kStreamBudgetRate, true);
+  // Whatever the section reader makes of a blob that fails to inflate, the
+  // inflater's error is the one that counts; the collection is left as far
+  // as it was read.
+  const auto inflaterFirst = [&] {
+    if (plain.Failure() == TInflateStream::TFailure::None) {
+      try {
+        plain.Finish();
+      } catch (const EReadError&) {
+        // Reported just below.
       }
     }
-    std::rethrow_exception(inflateFailure);
-  }
+    if (plain.Failure() != TInflateStream::TFailure::None) blobFailure();
+  };
   try {
     into.LoadFromStream(plain, kCurrentSectionForm);
+    plain.Finish();
   } catch (const EObjectBudgetExceeded& e) {
     // What was made is junk the size of the budget: let it go now.
     into.ClearEntries();
+    inflaterFirst();
     throw EObjectBudgetExceeded(DocumentPrefix(documentLabel) + ": " + e.what());
   } catch (const EReadError& e) {
+    inflaterFirst();
     throw EReadError(DocumentPrefix(documentLabel) + ": " + e.what());
   } catch (const EInvalid& e) {
+    inflaterFirst();
     throw EInvalid(DocumentPrefix(documentLabel) + ": " + e.what());
   }
 }
