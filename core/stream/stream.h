@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -50,28 +52,64 @@ class TStream {
     static_assert(std::is_trivially_copyable_v<T>);
     WriteBuffer(&v, sizeof v);
   }
+
+  // A header written before what it describes is known (a block's length):
+  // WriteReserved writes n bytes to be filled in later and returns a mark
+  // that PatchReserved takes to write the header's real bytes there; the
+  // position is left where it was. A stream that can go back patches in
+  // place (these defaults); one that cannot (a compressor) overrides both.
+  // Throw as WriteBuffer does.
+  virtual std::int64_t WriteReserved(std::size_t n);
+  virtual void PatchReserved(std::int64_t mark, const void* bytes, std::size_t n);
 };
 
+// A stream held in memory. Growing by writes leaves the new room
+// uninitialised until written (only a gap left by a position set past the
+// end is zero-filled, as is what SetSize adds), and the buffer grows
+// geometrically, so a stream written in small pieces is copied a few times
+// at most; large buffers grow by realloc, which moves pages without copying.
 class TMemoryStream : public TStream {
  public:
   TMemoryStream() = default;
-  explicit TMemoryStream(std::string_view bytes) : data_(bytes.begin(), bytes.end()) {}
+  explicit TMemoryStream(std::string_view bytes);
+  TMemoryStream(const TMemoryStream& other);
+  TMemoryStream& operator=(const TMemoryStream& other);
+  TMemoryStream(TMemoryStream&& other) noexcept;
+  TMemoryStream& operator=(TMemoryStream&& other) noexcept;
+  ~TMemoryStream() override = default;
 
-  std::int64_t Size() const override { return static_cast<std::int64_t>(data_.size()); }
+  std::int64_t Size() const override { return static_cast<std::int64_t>(size_); }
   std::int64_t Position() const override { return pos_; }
   void SetPosition(std::int64_t pos) override { pos_ = pos < 0 ? 0 : pos; }
+  // New bytes are zeros.
   void SetSize(std::int64_t size) override;
   std::size_t Read(void* dst, std::size_t n) override;
   std::size_t Write(const void* src, std::size_t n) override;
+  std::int64_t WriteReserved(std::size_t n) override;
+  void PatchReserved(std::int64_t mark, const void* bytes, std::size_t n) override;
 
+  // Empties the stream; the buffer is kept for reuse.
   void Clear() {
-    data_.clear();
+    size_ = 0;
     pos_ = 0;
   }
-  void Reserve(std::size_t n) { data_.reserve(n); }
-  std::uint8_t* Memory() { return data_.data(); }
-  const std::uint8_t* Memory() const { return data_.data(); }
-  std::string_view View() const { return {reinterpret_cast<const char*>(data_.data()), data_.size()}; }
+  // Room for n bytes in all without a further allocation.
+  void Reserve(std::size_t n) {
+    if (n > capacity_) Reallocate(n);
+  }
+  // Room for n more bytes after the end, left uninitialised: returns where
+  // they go. CommitTail(k) then adds the first k of them to the stream
+  // (k <= n; the position stays). For producers that write into the buffer
+  // themselves (an inflater).
+  std::uint8_t* WritableTail(std::size_t n) {
+    if (n > capacity_ - size_) Grow(size_ + n);
+    return data_.get() + size_;
+  }
+  void CommitTail(std::size_t n) { size_ += n; }
+
+  std::uint8_t* Memory() { return data_.get(); }
+  const std::uint8_t* Memory() const { return data_.get(); }
+  std::string_view View() const { return {reinterpret_cast<const char*>(data_.get()), size_}; }
   std::string ToString() const { return std::string(View()); }
 
   // Throws EInvalid with the file's name when it cannot be read.
@@ -82,7 +120,17 @@ class TMemoryStream : public TStream {
   void SaveToFile(const std::string& path) const;
 
  private:
-  std::vector<std::uint8_t> data_;
+  struct TFree {
+    void operator()(std::uint8_t* p) const { std::free(p); }
+  };
+  // Capacity for at least `needed` bytes, doubling at least.
+  void Grow(std::size_t needed);
+  // Exactly `capacity` bytes (not below the size). Throws std::bad_alloc.
+  void Reallocate(std::size_t capacity);
+
+  std::unique_ptr<std::uint8_t, TFree> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
   std::int64_t pos_ = 0;
 };
 

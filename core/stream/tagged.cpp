@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
+#include <stdexcept>
 #include <typeinfo>
 
 #include "platform/text/cp1251.h"
@@ -17,6 +19,106 @@ void WriteTaggedBlock(TStream& payload, TStream& dest, std::int16_t tag) {
   if (size > 0) dest.CopyFrom(payload, size);
   payload.SetPosition(0);
 }
+
+// ---- writing in place -------------------------------------------------------
+
+namespace {
+constexpr std::size_t kHeaderBytes = sizeof(std::int16_t) + sizeof(std::int32_t);
+}  // namespace
+
+TTaggedRunWriter::TTaggedRunWriter(TStream& dest) : dest_(dest), sink_(&dest) {
+  if (typeid(dest) == typeid(TTaggedRunWriter)) {
+    // A record nested in an outer writer's block: its bytes belong to that
+    // block, so it is begun, and they go where its bytes go.
+    auto& outer = static_cast<TTaggedRunWriter&>(dest);
+    if (!outer.open_) outer.Open();
+    sink_ = outer.sink_;
+  }
+}
+
+void TTaggedRunWriter::Open() {
+  headerMark_ = sink_->WriteReserved(kHeaderBytes);
+  bodyAt_ = sink_->Position();
+  open_ = true;
+}
+
+void TTaggedRunWriter::Flush(std::int16_t tag) {
+  if (!open_) Open();
+  const std::int64_t length = sink_->Position() - bodyAt_;
+  if (length > std::numeric_limits<std::int32_t>::max()) throw EWriteError();
+  std::array<char, kHeaderBytes> header;
+  const auto len32 = static_cast<std::int32_t>(length);
+  std::memcpy(header.data(), &tag, sizeof tag);
+  std::memcpy(header.data() + sizeof tag, &len32, sizeof len32);
+  open_ = false;
+  sink_->PatchReserved(headerMark_, header.data(), header.size());
+}
+
+void TTaggedRunWriter::SetPosition(std::int64_t pos) {
+  if (pos != Position()) throw EWriteError();
+}
+
+void TTaggedRunWriter::SetSize(std::int64_t) { throw EWriteError(); }
+
+std::size_t TTaggedRunWriter::Read(void*, std::size_t) { return 0; }
+
+std::int64_t TTaggedRunWriter::WriteReserved(std::size_t n) {
+  if (!open_) Open();
+  return sink_->WriteReserved(n);
+}
+
+void TTaggedRunWriter::PatchReserved(std::int64_t mark, const void* bytes, std::size_t n) {
+  sink_->PatchReserved(mark, bytes, n);
+}
+
+void WriteTaggedBlock(TTaggedRunWriter& payload, TStream& dest, std::int16_t tag) {
+  if (&payload.Destination() != &dest) throw std::logic_error("WriteTaggedBlock: a writer of another stream");
+  payload.Flush(tag);
+}
+
+std::int64_t TReservedHeaders::Add(std::size_t n) {
+  const auto mark = static_cast<std::int64_t>(bytes_.size());
+  bytes_.append(n, '\0');
+  return mark;
+}
+
+void TReservedHeaders::Set(std::int64_t mark, const void* bytes, std::size_t n) {
+  if (mark < 0 || static_cast<std::size_t>(mark) + n > bytes_.size())
+    throw std::logic_error("TReservedHeaders: a patch outside the headers");
+  std::memcpy(bytes_.data() + mark, bytes, n);
+}
+
+std::string_view TReservedHeaders::TakeNext(std::size_t n, std::int64_t& mark) {
+  if (n > bytes_.size() - next_) throw std::logic_error("TReservedHeaders: the second pass reserves more");
+  mark = static_cast<std::int64_t>(next_);
+  next_ += n;
+  return std::string_view(bytes_).substr(static_cast<std::size_t>(mark), n);
+}
+
+void TReservedHeaders::Check(std::int64_t mark, const void* bytes, std::size_t n) const {
+  if (mark < 0 || static_cast<std::size_t>(mark) + n > next_ ||
+      std::memcmp(bytes_.data() + mark, bytes, n) != 0)
+    throw std::logic_error("TReservedHeaders: the second pass wrote other bytes than the first");
+}
+
+void TTaggedSizer::SetPosition(std::int64_t pos) {
+  if (pos != size_) throw EWriteError();
+}
+
+void TTaggedSizer::SetSize(std::int64_t) { throw EWriteError(); }
+
+std::size_t TTaggedSizer::Read(void*, std::size_t) { return 0; }
+
+std::int64_t TTaggedSizer::WriteReserved(std::size_t n) {
+  size_ += static_cast<std::int64_t>(n);
+  return headers_.Add(n);
+}
+
+void TTaggedSizer::PatchReserved(std::int64_t mark, const void* bytes, std::size_t n) {
+  headers_.Set(mark, bytes, n);
+}
+
+// ---- reading ---------------------------------------------------------------------
 
 std::int16_t ReadTaggedBlock(TStream& source, TMemoryStream& block) {
   block.Clear();
@@ -70,12 +172,44 @@ std::int16_t ReadTaggedBlockView(TStream& source, TMemoryView& block, TMemoryStr
     block.Assign(memory + at, static_cast<std::size_t>(len));
     source.SetPosition(at + len);
   } else {
+    // Read straight into the spare, in pieces, so that a length the bytes
+    // do not bear out takes no more memory than the bytes there are.
     spare.Clear();
-    spare.CopyFrom(source, len);
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    for (auto left = static_cast<std::size_t>(len); left > 0;) {
+      const std::size_t k = std::min(left, kPiece);
+      source.ReadBuffer(spare.WritableTail(k), k);
+      spare.CommitTail(k);
+      left -= k;
+    }
     block.Assign(spare.Memory(), static_cast<std::size_t>(len));
   }
   return tag;
 }
+
+TBlockReader::TBlockReader(TStream& source, std::int64_t length) : source_(source), length_(length) {
+  if (length < 0 || length > source.Remaining()) throw EReadError();
+}
+
+void TBlockReader::SetPosition(std::int64_t pos) {
+  if (pos < pos_) throw EReadError();
+  const std::int64_t to = std::min(pos, length_);
+  source_.SetPosition(source_.Position() + (to - pos_));
+  pos_ = to;
+}
+
+void TBlockReader::SetSize(std::int64_t) { throw EWriteError(); }
+
+std::size_t TBlockReader::Read(void* dst, std::size_t n) {
+  const auto k =
+      static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(n), length_ - pos_));
+  if (k == 0) return 0;
+  const std::size_t got = source_.Read(dst, k);
+  pos_ += static_cast<std::int64_t>(got);
+  return got;
+}
+
+std::size_t TBlockReader::Write(const void*, std::size_t) { return 0; }
 
 void RawStrToStream(TStream& stream, std::string_view bytes) {
   const auto n = static_cast<std::uint16_t>(bytes.size() > 0xFFFF ? 0xFFFF : bytes.size());
@@ -91,7 +225,17 @@ std::string RawStrFromStream(TStream& stream) {
   return s;
 }
 
-void StrToStream(TStream& stream, std::string_view utf8) { RawStrToStream(stream, Utf8ToCp1251(utf8)); }
+void StrToStream(TStream& stream, std::string_view utf8) {
+  // ASCII texts are their own windows-1251 bytes; others are converted in a
+  // buffer the thread keeps.
+  if (AsciiPrefixLength(utf8) == utf8.size()) {
+    RawStrToStream(stream, utf8);
+    return;
+  }
+  thread_local std::string bytes;
+  Utf8ToCp1251(utf8, bytes);
+  RawStrToStream(stream, bytes);
+}
 
 TTaggedRunReader::TTaggedRunReader(TStream& source) : source_(source) {
   view_ = dynamic_cast<TMemoryView*>(&source);
@@ -121,57 +265,9 @@ std::int16_t TTaggedRunReader::Next(TMemoryView& block) {
   return tag;
 }
 
-namespace {
-
-// The UTF-8 form of every windows-1251 byte from 0x80, made once by the
-// codec itself.
-struct TUpperHalf {
-  std::array<std::array<char, 4>, 128> Bytes{};
-  std::array<std::uint8_t, 128> Length{};
-  TUpperHalf() {
-    for (int b = 0x80; b <= 0xFF; ++b) {
-      const std::string one = Cp1251ToUtf8(std::string(1, static_cast<char>(b)));
-      const auto k = static_cast<std::size_t>(b - 0x80);
-      Length[k] = static_cast<std::uint8_t>(std::min<std::size_t>(one.size(), 4));
-      std::memcpy(Bytes[k].data(), one.data(), Length[k]);
-    }
-  }
-};
-
-// Cp1251ToUtf8 into `utf8`, reusing its storage. Texts are mostly ASCII,
-// which is the same in both code pages.
-void DecodeInto(std::string_view bytes, std::string& utf8) {
-  std::size_t size = 0;
-  bool ascii = true;
-  for (const char c : bytes) ascii &= static_cast<unsigned char>(c) < 0x80;
-  if (ascii) {
-    utf8.assign(bytes);
-    return;
-  }
-  static const TUpperHalf upper;
-  for (const char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    size += b < 0x80 ? 1 : upper.Length[b - 0x80];
-  }
-  utf8.resize(size);
-  char* out = utf8.data();
-  for (const char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x80) {
-      *out++ = c;
-    } else {
-      const auto k = static_cast<std::size_t>(b - 0x80);
-      std::memcpy(out, upper.Bytes[k].data(), upper.Length[k]);
-      out += upper.Length[k];
-    }
-  }
-}
-
-}  // namespace
-
 void StrFromStream(TMemoryView& stream, std::string& utf8) {
   const auto n = stream.ReadValue<std::uint16_t>();
-  DecodeInto(stream.TakeBytes(n), utf8);
+  Cp1251ToUtf8(stream.TakeBytes(n), utf8);
 }
 
 void StrFromStream(TMemoryStream& stream, std::string& utf8) {
@@ -182,7 +278,7 @@ void StrFromStream(TMemoryStream& stream, std::string& utf8) {
   const auto n = stream.ReadValue<std::uint16_t>();
   const std::int64_t at = stream.TMemoryStream::Position();
   if (n > stream.TMemoryStream::Size() - at) throw EReadError();
-  DecodeInto({reinterpret_cast<const char*>(stream.Memory()) + at, n}, utf8);
+  Cp1251ToUtf8({reinterpret_cast<const char*>(stream.Memory()) + at, n}, utf8);
   stream.TMemoryStream::SetPosition(at + n);
 }
 
@@ -193,14 +289,13 @@ std::string StrFromStream(TMemoryStream& stream) {
 }
 
 void StrFromStream(TStream& stream, std::string& utf8) {
-  // Most stored texts are plain ASCII, which is the same in both code
-  // pages: those are taken over without a conversion or an allocation.
-  thread_local std::string bytes;
+  // The bytes are read into the string itself and widened where they lie:
+  // most stored texts are plain ASCII, which is the same in both code pages.
   const auto n = stream.ReadValue<std::uint16_t>();
   if (n > stream.Remaining()) throw EReadError();
-  bytes.resize(n);
-  stream.ReadBuffer(bytes.data(), n);
-  DecodeInto(bytes, utf8);
+  utf8.resize(n);
+  stream.ReadBuffer(utf8.data(), n);
+  Cp1251ToUtf8InPlace(utf8);
 }
 
 std::string StrFromStream(TStream& stream) {

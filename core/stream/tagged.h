@@ -21,6 +21,111 @@ constexpr std::int16_t kTaggedEndMark = -1;
 // payload at position 0.
 void WriteTaggedBlock(TStream& payload, TStream& dest, std::int16_t tag);
 
+// Writes a run of blocks in place: what is written to the writer goes
+// straight into the destination after a header reserved for the block
+// (TStream::WriteReserved), and Flush fills in the tag and the length. A
+// record writes its fields to the writer and flushes each block in turn, as
+// it would build each block in a buffer of its own and copy it out, but
+// every byte is written once: a writer made on another writer (a record
+// nested in a block) writes straight into the same destination, so nesting
+// costs no copy at any depth.
+//
+// The header is reserved when the first byte of a block arrives (or at the
+// flush of an empty block), so the destination must receive nothing else
+// while a block is open, and a block once begun must be flushed. Size and
+// Position are the bytes of the open block; the writer cannot be read or
+// moved in. Throws what the destination throws, and EWriteError for a block
+// over 2 GB.
+class TTaggedRunWriter final : public TStream {
+ public:
+  explicit TTaggedRunWriter(TStream& dest);
+  TTaggedRunWriter(const TTaggedRunWriter&) = delete;
+  TTaggedRunWriter& operator=(const TTaggedRunWriter&) = delete;
+
+  // Ends the open block (an empty block when nothing was written since the
+  // last flush) with the tag.
+  void Flush(std::int16_t tag);
+  TStream& Destination() const { return dest_; }
+
+  std::int64_t Size() const override { return Position(); }
+  std::int64_t Position() const override { return open_ ? sink_->Position() - bodyAt_ : 0; }
+  // Only to where it is (EWriteError otherwise): a block is written in order.
+  void SetPosition(std::int64_t pos) override;
+  // Throws EWriteError.
+  void SetSize(std::int64_t size) override;
+  // Reads nothing.
+  std::size_t Read(void* dst, std::size_t n) override;
+  std::size_t Write(const void* src, std::size_t n) override {
+    if (!open_) Open();
+    return sink_->Write(src, n);
+  }
+  std::int64_t WriteReserved(std::size_t n) override;
+  void PatchReserved(std::int64_t mark, const void* bytes, std::size_t n) override;
+
+ private:
+  void Open();
+
+  TStream& dest_;
+  TStream* sink_;  // the stream the bytes go to: dest_, or what an outer writer writes to
+  bool open_ = false;
+  std::int64_t headerMark_ = 0;
+  std::int64_t bodyAt_ = 0;
+};
+
+// Flushes the writer's open block with the tag into `dest`, which must be
+// the writer's destination (std::logic_error otherwise): the in-place form
+// of the call above, so that records keep their shape.
+void WriteTaggedBlock(TTaggedRunWriter& payload, TStream& dest, std::int16_t tag);
+
+// The reserved headers of a writing pass, taken down so that a second pass
+// of the same writer can go to a stream that cannot go back (a compressor).
+// A first pass writes to a TTaggedSizer, which counts the bytes and keeps
+// what each reservation was patched with; the second pass writes to a stream
+// that, asked to reserve, writes the next kept header at once
+// (TakeNext) and later checks the patch against it (Check). The writer must
+// write the same bytes both times.
+class TReservedHeaders {
+ public:
+  // Room for n bytes, in order; returns their mark.
+  std::int64_t Add(std::size_t n);
+  void Set(std::int64_t mark, const void* bytes, std::size_t n);
+  // The next n bytes kept, with their mark; std::logic_error when the second
+  // pass reserves more or other than the first.
+  std::string_view TakeNext(std::size_t n, std::int64_t& mark);
+  // std::logic_error unless the bytes are those kept at the mark.
+  void Check(std::int64_t mark, const void* bytes, std::size_t n) const;
+  // True when the second pass took every header the first kept.
+  bool AllTaken() const { return next_ == bytes_.size(); }
+  std::size_t Bytes() const { return bytes_.size(); }
+
+ private:
+  std::string bytes_;
+  std::size_t next_ = 0;
+};
+
+// A stream that only counts what is written and keeps the reserved headers
+// in `headers`: the first pass of a two-pass write.
+class TTaggedSizer final : public TStream {
+ public:
+  explicit TTaggedSizer(TReservedHeaders& headers) : headers_(headers) {}
+  std::int64_t Size() const override { return size_; }
+  std::int64_t Position() const override { return size_; }
+  // Only to the end (EWriteError otherwise).
+  void SetPosition(std::int64_t pos) override;
+  void SetSize(std::int64_t size) override;
+  std::size_t Read(void* dst, std::size_t n) override;
+  std::size_t Write(const void*, std::size_t n) override {
+    size_ += static_cast<std::int64_t>(n);
+    return n;
+  }
+  std::int64_t WriteReserved(std::size_t n) override;
+  void PatchReserved(std::int64_t mark, const void* bytes, std::size_t n) override;
+
+ private:
+  TReservedHeaders& headers_;
+  std::int64_t size_ = 0;
+};
+
 // Reads one block into `block` (cleared first, left at position 0) and
 // returns its tag, or -1 for the end mark (block left empty).
 // Throws EReadError when the source ends early or a length exceeds what
@@ -110,6 +215,30 @@ class TTaggedRunReader {
   TMemoryView* view_ = nullptr;
   TMemoryStream* memory_ = nullptr;
   TMemoryStream spare_;
+};
+
+// The payload of one block read from a stream that is read once (an
+// inflater), without copying it: reads stop at the block's end, and Size and
+// Position are those of the payload. SkipRest moves the source past the
+// payload. The source must not be read otherwise while the reader is used.
+class TBlockReader final : public TStream {
+ public:
+  // Throws EReadError when the length exceeds what remains of the source.
+  TBlockReader(TStream& source, std::int64_t length);
+  std::int64_t Size() const override { return length_; }
+  std::int64_t Position() const override { return pos_; }
+  // Forward only (EReadError backwards); past the end stops at it.
+  void SetPosition(std::int64_t pos) override;
+  void SetSize(std::int64_t size) override;
+  std::size_t Read(void* dst, std::size_t n) override;
+  // Writes nothing.
+  std::size_t Write(const void* src, std::size_t n) override;
+  void SkipRest() { SetPosition(length_); }
+
+ private:
+  TStream& source_;
+  std::int64_t length_;
+  std::int64_t pos_ = 0;
 };
 
 // StrFromStream for a view or a memory stream: the same result and errors,

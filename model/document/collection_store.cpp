@@ -5,21 +5,27 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <string>
 
 #include "core/errors.h"
 #include "core/number/rounding.h"
+#include "core/stream/tagged.h"
+#include "core/stream/zlib_stream.h"
 #include "model/document/kv_document.h"
 #include "model/document/project_options.h"
 #include "model/rascenka/object_budget.h"
 #include "model/section/collection_rasc.h"
 #include "model/section/section_services.h"
+#include "model/section/user_list.h"
 #include "model/services/document_list_source.h"
 #include "model/services/shell_services.h"
+#include "platform/text/delphi_datetime.h"
 
 namespace orven {
 namespace {
@@ -78,6 +84,23 @@ void FetchList(TKvDocument& doc) {
   doc.RawList.SetPosition(0);
 }
 
+// The bytes of the section stream's first block with its header, as its
+// header tells (no more than the cap), read ahead without moving the
+// stream; what there is when it is the end mark. Throws EReadError when the
+// stream is too short for a tag or fails to inflate.
+std::int64_t FirstBlockBytes(TInflateStream& plain, std::int64_t maxBytes) {
+  std::array<char, 6> header{};
+  const std::string_view ahead = plain.Peek(header.size());
+  if (ahead.size() < 2) throw EReadError();
+  std::memcpy(header.data(), ahead.data(), ahead.size());
+  std::int16_t tag = 0;
+  std::memcpy(&tag, header.data(), sizeof tag);
+  if (tag == kTaggedEndMark || ahead.size() < header.size()) return static_cast<std::int64_t>(ahead.size());
+  std::int32_t length = 0;
+  std::memcpy(&length, header.data() + sizeof tag, sizeof length);
+  return std::min<std::int64_t>(maxBytes, static_cast<std::int64_t>(header.size()) + std::max(length, 0));
+}
+
 }  // namespace
 
 // ---- codec --------------------------------------------------------------------
@@ -87,9 +110,10 @@ void DeflateBytes(std::string_view bytes, TMemoryStream& out) {
   z_stream z{};
   if (deflateInit(&z, 1) != Z_OK) throw EWriteError("zlib: deflateInit failed");
   const uLong bound = deflateBound(&z, static_cast<uLong>(bytes.size()));
-  out.SetSize(static_cast<std::int64_t>(bound));
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-  z.next_out = out.Memory();
+  // Room for the whole bound, left uninitialised: deflate fills what it
+  // reports.
+  z.next_out = out.WritableTail(static_cast<std::size_t>(bound));
   int rc = Z_OK;
   // avail_in is 32 bits wide; larger inputs go in pieces. The output has
   // room for the whole bound, so every call takes all the input it gets.
@@ -109,7 +133,7 @@ void DeflateBytes(std::string_view bytes, TMemoryStream& out) {
   const uLong written = z.total_out;
   deflateEnd(&z);
   if (rc != Z_STREAM_END) throw EWriteError("zlib: deflate failed");
-  out.SetSize(static_cast<std::int64_t>(written));
+  out.CommitTail(static_cast<std::size_t>(written));
   out.SetPosition(0);
 }
 
@@ -137,15 +161,16 @@ void InflateBytes(std::string_view blob, TMemoryStream& out, std::string_view do
       z.avail_in = piece;
       inLeft -= piece;
     }
-    // One byte past the cap is room enough to see the cap exceeded.
+    // One byte past the cap is room enough to see the cap exceeded. The
+    // room is left uninitialised: inflate fills what it reports.
     const std::int64_t room =
         std::min<std::int64_t>(static_cast<std::int64_t>(kInflateChunk), maxBytes - produced + 1);
-    out.SetSize(produced + room);
-    z.next_out = out.Memory() + produced;
+    z.next_out = out.WritableTail(static_cast<std::size_t>(room));
     z.avail_out = static_cast<uInt>(room);
     const int rc = inflate(&z, Z_NO_FLUSH);
-    produced += room - static_cast<std::int64_t>(z.avail_out);
-    out.SetSize(produced);
+    const std::int64_t got = room - static_cast<std::int64_t>(z.avail_out);
+    out.CommitTail(static_cast<std::size_t>(got));
+    produced += got;
     if (produced > maxBytes) {
       out.SetSize(maxBytes);
       out.SetPosition(0);
@@ -167,49 +192,91 @@ void InflateBytes(std::string_view blob, TMemoryStream& out, std::string_view do
 }
 
 void DeflateCollection(const TCollectionRasc& collection, TMemoryStream& out, bool purgeDeleted) {
-  TMemoryStream plain;
-  collection.SaveToStream(plain, purgeDeleted);
-  DeflateBytes(plain.View(), out);
+  // The section stream goes to zlib as it is written, a chunk at a time,
+  // and is never held whole. Its blocks' lengths come before their bytes,
+  // so a first pass only counts, taking down each block's header, and the
+  // second writes the headers as it meets them. Both passes see the same
+  // keeping time and clock, so they write the same bytes.
+  const int keepingDays = DeletedKeepingDays();
+  const double now = Now();
+  TReservedHeaders headers;
+  {
+    TTaggedSizer sizer(headers);
+    collection.SaveToStream(sizer, purgeDeleted, keepingDays, now);
+  }
+  // Into a stream of its own, so that `out` is only replaced whole.
+  TMemoryStream packed;
+  TDeflateStream zlib(packed, 1, &headers);
+  collection.SaveToStream(zlib, purgeDeleted, keepingDays, now);
+  zlib.Finish();
+  out = std::move(packed);
+  out.SetPosition(0);
 }
 
 void InflateCollection(TMemoryStream& raw, TCollectionRasc& into, std::string_view documentLabel,
                        std::int64_t maxBytes) {
   TRewind rewind{raw};
   if (raw.Size() <= kEmptyCollectionBlobBytes) return;
-  TMemoryStream plain;
-  std::exception_ptr inflateFailure;
-  try {
-    InflateBytes(raw.View(), plain, documentLabel, maxBytes);
-  } catch (const EReadError&) {
-    inflateFailure = std::current_exception();
-  }
-  plain.SetPosition(0);
-  // The document's own budget, for the bytes the blob inflated to.
-  TObjectBudgetScope budget(plain.Size(), kStreamBudgetRate, true);
-  if (inflateFailure) {
-    // Read what could be inflated, so the collection is left as far as the
-    // blob was readable; the inflater's error is the one that counts. Output
-    // cut at the cap is not read: the blob is no collection of ours.
-    if (plain.Size() > 0 && plain.Size() < maxBytes) {
-      try {
-        into.LoadFromStream(plain, kCurrentSectionForm);
-      } catch (const EObjectBudgetExceeded&) {
+  // The section stream is inflated as the reader takes it, a chunk at a
+  // time, and never held whole.
+  TInflateStream plain(raw.View(), maxBytes);
+  const auto blobFailure = [&] {
+    std::string detail;
+    switch (plain.Failure()) {
+      case TInflateStream::TFailure::NotZlib:
+        detail = T("данные не сжаты zlib");
+        break;
+      case TInflateStream::TFailure::CutShort:
+        ThrowBlobError(documentLabel, T("сжатые данные обрываются"));
+      case TInflateStream::TFailure::TooLarge:
+        // Output cut at the cap is not read: the blob is no collection of
+        // ours.
         into.ClearEntries();
-      } catch (const std::exception&) {
-        // Expected: the section stream is cut where inflation stopped.
+        ThrowBlobError(documentLabel,
+                       T("распакованные данные больше") + " " + std::to_string(maxBytes) + " " + T("байт"));
+      default:
+        detail = T("сжатые данные повреждены");
+        break;
+    }
+    if (!plain.FailureDetail().empty()) detail += " (" + plain.FailureDetail() + ")";
+    ThrowBlobError(documentLabel, detail);
+  };
+  // The document's own budget, for the bytes the blob inflates to: nearly
+  // all of them are the first block's, whose length its header gives.
+  std::int64_t formBytes = 0;
+  try {
+    formBytes = FirstBlockBytes(plain, maxBytes);
+  } catch (const EReadError&) {
+    if (plain.Failure() != TInflateStream::TFailure::None) blobFailure();
+    // A stream too short for a header: the reader below says so.
+  }
+  TObjectBudgetScope budget(formBytes, kStreamBudgetRate, true);
+  // Whatever the section reader makes of a blob that fails to inflate, the
+  // inflater's error is the one that counts; the collection is left as far
+  // as it was read.
+  const auto inflaterFirst = [&] {
+    if (plain.Failure() == TInflateStream::TFailure::None) {
+      try {
+        plain.Finish();
+      } catch (const EReadError&) {
+        // Reported just below.
       }
     }
-    std::rethrow_exception(inflateFailure);
-  }
+    if (plain.Failure() != TInflateStream::TFailure::None) blobFailure();
+  };
   try {
     into.LoadFromStream(plain, kCurrentSectionForm);
+    plain.Finish();
   } catch (const EObjectBudgetExceeded& e) {
     // What was made is junk the size of the budget: let it go now.
     into.ClearEntries();
+    inflaterFirst();
     throw EObjectBudgetExceeded(DocumentPrefix(documentLabel) + ": " + e.what());
   } catch (const EReadError& e) {
+    inflaterFirst();
     throw EReadError(DocumentPrefix(documentLabel) + ": " + e.what());
   } catch (const EInvalid& e) {
+    inflaterFirst();
     throw EInvalid(DocumentPrefix(documentLabel) + ": " + e.what());
   }
 }

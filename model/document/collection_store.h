@@ -39,22 +39,22 @@ inline constexpr std::int64_t kMaxInflatedCollectionBytes = std::int64_t{512} <<
 void DeflateCollection(const TCollectionRasc& collection, TMemoryStream& out, bool purgeDeleted);
 
 // Inflates the blob (from its start) and reads the section stream into
-// `into` (which the section reader rebuilds). A blob of 10 bytes or fewer
-// reads nothing. `documentLabel` names the document in error texts. The read
-// has a memory budget of its own for the inflated bytes (model/rascenka/
+// `into` (which the section reader rebuilds), inflating a chunk at a time as
+// the reader goes, so that the section stream is never held whole. A blob
+// of 10 bytes or fewer reads nothing. `documentLabel` names the document in
+// error texts. The read has a memory budget of its own for the section
+// stream's bytes, as its first block's header gives them (model/rascenka/
 // object_budget.h): the document's sections, rate items, resources and
-// corrections may take kStreamBudgetRate's base plus its rate per byte of
-// section stream.
+// corrections may take kStreamBudgetRate's base plus its rate per byte.
 //
 // Throws EReadError naming the document when the blob is not a zlib stream,
-// is cut short or damaged, or would inflate beyond `maxBytes`; what could be
-// inflated has been read into `into` by then (the collection is left as far
-// as it was read), except output cut at `maxBytes`, which is not read at
-// all. Throws EObjectBudgetExceeded (a read error) naming the document when
-// the budget runs out; `into` is then emptied. Throws as
-// TCollectionRasc::LoadFromStream (the text prefixed with the document's
-// name) for a damaged section stream. `raw` keeps its bytes and is left at
-// position 0.
+// is cut short or damaged, or would inflate beyond `maxBytes` (whatever the
+// section reader made of it); `into` is then left as far as it was read,
+// except beyond `maxBytes`, when it is emptied. Throws
+// EObjectBudgetExceeded (a read error) naming the document when the budget
+// runs out; `into` is then emptied. Throws as TCollectionRasc::LoadFromStream
+// (the text prefixed with the document's name) for a damaged section
+// stream. `raw` keeps its bytes and is left at position 0.
 void InflateCollection(TMemoryStream& raw, TCollectionRasc& into, std::string_view documentLabel = {},
                        std::int64_t maxBytes = kMaxInflatedCollectionBytes);
 

@@ -30,9 +30,8 @@ std::string TrimBytes(const std::string& s) {
   return s.substr(b, e - b);
 }
 
-void WriteBlock(TMemoryStream& payload, TStream& dest, std::int16_t tag) {
+void WriteBlock(TTaggedRunWriter& payload, TStream& dest, std::int16_t tag) {
   WriteTaggedBlock(payload, dest, tag);
-  payload.Clear();
 }
 
 }  // namespace
@@ -61,7 +60,7 @@ std::string TGlobalVar::KeyOf(std::string_view name) {
 }
 
 void TGlobalVar::SaveToStream(TStream& stream) const {
-  TMemoryStream b;
+  TTaggedRunWriter b(stream);
   b.WriteValue<double>(Value);
   StrToStream(b, Name);
   StrToStream(b, Reserved1);
@@ -231,7 +230,7 @@ bool TGlobalVarCollect::EvaluateAll(std::vector<std::string>& errors, Parametr& 
 }
 
 void TGlobalVarCollect::SaveToStream(TStream& stream) const {
-  TMemoryStream b;
+  TTaggedRunWriter b(stream);
   b.WriteValue<std::int32_t>(Count());
   for (const auto& v : items_) v->SaveToStream(b);
   WriteTaggedBlock(b, stream, 1);

@@ -33,23 +33,6 @@ void WriteBlob(TStream& record, const TMemoryStream& blob) {
   if (size > 0) record.WriteBuffer(blob.Memory(), static_cast<std::size_t>(size));
 }
 
-// Writes a tagged block whose payload `write` puts straight into the
-// destination; the length is filled in afterwards, so nested documents are
-// not copied once per level.
-template <typename Write>
-void WriteBlockInPlace(TStream& dest, std::int16_t tag, const Write& write) {
-  dest.WriteValue<std::int16_t>(tag);
-  const std::int64_t lengthAt = dest.Position();
-  dest.WriteValue<std::int32_t>(0);
-  write();
-  const std::int64_t end = dest.Position();
-  const std::int64_t length = end - lengthAt - 4;
-  if (length > std::numeric_limits<std::int32_t>::max()) throw EWriteError();
-  dest.SetPosition(lengthAt);
-  dest.WriteValue<std::int32_t>(static_cast<std::int32_t>(length));
-  dest.SetPosition(end);
-}
-
 // The bytes of a memory-held stream, so blocks are read in place.
 const std::uint8_t* InPlaceBytes(TStream& stream) {
   if (auto* view = dynamic_cast<TMemoryView*>(&stream)) return view->Memory();
@@ -276,8 +259,10 @@ void TKvDocument::WriteTreeRecord(TStream& record, bool withoutChildren, bool pu
 
 void TKvDocument::SaveToStream(TStream& stream, bool withoutChildren, bool purgeDeleted) {
   ShellServices().AdvanceProgress();
-  WriteBlockInPlace(stream, kTagRecord, [&] { WriteTreeRecord(stream, withoutChildren, purgeDeleted); });
-  TMemoryStream block;
+  // Written in place: nested documents are not copied once per level.
+  TTaggedRunWriter block(stream);
+  WriteTreeRecord(block, withoutChildren, purgeDeleted);
+  WriteTaggedBlock(block, stream, kTagRecord);
   WriteTaggedBlock(block, stream, kTagReserved);
   if (ProjectOptions != nullptr) ProjectOptions->SaveToStream(block);
   WriteTaggedBlock(block, stream, kTagProjectOptions);
@@ -292,7 +277,7 @@ void TKvDocument::LoadFromStream(TStream& stream) {
 void TKvDocument::SaveNodeToStream(TStream& stream) {
   ShellServices().ProcessMessages();
   StoreCollection(false, false);
-  TMemoryStream record;
+  TTaggedRunWriter record(stream);
   record.WriteValue<std::uint8_t>(Kind);
   StrToStream(record, IsBlankText(Name) ? std::string(".") : Name);
   StrToStream(record, GetNumber());

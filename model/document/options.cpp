@@ -44,9 +44,8 @@ void ReadRow(TStream& s, std::array<double, N>& row) {
   for (double& v : row) v = GetDouble(s);
 }
 
-void Flush(TMemoryStream& payload, TStream& dest, std::int16_t tag) {
+void Flush(TTaggedRunWriter& payload, TStream& dest, std::int16_t tag) {
   WriteTaggedBlock(payload, dest, tag);
-  payload.Clear();
 }
 
 void WriteKept(const TKeptBlock& kept, TStream& dest, std::int16_t tag) {
@@ -63,7 +62,7 @@ void Keep(TKeptBlock& kept, const TMemoryStream& block) {
 }  // namespace
 
 void TItemAdaRazdel::SaveToStream(TStream& stream) const {
-  TMemoryStream p;
+  TTaggedRunWriter p(stream);
   StrToStream(p, Name);
   StrToStream(p, Size);
   PutInt(p, Number);
@@ -149,7 +148,7 @@ void TOptions::Reset() {
 }
 
 void TOptions::SaveToStream(TStream& stream) const {
-  TMemoryStream p;
+  TTaggedRunWriter p(stream);
 
   PutInt(p, FormatVersion);
   PutInt(p, FCalculateDoc);

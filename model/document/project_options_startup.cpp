@@ -176,14 +176,13 @@ std::string DefaultSignersRun() {
   const std::vector<TDefaultSigner>& signers =
       StartupDefaults().Signers.empty() ? MakeDefaultSigners() : StartupDefaults().Signers;
   TMemoryStream run;
-  TMemoryStream p;
+  TTaggedRunWriter p(run);
   p.WriteValue<std::int32_t>(static_cast<std::int32_t>(signers.size()));
   for (const auto& s : signers) {
     StrToStream(p, s.Position);
     StrToStream(p, s.FullName);
   }
   WriteTaggedBlock(p, run, 1);
-  p.Clear();
   p.WriteValue<std::int32_t>(static_cast<std::int32_t>(signers.size()));
   for (const auto& s : signers) {
     for (const std::string* text : {&s.Key, &s.UserId, &s.Position, &s.FullName, &s.RoleName})

@@ -30,7 +30,7 @@ void UTItemOfComments::Reset() {
 }
 
 void UTItemOfComments::SaveToStream(TStream& stream) const {
-  TMemoryStream p;
+  TTaggedRunWriter p(stream);
   StrToStream(p, IdUser);
   StrToStream(p, IdComment);
   StrToStream(p, IdGPosition);
@@ -84,7 +84,7 @@ bool UTListOfComments::HasCommentFor(std::int32_t positionId, std::string_view c
 }
 
 void UTListOfComments::SaveToStream(TStream& stream) const {
-  TMemoryStream p;
+  TTaggedRunWriter p(stream);
   p.WriteValue<std::int32_t>(static_cast<std::int32_t>(Items.size()));
   for (const auto& item : Items) item.SaveToStream(p);
   WriteTaggedBlock(p, stream, 1);

@@ -34,10 +34,7 @@ bool ReadFlag(TStream& s) { return s.ReadValue<std::uint8_t>() != 0; }
 void WriteFlag32(TStream& s, bool v) { s.WriteValue<std::int32_t>(v ? 1 : 0); }
 bool ReadFlag32(TStream& s) { return s.ReadValue<std::int32_t>() == 1; }
 
-void Flush(TMemoryStream& p, TStream& dest, std::int16_t tag) {
-  WriteTaggedBlock(p, dest, tag);
-  p.Clear();
-}
+void Flush(TTaggedRunWriter& p, TStream& dest, std::int16_t tag) { WriteTaggedBlock(p, dest, tag); }
 
 }  // namespace
 
@@ -77,7 +74,7 @@ bool TDopZatrat::IsReturnItem() const {
 }
 
 void TDopZatrat::SaveToStream(TStream& stream) const {
-  TMemoryStream p;
+  TTaggedRunWriter p(stream);
   WriteByte(p, Chapter);
   WriteFlag(p, Align);
   WriteFlag(p, Separate);

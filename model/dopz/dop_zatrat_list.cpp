@@ -20,10 +20,7 @@ bool ReadFlag32(TStream& s) { return s.ReadValue<std::int32_t>() == 1; }
 void WriteFlag16(TStream& s, bool v) { s.WriteValue<std::int16_t>(v ? 1 : 0); }
 bool ReadFlag16(TStream& s) { return s.ReadValue<std::int16_t>() == 1; }
 
-void Flush(TMemoryStream& p, TStream& dest, std::int16_t tag) {
-  WriteTaggedBlock(p, dest, tag);
-  p.Clear();
-}
+void Flush(TTaggedRunWriter& p, TStream& dest, std::int16_t tag) { WriteTaggedBlock(p, dest, tag); }
 
 int SignedChapter(const TDopZatrat& item) { return static_cast<std::int8_t>(item.Chapter); }
 
@@ -118,7 +115,7 @@ void DopZatratList::Write(TStream& stream, const TDopTemplateSettings* settings)
   if (Count() > kMaxStoredItems)
     throw EInvalid("Список дополнительных затрат содержит больше " + std::to_string(kMaxStoredItems) +
                    " статей и не может быть сохранён");
-  TMemoryStream p;
+  TTaggedRunWriter p(stream);
   p.WriteValue<std::int16_t>(static_cast<std::int16_t>(Count()));
   for (const auto& item : items_) item->SaveToStream(p);
   Flush(p, stream, 1);

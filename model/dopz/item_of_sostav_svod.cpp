@@ -199,7 +199,7 @@ void TItemOfSostavSvod::FromShortText(std::string_view text) {
 }
 
 void TItemOfSostavSvod::SaveToStream(TStream& stream) const {
-  TMemoryStream p;
+  TTaggedRunWriter p(stream);
   StrToStream(p, ToShortText());
   WriteTaggedBlock(p, stream, 1);
   WriteTaggedEndMark(stream);

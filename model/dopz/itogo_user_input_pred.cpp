@@ -163,8 +163,7 @@ void TItogoUserInputPred::Assign(const TItogoUserInputPred& source) {
 }
 
 void TItogoUserInputPred::SaveToStream(TStream& stream) const {
-  TMemoryStream p;
-  p.Reserve(4 + kRows * kColumns * 16 + kRows * 10);
+  TTaggedRunWriter p(stream);
   p.WriteValue<std::int32_t>(Flags);
   for (int i = 0; i < kRows; ++i) {
     for (int j = 0; j < kColumns; ++j) {
@@ -177,7 +176,6 @@ void TItogoUserInputPred::SaveToStream(TStream& stream) const {
     StrToStream(p, k.Text);
   }
   WriteTaggedBlock(p, stream, 1);
-  p.Clear();
   StrToStream(p, UserPeriod);
   WriteTaggedBlock(p, stream, 2);
   WriteTaggedEndMark(stream);

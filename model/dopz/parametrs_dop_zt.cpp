@@ -9,10 +9,7 @@ namespace {
 void WriteBool(TStream& s, bool v) { s.WriteValue<std::int32_t>(v ? 1 : 0); }
 bool ReadBool(TStream& s) { return s.ReadValue<std::int32_t>() == 1; }
 
-void Flush(TMemoryStream& p, TStream& dest, std::int16_t tag) {
-  WriteTaggedBlock(p, dest, tag);
-  p.Clear();
-}
+void Flush(TTaggedRunWriter& p, TStream& dest, std::int16_t tag) { WriteTaggedBlock(p, dest, tag); }
 
 }  // namespace
 
@@ -26,7 +23,7 @@ double TParametrsDopZt::GetUserTotal() const {
 }
 
 void TParametrsDopZt::SaveToStream(TStream& stream) const {
-  TMemoryStream p;
+  TTaggedRunWriter p(stream);
   for (const std::string* s : {&Justification, &Ident, &NormId, &NormPosition, &DescriptionRu})
     StrToStream(p, *s);
   p.WriteValue<std::int32_t>(Zone);

@@ -68,7 +68,7 @@ void WriteOptionalRun(TStream& s, const std::optional<std::string>& run) {
 }  // namespace
 
 void TKvRascenka::SaveToStream(TStream& dest) const {
-  TMemoryStream b;
+  TTaggedRunWriter b(dest);
   auto flush = [&b, &dest](std::int16_t tag) { recio::FlushBlock(b, dest, tag); };
 
   WriteInt(b, FUnicode);

@@ -166,7 +166,7 @@ const std::string& _TPoprItem::Justification(bool ukrainian) const {
 }
 
 void _TPoprItem::SaveToStream(TStream& stream) const {
-  TMemoryStream b;
+  TTaggedRunWriter b(stream);
   StrToStream(b, Obosnov);
   StrToStream(b, PoprRes);
   StrToStream(b, PoprK);
@@ -335,7 +335,7 @@ void _TPoprCollect::Assign(const _TPoprCollect& other) {
 }
 
 void _TPoprCollect::SaveToStream(TStream& stream) const {
-  TMemoryStream b;
+  TTaggedRunWriter b(stream);
   StrToStream(b, ResName);
   StrToStream(b, ResOb);
   recio::WriteInt(b, static_cast<std::int32_t>(factors_.size()));

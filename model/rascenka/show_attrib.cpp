@@ -65,7 +65,7 @@ void _TclShowAttrib::SetPackedSwitches(std::int32_t packed) {
 }
 
 void _TclShowAttrib::SaveToStream(TStream& dest) const {
-  TMemoryStream b;
+  TTaggedRunWriter b(dest);
   recio::WriteInt(b, FTextColor);
   recio::WriteInt(b, FBackColor);
   recio::FlushBlock(b, dest, 1);

@@ -778,7 +778,7 @@ std::string THProperties::CaptionWithNote(int n, int language) const {
 // ---- stream form ------------------------------------------------------------
 
 void THProperties::SaveToStream(TStream& stream) const {
-  TMemoryStream p;
+  TTaggedRunWriter p(stream);
   for (int n = 0; n <= 147; ++n) WriteItem(p, items_[static_cast<std::size_t>(n)]);
   WriteInt(p, seasonFlags_);
   profit_.SaveToStream(p);

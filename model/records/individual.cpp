@@ -106,7 +106,7 @@ void TIndividual::Assign(const TIndividual& source) {
 // double: the slot is written as before (the lower half of the double) so
 // that older readers find their layout, and block 3 carries the whole value.
 void TIndividual::SaveToStream(TStream& stream) const {
-  TMemoryStream p;
+  TTaggedRunWriter p(stream);
   for (int i = 0; i < kStoredColumns; ++i) {
     const auto k = static_cast<std::size_t>(i);
     WriteDouble(p, Columns1[k]);

@@ -8,7 +8,7 @@ namespace orven {
 using namespace recio;
 
 void TKvNaklad::SaveToStream(TStream& stream) const {
-  TMemoryStream p;
+  TTaggedRunWriter p(stream);
   for (int i : {0, 1, 2, 4, 5}) WriteDouble(p, D[i]);
   StrToStream(p, Texts[0]);
   FlushBlock(p, stream, 1);
@@ -54,7 +54,7 @@ void TKvNaklad::LoadFromStream(TStream& stream) {
 }
 
 void TKvPribul::SaveToStream(TStream& stream) const {
-  TMemoryStream p;
+  TTaggedRunWriter p(stream);
   for (int i : {0, 1, 2}) WriteDouble(p, D[i]);
   StrToStream(p, Texts[0]);
   FlushBlock(p, stream, 1);

@@ -474,7 +474,7 @@ std::string TKvResursFull::GetVatRateText() const {
 // ---- stream form ------------------------------------------------------------
 
 void TKvResursFull::SaveToStream(TStream& stream) const {
-  TMemoryStream p;
+  TTaggedRunWriter p(stream);
   StrToStream(p, Obosnov);
   StrToStream(p, Name);
   StrToStream(p, Size);

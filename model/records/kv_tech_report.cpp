@@ -29,7 +29,7 @@ void CloseRange(_TKvTechReport& r) {
 }  // namespace
 
 void _TKvTechReport::SaveToStream(TStream& stream) const {
-  TMemoryStream p;
+  TTaggedRunWriter p(stream);
   StrToStream(p, Numbers);
   WriteDouble(p, Key1);
   WriteDouble(p, Value1);

@@ -50,6 +50,10 @@ inline void FlushBlock(TMemoryStream& payload, TStream& dest, std::int16_t tag) 
   WriteTaggedBlock(payload, dest, tag);
   payload.Clear();
 }
+// The same for a block written in place (`dest` is the writer's destination).
+inline void FlushBlock(TTaggedRunWriter& payload, TStream& dest, std::int16_t tag) {
+  WriteTaggedBlock(payload, dest, tag);
+}
 
 // A block buffer lent by the thread's pool for one run, so reading many
 // small runs allocates no buffer per run. Runs nest: each takes its own.

@@ -487,7 +487,7 @@ void _TRegionType::ConvertLegacyCode(const _TRegionType& defaultRegion) {
 }
 
 void _TRegionType::SaveToStream(TStream& stream) const {
-  TMemoryStream p;
+  TTaggedRunWriter p(stream);
   WriteInt(p, FRegion);
   StrToStream(p, RegionName);
   StrToStream(p, FIDBase);
@@ -567,7 +567,7 @@ std::string _TregionItem::GetKindText(int /*language*/) const {
 }
 
 void _TregionItem::SaveToStream(TStream& stream) const {
-  TMemoryStream p;
+  TTaggedRunWriter p(stream);
   WriteInt(p, Kind);
   Region.SaveToStream(p);
   StrToStream(p, Comment);
@@ -602,7 +602,7 @@ bool _Tcollectionregionitem::ContainsGuid(std::string_view guid) const {
 }
 
 void _Tcollectionregionitem::SaveToStream(TStream& stream) const {
-  TMemoryStream p;
+  TTaggedRunWriter p(stream);
   WriteInt(p, static_cast<std::int32_t>(Items.size()));
   for (const auto& item : Items) item->SaveToStream(p);
   FlushBlock(p, stream, 1);

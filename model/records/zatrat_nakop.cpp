@@ -451,7 +451,7 @@ double TZatratNakop::GetKindDirectCost(int code) const {
 // ---- stored forms -----------------------------------------------------------
 
 void TZatratNakop::SaveToStream(TStream& stream) const {
-  TMemoryStream p;
+  TTaggedRunWriter p(stream);
   for (const TZatratNakopWorkItem& b : Blocks) {
     WriteMain(p, b);
     WriteLegacyNorms(p, b);

@@ -257,7 +257,10 @@ class TCollectionRasc {
 
  private:
   void LoadFromStreamAt(TStream& source, int flag, int depth);
-  void ReadMainBlock(TMemoryView& b, int flag, int depth);
+  // Tag 1 from a view or, streamed, from a block reader.
+  template <typename TSource>
+  void ReadMainBlockFrom(TSource& b, int flag, int depth);
+  void ReadOtherBlock(std::int16_t tag, TMemoryView& b, int flag, int depth);
   void LoadFromXmlAt(const pugi::xml_node& node, const TCurParam* parameters, int mode,
                      const THProperties* parentCoefficients, int flag, bool keepPercents, int depth);
   void PassDown();

@@ -38,7 +38,7 @@ void TCollectionRasc::SaveToStream(TStream& dest, bool dropDeleted) const {
 }
 
 void TCollectionRasc::SaveToStream(TStream& dest, bool dropDeleted, int keepingDays, double now) const {
-  TMemoryStream b;
+  TTaggedRunWriter b(dest);
   WriteInt(b, Num);
   WriteInt(b, FNadzem);
   WriteDouble(b, VolumeUser);
@@ -132,69 +132,98 @@ void TCollectionRasc::LoadFromStreamAt(TStream& source, int flag, int depth) {
 
   // Every block is read as a view into the source's memory, so a section
   // nested in a main block is read where it lies: no level copies what it
-  // holds, and the read's memory is the objects it makes. Only a source that
-  // is no memory stream has its blocks copied, one at a time.
+  // holds, and the read's memory is the objects it makes. A source read once (an inflater) has its main block
+  // read as it comes, the entries in it one at a time, so the section is never held whole; its other blocks
+  // are small and are copied.
+  const bool streamed =
+      dynamic_cast<TMemoryView*>(&source) == nullptr && dynamic_cast<TMemoryStream*>(&source) == nullptr;
   TTaggedRunReader reader(source);
   TMemoryView b;
+  TMemoryStream spare;
   for (;;) {
+    if (streamed) {
+      const auto tag = source.ReadValue<std::int16_t>();
+      if (tag == kTaggedEndMark) break;
+      const auto len = source.ReadValue<std::int32_t>();
+      if (tag == 1 && len > 0) {
+        TBlockReader main(source, len);
+        ReadMainBlockFrom(main, flag, depth);
+        main.SkipRest();
+        continue;
+      }
+      b.Assign(nullptr, 0);
+      if (len > 0) {
+        if (len > source.Remaining()) throw EReadError();
+        spare.Clear();
+        spare.CopyFrom(source, len);
+        b.Assign(spare.Memory(), static_cast<std::size_t>(len));
+      }
+      ReadOtherBlock(tag, b, flag, depth);
+      continue;
+    }
     const std::int16_t tag = reader.Next(b);
     if (tag == kTaggedEndMark) break;
-    switch (tag) {
-      case 1:
-        ReadMainBlock(b, flag, depth);
-        break;
-      case 2:
-        Zakladka = b.ReadValue<std::uint8_t>() != 0;
-        break;
-      case 3:
-        State = ReadInt(b);
-        break;
-      case 4:
-        ShowAttrib.LoadFromStream(b);
-        break;
-      case 5:
-        if (ReadInt(b) == 1) Commissioning = ReadStoredRun(b);
-        break;
-      case 6:
-        // Read back, so a section keeps its comments through the stream.
-        CommentsStored = ReadStoredRun(b);
-        break;
-      case 7:
-        StrFromStream(b, FGUIDCOLLECT);
-        break;
-      case 8:
-        StrFromStream(b, AuxText1);
-        break;
-      case 9:
-        StrFromStream(b, NumFixedMark);
-        break;
-      case 10:
-        StrFromStream(b, AuxText2);
-        break;
-      case 11:
-        StrFromStream(b, AuxText3);
-        break;
-      case 12:
-        AuxAmount2 = ReadDouble(b);
-        AuxAmount3 = ReadDouble(b);
-        PerformedFactor = ReadDouble(b);
-        VipUser = ReadDouble(b);
-        Ostatok = ReadDouble(b);
-        break;
-      case 13:
-        StrFromStream(b, AuxText4);
-        break;
-      case 14:
-        AuxAmount = ReadDouble(b);
-        AuxValue = ReadInt(b);
-        break;
-      default:
-        break;
-    }
+    ReadOtherBlock(tag, b, flag, depth);
   }
 }
 
-void TCollectionRasc::ReadMainBlock(TMemoryView& b, int flag, int depth) {
+void TCollectionRasc::ReadOtherBlock(std::int16_t tag, TMemoryView& b, int flag, int depth) {
+  switch (tag) {
+    case 1:
+      ReadMainBlockFrom(b, flag, depth);
+      break;
+    case 2:
+      Zakladka = b.ReadValue<std::uint8_t>() != 0;
+      break;
+    case 3:
+      State = ReadInt(b);
+      break;
+    case 4:
+      ShowAttrib.LoadFromStream(b);
+      break;
+    case 5:
+      if (ReadInt(b) == 1) Commissioning = ReadStoredRun(b);
+      break;
+    case 6:
+      // Read back, so a section keeps its comments through the stream.
+      CommentsStored = ReadStoredRun(b);
+      break;
+    case 7:
+      StrFromStream(b, FGUIDCOLLECT);
+      break;
+    case 8:
+      StrFromStream(b, AuxText1);
+      break;
+    case 9:
+      StrFromStream(b, NumFixedMark);
+      break;
+    case 10:
+      StrFromStream(b, AuxText2);
+      break;
+    case 11:
+      StrFromStream(b, AuxText3);
+      break;
+    case 12:
+      AuxAmount2 = ReadDouble(b);
+      AuxAmount3 = ReadDouble(b);
+      PerformedFactor = ReadDouble(b);
+      VipUser = ReadDouble(b);
+      Ostatok = ReadDouble(b);
+      break;
+    case 13:
+      StrFromStream(b, AuxText4);
+      break;
+    case 14:
+      AuxAmount = ReadDouble(b);
+      AuxValue = ReadInt(b);
+      break;
+    default:
+      break;
+  }
+}
+
+template <typename TSource>
+void TCollectionRasc::ReadMainBlockFrom(TSource& b, int flag, int depth) {
   const std::int32_t first = ReadInt(b);
   Num = first == kNumEscape ? ReadInt(b) : first;
   FNadzem = ReadInt(b);
@@ -221,7 +250,7 @@ void TCollectionRasc::ReadMainBlock(TMemoryView& b, int flag, int depth) {
       ref.LoadFromStream(b, flag);
     }
   }
-  Expanded = b.ReadValue<std::uint8_t>() != 0;
+  Expanded = b.template ReadValue<std::uint8_t>() != 0;
   FUnicode = ReadInt(b);
   if (ReadInt(b) == 1) StdFragment = ReadStoredRun(b);
   NUMADA = ReadInt(b);

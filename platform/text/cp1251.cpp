@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/text/utf8.h"
 
@@ -45,37 +46,128 @@ const Reverse& reverse() {
   return r;
 }
 
+// The UTF-8 form of every byte from 0x80 (two or three bytes), made once.
+struct TUpperHalf {
+  std::array<std::array<char, 4>, 128> Bytes{};
+  std::array<std::uint8_t, 128> Length{};
+  TUpperHalf() {
+    for (std::size_t k = 0; k < 128; ++k) {
+      std::string one;
+      AppendUtf8Char(one, kHigh[k]);
+      Length[k] = static_cast<std::uint8_t>(one.size());
+      std::memcpy(Bytes[k].data(), one.data(), one.size());
+    }
+  }
+};
+
+const TUpperHalf& upperHalf() {
+  static const TUpperHalf u;
+  return u;
+}
+
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+
 }  // namespace
 
-std::string Utf8ToCp1251(std::string_view utf8) {
-  std::string out;
+std::size_t AsciiPrefixLength(std::string_view text) {
+  const char* p = text.data();
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  // Eight bytes at a time while none has its high bit set.
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    if ((word & kHighBits) != 0) break;
+  }
+  while (i < n && static_cast<unsigned char>(p[i]) < 0x80) ++i;
+  return i;
+}
+
+void Utf8ToCp1251(std::string_view utf8, std::string& out) {
+  const std::size_t ascii = AsciiPrefixLength(utf8);
+  out.assign(utf8.data(), ascii);
+  if (ascii == utf8.size()) return;
   out.reserve(utf8.size());
   const Reverse& r = reverse();
-  std::size_t i = 0;
+  std::size_t i = ascii;
   while (i < utf8.size()) {
     const auto b0 = static_cast<unsigned char>(utf8[i]);
     if (b0 < 0x80) {
-      out.push_back(static_cast<char>(b0));
-      ++i;
+      const std::size_t run = AsciiPrefixLength(utf8.substr(i));
+      out.append(utf8.data() + i, run);
+      i += run;
       continue;
     }
     const char32_t cp = DecodeUtf8Char(utf8, i);
     const unsigned char b = r.Lookup(cp);
     out.push_back(b ? static_cast<char>(b) : '?');
   }
+}
+
+void Cp1251ToUtf8(std::string_view cp1251, std::string& out) {
+  const std::size_t ascii = AsciiPrefixLength(cp1251);
+  if (ascii == cp1251.size()) {
+    out.assign(cp1251);
+    return;
+  }
+  const TUpperHalf& upper = upperHalf();
+  std::size_t size = ascii;
+  for (std::size_t i = ascii; i < cp1251.size(); ++i) {
+    const auto b = static_cast<unsigned char>(cp1251[i]);
+    size += b < 0x80 ? 1 : upper.Length[b - 0x80];
+  }
+  out.resize(size);
+  char* o = out.data();
+  std::memcpy(o, cp1251.data(), ascii);
+  o += ascii;
+  for (std::size_t i = ascii; i < cp1251.size(); ++i) {
+    const auto b = static_cast<unsigned char>(cp1251[i]);
+    if (b < 0x80) {
+      *o++ = static_cast<char>(b);
+    } else {
+      const std::size_t k = b - 0x80;
+      std::memcpy(o, upper.Bytes[k].data(), upper.Length[k]);
+      o += upper.Length[k];
+    }
+  }
+}
+
+void Cp1251ToUtf8InPlace(std::string& text) {
+  const std::size_t ascii = AsciiPrefixLength(text);
+  const std::size_t n = text.size();
+  if (ascii == n) return;
+  const TUpperHalf& upper = upperHalf();
+  std::size_t size = ascii;
+  for (std::size_t i = ascii; i < n; ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    size += b < 0x80 ? 1 : upper.Length[b - 0x80];
+  }
+  text.resize(size);
+  // From the back, so that no byte is overwritten before it is read: the
+  // UTF-8 form is never shorter.
+  char* p = text.data();
+  std::size_t o = size;
+  for (std::size_t i = n; i-- > ascii;) {
+    const auto b = static_cast<unsigned char>(p[i]);
+    if (b < 0x80) {
+      p[--o] = static_cast<char>(b);
+    } else {
+      const std::size_t k = b - 0x80;
+      o -= upper.Length[k];
+      std::memcpy(p + o, upper.Bytes[k].data(), upper.Length[k]);
+    }
+  }
+}
+
+std::string Utf8ToCp1251(std::string_view utf8) {
+  std::string out;
+  Utf8ToCp1251(utf8, out);
   return out;
 }
 
 std::string Cp1251ToUtf8(std::string_view cp1251) {
   std::string out;
-  out.reserve(cp1251.size() * 2);
-  for (char c : cp1251) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x80)
-      out.push_back(c);
-    else
-      AppendUtf8Char(out, kHigh[b - 0x80]);
-  }
+  Cp1251ToUtf8(cp1251, out);
   return out;
 }
 

@@ -16,6 +16,19 @@ std::string Utf8ToCp1251(std::string_view utf8);
 // windows-1251 to UTF-8. Every byte has a mapping (0x98 maps to U+0098).
 std::string Cp1251ToUtf8(std::string_view cp1251);
 
+// The same conversions into a string of the caller's (its old text
+// replaced, its storage reused), for readers and writers of many short
+// fields. Runs of ASCII, the same in both code pages, are copied as they
+// are. `out` must not share storage with the input.
+void Utf8ToCp1251(std::string_view utf8, std::string& out);
+void Cp1251ToUtf8(std::string_view cp1251, std::string& out);
+// Turns the windows-1251 bytes held in `text` into their UTF-8 form where
+// they lie, so that a reader can read the bytes straight into the string
+// they end up in.
+void Cp1251ToUtf8InPlace(std::string& text);
+// The length of the ASCII run the text starts with.
+std::size_t AsciiPrefixLength(std::string_view text);
+
 // True when every character of the UTF-8 text exists in windows-1251.
 bool IsCp1251Representable(std::string_view utf8);
 

@@ -1,0 +1,278 @@
+#include "core/stream/zlib_stream.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
+namespace orven {
+namespace {
+
+// Input handed to zlib at a time, and output room asked for at a time.
+constexpr std::int64_t kInputChunk = 256 * 1024;
+constexpr std::size_t kOutputChunk = 64 * 1024;
+// The inflater's window, and the read from which it inflates straight into
+// the reader's memory instead.
+constexpr std::size_t kWindowBytes = 64 * 1024;
+constexpr std::size_t kDirectRead = 16 * 1024;
+
+// RFC 1950 header: deflate method, a window zlib takes, check bits right.
+bool HasZlibHeader(std::string_view blob) {
+  if (blob.size() < 2) return false;
+  const auto cmf = static_cast<unsigned char>(blob[0]);
+  const auto flg = static_cast<unsigned char>(blob[1]);
+  return (cmf & 0x0F) == 8 && (cmf >> 4) <= 7 && (cmf * 256 + flg) % 31 == 0;
+}
+
+}  // namespace
+
+struct TDeflateStream::TZlib {
+  z_stream z{};
+};
+
+TDeflateStream::TDeflateStream(TMemoryStream& out, int level, TReservedHeaders* headers)
+    : out_(out), headers_(headers), zlib_(std::make_unique<TZlib>()) {
+  out_.Clear();
+  // The defaults of deflateInit are those of compress2, so the bytes are too.
+  if (deflateInit(&zlib_->z, level) != Z_OK) {
+    zlib_.reset();
+    throw EWriteError("zlib: deflateInit failed");
+  }
+  pending_.Reserve(static_cast<std::size_t>(kInputChunk) * 2);
+}
+
+TDeflateStream::~TDeflateStream() {
+  if (zlib_) deflateEnd(&zlib_->z);
+}
+
+void TDeflateStream::SetPosition(std::int64_t pos) {
+  if (pos != written_) throw EWriteError();
+}
+
+void TDeflateStream::SetSize(std::int64_t) { throw EWriteError(); }
+
+std::size_t TDeflateStream::Read(void*, std::size_t) { return 0; }
+
+std::int64_t TDeflateStream::FinalUpTo() const { return open_.empty() ? written_ : open_.front(); }
+
+std::size_t TDeflateStream::Write(const void* src, std::size_t n) {
+  if (finished_) throw EWriteError();
+  pending_.WriteBuffer(src, n);
+  written_ += static_cast<std::int64_t>(n);
+  if (pending_.Size() >= kInputChunk) {
+    const std::int64_t upTo = FinalUpTo();
+    if (upTo - pendingAt_ >= kInputChunk) Deflate(upTo, false);
+  }
+  return n;
+}
+
+std::int64_t TDeflateStream::WriteReserved(std::size_t n) {
+  std::int64_t mark = 0;
+  if (headers_ != nullptr) {
+    const std::string_view header = headers_->TakeNext(n, mark);
+    Write(header.data(), header.size());
+    return mark;
+  }
+  mark = written_;
+  open_.push_back(mark);
+  static constexpr char kZeros[16] = {};
+  for (std::size_t left = n; left > 0;) {
+    const std::size_t k = std::min(left, sizeof kZeros);
+    Write(kZeros, k);
+    left -= k;
+  }
+  return mark;
+}
+
+void TDeflateStream::PatchReserved(std::int64_t mark, const void* bytes, std::size_t n) {
+  if (headers_ != nullptr) {
+    headers_->Check(mark, bytes, n);
+    return;
+  }
+  const auto it = std::find(open_.rbegin(), open_.rend(), mark);
+  if (it == open_.rend() || mark < pendingAt_ || mark + static_cast<std::int64_t>(n) > written_)
+    throw std::logic_error("TDeflateStream: a patch of no open header");
+  std::memcpy(pending_.Memory() + (mark - pendingAt_), bytes, n);
+  open_.erase(std::next(it).base());
+  const std::int64_t upTo = FinalUpTo();
+  if (upTo - pendingAt_ >= kInputChunk) Deflate(upTo, false);
+}
+
+void TDeflateStream::Deflate(std::int64_t upTo, bool finish) {
+  z_stream& z = zlib_->z;
+  const auto total = static_cast<std::size_t>(upTo - pendingAt_);
+  const std::uint8_t* in = pending_.Memory();
+  std::size_t left = total;
+  for (;;) {
+    // avail_in is 32 bits wide: larger inputs go in pieces.
+    if (z.avail_in == 0 && left > 0) {
+      const auto piece = static_cast<uInt>(std::min<std::size_t>(left, std::numeric_limits<uInt>::max() / 2));
+      z.next_in = const_cast<Bytef*>(in + (total - left));
+      z.avail_in = piece;
+      left -= piece;
+    }
+    z.next_out = out_.WritableTail(kOutputChunk);
+    z.avail_out = static_cast<uInt>(kOutputChunk);
+    const int flush = finish && left == 0 ? Z_FINISH : Z_NO_FLUSH;
+    const int rc = deflate(&z, flush);
+    out_.CommitTail(kOutputChunk - z.avail_out);
+    if (rc == Z_STREAM_END) break;
+    if (rc != Z_OK && rc != Z_BUF_ERROR) throw EWriteError("zlib: deflate failed");
+    // Without finishing, done once every byte is taken and zlib had room.
+    if (flush == Z_NO_FLUSH && z.avail_in == 0 && left == 0 && z.avail_out != 0) break;
+  }
+  const std::size_t rest = static_cast<std::size_t>(pending_.Size()) - total;
+  if (rest > 0) std::memmove(pending_.Memory(), pending_.Memory() + total, rest);
+  pending_.SetSize(static_cast<std::int64_t>(rest));
+  pending_.SetPosition(static_cast<std::int64_t>(rest));
+  pendingAt_ = upTo;
+}
+
+void TDeflateStream::Finish() {
+  if (finished_) return;
+  if (!open_.empty()) throw std::logic_error("TDeflateStream: a header was never filled in");
+  if (headers_ != nullptr && !headers_->AllTaken())
+    throw std::logic_error("TDeflateStream: the second pass wrote fewer headers than the first");
+  Deflate(written_, true);
+  finished_ = true;
+  out_.SetPosition(0);
+}
+
+// ---- inflating ---------------------------------------------------------------
+
+struct TInflateStream::TZlib {
+  z_stream z{};
+};
+
+TInflateStream::TInflateStream(std::string_view blob, std::int64_t maxBytes)
+    : blob_(blob),
+      blobLeft_(blob.size()),
+      maxBytes_(maxBytes),
+      zlib_(std::make_unique<TZlib>()),
+      window_(std::make_unique_for_overwrite<std::uint8_t[]>(kWindowBytes)) {
+  at_ = end_ = window_.get();
+  if (inflateInit(&zlib_->z) != Z_OK) {
+    zlib_.reset();
+    throw EReadError("zlib: inflateInit failed");
+  }
+  zlib_->z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(blob.data()));
+}
+
+TInflateStream::~TInflateStream() {
+  if (zlib_) inflateEnd(&zlib_->z);
+}
+
+void TInflateStream::Fail(TFailure failure) {
+  failure_ = failure;
+  at_ = end_ = window_.get();
+  throw EReadError();
+}
+
+std::size_t TInflateStream::Inflate(std::uint8_t* dst, std::size_t n) {
+  if (failure_ != TFailure::None) throw EReadError();
+  if (ended_) return 0;
+  z_stream& z = zlib_->z;
+  // One byte past the cap is room enough to see the cap exceeded.
+  const std::int64_t room = std::min<std::int64_t>(static_cast<std::int64_t>(n), maxBytes_ - produced_ + 1);
+  z.next_out = dst;
+  z.avail_out = static_cast<uInt>(room);
+  for (;;) {
+    if (z.avail_in == 0 && blobLeft_ > 0) {
+      // avail_in is 32 bits wide: larger blobs go in pieces.
+      const auto piece =
+          static_cast<uInt>(std::min<std::size_t>(blobLeft_, std::numeric_limits<uInt>::max() / 2));
+      z.avail_in = piece;
+      blobLeft_ -= piece;
+    }
+    const int rc = inflate(&z, Z_NO_FLUSH);
+    const auto got = static_cast<std::size_t>(room - static_cast<std::int64_t>(z.avail_out));
+    if (produced_ + static_cast<std::int64_t>(got) > maxBytes_) Fail(TFailure::TooLarge);
+    if (rc == Z_STREAM_END) {
+      ended_ = true;
+      produced_ += static_cast<std::int64_t>(got);
+      return got;
+    }
+    if (rc == Z_OK) {
+      if (got > 0) {
+        produced_ += static_cast<std::int64_t>(got);
+        return got;
+      }
+      continue;
+    }
+    if (rc == Z_BUF_ERROR && z.avail_in == 0 && blobLeft_ == 0) Fail(TFailure::CutShort);
+    if (z.msg != nullptr) detail_ = z.msg;
+    Fail(produced_ == 0 && got == 0 && !HasZlibHeader(blob_) ? TFailure::NotZlib : TFailure::Damaged);
+  }
+}
+
+std::size_t TInflateStream::Read(void* dst, std::size_t n) {
+  auto* out = static_cast<std::uint8_t*>(dst);
+  std::size_t done = 0;
+  while (done < n) {
+    if (at_ == end_) {
+      // A large read is inflated straight where it goes.
+      if (n - done >= kDirectRead) {
+        const std::size_t got = Inflate(out + done, n - done);
+        if (got == 0) break;
+        done += got;
+        continue;
+      }
+      at_ = window_.get();
+      end_ = at_ + Inflate(at_, kWindowBytes);
+      if (at_ == end_) break;
+    }
+    const std::size_t k = std::min(n - done, static_cast<std::size_t>(end_ - at_));
+    std::memcpy(out + done, at_, k);
+    at_ += k;
+    done += k;
+  }
+  return done;
+}
+
+void TInflateStream::SetPosition(std::int64_t pos) {
+  const std::int64_t now = Position();
+  if (pos < now) throw EReadError();
+  std::int64_t skip = pos - now;
+  while (skip > 0) {
+    if (at_ == end_) {
+      at_ = window_.get();
+      end_ = at_ + Inflate(at_, kWindowBytes);
+      if (at_ == end_) return;  // at the end, as a memory stream's position past it reads nothing
+    }
+    const auto k = std::min<std::int64_t>(skip, end_ - at_);
+    at_ += k;
+    skip -= k;
+  }
+}
+
+std::string_view TInflateStream::Peek(std::size_t n) {
+  n = std::min(n, kWindowBytes);
+  if (static_cast<std::size_t>(end_ - at_) < n) {
+    const auto held = static_cast<std::size_t>(end_ - at_);
+    std::memmove(window_.get(), at_, held);
+    at_ = window_.get();
+    end_ = at_ + held;
+    while (static_cast<std::size_t>(end_ - at_) < n) {
+      const std::size_t got = Inflate(end_, kWindowBytes - static_cast<std::size_t>(end_ - at_));
+      if (got == 0) break;
+      end_ += got;
+    }
+  }
+  return {reinterpret_cast<const char*>(at_), std::min(n, static_cast<std::size_t>(end_ - at_))};
+}
+
+void TInflateStream::SetSize(std::int64_t) { throw EWriteError(); }
+
+std::size_t TInflateStream::Write(const void*, std::size_t) { return 0; }
+
+void TInflateStream::Finish() {
+  while (!ended_) {
+    at_ = window_.get();
+    end_ = at_ + Inflate(at_, kWindowBytes);
+  }
+  at_ = end_;
+}
+
+}  // namespace orven

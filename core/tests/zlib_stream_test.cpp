@@ -1,0 +1,346 @@
+// The deflating stream makes the very bytes of compress2, whatever the
+// pieces it is written in and however its block headers are filled in.
+#include "core/stream/zlib_stream.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "core/stream/tagged.h"
+
+namespace orven {
+namespace {
+
+std::string Compress2(std::string_view plain, int level) {
+  uLongf size = compressBound(static_cast<uLong>(plain.size()));
+  std::string packed(size, '\0');
+  EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
+                      reinterpret_cast<const Bytef*>(plain.data()), static_cast<uLong>(plain.size()), level),
+            Z_OK);
+  packed.resize(size);
+  return packed;
+}
+
+// Bytes that compress somewhat, as a section stream does: runs of a few
+// patterns with a counter woven in.
+std::string Sample(std::size_t n) {
+  std::string s;
+  s.reserve(n);
+  for (std::uint32_t i = 0; s.size() < n; ++i) {
+    s += "record ";
+    s += std::to_string(i * 2654435761u % 1000003u);
+    s.push_back(static_cast<char>(i & 0xFF));
+  }
+  s.resize(n);
+  return s;
+}
+
+struct TPlainCase {
+  const char* name;
+  std::size_t bytes;
+  std::size_t piece;
+  int level;
+};
+
+class DeflateStreamPlain : public ::testing::TestWithParam<TPlainCase> {};
+
+TEST_P(DeflateStreamPlain, MakesTheBytesOfCompress2) {
+  const TPlainCase& c = GetParam();
+  const std::string plain = Sample(c.bytes);
+  TMemoryStream out;
+  out.WriteBuffer("stale", 5);  // emptied by the stream
+  {
+    TDeflateStream z(out, c.level);
+    for (std::size_t at = 0; at < plain.size(); at += c.piece)
+      z.WriteBuffer(plain.data() + at, std::min(c.piece, plain.size() - at));
+    EXPECT_EQ(z.Size(), static_cast<std::int64_t>(plain.size()));
+    z.Finish();
+    z.Finish();  // a second time changes nothing
+  }
+  EXPECT_EQ(out.Position(), 0);
+  EXPECT_EQ(out.View(), Compress2(plain, c.level));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, DeflateStreamPlain,
+                         ::testing::Values(TPlainCase{"Empty", 0, 1, 1},
+                                           TPlainCase{"SmallWhole", 100, 100, 1},
+                                           TPlainCase{"ByteByByte", 70000, 1, 1},
+                                           TPlainCase{"OddPieces", 600000, 4099, 1},
+                                           TPlainCase{"OneChunkExactly", 256 * 1024, 256 * 1024, 1},
+                                           TPlainCase{"ChunkAndAByte", 256 * 1024 + 1, 256 * 1024 + 1, 1},
+                                           TPlainCase{"ManyChunksWhole", 3000000, 3000000, 1},
+                                           TPlainCase{"Best", 300000, 5000, 9}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A record of nested blocks as the model writes them: a run writer per
+// level, each level's blocks holding the next level's run.
+void WriteNested(TStream& dest, int depth, std::size_t fill) {
+  TTaggedRunWriter b(dest);
+  const std::string body = Sample(fill + static_cast<std::size_t>(depth) * 13);
+  b.WriteBuffer(body.data(), body.size());
+  if (depth > 0) {
+    WriteNested(b, depth - 1, fill);
+    WriteNested(b, depth - 1, fill / 3);
+  }
+  WriteTaggedBlock(b, dest, static_cast<std::int16_t>(depth + 1));
+  WriteTaggedBlock(b, dest, 40);  // an empty block
+  b.WriteValue<std::int32_t>(depth);
+  WriteTaggedBlock(b, dest, 41);
+  WriteTaggedEndMark(dest);
+}
+
+// The same record built the old way: each block in a buffer of its own,
+// copied into its parent.
+void WriteNestedBuffered(TStream& dest, int depth, std::size_t fill) {
+  TMemoryStream b;
+  const std::string body = Sample(fill + static_cast<std::size_t>(depth) * 13);
+  b.WriteBuffer(body.data(), body.size());
+  if (depth > 0) {
+    WriteNestedBuffered(b, depth - 1, fill);
+    WriteNestedBuffered(b, depth - 1, fill / 3);
+  }
+  WriteTaggedBlock(static_cast<TStream&>(b), dest, static_cast<std::int16_t>(depth + 1));
+  b.Clear();
+  WriteTaggedBlock(static_cast<TStream&>(b), dest, 40);
+  b.WriteValue<std::int32_t>(depth);
+  WriteTaggedBlock(static_cast<TStream&>(b), dest, 41);
+  WriteTaggedEndMark(dest);
+}
+
+struct TNestedCase {
+  const char* name;
+  int depth;
+  std::size_t fill;
+};
+
+class DeflateStreamNested : public ::testing::TestWithParam<TNestedCase> {};
+
+TEST_P(DeflateStreamNested, BlocksWrittenInPlaceGiveTheBufferedBytes) {
+  const TNestedCase& c = GetParam();
+  TMemoryStream buffered;
+  WriteNestedBuffered(buffered, c.depth, c.fill);
+  TMemoryStream inPlace;
+  WriteNested(inPlace, c.depth, c.fill);
+  ASSERT_EQ(inPlace.View(), buffered.View());
+  const std::string expected = Compress2(buffered.View(), 1);
+
+  // Holding from the first open header until it is filled in.
+  TMemoryStream held;
+  {
+    TDeflateStream z(held, 1);
+    WriteNested(z, c.depth, c.fill);
+    z.Finish();
+  }
+  EXPECT_EQ(held.View(), expected);
+
+  // Two passes: the first takes down the headers, the second streams.
+  TReservedHeaders headers;
+  TTaggedSizer sizer(headers);
+  WriteNested(sizer, c.depth, c.fill);
+  EXPECT_EQ(sizer.Size(), buffered.Size());
+  TMemoryStream streamed;
+  {
+    TDeflateStream z(streamed, 1, &headers);
+    WriteNested(z, c.depth, c.fill);
+    z.Finish();
+  }
+  EXPECT_TRUE(headers.AllTaken());
+  EXPECT_EQ(streamed.View(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, DeflateStreamNested,
+                         ::testing::Values(TNestedCase{"Flat", 0, 10}, TNestedCase{"SmallDeep", 6, 5},
+                                           TNestedCase{"BlocksAcrossChunks", 3, 90000},
+                                           TNestedCase{"LargeDeep", 7, 20000}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Misuse is refused, never turned into other bytes.
+TEST(DeflateStreamMisuse, RefusedWithAClearError) {
+  const auto secondPass = [](const std::function<void(TStream&)>& first,
+                             const std::function<void(TStream&)>& second) {
+    TReservedHeaders headers;
+    TTaggedSizer sizer(headers);
+    first(sizer);
+    TMemoryStream out;
+    TDeflateStream z(out, 1, &headers);
+    second(z);
+    z.Finish();
+  };
+  const auto oneBlock = [](std::size_t n) {
+    return [n](TStream& dest) {
+      TTaggedRunWriter b(dest);
+      b.WriteBuffer(std::string(n, 'x').data(), n);
+      WriteTaggedBlock(b, dest, 1);
+    };
+  };
+  // The second pass writes a block of another length.
+  EXPECT_THROW(secondPass(oneBlock(10), oneBlock(11)), std::logic_error);
+  // It reserves a header the first did not.
+  EXPECT_THROW(secondPass([](TStream&) {}, oneBlock(3)), std::logic_error);
+  // It leaves out a header the first wrote.
+  EXPECT_THROW(secondPass(oneBlock(3), [](TStream&) {}), std::logic_error);
+
+  {
+    // A header never filled in.
+    TMemoryStream out;
+    TDeflateStream z(out, 1);
+    z.WriteReserved(6);
+    EXPECT_THROW(z.Finish(), std::logic_error);
+  }
+  {
+    // It cannot go back, be resized or read, nor be written once finished.
+    TMemoryStream out;
+    TDeflateStream z(out, 1);
+    z.WriteValue<std::int32_t>(7);
+    EXPECT_THROW(z.SetPosition(0), EWriteError);
+    EXPECT_NO_THROW(z.SetPosition(4));
+    EXPECT_THROW(z.SetSize(0), EWriteError);
+    char c = 0;
+    EXPECT_EQ(z.Read(&c, 1), 0u);
+    z.Finish();
+    EXPECT_THROW(z.WriteValue<std::int32_t>(8), EWriteError);
+  }
+  // A level zlib does not have.
+  TMemoryStream out;
+  EXPECT_THROW(TDeflateStream(out, 12), EWriteError);
+}
+
+// ---- inflating ------------------------------------------------------------
+
+struct TReadCase {
+  const char* name;
+  std::size_t bytes;
+  std::size_t piece;
+};
+
+class InflateStreamRead : public ::testing::TestWithParam<TReadCase> {};
+
+TEST_P(InflateStreamRead, GivesThePlainBytesInAnyPieces) {
+  const TReadCase& c = GetParam();
+  const std::string plain = Sample(c.bytes);
+  const std::string packed = Compress2(plain, 1);
+  TInflateStream z(packed, std::int64_t{1} << 30);
+  // Until the end is seen the size is the cap.
+  EXPECT_EQ(z.Size(), std::int64_t{1} << 30);
+  EXPECT_EQ(z.Peek(3), plain.substr(0, 3));
+  EXPECT_EQ(z.Position(), 0);
+  std::string got;
+  std::string piece(c.piece, '\0');
+  for (;;) {
+    const std::size_t n = z.Read(piece.data(), piece.size());
+    got.append(piece, 0, n);
+    EXPECT_EQ(z.Position(), static_cast<std::int64_t>(got.size()));
+    if (n < piece.size()) break;
+  }
+  EXPECT_EQ(got, plain);
+  EXPECT_EQ(z.Size(), static_cast<std::int64_t>(plain.size()));
+  EXPECT_EQ(z.Remaining(), 0);
+  EXPECT_NO_THROW(z.Finish());
+  EXPECT_EQ(z.Failure(), TInflateStream::TFailure::None);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, InflateStreamRead,
+                         ::testing::Values(TReadCase{"Empty", 0, 10}, TReadCase{"ByteByByte", 70000, 1},
+                                           TReadCase{"SmallReads", 300000, 6},
+                                           TReadCase{"WindowSized", 65536, 65536},
+                                           TReadCase{"StraightIntoTheReader", 1000000, 100000},
+                                           TReadCase{"WholeAtOnce", 500000, 600000}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(InflateStream, SkipsForwardOnlyAndFinishChecksTheRest) {
+  const std::string plain = Sample(200000);
+  const std::string packed = Compress2(plain, 1);
+  TInflateStream z(packed, 1 << 20);
+  z.SetPosition(150001);
+  EXPECT_EQ(z.ReadValue<char>(), plain[150001]);
+  EXPECT_THROW(z.SetPosition(10), EReadError);
+  EXPECT_THROW(z.WriteValue<char>('x'), EWriteError);
+  EXPECT_THROW(z.SetSize(0), EWriteError);
+  z.SetPosition(1 << 21);  // past the end stops there
+  EXPECT_EQ(z.Position(), 200000);
+  EXPECT_EQ(z.Size(), 200000);
+}
+
+struct TFailCase {
+  const char* name;
+  std::function<std::string(std::string)> damage;
+  std::int64_t maxBytes;
+  TInflateStream::TFailure failure;
+};
+
+class InflateStreamFailure : public ::testing::TestWithParam<TFailCase> {};
+
+TEST_P(InflateStreamFailure, NamesWhatWentWrongAndStaysFailed) {
+  const TFailCase& c = GetParam();
+  const std::string plain = Sample(300000);
+  const std::string blob = c.damage(Compress2(plain, 1));
+  TInflateStream z(blob, c.maxBytes);
+  std::string sink(plain.size() + 10, '\0');
+  // Read, or read through to the end, the failure surfaces either way.
+  EXPECT_THROW(
+      {
+        z.ReadBuffer(sink.data(), std::min<std::size_t>(sink.size(), 1000));
+        z.Finish();
+      },
+      EReadError);
+  EXPECT_EQ(z.Failure(), c.failure);
+  char b = 0;
+  EXPECT_THROW(z.ReadBuffer(&b, 1), EReadError);
+  EXPECT_THROW(z.Finish(), EReadError);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blobs, InflateStreamFailure,
+    ::testing::Values(TFailCase{"NotZlib", [](std::string) { return std::string(40, 'a'); }, 1 << 20,
+                                TInflateStream::TFailure::NotZlib},
+                      TFailCase{"CutShort", [](std::string s) { return s.substr(0, s.size() / 2); }, 1 << 20,
+                                TInflateStream::TFailure::CutShort},
+                      TFailCase{"CheckValueWrong",
+                                [](std::string s) {
+                                  s.back() = static_cast<char>(s.back() ^ 0x55);
+                                  return s;
+                                },
+                                1 << 20, TInflateStream::TFailure::Damaged},
+                      TFailCase{"Garbled",
+                                [](std::string s) {
+                                  for (std::size_t i = 2; i < s.size(); i += 7)
+                                    s[i] = static_cast<char>(~s[i]);
+                                  return s;
+                                },
+                                1 << 20, TInflateStream::TFailure::Damaged},
+                      TFailCase{"BeyondTheCap", [](std::string s) { return s; }, 299999,
+                                TInflateStream::TFailure::TooLarge}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BlockReader, ReadsOnlyItsBlockAndSkipsTheRest) {
+  const std::string plain = Sample(100000);
+  const std::string packed = Compress2(plain, 1);
+  TInflateStream z(packed, 1 << 20);
+  z.SetPosition(10);
+  {
+    TBlockReader block(z, 70000);
+    EXPECT_EQ(block.Size(), 70000);
+    std::string got(80000, '\0');
+    EXPECT_EQ(block.Read(got.data(), got.size()), 70000u);
+    EXPECT_EQ(got.substr(0, 70000), plain.substr(10, 70000));
+    EXPECT_EQ(block.Read(got.data(), 1), 0u);
+    EXPECT_THROW(block.SetPosition(5), EReadError);
+  }
+  {
+    TBlockReader block(z, 1000);
+    EXPECT_EQ(block.ReadValue<char>(), plain[70010]);
+    block.SkipRest();
+    EXPECT_EQ(z.Position(), 71010);
+    EXPECT_EQ(z.ReadValue<char>(), plain[71010]);
+  }
+  // A length beyond the source is refused at once.
+  TMemoryStream small(std::string_view("abc"));
+  EXPECT_THROW(TBlockReader(small, 4), EReadError);
+  EXPECT_THROW(TBlockReader(small, -1), EReadError);
+}
+
+}  // namespace
+}  // namespace orven
