@@ -1,7 +1,9 @@
 # Fails when a source includes what its layer may not (cmake/layers.cmake):
 # a header of a higher area or model layer, or of a folder the table does
 # not name; and when a Firebird client header is included outside
-# platform/fb, or a Qt Widgets header outside a ui/ folder.
+# platform/fb, a Qt Widgets header outside a ui/ folder, any Qt header in
+# a window/ folder (a window's logic is tested without Qt), or a header of
+# a ui/ folder from outside one (widgets sit on the logic, never under it).
 # Run by CTest with ROOT (the source tree); the table is the one beside
 # this script, whatever ROOT is, so a test can check a tree of its own.
 cmake_minimum_required(VERSION 3.25)
@@ -32,6 +34,12 @@ foreach(f IN LISTS _files)
     if(_inc MATCHES "^(QtWidgets|QWidget|QApplication|QMainWindow|QDialog)" AND NOT _rel MATCHES "/ui/"
        AND NOT _rel MATCHES "^app/")
       list(APPEND _bad "${_rel}: Qt Widgets header outside ui/")
+    endif()
+    if(_inc MATCHES "^Q[A-Za-z]*(/|$)" AND _rel MATCHES "(^|/)window/")
+      list(APPEND _bad "${_rel}: Qt header in a window/ folder")
+    endif()
+    if(_inc MATCHES "(^|/)ui/" AND NOT _rel MATCHES "(^|/)ui/" AND NOT _rel STREQUAL "app/main.cpp")
+      list(APPEND _bad "${_rel}: includes ${_inc}, a ui/ header outside ui/")
     endif()
     # Only headers of this tree have a layer: the first folder of the path
     # is one of the tree's own.

@@ -69,7 +69,13 @@ check_case(downward_includes_pass ok
   db/x.h [[#include "platform/fb/f.h"]]
   db/y.cpp [[#include "calc/e.h"]]
   platform/fb/f.h -
-  app/m.cpp [[#include "db/x.h"]])
+  app/m.cpp [[#include "db/x.h"]]
+  app/window/w.h [[#include "db/x.h"]]
+  app/ui/fm_w.h [[#include <QtWidgets/QWidget>]]
+  prices/ui/fm_p.h [[#include <QtWidgets/QWidget>]]
+  app/ui/fm_w.cpp [[#include "app/window/w.h"]]
+  app/ui/w_model.h [[#include <QAbstractItemModel>]]
+  app/main.cpp [[#include "app/ui/fm_w.h"]])
 
 # The include cycle the model had: a section reaching its document.
 check_case(section_including_document_fails "model/section may not include model/document"
@@ -114,6 +120,16 @@ check_case(firebird_header_outside_platform_fb_fails "db/x.cpp: Firebird header 
   db/x.cpp [[#include <ibase.h>]])
 check_case(qt_widgets_outside_ui_fails "model/section/s.cpp: Qt Widgets header outside ui/"
   model/section/s.cpp [[#include <QtWidgets/QWidget>]])
+
+# A window's logic has no Qt and sits under its widget.
+check_case(qt_in_a_window_folder_fails "app/window/w.h: Qt header in a window/ folder"
+  app/window/w.h [[#include <QAbstractItemModel>]])
+check_case(logic_including_its_widget_fails "app/window/w.cpp: includes app/ui/fm_w.h, a ui/ header outside ui/"
+  app/window/w.cpp [[#include "app/ui/fm_w.h"]]
+  app/ui/fm_w.h -)
+check_case(library_including_a_widget_fails "db/x.cpp: includes app/ui/fm_w.h"
+  db/x.cpp [[#include "app/ui/fm_w.h"]]
+  app/ui/fm_w.h -)
 
 get_property(_failures GLOBAL PROPERTY _failures)
 if(_failures)
