@@ -53,9 +53,10 @@ function(orven_area_tests target)
 endfunction()
 
 # The layering rules are checked by the build: nothing outside a ui/ target
-# links Qt Widgets, and no target links one of a higher layer
-# (cmake/layers.cmake); a test checks the includes (check_includes.cmake),
-# and another that check itself.
+# links Qt Widgets, no target links one of a higher layer
+# (cmake/layers.cmake), and no source includes upward (check_includes.cmake,
+# run here and again by a test, since a source can change without a new
+# configure); another test checks the include check itself.
 function(orven_check_layering)
   get_property(_targets GLOBAL PROPERTY ORVEN_NON_UI_TARGETS)
   foreach(t IN LISTS _targets)
@@ -92,6 +93,16 @@ function(orven_check_layering)
       endif()
     endforeach()
   endforeach()
+  execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/check_includes.cmake
+                  RESULT_VARIABLE _rc OUTPUT_QUIET ERROR_VARIABLE _err)
+  if(NOT _rc EQUAL 0)
+    # The script's own list, without the frame of its error.
+    string(FIND "${_err}" "Layering violations" _at)
+    if(_at GREATER -1)
+      string(SUBSTRING "${_err}" ${_at} -1 _err)
+    endif()
+    message(FATAL_ERROR "${_err}")
+  endif()
   if(ORVEN_BUILD_TESTS)
     add_test(NAME layering.includes
              COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/check_includes.cmake)
