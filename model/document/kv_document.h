@@ -277,8 +277,8 @@ class TKvDocument : public TSectionOwner {
   friend class TDocumentStreamReader;
 
   // What its sections ask of it (kv_document_section_owner.cpp).
-  TKvDocument& OwnerDocument() override { return *this; }
-  const TKvDocument& OwnerDocument() const override { return *this; }
+  TKvDocument* OwnerDocument() override { return this; }
+  const TKvDocument* OwnerDocument() const override { return this; }
   const std::string& OwnerId() const override { return Id; }
   TSectionOwner& OwnerRoot() override { return GetRoot(); }
   const THProperties& OwnerCoefficients() const override { return Coefficients; }

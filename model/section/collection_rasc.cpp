@@ -99,7 +99,11 @@ void TCollectionRasc::InheritCoefficients(TSectionOwner* owner) {
     Coefficients.AssignFrom(owner->OwnerCoefficients(), false);
     Coefficients.AssignNormsFrom(owner->OwnerCoefficients(), false);
     PassDown();
-    Owner = &owner->OwnerDocument();
+    if (TKvDocument* doc = owner->OwnerDocument()) {
+      Owner = doc;
+    } else {
+      Owner = std::monostate{};
+    }
   } else {
     Owner = std::monostate{};
   }

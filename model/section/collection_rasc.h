@@ -79,11 +79,11 @@ class TCollectionRasc {
   std::string FGUIDCOLLECT;   // [7] GUID text without braces
   THProperties Coefficients;  // [1]
   // The document or section holding the section; not owned. A document is
-  // reached through OwnerDocument().
+  // reached through DocumentOwner().
   std::variant<std::monostate, TKvDocument*, TCollectionRasc*> Owner;
-  // The document Owner names, as sections see it; null when the owner is a
-  // section or there is none.
-  TSectionOwner* OwnerDocument() const { return ownerDocument_; }
+  // The document that holds the section, as sections see it; null when the
+  // owner is a section or there is none.
+  TSectionOwner* DocumentOwner() const { return ownerDocument_; }
   TZatratNakop Totals;
   TZatratNakop Totals2;
   TZatratNakop Totals3;

@@ -19,9 +19,10 @@ class TSectionOwner {
  public:
   virtual ~TSectionOwner() = default;
 
-  // The document itself, as a section's Owner names it.
-  virtual TKvDocument& OwnerDocument() = 0;
-  virtual const TKvDocument& OwnerDocument() const = 0;
+  // The document itself, as a section's Owner names it; null for an owner
+  // that is no document (a stand-in of the section layer's own tests).
+  virtual TKvDocument* OwnerDocument() = 0;
+  virtual const TKvDocument* OwnerDocument() const = 0;
   // Its id (GUID text without braces).
   virtual const std::string& OwnerId() const = 0;
   // The top document of its tree (itself for a root).

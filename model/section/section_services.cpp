@@ -23,7 +23,7 @@ TSectionOwner* OwnerOf(const TCollectionRasc& section) {
   const TCollectionRasc* s = &section;
   // Owner links form a chain upward; a damaged (cyclic) chain must not hang.
   for (int guard = 0; guard < 4096 && s != nullptr; ++guard) {
-    if (TSectionOwner* doc = s->OwnerDocument()) return doc;
+    if (TSectionOwner* doc = s->DocumentOwner()) return doc;
     auto* const* parent = std::get_if<TCollectionRasc*>(&s->Owner);
     s = parent != nullptr ? *parent : nullptr;
   }
@@ -40,7 +40,7 @@ TSectionOwner* RootOf(const T& entry) {
   return d != nullptr ? &d->OwnerRoot() : nullptr;
 }
 
-TKvDocument* DocumentOf(TSectionOwner* owner) { return owner != nullptr ? &owner->OwnerDocument() : nullptr; }
+TKvDocument* DocumentOf(TSectionOwner* owner) { return owner != nullptr ? owner->OwnerDocument() : nullptr; }
 
 std::string IdOf(const TSectionOwner* owner) { return owner != nullptr ? owner->OwnerId() : std::string(); }
 }  // namespace
@@ -111,7 +111,8 @@ void LoadClassifierSets(TCollectionRasc& section, TSectionOwner& owner, int whic
 
 std::string GetClassifierCodesText(const TSectionOwner& doc, TSectionOwner* root) {
   TSectionOwner& r = root != nullptr ? *root : const_cast<TSectionOwner&>(doc).OwnerRoot();
-  return SectionClassifierServices().MainCodesText(r.OwnerClassifiers(), doc.OwnerDocument());
+  const TKvDocument* d = doc.OwnerDocument();
+  return d != nullptr ? SectionClassifierServices().MainCodesText(r.OwnerClassifiers(), *d) : std::string();
 }
 
 std::string GetClassifierText(const TCollectionRasc& section, TSectionOwner* root) {
@@ -183,7 +184,8 @@ void EvaluateVolumeFormulas(TKvRascenka& item, bool doVolume, bool doPerformed, 
 }
 
 void EvaluateVolumeFormulas(TKvRascenka& item, const TSectionOwner& doc) {
-  if (Parametr* table = DocumentGlobals(doc.OwnerDocument())) {
+  const TKvDocument* d = doc.OwnerDocument();
+  if (Parametr* table = d != nullptr ? DocumentGlobals(*d) : nullptr) {
     EvaluateVolumeFormulas(item, true, true, table, nullptr);
     return;
   }
