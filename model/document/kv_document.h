@@ -22,6 +22,7 @@
 #include "model/document/options.h"
 #include "model/records/h_properties.h"
 #include "model/records/zatrat_nakop.h"
+#include "model/section/section_owner.h"
 
 namespace orven {
 
@@ -68,12 +69,13 @@ using TIdPairSink = std::function<void(const std::string& oldId, const std::stri
 // The 26 summary column names, in the order of the document's column totals.
 const std::vector<std::string>& SummaryColumnNames();
 
-class TKvDocument {
+// Its sections reach it as their TSectionOwner.
+class TKvDocument : public TSectionOwner {
  public:
   // A new node: changed in every respect until it is saved or loaded.
   TKvDocument();
   // Frees the subtree; never the project options.
-  ~TKvDocument();
+  ~TKvDocument() override;
   TKvDocument(const TKvDocument&) = delete;
   TKvDocument& operator=(const TKvDocument&) = delete;
 
@@ -273,6 +275,17 @@ class TKvDocument {
 
  private:
   friend class TDocumentStreamReader;
+
+  // What its sections ask of it (kv_document_section_owner.cpp).
+  TKvDocument* OwnerDocument() override { return this; }
+  const TKvDocument* OwnerDocument() const override { return this; }
+  const std::string& OwnerId() const override { return Id; }
+  TSectionOwner& OwnerRoot() override { return GetRoot(); }
+  const THProperties& OwnerCoefficients() const override { return Coefficients; }
+  TClassifierList& OwnerClassifiers() override { return Classifiers(); }
+  std::string& OwnerClassifierCodes(int which) override;
+  void LoadStoredVariables(Parametr& table) const override;
+  TCollectionRasc* OwnerCollection() override;
 
   // State 1 unless deleted, and OptionsDirty.
   void MarkOptionsChanged();

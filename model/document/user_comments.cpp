@@ -4,6 +4,8 @@
 #include "core/ids/new_id.h"
 #include "core/stream/tagged.h"
 #include "core/text/text_util.h"
+#include "model/rascenka/kv_rascenka.h"
+#include "model/section/collection_rasc.h"
 #include "platform/text/cp1251.h"
 #include "platform/text/delphi_datetime.h"
 
@@ -133,6 +135,39 @@ void UTListOfComments::LoadForPosition(TCommentStore& store, std::string_view /*
 void UTListOfComments::SaveForPosition(TCommentStore& store, std::string_view projectId,
                                        std::string_view documentId, std::int32_t positionId) {
   SaveToStore(store, projectId, documentId, positionId);
+}
+
+namespace {
+void SavePositionComments(const std::string& run, std::int32_t position, TCommentStore& store,
+                          std::string_view documentId, std::string_view projectId) {
+  UTListOfComments list;
+  if (!run.empty()) {
+    TMemoryStream m;
+    m.WriteBuffer(run.data(), run.size());
+    m.SetPosition(0);
+    list.LoadFromStream(m);
+  }
+  list.SaveForPosition(store, projectId, documentId, position);
+}
+
+void SaveCommentsAt(const TCollectionRasc& section, TCommentStore& store, std::string_view documentId,
+                    std::string_view projectId, int depth) {
+  SavePositionComments(section.CommentsStored, section.FUnicode, store, documentId, projectId);
+  if (depth >= kMaxSectionDepth * 4) return;
+  for (const auto& e : section.Entries()) {
+    if (const auto* s = std::get_if<std::unique_ptr<TCollectionRasc>>(&e)) {
+      SaveCommentsAt(**s, store, documentId, projectId, depth + 1);
+    } else {
+      const TKvRascenka& item = *std::get<std::unique_ptr<TKvRascenka>>(e);
+      SavePositionComments(item.CommentsStored, item.FUnicode, store, documentId, projectId);
+    }
+  }
+}
+}  // namespace
+
+void SaveComments(const TCollectionRasc& section, TCommentStore& store, std::string_view documentId,
+                  std::string_view projectId) {
+  SaveCommentsAt(section, store, documentId, projectId, 0);
 }
 
 }  // namespace orven

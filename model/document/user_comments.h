@@ -140,4 +140,13 @@ inline constexpr std::string_view kInsertCommentSql =
     "IDPOSITION, IDGPOSITION) VALUES (:IDPROJECT, :IDDOCUMENT, :IDUSER, :IDCOMMENT, :NAMEUS, :DATAUS, "
     ":CATEGORYCOMMENT, :IDPOSITION, :IDGPOSITION)";
 
+class TCollectionRasc;
+
+// Writes the comments of the section under its FUnicode and, recursively,
+// those of every nested section and rate item under theirs (each
+// position's rows replaced by its list). Throws EReadError when a stored
+// comment run is damaged; store failures propagate.
+void SaveComments(const TCollectionRasc& section, TCommentStore& store, std::string_view documentId,
+                  std::string_view projectId);
+
 }  // namespace orven

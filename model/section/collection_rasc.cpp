@@ -4,8 +4,8 @@
 
 #include "core/ids/new_id.h"
 #include "core/number/rounding.h"
-#include "model/document/kv_document.h"
 #include "model/rascenka/rascenka_services.h"
+#include "model/section/section_owner.h"
 #include "model/section/user_list.h"
 #include "platform/text/delphi_datetime.h"
 
@@ -93,18 +93,24 @@ void TCollectionRasc::PassDown() {
   }
 }
 
-void TCollectionRasc::InheritCoefficients(TKvDocument* owner) {
+void TCollectionRasc::InheritCoefficients(TSectionOwner* owner) {
+  ownerDocument_ = owner;
   if (owner != nullptr) {
-    Coefficients.AssignFrom(owner->Coefficients, false);
-    Coefficients.AssignNormsFrom(owner->Coefficients, false);
+    Coefficients.AssignFrom(owner->OwnerCoefficients(), false);
+    Coefficients.AssignNormsFrom(owner->OwnerCoefficients(), false);
     PassDown();
-    Owner = owner;
+    if (TKvDocument* doc = owner->OwnerDocument()) {
+      Owner = doc;
+    } else {
+      Owner = std::monostate{};
+    }
   } else {
     Owner = std::monostate{};
   }
 }
 
 void TCollectionRasc::InheritCoefficients(TCollectionRasc* owner) {
+  ownerDocument_ = nullptr;
   if (owner != nullptr) {
     Coefficients.AssignFrom(owner->Coefficients, false);
     PassDown();

@@ -29,6 +29,7 @@ namespace orven {
 class TCollectionRasc;
 class TKvDocument;
 class TCurParam;
+class TSectionOwner;
 
 // Section state bits.
 inline constexpr std::int32_t kSectionExcluded = 1;
@@ -77,8 +78,12 @@ class TCollectionRasc {
   std::int16_t KindMarker = 5;
   std::string FGUIDCOLLECT;   // [7] GUID text without braces
   THProperties Coefficients;  // [1]
-  // The document or section holding the section; not owned.
+  // The document or section holding the section; not owned. A document is
+  // reached through DocumentOwner().
   std::variant<std::monostate, TKvDocument*, TCollectionRasc*> Owner;
+  // The document that holds the section, as sections see it; null when the
+  // owner is a section or there is none.
+  TSectionOwner* DocumentOwner() const { return ownerDocument_; }
   TZatratNakop Totals;
   TZatratNakop Totals2;
   TZatratNakop Totals3;
@@ -148,7 +153,7 @@ class TCollectionRasc {
   // From a document: its coefficient set with the individual norms; from a
   // section: its set without them. Then the subtree inherits from this
   // section and every rate item gets its owner. Owner := owner.
-  void InheritCoefficients(TKvDocument* owner);
+  void InheritCoefficients(TSectionOwner* owner);
   void InheritCoefficients(TCollectionRasc* owner);
   void SetFactor(double value) { Factor = value; }
   bool IsFlag4Set() const { return (FNadzem & kSectionNotCounted) != 0; }
@@ -268,6 +273,7 @@ class TCollectionRasc {
   void ForEachItem(Fn&& fn);
 
   std::vector<TSectionEntry> entries_;
+  TSectionOwner* ownerDocument_ = nullptr;
 };
 
 // What an entry made by a reader costs the read's memory budget: the object,

@@ -7,13 +7,10 @@
 #include "core/expr/calculator.h"
 #include "core/expr/parametr.h"
 #include "core/text/text_util.h"
-#include "model/document/collection_store.h"
-#include "model/document/global_variables.h"
-#include "model/document/kv_document.h"
-#include "model/document/user_comments.h"
 #include "model/rascenka/kv_rascenka.h"
 #include "model/rascenka/rascenka_services.h"
 #include "model/section/collection_rasc.h"
+#include "model/section/section_owner.h"
 #include "model/services/classifiers.h"
 #include "platform/text/cp1251.h"
 
@@ -21,40 +18,44 @@ namespace orven {
 
 // ---- owner look-ups -----------------------------------------------------------
 
-TKvDocument* GetOwnerDocument(const TCollectionRasc& section) {
+namespace {
+TSectionOwner* OwnerOf(const TCollectionRasc& section) {
   const TCollectionRasc* s = &section;
   // Owner links form a chain upward; a damaged (cyclic) chain must not hang.
   for (int guard = 0; guard < 4096 && s != nullptr; ++guard) {
-    if (auto* const* doc = std::get_if<TKvDocument*>(&s->Owner)) return *doc;
+    if (TSectionOwner* doc = s->DocumentOwner()) return doc;
     auto* const* parent = std::get_if<TCollectionRasc*>(&s->Owner);
     s = parent != nullptr ? *parent : nullptr;
   }
   return nullptr;
 }
 
-TKvDocument* GetDocument(const TKvRascenka& item) {
-  return item.Owner != nullptr ? GetOwnerDocument(*item.Owner) : nullptr;
+TSectionOwner* OwnerOf(const TKvRascenka& item) {
+  return item.Owner != nullptr ? OwnerOf(*item.Owner) : nullptr;
 }
 
-std::string GetDocumentId(const TCollectionRasc& section) {
-  const TKvDocument* d = GetOwnerDocument(section);
-  return d != nullptr ? d->Id : std::string();
+template <typename T>
+TSectionOwner* RootOf(const T& entry) {
+  TSectionOwner* d = OwnerOf(entry);
+  return d != nullptr ? &d->OwnerRoot() : nullptr;
 }
 
-std::string GetDocumentId(const TKvRascenka& item) {
-  const TKvDocument* d = GetDocument(item);
-  return d != nullptr ? d->Id : std::string();
-}
+TKvDocument* DocumentOf(TSectionOwner* owner) { return owner != nullptr ? owner->OwnerDocument() : nullptr; }
 
-TKvDocument* GetRootDocument(const TCollectionRasc& section) {
-  TKvDocument* d = GetOwnerDocument(section);
-  return d != nullptr ? &d->GetRoot() : nullptr;
-}
+std::string IdOf(const TSectionOwner* owner) { return owner != nullptr ? owner->OwnerId() : std::string(); }
+}  // namespace
 
-TKvDocument* GetRootDocument(const TKvRascenka& item) {
-  TKvDocument* d = GetDocument(item);
-  return d != nullptr ? &d->GetRoot() : nullptr;
-}
+TKvDocument* GetOwnerDocument(const TCollectionRasc& section) { return DocumentOf(OwnerOf(section)); }
+
+TKvDocument* GetDocument(const TKvRascenka& item) { return DocumentOf(OwnerOf(item)); }
+
+std::string GetDocumentId(const TCollectionRasc& section) { return IdOf(OwnerOf(section)); }
+
+std::string GetDocumentId(const TKvRascenka& item) { return IdOf(OwnerOf(item)); }
+
+TKvDocument* GetRootDocument(const TCollectionRasc& section) { return DocumentOf(RootOf(section)); }
+
+TKvDocument* GetRootDocument(const TKvRascenka& item) { return DocumentOf(RootOf(item)); }
 
 // ---- classifiers ----------------------------------------------------------------
 
@@ -63,17 +64,17 @@ TSectionClassifierServices g_defaultClassifiers;
 TSectionClassifierServices* g_classifiers = &g_defaultClassifiers;
 
 void LoadSetsOf(TSectionClassifierServices& cs, TClassifierList& list, int active1, int active2, int which,
-                const std::string& docId, const std::string& objectId, TKvDocument& owner) {
+                const std::string& docId, const std::string& objectId, TSectionOwner& owner) {
   if ((which == 0 || which == 1) && active1 > 0) {
-    cs.LoadSetForObject(list, 1, 0, docId, objectId, owner.ClassifierCodes);
+    cs.LoadSetForObject(list, 1, 0, docId, objectId, owner.OwnerClassifierCodes(1));
   }
   if ((which == 0 || which == 2) && active1 > 0 && active2 > 0) {
-    cs.LoadSetForObject(list, 2, active1, docId, objectId, owner.ClassifierCodes2);
+    cs.LoadSetForObject(list, 2, active1, docId, objectId, owner.OwnerClassifierCodes(2));
   }
 }
 
 void LoadSectionSets(TSectionClassifierServices& cs, TClassifierList& list, int active1, int active2,
-                     TCollectionRasc& section, TKvDocument& owner, const std::string& docId, int which,
+                     TCollectionRasc& section, TSectionOwner& owner, const std::string& docId, int which,
                      bool recurse, int depth) {
   LoadSetsOf(cs, list, active1, active2, which, docId, section.FGUIDCOLLECT, owner);
   if (!recurse || depth >= kMaxSectionDepth * 4) return;
@@ -94,8 +95,8 @@ void SetSectionClassifierServices(TSectionClassifierServices* services) {
   g_classifiers = services != nullptr ? services : &g_defaultClassifiers;
 }
 
-void LoadClassifierSets(TCollectionRasc& section, TKvDocument& owner, int which, bool recurse) {
-  TClassifierList& list = owner.GetRoot().Classifiers();
+void LoadClassifierSets(TCollectionRasc& section, TSectionOwner& owner, int which, bool recurse) {
+  TClassifierList& list = owner.OwnerRoot().OwnerClassifiers();
   if (list.Mode() <= 0) return;
   TSectionClassifierServices& cs = SectionClassifierServices();
   const int active1 = cs.ActiveClassifier(list, 1);
@@ -103,51 +104,52 @@ void LoadClassifierSets(TCollectionRasc& section, TKvDocument& owner, int which,
   if (active1 <= 0 && active2 <= 0) return;
   // The document that holds the section, when the section is placed; else
   // the owner handed in (a collection being loaded is not placed yet).
-  TKvDocument* doc = GetOwnerDocument(section);
-  const std::string docId = doc != nullptr ? doc->Id : owner.Id;
+  TSectionOwner* doc = OwnerOf(section);
+  const std::string docId = doc != nullptr ? doc->OwnerId() : owner.OwnerId();
   LoadSectionSets(cs, list, active1, active2, section, owner, docId, which, recurse, 0);
 }
 
-std::string GetClassifierCodesText(const TKvDocument& doc, TKvDocument* root) {
-  TKvDocument& r = root != nullptr ? *root : const_cast<TKvDocument&>(doc.GetRoot());
-  return SectionClassifierServices().MainCodesText(r.Classifiers(), doc);
+std::string GetClassifierCodesText(const TSectionOwner& doc, TSectionOwner* root) {
+  TSectionOwner& r = root != nullptr ? *root : const_cast<TSectionOwner&>(doc).OwnerRoot();
+  const TKvDocument* d = doc.OwnerDocument();
+  return d != nullptr ? SectionClassifierServices().MainCodesText(r.OwnerClassifiers(), *d) : std::string();
 }
 
-std::string GetClassifierText(const TCollectionRasc& section, TKvDocument* root) {
-  if (root == nullptr) root = GetRootDocument(section);
-  return root != nullptr ? SectionClassifierServices().SecondCodesText(root->Classifiers(), section)
+std::string GetClassifierText(const TCollectionRasc& section, TSectionOwner* root) {
+  if (root == nullptr) root = RootOf(section);
+  return root != nullptr ? SectionClassifierServices().SecondCodesText(root->OwnerClassifiers(), section)
                          : std::string();
 }
 
-std::string GetEstimateCodesText(const TCollectionRasc& section, TKvDocument* root) {
-  if (root == nullptr) root = GetRootDocument(section);
-  return root != nullptr ? SectionClassifierServices().EstimateCodesText(root->Classifiers(), section)
+std::string GetEstimateCodesText(const TCollectionRasc& section, TSectionOwner* root) {
+  if (root == nullptr) root = RootOf(section);
+  return root != nullptr ? SectionClassifierServices().EstimateCodesText(root->OwnerClassifiers(), section)
                          : std::string();
 }
 
-std::string GetClassifierText(const TKvRascenka& item, TKvDocument* root) {
-  if (root == nullptr) root = GetRootDocument(item);
-  return root != nullptr ? SectionClassifierServices().RateItemDisplayCodes(root->Classifiers(), item)
+std::string GetClassifierText(const TKvRascenka& item, TSectionOwner* root) {
+  if (root == nullptr) root = RootOf(item);
+  return root != nullptr ? SectionClassifierServices().RateItemDisplayCodes(root->OwnerClassifiers(), item)
                          : std::string();
 }
 
-std::string GetRateItemCodesText(const TKvRascenka& item, TKvDocument* root) {
-  if (root == nullptr) root = GetRootDocument(item);
-  return root != nullptr ? SectionClassifierServices().RateItemCodesText(root->Classifiers(), item)
+std::string GetRateItemCodesText(const TKvRascenka& item, TSectionOwner* root) {
+  if (root == nullptr) root = RootOf(item);
+  return root != nullptr ? SectionClassifierServices().RateItemCodesText(root->OwnerClassifiers(), item)
                          : std::string();
 }
 
 std::string BuildClassifierInfoHtml(const TCollectionRasc& section, int parameters) {
-  TKvDocument* root = GetRootDocument(section);
+  TSectionOwner* root = RootOf(section);
   if (root == nullptr) return {};
-  return SectionClassifierServices().ObjectInfoHtml(root->Classifiers(), section, section.mSize,
+  return SectionClassifierServices().ObjectInfoHtml(root->OwnerClassifiers(), section, section.mSize,
                                                     section.Factor, parameters);
 }
 
 std::string BuildClassifierInfoHtml(const TKvRascenka& item, int parameters, int mode) {
-  TKvDocument* root = GetRootDocument(item);
+  TSectionOwner* root = RootOf(item);
   if (root == nullptr) return {};
-  return SectionClassifierServices().GroupInfoHtml(root->Classifiers(), item, mode, item.Size,
+  return SectionClassifierServices().GroupInfoHtml(root->OwnerClassifiers(), item, mode, item.Size,
                                                    item.VolumeUser, parameters);
 }
 
@@ -181,18 +183,16 @@ void EvaluateVolumeFormulas(TKvRascenka& item, bool doVolume, bool doPerformed, 
   item.EvaluateVolumeFormulas(doVolume, doPerformed, globals);
 }
 
-void EvaluateVolumeFormulas(TKvRascenka& item, const TKvDocument& doc) {
-  if (Parametr* table = DocumentGlobals(doc)) {
+void EvaluateVolumeFormulas(TKvRascenka& item, const TSectionOwner& doc) {
+  const TKvDocument* d = doc.OwnerDocument();
+  if (Parametr* table = d != nullptr ? DocumentGlobals(*d) : nullptr) {
     EvaluateVolumeFormulas(item, true, true, table, nullptr);
     return;
   }
   // The variables the document's options keep, evaluated afresh.
-  TGlobalVarCollect variables;
   Parametr table;
   try {
-    LoadGlobalVariables(doc.Options, variables);
-    variables.EvaluateAll();
-    table.Assign(variables.Table());
+    doc.LoadStoredVariables(table);
   } catch (const EReadError&) {
     // A damaged variables block: the formulas see no variables (and names
     // fail), as for a document without any.
@@ -419,39 +419,6 @@ void CopyFrom(TCollectionRasc& target, const TCollectionRasc& source, bool dropD
 }
 
 namespace {
-void SavePositionComments(const std::string& run, std::int32_t position, TCommentStore& store,
-                          std::string_view documentId, std::string_view projectId) {
-  UTListOfComments list;
-  if (!run.empty()) {
-    TMemoryStream m;
-    m.WriteBuffer(run.data(), run.size());
-    m.SetPosition(0);
-    list.LoadFromStream(m);
-  }
-  list.SaveForPosition(store, projectId, documentId, position);
-}
-
-void SaveCommentsAt(const TCollectionRasc& section, TCommentStore& store, std::string_view documentId,
-                    std::string_view projectId, int depth) {
-  SavePositionComments(section.CommentsStored, section.FUnicode, store, documentId, projectId);
-  if (depth >= kMaxSectionDepth * 4) return;
-  for (const auto& e : section.Entries()) {
-    if (const auto* s = std::get_if<std::unique_ptr<TCollectionRasc>>(&e)) {
-      SaveCommentsAt(**s, store, documentId, projectId, depth + 1);
-    } else {
-      const TKvRascenka& item = *std::get<std::unique_ptr<TKvRascenka>>(e);
-      SavePositionComments(item.CommentsStored, item.FUnicode, store, documentId, projectId);
-    }
-  }
-}
-}  // namespace
-
-void SaveComments(const TCollectionRasc& section, TCommentStore& store, std::string_view documentId,
-                  std::string_view projectId) {
-  SaveCommentsAt(section, store, documentId, projectId, 0);
-}
-
-namespace {
 TCodeMatcher g_codeMatcher = nullptr;
 
 bool DefaultCodeMatch(std::string_view text, std::string_view code, bool exact) {
@@ -582,9 +549,9 @@ std::string GetRegionNames(const TCollectionRasc& collection) {
   return text;
 }
 
-std::string GetRegionNames(TKvDocument& doc) {
-  if (!LoadCollection(doc, false) || doc.Collection == nullptr) return {};
-  return GetRegionNames(*doc.Collection);
+std::string GetRegionNames(TSectionOwner& doc) {
+  const TCollectionRasc* collection = doc.OwnerCollection();
+  return collection != nullptr ? GetRegionNames(*collection) : std::string();
 }
 
 }  // namespace orven

@@ -1,11 +1,12 @@
 #pragma once
 // Small services of sections and rate items that are not arithmetic: the
-// document above them, their classifier sets and codes texts, the volume
-// formulas evaluated with the document's global variables, the coefficient
-// numbers of an item's kind of works, the freight figure, special resource
-// codes, search tests and a few flags. Classifier work and the freight
-// tariffs belong to higher areas and are reached through interfaces with
-// headless defaults (nothing loaded, no texts, no tariffs).
+// document above them (reached through TSectionOwner, section_owner.h),
+// their classifier sets and codes texts, the volume formulas evaluated with
+// the document's global variables, the coefficient numbers of an item's
+// kind of works, the freight figure, special resource codes, search tests
+// and a few flags. Classifier work and the freight tariffs belong to higher
+// areas and are reached through interfaces with headless defaults (nothing
+// loaded, no texts, no tariffs).
 
 #include <cstdint>
 #include <string>
@@ -24,7 +25,7 @@ class TKvDocument;
 class TKvRascenka;
 class TKvResursFull;
 class _TRegionType;
-class TCommentStore;
+class TSectionOwner;
 
 // ---- owner look-ups ---------------------------------------------------------
 
@@ -96,15 +97,15 @@ void SetSectionClassifierServices(TSectionClassifierServices* services);
 // classifier list keeps; `which` 0 both, 1 first, 2 second active
 // classifier. The loaded codes are appended to the owner's
 // ClassifierCodes / ClassifierCodes2. Nothing without an active classifier.
-void LoadClassifierSets(TCollectionRasc& section, TKvDocument& owner, int which = 0, bool recurse = true);
+void LoadClassifierSets(TCollectionRasc& section, TSectionOwner& owner, int which = 0, bool recurse = true);
 
 // Texts of the classifier codes; `root` may be null (looked up). Empty when
 // there is no root document.
-std::string GetClassifierCodesText(const TKvDocument& doc, TKvDocument* root = nullptr);
-std::string GetClassifierText(const TCollectionRasc& section, TKvDocument* root = nullptr);
-std::string GetEstimateCodesText(const TCollectionRasc& section, TKvDocument* root = nullptr);
-std::string GetClassifierText(const TKvRascenka& item, TKvDocument* root = nullptr);
-std::string GetRateItemCodesText(const TKvRascenka& item, TKvDocument* root = nullptr);
+std::string GetClassifierCodesText(const TSectionOwner& doc, TSectionOwner* root = nullptr);
+std::string GetClassifierText(const TCollectionRasc& section, TSectionOwner* root = nullptr);
+std::string GetEstimateCodesText(const TCollectionRasc& section, TSectionOwner* root = nullptr);
+std::string GetClassifierText(const TKvRascenka& item, TSectionOwner* root = nullptr);
+std::string GetRateItemCodesText(const TKvRascenka& item, TSectionOwner* root = nullptr);
 // Classifier information blocks (HTML); empty without a root document.
 // A section shows its factor as the last calculation applied it; an item
 // its volume before the section factor.
@@ -129,7 +130,7 @@ void EvaluateVolumeFormulas(TKvRascenka& item, bool doVolume, bool doPerformed, 
 // Both formulas with the global variables of the document: the table the
 // installed provider keeps for it, else the variables stored in the
 // document's options (none when their block is missing or damaged).
-void EvaluateVolumeFormulas(TKvRascenka& item, const TKvDocument& doc);
+void EvaluateVolumeFormulas(TKvRascenka& item, const TSectionOwner& doc);
 
 // The global-variable table of a document (the formula-variables area
 // installs it); null when the document has none. Default: null.
@@ -189,12 +190,8 @@ void RefreshFactor(TCollectionRasc& section);
 // Copies the source through its stream form (`dropDeleted` as the writer
 // takes it). Throws as TCollectionRasc::LoadFromStream.
 void CopyFrom(TCollectionRasc& target, const TCollectionRasc& source, bool dropDeleted);
-// Writes the comments of the section under its FUnicode and, recursively,
-// those of every nested section and rate item under theirs (each
-// position's rows replaced by its list). Throws EReadError when a stored
-// comment run is damaged; store failures propagate.
-void SaveComments(const TCollectionRasc& section, TCommentStore& store, std::string_view documentId,
-                  std::string_view projectId);
+// The comments of a section are written by SaveComments
+// (model/document/user_comments.h), beside the comment list.
 // Search test: mode 0 the standard fragment's name (code match), mode 1 the
 // upper-cased name; stopRule 1 stops at the first match, 0 at the first
 // miss; the result is the outcome of the last text examined.
@@ -221,6 +218,6 @@ std::string GetRegionNames(const TCollectionRasc& collection);
 // The same for a local estimate whose collection can be loaded
 // (LoadCollection); empty for other documents. Throws what LoadCollection
 // throws.
-std::string GetRegionNames(TKvDocument& doc);
+std::string GetRegionNames(TSectionOwner& doc);
 
 }  // namespace orven

@@ -2,7 +2,7 @@
 
 #include "core/errors.h"
 #include "model/dopz/parametrs_dop_zt.h"
-#include "model/tests/dopz_test_bytes.h"
+#include "model/records/tests/dopz_test_bytes.h"
 
 namespace orven {
 namespace {

@@ -8,7 +8,7 @@
 #include "core/errors.h"
 #include "core/stream/tagged.h"
 #include "model/dopz/dop_zatrat.h"
-#include "model/tests/dopz_test_bytes.h"
+#include "model/records/tests/dopz_test_bytes.h"
 
 namespace orven {
 namespace {

@@ -23,8 +23,8 @@
 #include "core/errors.h"
 #include "model/document/collection_store.h"
 #include "model/document/kv_document.h"
+#include "model/rascenka/tests/test_records.h"
 #include "model/section/collection_rasc.h"
-#include "model/tests/test_records.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ORVEN_TEST_ASAN 1

@@ -5,7 +5,7 @@
 
 #include "core/errors.h"
 #include "model/dopz/dop_zatrat_list.h"
-#include "model/tests/dopz_test_bytes.h"
+#include "model/records/tests/dopz_test_bytes.h"
 
 namespace orven {
 namespace {

@@ -8,7 +8,7 @@
 #include "core/markup/xml_document.h"
 #include "core/stream/tagged.h"
 #include "model/dopz/itogo_user_input_pred.h"
-#include "model/tests/dopz_test_bytes.h"
+#include "model/records/tests/dopz_test_bytes.h"
 
 namespace orven {
 namespace {

@@ -3,7 +3,7 @@
 #include "core/errors.h"
 #include "core/number/locale_state.h"
 #include "model/dopz/item_of_sostav_svod.h"
-#include "model/tests/dopz_test_bytes.h"
+#include "model/records/tests/dopz_test_bytes.h"
 
 namespace orven {
 namespace {

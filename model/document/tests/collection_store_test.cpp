@@ -16,10 +16,10 @@
 
 #include "core/errors.h"
 #include "model/document/kv_document.h"
+#include "model/rascenka/tests/test_records.h"
 #include "model/records/kv_resurs_full.h"
 #include "model/section/collection_rasc.h"
 #include "model/services/document_list_source.h"
-#include "model/tests/test_records.h"
 #include "platform/text/delphi_datetime.h"
 
 namespace orven {

@@ -4,7 +4,7 @@
 
 #include "core/stream/tagged.h"
 #include "model/records/individual.h"
-#include "model/tests/dopz_test_bytes.h"
+#include "model/records/tests/dopz_test_bytes.h"
 
 namespace orven {
 namespace {

@@ -14,7 +14,7 @@
 #include "core/stream/tagged.h"
 #include "model/rascenka/kv_rascenka.h"
 #include "model/rascenka/rascenka_services.h"
-#include "model/tests/test_records.h"
+#include "model/rascenka/tests/test_records.h"
 
 namespace orven {
 namespace {

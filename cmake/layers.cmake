@@ -1,0 +1,119 @@
+# The layers of the source tree: which folder may include (and link) which.
+# The include check (check_includes.cmake, a test) and the link check
+# (orven_check_layering in orven.cmake, at configure time) both read this
+# one table.
+#
+# Each line is "<folder>: <folders directly below it>". A source file belongs
+# to the longest folder of the table that holds it; it may include headers
+# of that folder, of the folders its line names and of everything those may
+# include in turn. A name that is not a line of its own stands for every line
+# under it ("model" is every model/ layer). Areas sit on the areas below
+# them: platform and core at the bottom, then model, then calc, db, prices,
+# app. A new area (or a new folder with sources) adds its line here; the
+# check refuses sources in a folder the table does not name.
+set(ORVEN_LAYERS
+  "platform/text:"
+  "platform/file:"
+  "platform/fb: platform/text platform/file"
+  "core: platform/text platform/file"
+  # The model, bottom first: what it asks of higher areas; the records
+  # stored in its streams, acts, user profile; additional costs; rate items;
+  # sections; documents; a project window's calculation parameters.
+  "model/services: core"
+  "model/records: model/services"
+  "model/acts: model/services"
+  "model/profile: model/services"
+  "model/dopz: model/records"
+  "model/rascenka: model/records"
+  "model/section: model/rascenka"
+  "model/document: model/section model/dopz model/profile"
+  "model/params: model/document model/acts"
+  "calc: model"
+  # The engine's tests price labour with the built-in wage editions.
+  "calc/tests: calc prices"
+  "db: calc platform/fb"
+  "prices: calc"
+  "app: db prices"
+  "bench: db calc"
+  "fuzz: model")
+
+# orven_read_layers()
+# Sets ORVEN_LAYER_UNITS (every folder of the table) and, for each of them,
+# ORVEN_LAYER_REACH_<folder> (itself and every folder it may include).
+# Fails on a name that stands for no line and on a cycle.
+function(orven_read_layers)
+  set(_units "")
+  foreach(_line IN LISTS ORVEN_LAYERS)
+    string(REGEX REPLACE ":.*" "" _unit "${_line}")
+    list(APPEND _units "${_unit}")
+  endforeach()
+  foreach(_line IN LISTS ORVEN_LAYERS)
+    string(REGEX REPLACE ":.*" "" _unit "${_line}")
+    string(REGEX REPLACE "^[^:]*:" "" _names "${_line}")
+    string(STRIP "${_names}" _names)
+    string(REGEX REPLACE "[ \t]+" ";" _names "${_names}")
+    set(_reach "${_unit}")
+    foreach(_name IN LISTS _names)
+      if(_name IN_LIST _units)
+        list(APPEND _reach "${_name}")
+        continue()
+      endif()
+      set(_found FALSE)
+      foreach(_u IN LISTS _units)
+        string(FIND "${_u}" "${_name}/" _pos)
+        if(_pos EQUAL 0)
+          list(APPEND _reach "${_u}")
+          set(_found TRUE)
+        endif()
+      endforeach()
+      if(NOT _found)
+        message(FATAL_ERROR "cmake/layers.cmake: \"${_unit}\" names \"${_name}\", which is no folder of the table")
+      endif()
+    endforeach()
+    set(_reach_${_unit} "${_reach}")
+  endforeach()
+  # Everything reachable, step by step until nothing is added.
+  set(_grew TRUE)
+  while(_grew)
+    set(_grew FALSE)
+    foreach(_unit IN LISTS _units)
+      set(_reach "${_reach_${_unit}}")
+      foreach(_below IN LISTS _reach_${_unit})
+        list(APPEND _reach ${_reach_${_below}})
+      endforeach()
+      list(REMOVE_DUPLICATES _reach)
+      list(LENGTH _reach _new)
+      list(LENGTH _reach_${_unit} _old)
+      if(NOT _new EQUAL _old)
+        set(_reach_${_unit} "${_reach}")
+        set(_grew TRUE)
+      endif()
+    endforeach()
+  endwhile()
+  foreach(_unit IN LISTS _units)
+    foreach(_below IN LISTS _reach_${_unit})
+      if(NOT _below STREQUAL _unit AND _unit IN_LIST _reach_${_below})
+        message(FATAL_ERROR "cmake/layers.cmake: \"${_unit}\" and \"${_below}\" reach each other")
+      endif()
+    endforeach()
+    set(ORVEN_LAYER_REACH_${_unit} "${_reach_${_unit}}" PARENT_SCOPE)
+  endforeach()
+  set(ORVEN_LAYER_UNITS "${_units}" PARENT_SCOPE)
+endfunction()
+
+# orven_layer_of(<path> <out>)
+# The folder of the table that holds <path> (relative to the source root):
+# the longest that matches; empty when none does.
+function(orven_layer_of path out)
+  set(_best "")
+  set(_best_len 0)
+  foreach(_u IN LISTS ORVEN_LAYER_UNITS)
+    string(FIND "${path}/" "${_u}/" _pos)
+    string(LENGTH "${_u}" _len)
+    if(_pos EQUAL 0 AND _len GREATER _best_len)
+      set(_best "${_u}")
+      set(_best_len ${_len})
+    endif()
+  endforeach()
+  set(${out} "${_best}" PARENT_SCOPE)
+endfunction()
