@@ -64,6 +64,12 @@ bool TConnectedClients::HasClientText(std::string_view client_text) const {
                      [&](const auto& item) { return SameHolder(item.client_text, client_text); });
 }
 
+bool TConnectedClients::HasIdIgnoringCase(std::string_view client_id) const {
+  return !client_id.empty() && std::any_of(items_.begin(), items_.end(), [&](const auto& item) {
+    return SameHolder(item.client_id, client_id);
+  });
+}
+
 bool TConnectedClients::LogoutById(std::string_view client_id) {
   return std::erase_if(
              items_, [&](const auto& item) { return !client_id.empty() && item.client_id == client_id; }) > 0;
@@ -81,8 +87,9 @@ TLockReply TSessions::Lock(std::string_view computer_name, std::string_view proj
     reply.holder_text = AnsiUpperCase(computer_name);
     return reply;
   }
-  // Client ids are GUID texts in upper case, the form the lock keeps.
-  if (clients.FindById(holder_id) != nullptr) {
+  // The lock keeps its holder's id upper-cased: a client whose id has
+  // lower-case letters is still the holder, and its lock is not taken over.
+  if (clients.HasIdIgnoringCase(holder_id)) {
     reply.code = 117;
     reply.holder_text = holder_text;
     return reply;

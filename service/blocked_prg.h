@@ -66,6 +66,8 @@ class TConnectedClients {
   const TConnectedInfo* FindById(std::string_view client_id) const;
   TConnectedInfo* FindById(std::string_view client_id);
   bool HasClientText(std::string_view client_text) const;
+  // Whether a client of that id, compared without regard to case, is in.
+  bool HasIdIgnoringCase(std::string_view client_id) const;
   // Frees the entry of the client id; true when there was one.
   bool LogoutById(std::string_view client_id);
   std::size_t Count() const { return items_.size(); }
