@@ -82,6 +82,14 @@ void TKVBServiceZRX::SetupWithoutPorts() {
     throw EInvalid("В файле настроек " + SettingsFile().string() +
                    " нет ключа протокола [PROTOCOL] KEY: выполните kvbsvczrx --init");
   {
+    // The editions are known from here on, stopped until the work starts:
+    // the ports answer as soon as they open, and a program that logs in
+    // before the work has started is served, not told its edition is not.
+    std::lock_guard lock(editions_m_);
+    editions_.clear();
+    for (char letter : settings->editions) editions_.push_back({letter, TEditionState::kStopped});
+  }
+  {
     std::lock_guard lock(settings_m_);
     settings_ = std::move(settings);
   }

@@ -42,7 +42,7 @@ class ServiceRequests : public ::testing::Test {
  protected:
   void SetUp() override { Start(""); }
 
-  void Start(const std::string& firebird_section, bool with_database = true) {
+  void Start(const std::string& firebird_section, bool with_database = true, bool start_work = true) {
     service_.reset();
     WriteText(root_.Path() / "QMVparam.ini",
               std::string("[PROTOCOL]\nKEY=") + kKey + "\nACCESSCODE=" + kAccess +
@@ -57,7 +57,7 @@ class ServiceRequests : public ::testing::Test {
     o.root = root_.Path();
     service_ = std::make_unique<TKVBServiceZRX>(o);
     service_->SetupWithoutPorts();
-    service_->StartWork();
+    if (start_work) service_->StartWork();
   }
 
   std::filesystem::path Database() const { return root_.Path() / "KvSVCUA.GDB"; }
@@ -139,6 +139,12 @@ TEST_F(ServiceRequests, LoginAnswersTheSettingsDatabaseOfAWorkstation) {
   const auto tail = rest.View().substr(static_cast<std::size_t>(rest.Position()));
   ASSERT_GE(tail.size(), 9u);
   EXPECT_EQ(tail.substr(0, tail.size() - 8).find_first_not_of('\0'), std::string_view::npos);
+}
+
+TEST_F(ServiceRequests, ALoginRightAfterTheSetUpIsServed) {
+  // The ports answer from the set-up on, before the work has started.
+  Start("", true, false);
+  EXPECT_EQ(Login("host[10.0.0.1]", Id("1")).code, kAnswerData);
 }
 
 TEST_F(ServiceRequests, LoginOfANetworkEditionNamesTheAddressReachedAndThePort) {
