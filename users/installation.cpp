@@ -107,6 +107,9 @@ void MakeServiceUser(const TInstallationParams& p, const std::string& password) 
   // they may stand in the statement, where user management takes no
   // parameters.
   db.ExecuteImmediate("CREATE OR ALTER USER " + p.service_user + " PASSWORD '" + password + "'");
+  // A user of its own may create no database unless granted so: the
+  // service's databases are made under it.
+  db.ExecuteImmediate("GRANT CREATE DATABASE TO USER " + p.service_user);
   db.Drop();
 }
 
