@@ -8,6 +8,7 @@
 #include "core/errors.h"
 #include "service/adapter_list.h"
 #include "service/blocked_prg.h"
+#include "service/daemon_options.h"
 #include "service/edition_date.h"
 #include "service/peer_filter.h"
 #include "service/service_utils.h"
@@ -204,6 +205,42 @@ TEST(RequestQueue, OneAtATimeAndAWaitThatEnds) {
   });
   EXPECT_TRUE(third.WaitTurn());
   t.join();
+}
+
+}  // namespace
+}  // namespace orven
+
+namespace orven {
+namespace {
+
+TEST(DaemonOptions, CommandLines) {
+  const struct {
+    std::vector<std::string> args;
+    TDaemonCommand command;
+    bool wrong;
+  } cases[] = {
+      {{"--root", "/r"}, TDaemonCommand::kRun, false},
+      {{"--root", "/r", "--first-port", "40000", "--bind", "127.0.0.1"}, TDaemonCommand::kRun, false},
+      {{"--root", "/r", "--init", "--admin-password-file", "/p"}, TDaemonCommand::kInit, false},
+      {{"--root", "/r", "--status"}, TDaemonCommand::kStatus, false},
+      {{"--help"}, TDaemonCommand::kHelp, false},
+      {{}, TDaemonCommand::kRun, true},
+      {{"--root"}, TDaemonCommand::kRun, true},
+      {{"--root", "/r", "--first-port", "0"}, TDaemonCommand::kRun, true},
+      {{"--root", "/r", "--first-port", "70000"}, TDaemonCommand::kRun, true},
+      {{"--root", "/r", "--init", "--status"}, TDaemonCommand::kStatus, true},
+      {{"--root", "/r", "--server", "--init"}, TDaemonCommand::kInit, true},
+      {{"--root", "/r", "--what"}, TDaemonCommand::kRun, true},
+  };
+  for (const auto& c : cases) {
+    std::string line;
+    for (const auto& a : c.args) line += a + " ";
+    const TDaemonOptions o = ParseDaemonOptions(c.args);
+    EXPECT_EQ(!o.error.empty(), c.wrong) << line << o.error;
+    if (!c.wrong) {
+      EXPECT_EQ(o.command, c.command) << line;
+    }
+  }
 }
 
 }  // namespace
