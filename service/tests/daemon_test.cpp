@@ -14,6 +14,7 @@
 #include "core/errors.h"
 #include "core/ids/new_id.h"
 #include "core/net/frame.h"
+#include "core/net/local_service.h"
 #include "core/net/net_fields.h"
 #include "core/net/protocol_cipher.h"
 #include "core/net/service_link.h"
@@ -227,6 +228,19 @@ TEST_F(Daemon, StatusAndASecondServiceOnTheSameRoot) {
   EXPECT_EQ(StopDaemon(SIGINT), 0);
 }
 
+TEST_F(Daemon, PauseContinueAndRescheduleKeepItAnswering) {
+  StartDaemon();
+  TServiceLink a = Link("hosta");
+  for (int sig : {SIGHUP, SIGUSR1, SIGUSR2, SIGHUP}) {
+    ::kill(pid_, sig);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(::waitpid(pid_, nullptr, WNOHANG), 0) << "ended on signal " << sig;
+    EXPECT_TRUE(a.CheckServerHandshake()) << sig;
+  }
+  EXPECT_EQ(a.Startup(a.MakeStartupRequest()).result, TStartupResult::kReady);
+  EXPECT_EQ(StopDaemon(SIGTERM), 0);
+}
+
 TEST_F(Daemon, BrokenPeersHoldUpNobody) {
   StartDaemon();
   TServiceLink a = Link("hosta");
@@ -308,6 +322,72 @@ TEST_F(Daemon, AWrongKeyIsRefused) {
   TNetReader r(request);
   r.U16();
   EXPECT_EQ(r.U8(), kAnswerRefused);
+}
+
+}  // namespace
+}  // namespace orven
+
+namespace orven {
+namespace {
+
+// The program of a single workstation starts the service of its data
+// folder when nothing answers there.
+class LocalService : public Daemon {
+ protected:
+  void TearDown() override {
+    // The service outlives its starter: ended here by its pid file.
+    std::ifstream pid_file(Root() / "kvbsvczrx.pid");
+    pid_t pid = 0;
+    if (pid_file >> pid && pid > 0) {
+      ::kill(pid, SIGTERM);
+      for (int i = 0; i < 100 && ::kill(pid, 0) == 0; ++i) std::this_thread::sleep_for(50ms);
+    }
+    Daemon::TearDown();
+  }
+  TLocalServiceOptions Options() const {
+    TLocalServiceOptions o;
+    o.program = ORVEN_SERVICE_PROGRAM;
+    o.probe = 500ms;
+    return o;
+  }
+};
+
+TEST_F(LocalService, StartsTheServiceOnceAndFindsItThen) {
+  const TLocalService first = StartLocalService(root_.Path(), Options());
+  EXPECT_TRUE(first.started);
+  EXPECT_GT(first.port, 0);
+  EXPECT_EQ(first.protocol_key, Key());
+  const TLocalService second = StartLocalService(root_.Path(), Options());
+  EXPECT_FALSE(second.started);
+  EXPECT_EQ(second.port, first.port);
+
+  TServiceLinkSettings s;
+  s.port = first.port;
+  s.protocol_key = first.protocol_key;
+  s.computer_name = "hosta";
+  s.process_session_id = GetNewId();
+  TServiceLink link(s);
+  EXPECT_EQ(link.Startup(link.MakeStartupRequest()).result, TStartupResult::kReady);
+}
+
+TEST_F(LocalService, ClearErrorsWhenItCannotBeStarted) {
+  TLocalServiceOptions no_program = Options();
+  no_program.program = root_.Path() / "no-such-program";
+  EXPECT_THROW(StartLocalService(root_.Path(), no_program), EInvalid);
+  EXPECT_THROW(StartLocalService(root_.Path() / "empty", Options()), EInvalid);
+  // A service that ends at its start (its root is not a folder it can use)
+  // is reported with its own message.
+  WriteText(Root() / "QMVparam.ini",
+            SetIniValue(ReadText(Root() / "QMVparam.ini"), "PROTOCOL", "EDITIONS", ","));
+  try {
+    StartLocalService(root_.Path(), Options());
+    ADD_FAILURE() << "started";
+  } catch (const EInvalid& e) {
+    EXPECT_NE(std::string(e.what()).find("EDITIONS"), std::string::npos) << e.what();
+  }
+  // A network edition's service runs on the server.
+  WriteText(Root() / "QMVparam.ini", "[PROTOCOL]\nKEY=k\n[FIREBIRD]\nMODE=server\n");
+  EXPECT_THROW(StartLocalService(root_.Path(), Options()), EInvalid);
 }
 
 }  // namespace
