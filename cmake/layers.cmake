@@ -33,6 +33,9 @@ set(ORVEN_LAYERS
   "calc/tests: calc prices"
   "db: calc platform/fb"
   "prices: calc"
+  # The settings database and a new installation; the network service.
+  "users: db"
+  "service: users"
   "app: db prices"
   "bench: db calc"
   "fuzz: model")

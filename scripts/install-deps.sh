@@ -19,6 +19,8 @@ PACKAGES=(
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
   # Ciphers, compression and zip, XML, JSON.
   libcrypto++-dev zlib1g-dev libzip-dev libpugixml-dev nlohmann-json3-dev
+  # TCP client and server of the network service (standalone asio).
+  libasio-dev
 )
 
 say() { echo "install-deps: $*" >&2; }

@@ -2,6 +2,9 @@
 // A reader of settings files in INI form: "[section]" lines and
 // "key=value" lines; section and key names compare without regard to case.
 // The program's settings files are windows-1251; values come out as UTF-8.
+// The writers below edit the bytes of such a file and keep every line they
+// do not change; callers write the result whole through the atomic writer
+// (platform/file/atomic_file.h), so a reader never sees half a file.
 
 #include <map>
 #include <string>
@@ -36,6 +39,9 @@ class TIniFile {
   bool ReadBool(std::string_view section, std::string_view key, bool default_value) const;
   // The keys of a section in file order.
   std::vector<std::string> ReadSection(std::string_view section) const;
+  // The keys and values of a section in file order (the first line of a
+  // key that is written twice).
+  std::vector<std::pair<std::string, std::string>> ReadSectionValues(std::string_view section) const;
 
  private:
   struct Section {
@@ -49,5 +55,23 @@ class TIniFile {
   std::vector<Section> sections_;
   std::map<std::string, std::size_t> section_index_;  // folded name -> position
 };
+
+// The bytes of an INI file with the value set in the section: an existing
+// key is replaced in place, a missing one added at the end of the section, a
+// missing section appended; every other line stays as it was. The file is
+// windows-1251 (UTF-8 after a UTF-8 mark); section, key and value are UTF-8
+// and are written in the file's encoding. Section and key names compare
+// without regard to case. Line breaks in a value become blanks.
+std::string SetIniValue(std::string_view ini_bytes, std::string_view section, std::string_view key,
+                        std::string_view value);
+
+// The bytes without the section: its header and every line up to the next
+// section header are gone (every section of that name, when it is written
+// twice). Other lines stay as they were.
+std::string EraseIniSection(std::string_view ini_bytes, std::string_view section);
+
+// The bytes without every line of the section whose key is `key`. Other
+// lines stay as they were.
+std::string DeleteIniKey(std::string_view ini_bytes, std::string_view section, std::string_view key);
 
 }  // namespace orven

@@ -20,7 +20,6 @@ namespace orven {
 namespace fs = std::filesystem;
 namespace {
 
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view kLastSection = "LAST";
 
 struct TFolderState {
@@ -74,8 +73,6 @@ std::optional<std::string> ReadSettingsBytes(const std::string& path) {
   if (static_cast<std::size_t>(in.gcount()) != bytes.size()) return std::nullopt;
   return bytes;
 }
-
-std::string Trimmed(std::string_view s) { return TrimText(s); }
 
 }  // namespace
 
@@ -193,82 +190,6 @@ void SaveLastUser(std::string_view user) {
   } catch (const std::exception&) {
     // Remembering the last user is a convenience; the log-in goes on.
   }
-}
-
-std::string SetIniValue(std::string_view ini_bytes, std::string_view section, std::string_view key,
-                        std::string_view value) {
-  const bool utf8 = ini_bytes.starts_with(kUtf8Mark);
-  // The mark is not part of the first line.
-  if (utf8) ini_bytes.remove_prefix(kUtf8Mark.size());
-  const auto encode = [utf8](std::string_view s) { return utf8 ? std::string(s) : Utf8ToCp1251(s); };
-  const auto fold = [utf8](std::string_view s) {
-    const std::string t = Trimmed(s);
-    return utf8 ? AnsiUpperCase(t) : Cp1251Upper(t);
-  };
-  const std::string want_section = fold(encode(section));
-  const std::string key_bytes = encode(key);
-  const std::string want_key = fold(key_bytes);
-  std::string value_bytes = encode(MapChars(value, "\r\n", "  "));
-
-  const std::string_view eol = ini_bytes.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
-  std::vector<std::string> lines;
-  for (std::size_t pos = 0; pos < ini_bytes.size();) {
-    const auto nl = ini_bytes.find('\n', pos);
-    const auto end = nl == std::string_view::npos ? ini_bytes.size() : nl + 1;
-    lines.emplace_back(ini_bytes.substr(pos, end - pos));
-    pos = end;
-  }
-  const auto content = [](const std::string& line) {
-    std::string_view v = line;
-    while (!v.empty() && (v.back() == '\n' || v.back() == '\r')) v.remove_suffix(1);
-    return v;
-  };
-  const auto section_of = [&](const std::string& line) -> std::optional<std::string> {
-    const std::string t = Trimmed(content(line));
-    if (t.size() < 2 || t.front() != '[') return std::nullopt;
-    const auto close = t.find(']');
-    if (close == std::string::npos) return std::nullopt;
-    return fold(std::string_view(t).substr(1, close - 1));
-  };
-  const auto ending = [&](const std::string& line) {
-    const std::string_view c = content(line);
-    return line.substr(c.size());
-  };
-
-  std::optional<std::size_t> section_line;
-  std::size_t insert_at = lines.size();
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (const auto name = section_of(lines[i])) {
-      if (section_line) break;
-      if (*name == want_section) {
-        section_line = i;
-        insert_at = i + 1;
-      }
-      continue;
-    }
-    if (!section_line) continue;
-    const std::string_view c = content(lines[i]);
-    if (!Trimmed(c).empty()) insert_at = i + 1;
-    const auto eq = c.find('=');
-    if (eq == std::string_view::npos || fold(c.substr(0, eq)) != want_key) continue;
-    std::string end = ending(lines[i]);
-    lines[i] = std::string(c.substr(0, eq + 1)) + value_bytes + end;
-    std::string out(utf8 ? kUtf8Mark : std::string_view());
-    for (const auto& l : lines) out += l;
-    return out;
-  }
-  const std::string new_line = key_bytes + "=" + value_bytes + std::string(eol);
-  if (!section_line) {
-    if (!lines.empty() && ending(lines.back()).empty()) lines.back() += eol;
-    lines.push_back("[" + encode(section) + "]" + std::string(eol));
-    lines.push_back(new_line);
-  } else {
-    if (insert_at > 0 && ending(lines[insert_at - 1]).empty()) lines[insert_at - 1] += eol;
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insert_at), new_line);
-  }
-  std::string out(utf8 ? kUtf8Mark : std::string_view());
-  for (const auto& l : lines) out += l;
-  return out;
 }
 
 }  // namespace orven

@@ -10,6 +10,9 @@
 #include <string>
 #include <string_view>
 
+// SetIniValue, the writer of the file, lives beside the INI reader.
+#include "core/util/ini_file.h"
+
 namespace orven {
 
 inline constexpr std::string_view kDefaultLoginName = "Сметчик";
@@ -60,14 +63,5 @@ std::string ReadLastUser(std::string_view default_user);
 // atomic writer (platform/file/atomic_file.h) with mode 0600, so a failure
 // leaves it as it was; failures are ignored. Never throws.
 void SaveLastUser(std::string_view user);
-
-// The bytes of an INI file with the value set in the section: an existing
-// key is replaced in place, a missing one added at the end of the section, a
-// missing section appended; every other line stays as it was. The file is
-// windows-1251 (UTF-8 after a UTF-8 mark); section, key and value are UTF-8
-// and are written in the file's encoding. Section and key names compare
-// without regard to case. Line breaks in a value become blanks.
-std::string SetIniValue(std::string_view ini_bytes, std::string_view section, std::string_view key,
-                        std::string_view value);
 
 }  // namespace orven

@@ -1,0 +1,178 @@
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "core/errors.h"
+#include "core/net/frame.h"
+#include "core/net/my_client.h"
+#include "core/net/service_link.h"
+
+namespace orven {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A loop-back listener that serves one connection with a script.
+class ScriptedPeer {
+ public:
+  explicit ScriptedPeer(std::function<void(int fd)> script) {
+    listen_fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listen_fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::listen(listen_fd_, 4);
+    socklen_t len = sizeof a;
+    ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this, script = std::move(script)] {
+      const int fd = ::accept(listen_fd_, nullptr, nullptr);
+      if (fd < 0) return;
+      script(fd);
+      ::close(fd);
+    });
+  }
+  ~ScriptedPeer() {
+    ::shutdown(listen_fd_, SHUT_RDWR);
+    ::close(listen_fd_);
+    thread_.join();
+  }
+  int Port() const { return port_; }
+
+ private:
+  int listen_fd_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+// Reads one request frame whole.
+void DrainRequest(int fd) {
+  std::uint8_t head[4];
+  if (::recv(fd, head, 4, MSG_WAITALL) != 4) return;
+  std::string body(static_cast<std::size_t>(DecodeFrameLength(head)), '\0');
+  if (!body.empty()) ::recv(fd, body.data(), body.size(), MSG_WAITALL);
+}
+
+void SendBytes(int fd, const std::string& bytes) {
+  (void)!::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+}
+
+std::string Head(std::int32_t n) {
+  const auto h = EncodeFrameLength(n);
+  return std::string(h.begin(), h.end());
+}
+
+TMyClient ClientOf(int port) {
+  TMyClient c;
+  c.Port = port;
+  c.Limits.connect = 1s;
+  c.Limits.answer = 300ms;
+  c.Limits.write = 1s;
+  c.Limits.max_answer = 1024;
+  return c;
+}
+
+TEST(MyClient, FaultsOfTheServiceAreEInvalidWithinTheLimits) {
+  const struct {
+    const char* what;
+    std::function<void(int)> script;
+  } cases[] = {
+      {"no answer",
+       [](int fd) {
+         DrainRequest(fd);
+         std::this_thread::sleep_for(1s);
+       }},
+      {"closed without answer", [](int fd) { DrainRequest(fd); }},
+      {"answer cut after 3 bytes",
+       [](int fd) {
+         DrainRequest(fd);
+         SendBytes(fd, Head(16).substr(0, 3));
+         std::this_thread::sleep_for(1s);
+       }},
+      {"answer cut in its body",
+       [](int fd) {
+         DrainRequest(fd);
+         SendBytes(fd, Head(16) + "abc");
+         std::this_thread::sleep_for(1s);
+       }},
+      {"answer over the cap",
+       [](int fd) {
+         DrainRequest(fd);
+         SendBytes(fd, Head(4096));
+         std::this_thread::sleep_for(1s);
+       }},
+      {"negative length",
+       [](int fd) {
+         DrainRequest(fd);
+         SendBytes(fd, Head(-8));
+         std::this_thread::sleep_for(1s);
+       }},
+  };
+  for (const auto& c : cases) {
+    ScriptedPeer peer(c.script);
+    TMyClient client = ClientOf(peer.Port());
+    client.Connect();
+    TMemoryStream s(std::string(16, 'r'));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(client.Send(s), EInvalid) << c.what;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 900ms) << c.what;
+    EXPECT_FALSE(client.Connected()) << c.what;
+  }
+}
+
+TEST(MyClient, AnAnswerFrameIsReadWhole) {
+  ScriptedPeer peer([](int fd) {
+    DrainRequest(fd);
+    SendBytes(fd, Head(5) + "hello");
+  });
+  TMyClient client = ClientOf(peer.Port());
+  client.Connect();
+  TMemoryStream s(std::string("req"));
+  EXPECT_TRUE(client.Send(s));
+  EXPECT_EQ(s.ToString(), "hello");
+  EXPECT_EQ(s.Position(), 0);
+  EXPECT_EQ(client.LocalAddress(), "127.0.0.1");
+}
+
+TEST(ServiceLink, NobodyListeningIsAnEInvalidAndAFailedHandshake) {
+  int port = 0;
+  {
+    ScriptedPeer peer([](int) {});
+    port = peer.Port();
+  }
+  TServiceLinkSettings s;
+  s.port = port;
+  s.protocol_key = "K3yOfTheProtocol";
+  s.process_session_id = "RUN";
+  s.limits.connect = 500ms;
+  TServiceLink link(s);
+  EXPECT_FALSE(link.CheckServerHandshake());
+  EXPECT_THROW(link.Startup(link.MakeStartupRequest()), EInvalid);
+  EXPECT_THROW(link.LockProject("P1"), EInvalid);
+}
+
+TEST(ServiceLink, AnAnswerUnderAnotherKeyIsEInvalid) {
+  // A peer that answers with garbage of a plausible size.
+  ScriptedPeer peer([](int fd) {
+    DrainRequest(fd);
+    SendBytes(fd, Head(24) + std::string(24, 'x'));
+  });
+  TServiceLinkSettings s;
+  s.port = peer.Port();
+  s.protocol_key = "K3yOfTheProtocol";
+  s.process_session_id = "RUN";
+  s.limits.connect = 1s;
+  s.limits.answer = 1s;
+  TServiceLink link(s);
+  EXPECT_THROW(link.LockProject("P1"), EInvalid);
+}
+
+}  // namespace
+}  // namespace orven

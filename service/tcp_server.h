@@ -1,0 +1,164 @@
+#pragma once
+// The TCP server of the service: a TMyServer per listening port, every
+// connection on a thread of its own, and one request queue that lets one
+// request at a time through, across all ports, in the order the requests
+// finished arriving.
+//
+// Framing is core/net/frame.h. What the server guards against, beyond the
+// framing:
+// - a length below 0 or above the request cap closes the connection;
+// - the first byte of a frame may wait `idle`, the rest must come within
+//   `read`, an answer must leave within `write`: a silent or stalled peer
+//   loses its connection and holds up nobody, since a request joins the
+//   queue only once it is read whole;
+// - at most `max_connections` connections at once, across all ports; more
+//   are closed unanswered, as are peers the filter refuses;
+// - a request callback that throws answers an empty frame, never the
+//   request's own bytes.
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "core/net/frame.h"
+#include "core/stream/stream.h"
+
+namespace orven {
+
+class TTcpConnection;
+
+// The request queue: each request, once read, joins at the end and waits
+// for the one ahead of it to finish, at most (queue length when it joined)
+// x `wait_per_request`; past that it goes on as if the one ahead had ended.
+class TRequestQueue {
+ public:
+  explicit TRequestQueue(std::chrono::milliseconds wait_per_request = std::chrono::hours(1));
+
+  class TTicket {
+   public:
+    TTicket(TTicket&&) noexcept = default;
+    TTicket& operator=(TTicket&&) = delete;
+    // Leaves the queue when still in it.
+    ~TTicket();
+    // Waits for the request ahead. False when the wait reached its limit
+    // (or the queue was shut down) rather than the request ahead ending.
+    bool WaitTurn();
+    // Leaves the queue and lets the request behind go on.
+    void Leave();
+
+   private:
+    friend class TRequestQueue;
+    struct TSignal;
+    TTicket(TRequestQueue* queue, std::shared_ptr<TSignal> ahead, std::shared_ptr<TSignal> own,
+            std::size_t length);
+    TRequestQueue* queue_;
+    std::shared_ptr<TSignal> ahead_;
+    std::shared_ptr<TSignal> own_;
+    std::size_t length_;
+  };
+
+  TTicket Join();
+  // Ends every wait at once; later waits do not wait.
+  void Shutdown();
+  std::size_t Length() const;
+
+ private:
+  const std::chrono::milliseconds wait_;
+  mutable std::mutex m_;
+  std::condition_variable cv_;
+  std::deque<std::shared_ptr<TTicket::TSignal>> list_;
+  bool shutdown_ = false;
+};
+
+// Buffer: the request on entry, the answer on return; then the local and
+// the peer address of the connection (dotted).
+using TRequestCallback = std::function<void(TMemoryStream& buffer, const std::string& local_address,
+                                            const std::string& peer_address)>;
+
+struct TServerConfig {
+  TFrameLimits frames;
+  int max_connections = 64;
+  int backlog = 20;
+  std::chrono::milliseconds wait_per_request{std::chrono::hours(1)};
+  // Whether a peer (dotted address) may connect; empty: everyone.
+  std::function<bool(const std::string& peer_address)> allow;
+};
+
+// What every TMyServer of the service shares: the configuration, the
+// queue, the callback and the connections being served.
+class TServerHub {
+ public:
+  TServerHub(TServerConfig config, TRequestCallback callback);
+  // Shutdown().
+  ~TServerHub();
+  TServerHub(const TServerHub&) = delete;
+  TServerHub& operator=(const TServerHub&) = delete;
+
+  // Closes every connection, ends the queue's waits and waits until every
+  // connection's thread has ended (a callback under way finishes first).
+  void Shutdown();
+
+  const TServerConfig& Config() const { return config_; }
+  TRequestQueue& Queue() { return queue_; }
+  int ActiveConnections() const { return active_.load(); }
+
+  // Takes an accepted socket's descriptor: refused (closed unanswered) when
+  // the peer is not allowed, too many connections are open or the hub is
+  // shut down; otherwise served on a thread of its own.
+  void Serve(int fd);
+
+ private:
+  void ServeConnection(std::shared_ptr<TTcpConnection> connection);
+
+  TServerConfig config_;
+  TRequestCallback callback_;
+  TRequestQueue queue_;
+  std::atomic<int> active_{0};
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::set<std::shared_ptr<TTcpConnection>> connections_;
+  bool shut_down_ = false;
+};
+
+// A listening port, as the port set-up sees it.
+class TPortServer {
+ public:
+  virtual ~TPortServer() = default;
+  virtual bool Listening() const = 0;
+  virtual int Port() const = 0;
+};
+
+class TMyServer final : public TPortServer {
+ public:
+  TMyServer(TServerHub& hub, int port);
+  // Stop().
+  ~TMyServer() override;
+  TMyServer(const TMyServer&) = delete;
+  TMyServer& operator=(const TMyServer&) = delete;
+
+  // Binds the address (dotted; "0.0.0.0" for all) and port with the hub's
+  // backlog and starts accepting. False, and not listening, when the port
+  // cannot be opened (taken, refused); never throws.
+  bool Start(const std::string& bind_address);
+  // Stops accepting; connections already accepted stay with the hub.
+  void Stop();
+  bool Listening() const override { return listening_.load(); }
+  int Port() const override { return port_; }
+
+ private:
+  struct Impl;
+  TServerHub& hub_;
+  int port_;
+  std::atomic<bool> listening_{false};
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace orven

@@ -1,0 +1,204 @@
+#include "service/tcp_server.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/net/frame.h"
+#include "service/tests/service_test_support.h"
+
+namespace orven {
+namespace {
+
+using namespace std::chrono_literals;
+using svc_test::FreePort;
+using svc_test::RawConnect;
+
+std::string Head(std::int32_t n) {
+  const auto h = EncodeFrameLength(n);
+  return std::string(h.begin(), h.end());
+}
+
+void Send(int fd, const std::string& bytes) { (void)!::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+
+struct Reply {
+  std::string bytes;
+  bool closed = false;  // the peer closed (or reset) the connection
+};
+
+// Reads what comes within the time, or until the connection closes, or
+// until `want` bytes came.
+Reply Receive(int fd, std::chrono::milliseconds within, std::size_t want = SIZE_MAX) {
+  Reply r;
+  const auto deadline = std::chrono::steady_clock::now() + within;
+  while (r.bytes.size() < want) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+    char buf[4096];
+    const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+    if (n <= 0) {
+      r.closed = true;
+      break;
+    }
+    r.bytes.append(buf, static_cast<std::size_t>(n));
+  }
+  return r;
+}
+
+// A server on a free loop-back port whose callback answers "ok:" and the
+// request, or throws for the request "throw".
+class TcpServer : public ::testing::Test {
+ protected:
+  void SetUp() override { Start({}); }
+  void TearDown() override { Stop(); }
+
+  void Start(std::function<bool(const std::string&)> allow) {
+    Stop();
+    TServerConfig config;
+    config.frames.idle = 1500ms;
+    config.frames.read = 300ms;
+    config.frames.write = 1s;
+    config.frames.max_body = 1 << 20;
+    config.max_connections = 3;
+    config.wait_per_request = 2s;
+    config.allow = std::move(allow);
+    hub_ = std::make_unique<TServerHub>(
+        config, [this](TMemoryStream& buffer, const std::string&, const std::string&) {
+          ++served_;
+          const std::string request = buffer.ToString();
+          if (request == "throw") throw std::runtime_error("handler failed");
+          buffer.Clear();
+          const std::string answer = "ok:" + request;
+          buffer.WriteBuffer(answer.data(), answer.size());
+        });
+    port_ = FreePort();
+    server_ = std::make_unique<TMyServer>(*hub_, port_);
+    ASSERT_TRUE(server_->Start("127.0.0.1"));
+  }
+  void Stop() {
+    server_.reset();
+    if (hub_) hub_->Shutdown();
+    hub_.reset();
+  }
+
+  int Connect() {
+    const int fd = RawConnect(port_);
+    EXPECT_GE(fd, 0);
+    fds_.push_back(fd);
+    return fd;
+  }
+  ~TcpServer() override {
+    for (int fd : fds_) ::close(fd);
+  }
+
+  // One request on a new connection; the answer frame as bytes.
+  std::string RoundTrip(const std::string& body, std::chrono::milliseconds within = 500ms) {
+    const int fd = Connect();
+    Send(fd, Head(static_cast<std::int32_t>(body.size())) + body);
+    return Receive(fd, within, 4 + 3 + body.size()).bytes;
+  }
+
+  std::unique_ptr<TServerHub> hub_;
+  std::unique_ptr<TMyServer> server_;
+  int port_ = 0;
+  std::atomic<int> served_{0};
+  std::vector<int> fds_;
+};
+
+TEST_F(TcpServer, AnswersEachFrameOnAKeptConnection) {
+  const int fd = Connect();
+  for (const std::string body : {"one", "two", ""}) {
+    Send(fd, Head(static_cast<std::int32_t>(body.size())) + body);
+    EXPECT_EQ(Receive(fd, 500ms, 7 + body.size()).bytes,
+              Head(3 + static_cast<std::int32_t>(body.size())) + "ok:" + body);
+  }
+}
+
+TEST_F(TcpServer, BrokenFramesCloseTheConnectionUnanswered) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::chrono::milliseconds closed_within;
+  } cases[] = {
+      {"negative length", Head(-1) + "abcd", 200ms},
+      {"length over 1 MiB", Head((1 << 20) + 1), 200ms},
+      {"stalls after 3 bytes", Head(8).substr(0, 3), 700ms},
+      {"stalls inside the body", Head(8) + "abc", 700ms},
+  };
+  for (const auto& c : cases) {
+    const int fd = Connect();
+    Send(fd, c.bytes);
+    const Reply r = Receive(fd, c.closed_within);
+    EXPECT_TRUE(r.closed) << c.what;
+    EXPECT_EQ(r.bytes, "") << c.what;
+  }
+  EXPECT_EQ(served_.load(), 0);
+}
+
+TEST_F(TcpServer, AStalledOrDroppedPeerHoldsUpNobody) {
+  // One peer stalls after 3 bytes, another drops mid-frame: the next
+  // request is served at once, not after the read limit.
+  const int staller = Connect();
+  Send(staller, Head(8).substr(0, 3));
+  const int dropper = Connect();
+  Send(dropper, Head(100) + "partial");
+  ::shutdown(dropper, SHUT_RDWR);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(RoundTrip("next"), Head(7) + "ok:next");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 150ms);
+}
+
+TEST_F(TcpServer, AThrowingHandlerAnswersAnEmptyFrame) {
+  EXPECT_EQ(RoundTrip("throw"), Head(0));
+  EXPECT_EQ(RoundTrip("after"), Head(8) + "ok:after");
+}
+
+TEST_F(TcpServer, ConnectionsOverTheLimitAreClosedUnanswered) {
+  for (int i = 0; i < 3; ++i) Connect();
+  std::this_thread::sleep_for(50ms);
+  const int extra = Connect();
+  Send(extra, Head(2) + "hi");
+  const Reply r = Receive(extra, 300ms);
+  EXPECT_TRUE(r.closed);
+  EXPECT_EQ(r.bytes, "");
+  // One leaves: a new one is served.
+  ::close(fds_[0]);
+  fds_.erase(fds_.begin());
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(RoundTrip("in"), Head(5) + "ok:in");
+}
+
+TEST_F(TcpServer, RefusedPeersAreClosedUnanswered) {
+  Start([](const std::string&) { return false; });
+  const int fd = Connect();
+  Send(fd, Head(2) + "hi");
+  const Reply r = Receive(fd, 300ms);
+  EXPECT_TRUE(r.closed);
+  EXPECT_EQ(r.bytes, "");
+  EXPECT_EQ(served_.load(), 0);
+}
+
+TEST_F(TcpServer, AnIdleConnectionIsClosedAfterTheIdleLimit) {
+  const int fd = Connect();
+  EXPECT_FALSE(Receive(fd, 1000ms).closed);
+  EXPECT_TRUE(Receive(fd, 1500ms).closed);
+}
+
+TEST_F(TcpServer, ATakenPortDoesNotListen) {
+  TMyServer second(*hub_, port_);
+  EXPECT_FALSE(second.Start("127.0.0.1"));
+  EXPECT_FALSE(second.Listening());
+}
+
+}  // namespace
+}  // namespace orven

@@ -1,0 +1,167 @@
+#include "users/installation.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "core/errors.h"
+#include "core/net/service_settings_names.h"
+#include "core/util/ini_file.h"
+#include "db/tests/db_test_support.h"
+#include "model/profile/profile_secret.h"
+#include "platform/fb/fb_database.h"
+#include "users/settings_base_schema.h"
+
+namespace orven {
+namespace {
+
+using db_test::DbMode;
+using db_test::Engine;
+using db_test::PrivateServer;
+using db_test::Scalar;
+namespace fs = std::filesystem;
+
+class Installation : public ::testing::TestWithParam<DbMode> {
+ protected:
+  void SetUp() override {
+    if (Server() && !PrivateServer::Instance().Available())
+      GTEST_SKIP() << "No private Firebird server: " << PrivateServer::Instance().Why();
+    (void)Engine();
+    std::string pattern = (fs::temp_directory_path() / "orven_inst_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    if (!dir_.empty()) fs::remove_all(dir_, ec);
+  }
+  bool Server() const { return GetParam() == DbMode::kServer; }
+  fs::path Root() const { return dir_ / "SERVER"; }
+
+  TInstallationParams Params(const std::string& password = "Пароль-1") const {
+    TInstallationParams p;
+    p.root = Root();
+    p.admin_password = password;
+    if (Server()) {
+      p.mode = TInstallMode::kServer;
+      p.firebird_port = PrivateServer::Instance().Port();
+      p.sysdba_password = PrivateServer::Instance().Password();
+    } else {
+      p.engine_config_folder = Engine().root / "conf";
+      p.engine_lock_folder = Engine().root / "lock";
+    }
+    return p;
+  }
+
+  TIniFile Settings() const { return TIniFile::FromFile((Root() / "QMVparam.ini").string()); }
+
+  FbDatabase Open(const fs::path& file) const {
+    FbConnectParams c;
+    if (Server()) {
+      const TIniFile ini = Settings();
+      c.location = "127.0.0.1/" + std::to_string(PrivateServer::Instance().Port()) + ":" + file.string();
+      c.user = ini.ReadString(svc_ini::kFirebird, svc_ini::kUserName);
+      c.password = ini.ReadString(svc_ini::kFirebird, svc_ini::kPassword);
+    } else {
+      c.location = file.string();
+    }
+    return FbDatabase::Attach(c);
+  }
+
+  fs::path dir_;
+};
+
+TEST_P(Installation, MakesTheFoldersSettingsAndSeededDatabases) {
+  const TInstallationResult r = CreateInstallation(Params());
+  EXPECT_EQ(r.settings_database, Root() / "KvSVCUA.GDB");
+  EXPECT_EQ(r.projects_database, Root() / "DATA" / "PROJECT" / "PROJECT1.GDP");
+  EXPECT_FALSE(r.moved_projects);
+  for (const char* folder : {"Des", "DATA/PROJECT", "DATA/NORM", "DATA/USER", "DATA/BASE_LOG"})
+    EXPECT_TRUE(fs::is_directory(Root() / folder)) << folder;
+
+  // The settings: the owner's alone, with generated secrets.
+  struct stat st {};
+  ASSERT_EQ(::stat((Root() / "QMVparam.ini").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  const TIniFile ini = Settings();
+  EXPECT_EQ(ini.ReadString(svc_ini::kProtocol, svc_ini::kKey).size(), 16u);
+  EXPECT_EQ(ini.ReadString(svc_ini::kProtocol, svc_ini::kAccessCode).size(), 17u);
+  EXPECT_EQ(ini.ReadString(svc_ini::kProtocol, svc_ini::kEditions), "S");
+  EXPECT_EQ(ini.ReadString(svc_ini::kFirebird, svc_ini::kMode), Server() ? "server" : "embedded");
+  if (Server()) {
+    EXPECT_EQ(ini.ReadString(svc_ini::kFirebird, svc_ini::kUserName), "KVBSVC");
+    EXPECT_GE(ini.ReadString(svc_ini::kFirebird, svc_ini::kPassword).size(), 16u);
+    EXPECT_NE(ini.ReadString(svc_ini::kFirebird, svc_ini::kPassword), PrivateServer::Instance().Password());
+  }
+
+  FbDatabase db = Open(r.settings_database);
+  EXPECT_EQ(
+      Scalar(db,
+             "SELECT LIST(NAMEU || '=' || NAMEV, ';') FROM (SELECT NAMEU, NAMEV FROM GROUPS ORDER BY NAMEU)"),
+      "!АДМИНИСТРАТОРЫ=!АДМИНИСТРАТОРЫ;1E81A0BE-1BCE-4008-BFD3-9F29DB52A77E=СМЕТЧИКИ");
+  EXPECT_EQ(Scalar(db, "SELECT PARENTID FROM USERS WHERE NAMEU = 'АДМИНИСТРАТОР'"), "!АДМИНИСТРАТОРЫ");
+  const std::string psw = Scalar(db, "SELECT PSW FROM USERS WHERE NAMEU = 'АДМИНИСТРАТОР'");
+  EXPECT_TRUE(IsPasswordHash(psw)) << psw;
+  EXPECT_TRUE(CheckUserPassword(psw, "Пароль-1"));
+  EXPECT_FALSE(CheckUserPassword(psw, "Пароль-2"));
+  EXPECT_EQ(Scalar(db, "SELECT PARAMETRSC FROM GLOBALTBL WHERE CODE = 200"), "Y");
+  EXPECT_NE(Scalar(db,
+                   "SELECT USERFACE FROM USERSF WHERE NAMEU = 'ZWQ57F759D1-E37B-4985-BC82-F00B54061D81' "
+                   "AND VERSION = 5")
+                .find("FGlobalSaveDeletedMax=\"30\""),
+            std::string::npos);
+  // The register of both databases, writable for both groups.
+  EXPECT_EQ(Scalar(db,
+                   "SELECT COUNT(*) FROM DOMENF WHERE VERSION = 5 AND FLREADON = 0 AND FLDELETED = 'A' "
+                   "AND FSCHED = 'A'"),
+            "2");
+  EXPECT_EQ(Scalar(db, "SELECT FILENAME FROM DOMENF WHERE NAMEU = 'ПРОЕКТЫ'"), r.projects_database.string());
+  EXPECT_EQ(Scalar(db, "SELECT COUNT(*) FROM HOSTS WHERE ACCESSMASK = 65535 AND PRAVA = 'w'"), "4");
+  EXPECT_EQ(
+      Scalar(db,
+             "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME IN ('T_ROLE', 'T_USERS_ROLES', "
+             "'WHOIS')"),
+      "3");
+  db.Detach();
+  // The projects database is there and opens.
+  Open(r.projects_database).Detach();
+}
+
+TEST_P(Installation, RefusesAnEmptyPasswordAndASecondInstallation) {
+  EXPECT_THROW(CreateInstallation(Params("")), EInvalid);
+  EXPECT_FALSE(fs::exists(Root() / "KvSVCUA.GDB"));
+  CreateInstallation(Params());
+  const std::string settings = Settings().ReadString(svc_ini::kProtocol, svc_ini::kKey);
+  EXPECT_THROW(CreateInstallation(Params()), EInvalid);
+  EXPECT_EQ(Settings().ReadString(svc_ini::kProtocol, svc_ini::kKey), settings) << "the key stays";
+}
+
+TEST_P(Installation, EachInstallationHasItsOwnSecrets) {
+  CreateInstallation(Params());
+  const std::string key = Settings().ReadString(svc_ini::kProtocol, svc_ini::kKey);
+  const std::string code = Settings().ReadString(svc_ini::kProtocol, svc_ini::kAccessCode);
+  fs::rename(Root(), dir_ / "first");
+  CreateInstallation(Params());
+  EXPECT_NE(Settings().ReadString(svc_ini::kProtocol, svc_ini::kKey), key);
+  EXPECT_NE(Settings().ReadString(svc_ini::kProtocol, svc_ini::kAccessCode), code);
+}
+
+TEST_P(Installation, KeepsTheProjectsOfAnEarlierVersionOnce) {
+  fs::create_directories(Root());
+  { std::ofstream(Root() / "PROJECTS.GDB", std::ios::binary) << "earlier projects"; }
+  const TInstallationResult r = CreateInstallation(Params());
+  EXPECT_TRUE(r.moved_projects);
+  EXPECT_FALSE(fs::exists(Root() / "PROJECTS.GDB"));
+  std::ifstream in(r.projects_database, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+            "earlier projects");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, Installation, ::testing::Values(DbMode::kEmbedded, DbMode::kServer),
+                         db_test::ModeName);
+
+}  // namespace
+}  // namespace orven
