@@ -1,8 +1,10 @@
 // The section's run of tagged blocks: tag 1 holds the main record with the
 // runs of the entries nested in it, tags 2 to 14 the further fields.
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "core/errors.h"
 #include "core/ids/new_id.h"
@@ -30,6 +32,32 @@ void WriteByte(TStream& s, bool v) { s.WriteValue<std::uint8_t>(v ? 1 : 0); }
 
 // The smallest entry a count can announce: its marker.
 constexpr std::int64_t kMinEntryBytes = 4;
+
+// Copies one run of blocks, up to and with its end mark, from `source` to
+// `run` (emptied first). Throws EReadError when the source ends first or a
+// length exceeds what remains; `run` then holds what came before.
+void GatherRun(TStream& source, TMemoryStream& run) {
+  run.Clear();
+  for (;;) {
+    const auto tag = source.ReadValue<std::int16_t>();
+    run.WriteValue(tag);
+    if (tag == kTaggedEndMark) return;
+    const auto len = source.ReadValue<std::int32_t>();
+    run.WriteValue(len);
+    if (len <= 0) continue;
+    if (len > source.Remaining()) throw EReadError();
+    // In pieces, so that a length the bytes do not bear out takes no more
+    // memory than the bytes there are.
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    for (auto left = static_cast<std::size_t>(len); left > 0;) {
+      const std::size_t k = std::min(left, kPiece);
+      source.ReadBuffer(run.WritableTail(k), k);
+      run.CommitTail(k);
+      left -= k;
+    }
+    run.SetPosition(run.Size());
+  }
+}
 
 }  // namespace
 
@@ -233,6 +261,7 @@ void TCollectionRasc::ReadMainBlockFrom(TSource& b, int flag, int depth) {
   StrFromStream(b, mSize);
   Coefficients.LoadFromStream(b);
   const std::int32_t n = CheckedCount(b, ReadInt(b), kMinEntryBytes);
+  TMemoryStream run;
   for (std::int32_t i = 0; i < n; ++i) {
     const std::int32_t marker = ReadInt(b);
     if (marker == kEntrySection) {
@@ -247,7 +276,29 @@ void TCollectionRasc::ReadMainBlockFrom(TSource& b, int flag, int depth) {
       auto r = std::make_unique<TKvRascenka>(kForReading);
       TKvRascenka& ref = *r;
       entries_.emplace_back(std::move(r));
-      ref.LoadFromStream(b, flag);
+      if constexpr (std::is_same_v<TSource, TMemoryView>) {
+        ref.LoadFromStream(b, flag);
+      } else {
+        // Streamed: the item's run is gathered into one buffer, kept for
+        // every item of the section, and read there in place.
+        std::exception_ptr cut;
+        try {
+          GatherRun(b, run);
+        } catch (const EReadError&) {
+          cut = std::current_exception();
+        }
+        TMemoryView view(run.Memory(), static_cast<std::size_t>(run.Size()));
+        if (cut) {
+          try {
+            // What there is, so the item is left as far as it was read.
+            ref.LoadFromStream(view, flag);
+          } catch (const std::exception&) {
+            // Expected: the run is cut short; the cut is the error to pass on.
+          }
+          std::rethrow_exception(cut);
+        }
+        ref.LoadFromStream(view, flag);
+      }
     }
   }
   Expanded = b.template ReadValue<std::uint8_t>() != 0;
