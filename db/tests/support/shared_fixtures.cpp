@@ -37,25 +37,36 @@ ServerState ReadServerState(const fs::path& folder) {
   const fs::path file = ServerStateFile(folder);
   std::ifstream in(file);
   if (!in) throw std::runtime_error(file.string() + " is missing: did db.fixture.start run?");
+  // One "key value" per line; the value may be empty (no password, no why).
   ServerState state;
-  std::string key;
-  bool complete = false;
-  while (in >> key) {
-    if (key == "port") {
-      in >> state.access.port;
-    } else if (key == "password") {
-      in >> state.access.password;
-    } else if (key == "watchdog") {
-      in >> state.watchdog_pid;
-    } else if (key == "why") {
-      in.get();
-      std::getline(in, state.access.why);
-      complete = true;
-    } else {
-      break;
+  int seen = 0;  // one bit per key
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::size_t blank = line.find(' ');
+    if (blank == std::string::npos) break;
+    const std::string key = line.substr(0, blank);
+    const std::string value = line.substr(blank + 1);
+    try {
+      if (key == "port") {
+        state.access.port = std::stoi(value);
+        seen |= 1;
+      } else if (key == "password") {
+        state.access.password = value;
+        seen |= 2;
+      } else if (key == "watchdog") {
+        state.watchdog_pid = std::stoi(value);
+        seen |= 4;
+      } else if (key == "why") {
+        state.access.why = value;
+        seen |= 8;
+      } else {
+        break;
+      }
+    } catch (const std::logic_error&) {
+      break;  // not a number: the file is damaged, said below
     }
   }
-  if (!complete) throw std::runtime_error(file.string() + " is damaged");
+  if (seen != 15) throw std::runtime_error(file.string() + " is damaged");
   return state;
 }
 
