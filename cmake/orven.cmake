@@ -33,10 +33,11 @@ function(orven_area_library target)
   set_property(GLOBAL APPEND PROPERTY ORVEN_NON_UI_TARGETS ${target})
 endfunction()
 
-# orven_area_tests(<target> DIR <dir> [DEPS ...])
-# One GoogleTest executable per area from every .cpp in DIR.
+# orven_area_tests(<target> DIR <dir> [DEPS ...] [PROPERTIES ...])
+# One GoogleTest executable per area from every .cpp in DIR. PROPERTIES are
+# further CTest properties of its tests (a fixture they need, say).
 function(orven_area_tests target)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "DEPS;PROPERTIES" ${ARGN})
   if(NOT ORVEN_BUILD_TESTS)
     return()
   endif()
@@ -48,7 +49,7 @@ function(orven_area_tests target)
   orven_remember_folder(${target} "${ARG_DIR}")
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${target} PRIVATE ORVEN_TEST_DATA_DIR="${ARG_DIR}/data")
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "TZ=Europe/Kyiv")
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "TZ=Europe/Kyiv" ${ARG_PROPERTIES})
   set_property(GLOBAL APPEND PROPERTY ORVEN_NON_UI_TARGETS ${target})
 endfunction()
 

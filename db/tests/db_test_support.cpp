@@ -1,29 +1,15 @@
 #include "db/tests/db_test_support.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/prctl.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <fstream>
-#include <random>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
-#include "db/prg_base_schema.h"
 #include "platform/fb/fb_engine.h"
 #include "platform/fb/fb_statement.h"
 #include "platform/fb/fb_transaction.h"
-
-extern char** environ;
 
 namespace orven::db_test {
 
@@ -46,142 +32,7 @@ const EngineFolders& Engine() {
   return folders;
 }
 
-// --- The private server ------------------------------------------------------
-
-namespace {
-
-constexpr const char* kServerProgram = "/usr/sbin/firebird";
-constexpr const char* kIsql = "/usr/bin/isql-fb";
-
-fs::path InstalledRoot() {
-  for (const char* candidate : {"/usr/lib/x86_64-linux-gnu/firebird/3.0",
-                                "/usr/lib/aarch64-linux-gnu/firebird/3.0", "/usr/lib/firebird/3.0"}) {
-    std::error_code ec;
-    if (fs::exists(fs::path(candidate) / "plugins", ec) && fs::exists(fs::path(candidate) / "intl", ec)) {
-      return candidate;
-    }
-  }
-  return {};
-}
-
-// The environment of the test program with the server's own root.
-std::vector<std::string> ServerEnvironment(const fs::path& root) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry(*e);
-    if (entry.starts_with("FIREBIRD=") || entry.starts_with("FIREBIRD_LOCK=")) continue;
-    env.push_back(entry);
-  }
-  env.push_back("FIREBIRD=" + root.string());
-  env.push_back("FIREBIRD_LOCK=" + (root / "lock").string());
-  return env;
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& texts) {
-  std::vector<char*> p;
-  p.reserve(texts.size() + 1);
-  for (std::string& t : texts) p.push_back(t.data());
-  p.push_back(nullptr);
-  return p;
-}
-
-// Starts a program with the environment; its standard input reads `input`
-// when given, its output goes to `log`. Returns the child's pid.
-int Spawn(std::vector<std::string> argv, std::vector<std::string> env, const fs::path& log,
-          const std::string* input, bool die_with_parent) {
-  int in_pipe[2] = {-1, -1};
-  if (input != nullptr && ::pipe(in_pipe) != 0) return -1;
-  const pid_t parent = ::getpid();
-  const pid_t pid = ::fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    if (die_with_parent) {
-      ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-      if (::getppid() != parent) ::_exit(1);
-    }
-    if (input != nullptr) {
-      ::dup2(in_pipe[0], 0);
-      ::close(in_pipe[0]);
-      ::close(in_pipe[1]);
-    } else {
-      const int null_fd = ::open("/dev/null", O_RDONLY);
-      if (null_fd >= 0) ::dup2(null_fd, 0);
-    }
-    const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    if (out >= 0) {
-      ::dup2(out, 1);
-      ::dup2(out, 2);
-    }
-    std::vector<char*> args = Pointers(argv);
-    std::vector<char*> envp = Pointers(env);
-    ::execve(args[0], args.data(), envp.data());
-    ::_exit(127);
-  }
-  if (input != nullptr) {
-    ::close(in_pipe[0]);
-    std::size_t done = 0;
-    while (done < input->size()) {
-      const ssize_t n = ::write(in_pipe[1], input->data() + done, input->size() - done);
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    ::close(in_pipe[1]);
-  }
-  return pid;
-}
-
-int WaitExit(int pid) {
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-int FreePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) return 0;
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = 0;
-  socklen_t len = sizeof addr;
-  int port = 0;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0) {
-    port = ntohs(addr.sin_port);
-  }
-  ::close(fd);
-  return port;
-}
-
-bool PortAnswers(int port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) return false;
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = htons(static_cast<uint16_t>(port));
-  const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-  ::close(fd);
-  return ok;
-}
-
-std::string RandomPassword() {
-  static constexpr char kChars[] = "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
-  std::random_device rd;
-  std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof kChars) - 2);
-  std::string p;
-  for (int i = 0; i < 16; ++i) p += kChars[pick(rd)];
-  return p;
-}
-
-void CopyFile(const fs::path& from, const fs::path& to) {
-  // Real copies: the engine refuses a symlinked character-set library.
-  std::ifstream in(from, std::ios::binary);
-  std::ofstream out(to, std::ios::binary | std::ios::trunc);
-  out << in.rdbuf();
-}
-
-}  // namespace
+// --- The shared fixtures ------------------------------------------------------
 
 PrivateServer& PrivateServer::Instance() {
   static PrivateServer server;
@@ -189,107 +40,43 @@ PrivateServer& PrivateServer::Instance() {
 }
 
 PrivateServer::PrivateServer() {
-  if (!Start() && pid_ > 0) {
-    ::kill(pid_, SIGTERM);
-    WaitExit(pid_);
-    pid_ = -1;
+  const fs::path shared = SharedFixtureFolder();
+  if (!shared.empty()) {
+    try {
+      const ServerState state = ReadServerState(shared);
+      access_ = state.access;
+      if (access_.Available() && ::kill(state.watchdog_pid, 0) != 0) {
+        access_ = {};
+        access_.why = "the private server of this ctest run is gone";
+        gone_ = true;
+      }
+    } catch (const std::exception& e) {
+      access_ = {};
+      access_.why = e.what();
+      gone_ = true;
+    }
+    return;
   }
+  own_ = std::make_unique<ServerProcess>(Engine().root / "server");
+  access_ = own_->Access();
 }
 
-PrivateServer::~PrivateServer() {
-  if (pid_ > 0) {
-    ::kill(pid_, SIGTERM);
-    for (int i = 0; i < 100; ++i) {
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      WaitExit(pid_);
-    }
+namespace {
+
+// The folder of the templates: the ctest run's, else made once here.
+fs::path TemplateFolder(bool server) {
+  const fs::path shared = SharedFixtureFolder();
+  if (!shared.empty()) return shared;
+  static const fs::path own = Engine().root / "templates";
+  static bool made[2] = {false, false};
+  if (!made[server]) {
+    MakeTemplates(own, server, PrivateServer::Instance().Access());
+    made[server] = true;
   }
-  std::error_code ec;
-  if (!root_.empty()) fs::remove_all(root_, ec);
+  return own;
 }
 
-bool PrivateServer::Start() {
-  std::error_code ec;
-  if (!fs::exists(kServerProgram, ec)) {
-    why_ = std::string(kServerProgram) + " is not installed (package firebird3.0-server)";
-    return false;
-  }
-  if (!fs::exists(kIsql, ec)) {
-    why_ = std::string(kIsql) + " is not installed (package firebird3.0-utils)";
-    return false;
-  }
-  const fs::path installed = InstalledRoot();
-  if (installed.empty()) {
-    why_ = "the Firebird 3 plugins and intl folders were not found";
-    return false;
-  }
-  root_ = Engine().root / "server";
-  fs::create_directories(root_ / "intl");
-  fs::create_directories(root_ / "lock");
-  CopyFile(installed / "intl" / "libfbintl.so", root_ / "intl" / "libfbintl.so");
-  CopyFile(installed / "intl" / "fbintl.conf", root_ / "intl" / "fbintl.conf");
-  CopyFile(installed / "firebird.msg", root_ / "firebird.msg");
-  if (fs::exists(installed / "plugins.conf", ec))
-    CopyFile(installed / "plugins.conf", root_ / "plugins.conf");
-  fs::create_directory_symlink(installed / "plugins", root_ / "plugins", ec);
-  password_ = RandomPassword();
-  const fs::path security = root_ / "security3.fdb";
-  const fs::path log = root_ / "server.log";
-
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    port_ = FreePort();
-    if (port_ == 0) {
-      why_ = "no free loop-back port";
-      return false;
-    }
-    {
-      std::ofstream conf(root_ / "firebird.conf", std::ios::trunc);
-      conf << "RemoteServicePort = " << port_ << "\n"
-           << "RemoteBindAddress = 127.0.0.1\n"
-           << "SecurityDatabase = " << security.string() << "\n";
-    }
-    if (!fs::exists(security, ec)) {
-      // The account lives in the server's own security database; isql-fb
-      // makes it through the embedded engine of that root.
-      const std::string script = "create database '" + security.string() +
-                                 "';\ncreate user SYSDBA password '" + password_ + "';\ncommit;\nquit;\n";
-      const int isql = Spawn({kIsql, "-q", "-user", "SYSDBA"}, ServerEnvironment(root_), log, &script, false);
-      if (isql < 0 || WaitExit(isql) != 0 || !fs::exists(security, ec)) {
-        why_ = "isql-fb could not create the security database (see " + log.string() + ")";
-        return false;
-      }
-    }
-    pid_ = Spawn({kServerProgram}, ServerEnvironment(root_), log, nullptr, true);
-    if (pid_ < 0) {
-      why_ = "the server program could not be started";
-      return false;
-    }
-    for (int i = 0; i < 100; ++i) {
-      if (PortAnswers(port_)) return true;
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      WaitExit(pid_);
-      pid_ = -1;
-    }
-  }
-  why_ = "the server did not answer on its port (see " + log.string() + ")";
-  return false;
-}
+}  // namespace
 
 std::string ModeName(const ::testing::TestParamInfo<DbMode>& info) {
   return info.param == DbMode::kEmbedded ? "Embedded" : "Server";
@@ -299,6 +86,7 @@ std::string ModeName(const ::testing::TestParamInfo<DbMode>& info) {
 
 void PrgDbTest::SetUp() {
   Engine();
+  if (Server() && PrivateServer::Instance().Gone()) GTEST_FAIL() << PrivateServer::Instance().Why();
   if (Server() && !PrivateServer::Instance().Available()) {
     GTEST_SKIP() << "No private Firebird server: " << PrivateServer::Instance().Why();
   }
@@ -318,7 +106,7 @@ void PrgDbTest::TearDown() {
 void ConnectedPrgTest::SetUp() {
   PrgDbTest::SetUp();
   if (IsSkipped()) return;
-  CreateProjectsDatabase(Params());
+  CopyTemplate(Template::kConnected);
   TPrgServices services = Services();
   services.may_write = [this] { return may_write_; };
   AdjustServices(services);
@@ -335,33 +123,18 @@ void ConnectedPrgTest::TearDown() {
 std::string PrgDbTest::FilePath(const std::string& name) const { return (dir_ / name).string(); }
 
 FbConnectParams PrgDbTest::Params(const std::string& name) const {
-  FbConnectParams p;
-  if (Server()) {
-    const PrivateServer& server = PrivateServer::Instance();
-    p.location = "127.0.0.1/" + std::to_string(server.Port()) + ":" + FilePath(name);
-    p.user = "SYSDBA";
-    p.password = server.Password();
-  } else {
-    p.location = FilePath(name);
-    p.user = "SYSDBA";
-  }
-  return p;
+  return ModeParams(Server(), PrivateServer::Instance().Access(), FilePath(name));
+}
+
+void PrgDbTest::CopyTemplate(Template which, const std::string& name) const {
+  const fs::path from = TemplateFile(TemplateFolder(Server()), Server(), which);
+  if (!fs::exists(from)) throw std::runtime_error(from.string() + " is missing: did db.fixture.start fail?");
+  fs::copy_file(from, FilePath(name), fs::copy_options::overwrite_existing);
 }
 
 TPrgConnectSettings PrgDbTest::Settings() const {
   if (use_override) return settings_override;
-  TPrgConnectSettings s;
-  s.user_name = "SYSDBA";
-  s.pause_ms = 25;
-  if (Server()) {
-    const PrivateServer& server = PrivateServer::Instance();
-    s.network_mode = true;
-    s.server_address = "127.0.0.1";
-    s.server_name = "loopback";
-    s.database_port = std::to_string(server.Port());
-    s.password = server.Password();
-  }
-  return s;
+  return ModeSettings(Server(), PrivateServer::Instance().Access());
 }
 
 TPrgServices PrgDbTest::Services() {

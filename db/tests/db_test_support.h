@@ -1,9 +1,9 @@
 #pragma once
 // Test support of the projects database. Every database test runs twice:
-// on the embedded engine (a file path) and on a private Firebird server that
-// the test program starts on a loop-back port (the network edition). Each
-// test gets a folder of its own; the engine's configuration and lock folders
-// and the server are made once per test program.
+// on the embedded engine (a file path) and on a private Firebird server on a
+// loop-back port (the network edition). Each test gets a folder of its own;
+// the engine's configuration and lock folders are made once per test
+// program, the server and the template databases once per ctest run.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,8 @@
 
 #include "db/dm_prg.h"
 #include "db/prg_services.h"
+#include "db/tests/support/private_server.h"
+#include "db/tests/support/shared_fixtures.h"
 #include "platform/fb/fb_database.h"
 
 namespace orven::db_test {
@@ -30,29 +32,27 @@ struct EngineFolders {
 };
 const EngineFolders& Engine();
 
-// A Firebird server of its own: FIREBIRD and FIREBIRD_LOCK point at a
-// temporary root whose firebird.conf sets the port, the loop-back address
-// and its own security database (SYSDBA made there with isql-fb). Started on
-// first use, stopped with SIGTERM when the test program ends (and by the
-// kernel should the program die first).
+// The private Firebird server of the network-edition tests (see
+// support/shared_fixtures.h): the one of this ctest run, or one of this
+// test program's own, started on first use and stopped when it ends.
 class PrivateServer {
  public:
   static PrivateServer& Instance();
-  ~PrivateServer();
-  bool Available() const { return pid_ > 0; }
-  // Why the server could not be started.
-  const std::string& Why() const { return why_; }
-  int Port() const { return port_; }
-  const std::string& Password() const { return password_; }
+  bool Available() const { return access_.Available(); }
+  // Why there is no server.
+  const std::string& Why() const { return access_.why; }
+  int Port() const { return access_.port; }
+  const std::string& Password() const { return access_.password; }
+  const ServerAccess& Access() const { return access_; }
+  // The ctest run started a server that is no longer there: the server
+  // tests fail instead of skipping.
+  bool Gone() const { return gone_; }
 
  private:
   PrivateServer();
-  bool Start();
-  int pid_ = -1;
-  int port_ = 0;
-  std::string password_;
-  std::string why_;
-  std::filesystem::path root_;
+  std::unique_ptr<ServerProcess> own_;
+  ServerAccess access_;
+  bool gone_ = false;
 };
 
 enum class DbMode { kEmbedded, kServer };
@@ -86,6 +86,9 @@ class PrgDbTest : public ::testing::TestWithParam<DbMode> {
   std::string FilePath(const std::string& name = "projects.fdb") const;
   // How this mode opens that file.
   FbConnectParams Params(const std::string& name = "projects.fdb") const;
+  // Copies a template database of this mode to that file: the same file as
+  // making it again, in milliseconds instead of seconds.
+  void CopyTemplate(Template which, const std::string& name = "projects.fdb") const;
   // The settings of this mode: the network edition names the server.
   TPrgConnectSettings Settings() const;
   // Hooks that record into `rec`, no pauses, fixed time.
@@ -99,8 +102,9 @@ class PrgDbTest : public ::testing::TestWithParam<DbMode> {
   std::filesystem::path dir_;
 };
 
-// A projects database made from the base schema and a module connected to
-// it, the way every statement test starts. `may_write_` answers the rights
+// A projects database made from the base schema and brought up to date (a
+// copy of the template) and a module connected to it, the way every
+// statement test starts. `may_write_` answers the rights
 // hook; AdjustServices sets further hooks before the module is made.
 class ConnectedPrgTest : public PrgDbTest {
  protected:

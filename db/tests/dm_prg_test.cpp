@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/errors.h"
-#include "db/prg_base_schema.h"
 #include "db/tests/db_test_support.h"
 #include "platform/fb/fb_statement.h"
 
@@ -23,8 +22,9 @@ const std::string kShow5 = std::string("show:") + kConnectProgressText + ":5";
 
 class PrgConnect : public db_test::PrgDbTest {
  protected:
-  // A new projects database, closed again so that the module opens it.
-  void MakeDatabase() { CreateProjectsDatabase(Params()); }
+  // A new projects database (a copy of CreateProjectsDatabase's), closed so
+  // that the module opens it.
+  void MakeDatabase() { CopyTemplate(db_test::Template::kBase); }
 
   std::string ExpectedName() const {
     return Server()

@@ -66,7 +66,11 @@ bool HasTrigger(FbDatabase& db, std::string_view trigger) {
 
 class SchemaUpgrade : public db_test::PrgDbTest {
  protected:
-  FbDatabase Fresh(const std::string& name = "fresh.fdb") { return CreateProjectsDatabase(Params(name)); }
+  // A new database of the base schema (a copy of CreateProjectsDatabase's).
+  FbDatabase Fresh(const std::string& name = "fresh.fdb") {
+    CopyTemplate(db_test::Template::kBase, name);
+    return FbDatabase::Attach(Params(name));
+  }
 
   // A database as an older program left it: the base tables with the old
   // forms of BUILDING.NAME and BUILDING.SHIFR, some tables of the upgrade in
