@@ -99,14 +99,6 @@ pugi::xml_node ParseStored(pugi::xml_document& doc, const std::string& text) {
 
 }  // namespace
 
-void TPriceNabor::AssignEnergy(const TPriceNabor& source) {
-  Energos = source.Energos;
-  EnergosI = source.EnergosI;
-  EnergosM = source.EnergosM;
-  EnergosGM = source.EnergosGM;
-  PLenta = source.PLenta;
-}
-
 TDefaultEnergyTables& DefaultEnergyTables() {
   static TDefaultEnergyTables tables;
   return tables;

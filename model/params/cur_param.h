@@ -24,6 +24,7 @@
 #include "core/stream/stream.h"
 #include "model/acts/vipol_rec_n1.h"
 #include "model/records/kv_resurs_full.h"
+#include "model/records/price_nabor.h"
 #include "model/records/region_type.h"
 
 namespace orven {
@@ -32,24 +33,6 @@ class TClassifierSet;
 class TKvDocument;
 class TProjectOptions;
 class TCurParam;
-
-inline constexpr int kEnergyCarrierSlots = 8;   // Energos 1..8
-inline constexpr int kMachineEnergySlots = 24;  // EnergosI, EnergosM, EnergosGM 1..24
-
-// The project's price set as far as the parameters read and write it: the
-// resources with their prices and the energy tables. Slot n sits at index
-// n - 1.
-struct TPriceNabor {
-  std::vector<TKvResursFull> Resources;
-  std::array<double, kEnergyCarrierSlots> Energos{};
-  std::array<double, kMachineEnergySlots> EnergosI{};
-  std::array<double, kMachineEnergySlots> EnergosM{};
-  std::array<double, kMachineEnergySlots> EnergosGM{};
-  double PLenta = 0;
-
-  // Copies the four energy tables and PLenta, not the resources.
-  void AssignEnergy(const TPriceNabor& source);
-};
 
 // The program-wide default energy tables the constructor starts from (the
 // application sets them at start-up; zeros until then).
