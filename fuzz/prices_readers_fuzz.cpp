@@ -1,6 +1,7 @@
 // Readers of the pricing records: wage grid sets from XML, machine records
 // from their tagged, norm and XML forms and their norm text, carriage-fee
-// tariff sets from their tagged form and their masked zlib blobs. Any input
+// tariff sets from their tagged form and their masked zlib blobs, road
+// vehicle records from their tagged and XML forms. Any input
 // may be refused with an error; none may crash or read past its bytes.
 
 #include <cstddef>
@@ -13,6 +14,7 @@
 #include "core/stream/stream.h"
 #include "prices/machines/param_mash.h"
 #include "prices/transport/carriage_tariff_store.h"
+#include "prices/transport/param_mash_perev.h"
 #include "prices/transport/tarif_gruza.h"
 #include "prices/wages/tariff_grids.h"
 
@@ -52,6 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       orven::TTarifGruza t;
       orven::TMemoryStream s(bytes);
       Refusable([&] { t.LoadFromStream(s); });
+      orven::TParamMashPerev v;
+      orven::TMemoryStream vs(bytes);
+      Refusable([&] { v.LoadFromStream(vs); });
       break;
     }
     case 3: {
@@ -72,6 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         p.LoadFromXml(doc.document_element());
         orven::TTarifGruza t;
         Refusable([&] { t.LoadFromXml(doc.document_element()); });
+        orven::TParamMashPerev v;
+        Refusable([&] { v.LoadFromXml(doc); });
       }
       break;
     }
