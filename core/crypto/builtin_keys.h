@@ -20,4 +20,8 @@ inline constexpr std::string_view kBuiltinCipherTextKey = "5hq2Wm#Zt8!nPx*4Rv&Lc
 // characters; IDEA takes the first 16).
 inline constexpr std::string_view kBuiltinSecureTextKey = "Rk7%vQe!Tm2$bXu8*d";
 
+// Blowfish key text of the machine operating-cost records stored as blobs
+// (32 characters, all in force).
+inline constexpr std::string_view kBuiltinMachineCalcKey = "Mq8#vT2!kZ6$wR9&pL4*xN7^cH3%bJ5@";
+
 }  // namespace orven

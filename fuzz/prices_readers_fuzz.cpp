@@ -1,0 +1,87 @@
+// Readers of the pricing records: wage grid sets from XML, machine records
+// from their tagged, norm and XML forms and their norm text, carriage-fee
+// tariff sets from their tagged form and their masked zlib blobs, road
+// vehicle records from their tagged and XML forms. Any input
+// may be refused with an error; none may crash or read past its bytes.
+
+#include <cstddef>
+#include <cstdint>
+#include <pugixml.hpp>
+#include <string>
+#include <string_view>
+
+#include "core/errors.h"
+#include "core/stream/stream.h"
+#include "prices/machines/param_mash.h"
+#include "prices/transport/carriage_tariff_store.h"
+#include "prices/transport/param_mash_perev.h"
+#include "prices/transport/tarif_gruza.h"
+#include "prices/wages/tariff_grids.h"
+
+namespace {
+
+template <typename F>
+void Refusable(F&& f) {
+  try {
+    f();
+  } catch (const orven::EReadError&) {
+    // Damaged input is expected here; only crashes count.
+  } catch (const orven::EInvalid&) {
+    // Likewise.
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+  switch (data[0] % 6) {
+    case 0: {
+      orven::TParamMash p;
+      orven::TMemoryStream s(bytes);
+      Refusable([&] { p.LoadFromStream(s); });
+      break;
+    }
+    case 1: {
+      orven::TParamMash p;
+      orven::TMemoryStream s(bytes);
+      Refusable([&] { p.LoadNormsFromStream(s); });
+      p.LoadFromNormText(bytes);
+      break;
+    }
+    case 2: {
+      orven::TTarifGruza t;
+      orven::TMemoryStream s(bytes);
+      Refusable([&] { t.LoadFromStream(s); });
+      orven::TParamMashPerev v;
+      orven::TMemoryStream vs(bytes);
+      Refusable([&] { v.LoadFromStream(vs); });
+      break;
+    }
+    case 3: {
+      std::string blob(bytes);
+      orven::RestoreZlibHeader(blob);
+      Refusable([&] { orven::ZlibInflate(blob, 1u << 20); });
+      break;
+    }
+    case 4: {
+      orven::_uTCollectionRaz set;
+      Refusable([&] { set.LoadFromXmlText(bytes); });
+      break;
+    }
+    default: {
+      pugi::xml_document doc;
+      if (doc.load_buffer(bytes.data(), bytes.size())) {
+        orven::TParamMash p;
+        p.LoadFromXml(doc.document_element());
+        orven::TTarifGruza t;
+        Refusable([&] { t.LoadFromXml(doc.document_element()); });
+        orven::TParamMashPerev v;
+        Refusable([&] { v.LoadFromXml(doc); });
+      }
+      break;
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,325 @@
+#include "prices/transport/tarif_gruza.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <pugixml.hpp>
+
+#include "core/errors.h"
+#include "core/stream/tagged.h"
+#include "platform/fb/fb_statement.h"
+#include "platform/fb/fb_transaction.h"
+#include "platform/fb/tests/fb_test_support.h"
+#include "prices/transport/carriage_tariff_store.h"
+
+namespace orven {
+namespace {
+
+TTransGrup SampleGroup(int nomer = 1, const char* code = "П1") {
+  TTransGrup g;
+  g.Nomer = nomer;
+  g.NumGrp = code;
+  g.Name = "Грунт";
+  g.Tara = 0.5;
+  g.Pogr = 1.5;
+  g.V1 = 10;
+  g.V2 = 12;
+  g.V3 = 14;
+  g.V4 = 16;
+  g.V5 = 18;
+  g.V6 = 20;
+  g.V7 = 22;
+  g.Adding71 = 1;
+  g.Adding101 = 0.8;
+  g.Adding201 = 0.5;
+  g.CopyBaseColumns();
+  return g;
+}
+
+TTarifGruza SampleSet(int edition) {
+  TTarifGruza set;
+  set.Edition = edition;
+  set.Comment = "демо";
+  set.Groups = {SampleGroup(1, "П1"), SampleGroup(53, "П39"), SampleGroup(63, "П34.1")};
+  set.Groups[1].V1 = 11;
+  set.Groups[1].KIspV = 0.9;
+  set.Groups[1].ObAuto = "С311-1";
+  set.Groups[1].CopyBaseColumns();
+  return set;
+}
+
+std::string Bytes(const TTarifGruza& set) {
+  TMemoryStream s;
+  set.SaveToStream(s);
+  return s.ToString();
+}
+
+TEST(CarriageFee, FeesByDistance) {
+  const TTransGrup g = SampleGroup();
+  struct Case {
+    int edition;
+    bool loading, tare;
+    double distance, fee;
+  };
+  const Case kCases[] = {
+      {20, true, true, 5, 6.00},    {20, true, true, 70, 22.00},   {20, true, true, 100, 25.00},
+      {20, true, true, 500, 48.00}, {20, true, true, 1000, 94.00}, {20, true, true, 200, 33.00},
+      {20, true, true, 65, 21.00},  {20, true, true, 0, 0},        {20, false, false, 0, 0},
+      {20, false, false, 5, 4.00},  {20, false, true, 5, 4.50},    {1, true, true, 50, 18},
+      {1, true, true, 60, 19},      {1, true, true, 45, 17},       {1, true, true, 100, 23},
+      {0, true, true, 100, 25.00},  {150, true, true, 85, 23.50},
+  };
+  for (const auto& c : kCases)
+    EXPECT_DOUBLE_EQ(CarriageFeeForDistance(g, c.edition, c.loading, c.tare, c.distance), c.fee)
+        << c.edition << " at " << c.distance << " km";
+}
+
+TEST(CarriageFee, DistanceCapsByEdition) {
+  struct Case {
+    int group, edition;
+    double distance, accepted;
+  };
+  constexpr Case kCases[] = {
+      {53, 15, 80, 50},  {53, 15, 50, 50},   {63, 12, 90, 70}, {63, 150, 90, 70},  {63, 14, 90, 90},
+      {63, 13, 90, 90},  {63, 13, 130, 100}, {54, 5, 60, 50},  {54, 15, 60, 60},   {49, 100, 60, 50},
+      {53, 1, 300, 300}, {53, 0, 80, 50},    {53, -3, 80, 50}, {66, 20, 120, 100}, {1, 20, 900, 900},
+  };
+  for (const auto& c : kCases)
+    EXPECT_DOUBLE_EQ(LimitDistanceForTariff(c.group, c.edition, c.distance), c.accepted)
+        << c.group << " under " << c.edition << " at " << c.distance;
+}
+
+TEST(CarriageFee, GroupFeeRoundsExceptUnderEditionOne) {
+  TTransGrup g = SampleGroup(53);
+  g.CalcFee(15, 80);
+  EXPECT_DOUBLE_EQ(g.Prinyato, 50);
+  EXPECT_DOUBLE_EQ(g.TnKm, 18);
+  g.V1 = 10.003;
+  g.CalcFee(1, 5);
+  EXPECT_DOUBLE_EQ(g.Prinyato, 5);
+  EXPECT_DOUBLE_EQ(g.TnKm, 2 + 5 * (10.003 - 2) / 10);
+  g.CalcFee(20, 5);
+  EXPECT_DOUBLE_EQ(g.TnKm, 6);
+}
+
+TEST(CarriageTariffSet, WageLevelByEdition) {
+  TTarifGruza set = SampleSet(17);
+  set.Groups[0].V1M = 99;
+  const std::string before = Bytes(set);
+  set.ApplyWageLevel(2, 5000);
+  EXPECT_EQ(Bytes(set), before);
+
+  TTarifGruza e20 = SampleSet(20);
+  e20.LevelZp = 7;
+  e20.Groups[0].V1M = 99;
+  e20.ApplyWageLevel(2, 5000);
+  EXPECT_DOUBLE_EQ(e20.LevelZp, 7);
+  EXPECT_DOUBLE_EQ(e20.Groups[0].V1M, 10);
+
+  TTarifGruza e18 = SampleSet(18);
+  e18.LevelZpC = 4000;
+  e18.LevelZPM = 6000;
+  for (TTransGrup& g : e18.Groups) {
+    g.V7M = 32;
+    g.V1M = 20;
+  }
+  e18.ApplyWageLevel(2, 5000);
+  EXPECT_DOUBLE_EQ(e18.LevelZp, 5000);
+  EXPECT_DOUBLE_EQ(e18.Groups[0].V7, 27);
+  EXPECT_DOUBLE_EQ(e18.Groups[0].V1, 15);
+  e18.ApplyWageLevel(1, 0);
+  EXPECT_DOUBLE_EQ(e18.Groups[0].V7, 32);
+  EXPECT_DOUBLE_EQ(e18.LevelZp, 5000);
+  e18.ApplyWageLevel(2, 8000);  // beyond the M level: the same straight line
+  EXPECT_DOUBLE_EQ(e18.Groups[0].V7, 42);
+  e18.ApplyWageLevel(2, 4000.00005);
+  EXPECT_DOUBLE_EQ(e18.Groups[0].V7, 22);
+}
+
+TEST(CarriageTariffSet, LookupsAndCopies) {
+  TTarifGruza set = SampleSet(19);
+  EXPECT_EQ(set.FindGroupByCode("  П39 ")->Nomer, 53);
+  EXPECT_EQ(set.FindGroupByCode("   "), nullptr);
+  EXPECT_EQ(set.FindGroupByCode("п39"), nullptr);
+  EXPECT_EQ(set.FindGroup(63)->NumGrp, "П34.1");
+  EXPECT_EQ(set.FindGroup(7), nullptr);
+  set.FindGroupByCode("П39")->V6M = 288.81;
+  TTarifGruza copy;
+  copy.Assign(set);
+  EXPECT_DOUBLE_EQ(copy.FindGroupByCode("П39")->V6M, 20);  // the copy's M columns are its base columns
+  set.FindGroupByCode("П39")->V6M = 20;
+  EXPECT_TRUE(copy.IsEqual(set));
+
+  TTarifGruza other = SampleSet(20);
+  other.CalcFeesForDistance(100);
+  set.ApplyFeesFrom(other);
+  EXPECT_DOUBLE_EQ(set.Groups[0].Prinyato, 100);
+  EXPECT_DOUBLE_EQ(set.Groups[1].Prinyato, 50);  // group 53 is capped under edition 19
+  set.ClearValues();
+  EXPECT_EQ(set.Edition, 0);
+  EXPECT_DOUBLE_EQ(set.Groups[0].V7, 0);
+  EXPECT_DOUBLE_EQ(set.Groups[0].Prinyato, 100);
+}
+
+TEST(CarriageTariffSet, StreamAndXmlRoundTrips) {
+  TTarifGruza set = SampleSet(20);
+  set.LevelZp = 1.5;
+  set.CalcFeesForDistance(35);
+  TMemoryStream s;
+  set.SaveToStream(s);
+  s.SetPosition(0);
+  TTarifGruza back;
+  back.LoadFromStream(s);
+  EXPECT_EQ(Bytes(back), Bytes(set));
+
+  pugi::xml_document doc;
+  set.SaveToXml(doc.append_child("GRUZ"));
+  EXPECT_STREQ(doc.child("GRUZ").child("TR1").attribute("NumGrp").value(), "П39");
+  TTarifGruza fromXml;
+  ASSERT_TRUE(fromXml.LoadFromXml(doc.child("GRUZ")));
+  EXPECT_TRUE(fromXml.IsEqual(set));
+  doc.child("GRUZ").attribute("COMMENT").set_value("");
+  fromXml.LoadFromXml(doc.child("GRUZ"));
+  EXPECT_EQ(fromXml.Comment, "на 1.03.2019 г. (вып №3 за 2019г.)");
+  EXPECT_FALSE(fromXml.LoadFromXml(pugi::xml_node()));
+  EXPECT_TRUE(fromXml.Groups.empty());
+}
+
+TEST(CarriageTariffSet, DamagedFormsLeaveTheSetAsItWas) {
+  const std::string bytes = Bytes(SampleSet(20));
+  std::string hugeCount = bytes;
+  hugeCount[10] = '\x7F';  // block 1: 2 tag + 4 length + 4 edition, then the count's first byte
+  hugeCount[11] = '\x7F';
+  hugeCount[12] = '\x7F';
+  hugeCount[13] = '\x00';
+  for (const std::string& damaged : {bytes.substr(0, 300), bytes.substr(0, bytes.size() - 1), hugeCount}) {
+    TTarifGruza set = SampleSet(5);
+    const std::string before = Bytes(set);
+    TMemoryStream s(damaged);
+    EXPECT_THROW(set.LoadFromStream(s), EReadError);
+    EXPECT_EQ(Bytes(set), before);
+  }
+  pugi::xml_document doc;
+  SampleSet(20).SaveToXml(doc.append_child("GRUZ"));
+  doc.child("GRUZ").child("TR2").attribute("V3").set_value("x");
+  TTarifGruza set = SampleSet(5);
+  const std::string before = Bytes(set);
+  EXPECT_THROW(set.LoadFromXml(doc.child("GRUZ")), EInvalid);
+  EXPECT_EQ(Bytes(set), before);
+}
+
+// --- The region base's rows -------------------------------------------------------
+
+class MemoryTariffStore final : public TCarriageTariffStore {
+ public:
+  std::optional<TCarriageTariffRow> ReadTariff(int code) override {
+    if (code <= 0) return rows.empty() ? std::nullopt : std::optional(rows.rbegin()->second);
+    const auto it = rows.find(code);
+    return it == rows.end() ? std::nullopt : std::optional(it->second);
+  }
+  bool WriteParam4(int code, std::string_view blob) override {
+    const auto it = rows.find(code);
+    if (it == rows.end()) return false;
+    it->second.Param4 = blob;
+    return true;
+  }
+  std::map<int, TCarriageTariffRow> rows;
+};
+
+TEST(CarriageTariffRows, SaveMasksTheHeaderWithTheInjectedWord) {
+  MemoryTariffStore store;
+  store.rows[20] = {20, "", "ru", "ua"};
+  SaveCarriageTariffs(SampleSet(20), store, [] { return std::uint16_t{0xBEEF}; });
+  const std::string& blob = store.rows[20].Param4;
+  ASSERT_GT(blob.size(), 20u);
+  EXPECT_EQ(static_cast<unsigned char>(blob[0]), 0xEF);
+  EXPECT_EQ(static_cast<unsigned char>(blob[1]), 0xBE);
+  std::string plain = blob;
+  RestoreZlibHeader(plain);
+  EXPECT_EQ(ZlibInflate(plain, kMaxTariffSetBytes), Bytes(SampleSet(20)));
+
+  TTarifGruza set;
+  ASSERT_TRUE(LoadCarriageTariffs(set, store, 20, 1));
+  EXPECT_EQ(set.Comment, "ua");
+  EXPECT_EQ(set.Groups.size(), 3u);
+}
+
+TEST(CarriageTariffRows, MissingRowOnSaveIsReported) {
+  MemoryTariffStore store;
+  EXPECT_THROW(SaveCarriageTariffs(SampleSet(20), store, [] { return std::uint16_t{1}; }), EInvalid);
+}
+
+TEST(CarriageTariffRows, LoadTakesTheNewestAndKeepsTheSetOnShortOrDamagedBlobs) {
+  MemoryTariffStore store;
+  store.rows[18] = {18, "", "e18", ""};
+  store.rows[19] = {19, "", "e19", ""};
+  SaveCarriageTariffs(SampleSet(18), store, [] { return std::uint16_t{7}; });
+  SaveCarriageTariffs(SampleSet(19), store, [] { return std::uint16_t{7}; });
+  TTarifGruza set;
+  ASSERT_TRUE(LoadCarriageTariffs(set, store, 0, 0));
+  EXPECT_EQ(set.Edition, 19);
+  EXPECT_DOUBLE_EQ(set.FindGroupByCode("П39")->V6M, 288.81);
+  EXPECT_FALSE(LoadCarriageTariffs(set, store, 5, 0));
+
+  const std::string before = Bytes(set);
+  store.rows[18].Param4 = std::string(20, 'x');
+  EXPECT_FALSE(LoadCarriageTariffs(set, store, 18, 0));
+  EXPECT_EQ(Bytes(set), before);
+  store.rows[18].Param4 = std::string(64, 'x');
+  EXPECT_THROW(LoadCarriageTariffs(set, store, 18, 0), EInvalid);
+  EXPECT_EQ(Bytes(set), before);
+  // A whole zlib stream whose content is no tariff set.
+  std::string garbage(200, '\x05');
+  for (std::size_t i = 2; i < garbage.size(); ++i) garbage[i] = static_cast<char>(i * 37 % 251);
+  store.rows[18].Param4 = ZlibCompressBest(garbage);
+  ASSERT_GT(store.rows[18].Param4.size(), 20u);
+  EXPECT_THROW(LoadCarriageTariffs(set, store, 18, 0), EInvalid);
+  EXPECT_EQ(Bytes(set), before);
+  // A stream that would inflate past the cap.
+  EXPECT_THROW(ZlibInflate(ZlibCompressBest(std::string(5000, 'a')), 1000), EInvalid);
+}
+
+class FbTariffRows : public fb_test::FbDbTest {
+ protected:
+  void SetUp() override {
+    FbDbTest::SetUp();
+    db().ExecuteImmediate(
+        "CREATE TABLE TARIFTR (FCODE INTEGER NOT NULL PRIMARY KEY, LCODE INTEGER, PARAM4 BLOB SUB_TYPE 0, "
+        "PARAM5 BLOB SUB_TYPE 0, COMMENT VARCHAR(200), COMMENTUA VARCHAR(200))");
+    for (auto [code, current] : {std::pair{1, 1}, std::pair{17, 1}, std::pair{20, 1}, std::pair{21, 0}}) {
+      FbTransaction tr(db());
+      FbStatement q(tr, "INSERT INTO TARIFTR (FCODE, LCODE, COMMENT, COMMENTUA) VALUES (:C, :L, :R, :U)");
+      q.Param("C").SetInt32(code);
+      q.Param("L").SetInt32(current);
+      q.Param("R").SetString("редакция " + std::to_string(code));
+      q.Param("U").SetString("редакція " + std::to_string(code));
+      q.Execute();
+      tr.Commit();
+    }
+  }
+};
+
+TEST_F(FbTariffRows, SavedAndLoadedByCodeAndNewest) {
+  TFbCarriageTariffStore store(db());
+  for (int code : {1, 17, 20, 21}) {
+    TTarifGruza set = SampleSet(code);
+    SaveCarriageTariffs(set, store, [] { return std::uint16_t{0x1234}; });
+  }
+  TTarifGruza set;
+  ASSERT_TRUE(LoadCarriageTariffs(set, store, 0, 1));
+  EXPECT_EQ(set.Edition, 20);  // 21 is not current
+  EXPECT_EQ(set.Comment, "редакція 20");
+  ASSERT_TRUE(LoadCarriageTariffs(set, store, 21, 0));
+  EXPECT_EQ(set.Edition, 21);
+  EXPECT_EQ(set.Comment, "редакция 21");
+  EXPECT_FALSE(LoadCarriageTariffs(set, store, 99, 0));
+  const std::optional<TCarriageTariffRow> row = store.ReadTariff(17);
+  ASSERT_TRUE(row);
+  EXPECT_EQ(static_cast<unsigned char>(row->Param4[0]), 0x34);
+  EXPECT_EQ(static_cast<unsigned char>(row->Param4[1]), 0x12);
+  set.Edition = 30;
+  EXPECT_THROW(SaveCarriageTariffs(set, store, [] { return std::uint16_t{1}; }), EInvalid);
+}
+
+}  // namespace
+}  // namespace orven
