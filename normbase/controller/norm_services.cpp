@@ -1,0 +1,16 @@
+// Defaults of the normative-base area's services.
+
+#include "normbase/controller/norm_services.h"
+
+#include "model/services/shell_services.h"
+
+namespace orven {
+
+TNormBaseServices& TNormBaseServices::WithDefaults() {
+  if (!connect_settings) connect_settings = [] { return TNormConnectSettings{}; };
+  if (!user_group_id) user_group_id = [] { return std::string(); };
+  if (!show_message) show_message = [](const std::string& text) { ShellServices().ShowMessage(text); };
+  return *this;
+}
+
+}  // namespace orven
