@@ -125,12 +125,18 @@ class TdmNDI {
   bool EndReadTransaction();
   FbTransaction* ReadTransaction() { return read_tr_ ? &*read_tr_ : nullptr; }
 
+  // Reads of prices and calculations made on the database (a counter the
+  // tests use to see that the recalculation cache spares them).
+  void CountRead() { ++reads_; }
+  std::uint64_t Reads() const { return reads_; }
+
   // Set after each connection of a base other than the user-catalog base:
   // OPTIONS holds the row with CODE -100.
   bool MarkerFlag() const { return marker_; }
 
  private:
   bool writable_ = false;
+  std::uint64_t reads_ = 0;
   bool marker_ = false;
   std::optional<FbDatabase> db_;
   std::unique_ptr<TStreamBF> price_cipher_;

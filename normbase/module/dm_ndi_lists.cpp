@@ -122,6 +122,7 @@ std::string TdmNDI::GetRegionName(std::int32_t region_code, int language) {
 }
 
 int TdmNDI::IsRegionDeleted(std::int32_t region_code) {
+  CountRead();
   FbTransaction tr(Database(), TxParams());
   FbStatement st(tr, "SELECT DELETED FROM REGION WHERE RCODE = :CODE");
   st.Param("CODE").SetInt32(region_code);

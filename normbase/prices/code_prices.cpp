@@ -10,6 +10,7 @@
 #include "model/records/region_type.h"
 #include "normbase/catalog/catalog_names.h"
 #include "normbase/module/dm_ndi.h"
+#include "normbase/prices/recalc_cache.h"
 #include "normbase/rate/ib_rascenka.h"
 #include "platform/fb/fb_statement.h"
 
@@ -86,6 +87,7 @@ void TPriceItem::Save(TdmNDI& base, bool keep_existing) {
 }
 
 std::string ReadRegionPriceText(TdmNDI& base, std::string_view code, _TRegionType& region) {
+  base.CountRead();
   try {
     FbTransaction tr(base.Database(), base.TxParams());
     FbStatement st(tr, "SELECT RPRICE, COMMENT FROM " + PriceTableName(region.FRegion) +
@@ -114,8 +116,28 @@ bool LookupResourcePrice(TdmNDI& base, std::string_view code, TPriceBreakdown& p
   price = TPriceBreakdown{};
   if (region.FRegion == 0) return false;
   try {
-    if (base.IsRegionDeleted(region.FRegion) != 0) return false;
-    return ParsePriceBreakdown(price, ReadRegionPriceText(base, code, region));
+    TRecalcCache* cache = ActiveRecalcCache();
+    if (cache == nullptr) {
+      if (base.IsRegionDeleted(region.FRegion) != 0) return false;
+      return ParsePriceBreakdown(price, ReadRegionPriceText(base, code, region));
+    }
+    int found = cache->Find(code, base.code, region.FRegion);
+    if (found < 0) {
+      TResPriceCacheItem entry;
+      entry.region = region.FRegion;
+      entry.code = std::string(code);
+      entry.base_code = base.code;
+      cache->InsertAt(found, std::move(entry));
+      found = -1 - found;
+    }
+    TResPriceCacheItem& entry = cache->At(found);
+    if (!entry.price_read) {
+      // The region is checked once, when the price is first read.
+      if (base.IsRegionDeleted(region.FRegion) == 0)
+        entry.price_text = ReadRegionPriceText(base, code, region);
+      entry.price_read = true;
+    }
+    return ParsePriceBreakdown(price, entry.price_text);
   } catch (const std::exception&) {
     // As ReadRegionPriceText: no readable price.
     price = TPriceBreakdown{};
