@@ -10,6 +10,7 @@
 #include "core/text/text_util.h"
 #include "db/database_path.h"
 #include "model/services/shell_services.h"
+#include "normbase/catalog/catalog_lookups.h"
 #include "platform/text/cp1251.h"
 
 namespace orven {
@@ -96,6 +97,14 @@ std::unique_ptr<TdmNDI> TDBcontroller::MakeBase(const TRegisteredBase& row,
   base->comment3 = row.comment3;
   base->user_name = settings.user_name;
   base->password = settings.password;
+  if (base->IsUserCatalogBase()) {
+    TdmNDI* b = base.get();
+    base->catalog_book_type = [b](std::int32_t catalog) { return GetCatalogBookType(*b, catalog); };
+    base->catalog_readable = [this, b](std::int32_t catalog) {
+      std::string rights;
+      return CheckCatalogRights(*b, catalog, services_.current_user(), rights) == TCatalogAccess::kGranted;
+    };
+  }
   base->after_connect = [this](TdmNDI& b) {
     if (!b.IsUserCatalogBase()) KeyBaseCiphers(b);
   };

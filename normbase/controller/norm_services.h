@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "normbase/rights/catalog_rights.h"
+
 namespace orven {
 
 // The settings the controller reads (settings file and command line).
@@ -28,6 +30,9 @@ struct TNormBaseServices {
   // The identifier of the current user's group (USERS.PARENTID), the key of
   // its HOSTS rows.
   std::function<std::string()> user_group_id;
+  // The current user for the rights on user catalogs. Default: the single
+  // user of a workstation, who administers it.
+  std::function<TRightsUser()> current_user;
   // Tells the user what went wrong (the message window; the command line
   // writes it to the error stream). Default: the shell's message hook.
   std::function<void(const std::string& text)> show_message;

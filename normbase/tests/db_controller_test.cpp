@@ -249,6 +249,26 @@ TEST_P(DBcontrollerTest, RegionBaseAndMarker) {
   EXPECT_FALSE(c->RegionBase().MarkerFlag());
 }
 
+TEST_P(DBcontrollerTest, UserCatalogBooksFollowTheCatalogsAndRights) {
+  Add("999000", kKindUserCatalog);
+  {
+    FbDatabase db = FbDatabase::Attach(Params("999000.fdb"));
+    db.ExecuteImmediate(
+        "INSERT INTO PRICECATALOG (ID, TPBOOK, NAMEU, DELETED_ON) VALUES (45000000, 21, 'Петров', 0)");
+    db.ExecuteImmediate(
+        "INSERT INTO PRICECATALOG (ID, TPBOOK, NAMEU, DELETED_ON) VALUES (45100000, 21, 'Петров', 1)");
+  }
+  auto c = Make();
+  c->LoadBaseList();
+  TdmNDI* user = c->GetUserCatalogBase();
+  ASSERT_NE(user, nullptr);
+  const TListBook* book = user->FindBook("МОЙ-1", 450);
+  ASSERT_NE(book, nullptr);
+  EXPECT_EQ(book->book_type, 21);
+  EXPECT_EQ(user->FindBook("МОЙ-1", 451), nullptr);  // deleted
+  EXPECT_EQ(user->FindBook("МОЙ-1", 452), nullptr);  // unknown
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, DBcontrollerTest, ::testing::Values(DbMode::kEmbedded, DbMode::kServer),
                          db_test::ModeName);
 
