@@ -36,9 +36,11 @@ set(ORVEN_LAYERS
   # The settings database and a new installation; the network service.
   "users: db"
   "service: users"
+  # Normative bases: their databases, codes, rates and prices.
+  "normbase: db"
   "app: db prices"
   "bench: db calc"
-  "fuzz: model")
+  "fuzz: model prices normbase")
 
 # orven_read_layers()
 # Sets ORVEN_LAYER_UNITS (every folder of the table) and, for each of them,

@@ -24,4 +24,10 @@ inline constexpr std::string_view kBuiltinSecureTextKey = "Rk7%vQe!Tm2$bXu8*d";
 // (32 characters, all in force).
 inline constexpr std::string_view kBuiltinMachineCalcKey = "Mq8#vT2!kZ6$wR9&pL4*xN7^cH3%bJ5@";
 
+// Blowfish key texts of a normative base's enciphered price texts and rate
+// texts (Blowfish takes the first 56 characters). Bases made by another
+// installation under other keys cannot be read with these.
+inline constexpr std::string_view kNormBasePriceKey = "Qb8&Vn2#Lr5!Ht9*Kx4%Mf7^Wd3$Zp6-Jc1(Gs0)Ey8+Ua";
+inline constexpr std::string_view kNormBaseRateKey = "Tm3!Rw9$Hc6#Nq1&Fv8*Yk4^Lb7%Sd2-Pg5(Xj0)Ez3+Ou";
+
 }  // namespace orven

@@ -1,0 +1,22 @@
+// Defaults of the normative-base area's services.
+
+#include "normbase/controller/norm_services.h"
+
+#include "model/services/shell_services.h"
+
+namespace orven {
+
+TNormBaseServices& TNormBaseServices::WithDefaults() {
+  if (!connect_settings) connect_settings = [] { return TNormConnectSettings{}; };
+  if (!user_group_id) user_group_id = [] { return std::string(); };
+  if (!current_user)
+    current_user = [] {
+      TRightsUser u;
+      u.is_administrator = true;
+      return u;
+    };
+  if (!show_message) show_message = [](const std::string& text) { ShellServices().ShowMessage(text); };
+  return *this;
+}
+
+}  // namespace orven

@@ -1,0 +1,82 @@
+#pragma once
+// Priced rows of codes in the per-catalog price tables of a base: one row
+// per code and region, its breakdown text enciphered with one of the base's
+// Blowfish ciphers (the rate cipher for the newer averaged-indicators
+// regions, the price cipher for all others).
+//
+// Table columns: OBOSNOV (display code), REGION, RPRICE (cipher text),
+// COMMENT (text blob), ID_COMPANY, PDATE, NAMEU. Codes and regions are
+// always parameters; the table name comes from PriceTableName.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "normbase/prices/price_breakdown.h"
+
+namespace orven {
+
+class TdmNDI;
+class TIBRascenka;
+class TStreamBF;
+class _TRegionType;
+
+// The cipher of a region's rows.
+const TStreamBF& PriceCipherOfRegion(TdmNDI& base, std::int32_t region);
+
+// One priced row in memory.
+struct TPriceItem {
+  std::int32_t region = 0;
+  double date = 0;
+  std::string user_name;
+  std::string breakdown;  // deciphered
+  std::string code;
+  std::string company;
+  std::string comment;
+  std::int32_t catalog = -1;
+
+  void Clear() { *this = TPriceItem(); }
+  // The row of its code and region in the table of its catalog. False when
+  // there is none; database errors propagate.
+  bool LoadForRegion(TdmNDI& base);
+  // Inserts or updates the row in one transaction, committed; with
+  // `keep_existing` an existing row is left alone. Errors propagate and
+  // leave the table as it was.
+  void Save(TdmNDI& base, bool keep_existing);
+};
+
+// The deciphered breakdown of the code's row for the region; the region's
+// comment text (FZonaName) becomes the row's comment. Empty when there is no
+// row or it cannot be read.
+std::string ReadRegionPriceText(TdmNDI& base, std::string_view code, _TRegionType& region);
+
+// Writes the row of a code and region (insert, or update unless
+// `keep_existing`), in one transaction, committed. Blank comments, a zero
+// date and an empty user name are stored as NULL. Errors propagate; the
+// table is then as it was.
+struct TPriceRowWrite {
+  std::string breakdown;
+  std::string user_name;
+  double date = 0;
+  bool keep_existing = false;
+  std::string company;
+  std::string comment;
+};
+void SavePriceToCatalog(TdmNDI& base, std::string_view code, std::int32_t region, const TPriceRowWrite& row);
+
+// The price of a resource for a region of a normative or region base:
+// false for the region code 0, a region the base does not hold or one marked
+// deleted, a missing row or any error.
+bool LookupResourcePrice(TdmNDI& base, std::string_view code, TPriceBreakdown& price, _TRegionType& region);
+
+// A rate's own price row: components 1..11 from the row of its display code
+// (the labour components rebuilt from its items outside user catalogs);
+// true when a text was found.
+bool LoadRatePriceForRegion(TIBRascenka& rate, TdmNDI& base, _TRegionType& region);
+// Writes a rate's components as its price row by its book type (nothing
+// for types without a price form). One transaction.
+void SaveRatePriceParts(const TIBRascenka& rate, TdmNDI& base, std::int32_t region,
+                        const TPriceRowWrite& row);
+
+}  // namespace orven

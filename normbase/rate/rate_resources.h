@@ -1,0 +1,36 @@
+#pragma once
+// The resource items of a rate filled from the base: names, units, masses
+// and classes of items that are themselves rates of the base, the names of
+// workers' labour by grade, and the order in which items are listed.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "normbase/rate/ib_rascenka.h"
+
+namespace orven {
+
+class TdmNDI;
+
+// The book type of a book code within a catalog: for the user-catalog base
+// the catalog's type (11 when unknown), otherwise that of the matching book
+// of the base's list (1 when none matches).
+std::int32_t GetBookType(TdmNDI& base, std::int32_t base_id, std::string_view book_code);
+
+// Fills an item from the built-in resources or from the rate of its code in
+// the base. True when found; an item that is not found keeps its texts.
+// Never throws: a damaged or unreadable rate leaves what was reached.
+bool LoadResourceItemFromBase(TIBResurs& item, std::int32_t catalog_id, TdmNDI& base,
+                              const std::vector<TIBResurs>& standard, bool installation);
+// Every item of the rate, in order.
+void ReloadResources(TIBRascenka& rate, TdmNDI& base, const std::vector<TIBResurs>& standard);
+
+// Items coded "ТСО-<grade>" are named as labour of that grade.
+void SetLabourItemName(TIBResurs& item, bool installation);
+
+// Type, then the rank of the class, then the code; see the source.
+int CompareResourceItems(const TIBResurs& a, const TIBResurs& b);
+void SortResourceItems(TIBRascenka& rate);
+
+}  // namespace orven

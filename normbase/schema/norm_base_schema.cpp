@@ -1,0 +1,132 @@
+// The base tables of the normative databases.
+
+#include "normbase/schema/norm_base_schema.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "core/errors.h"
+#include "model/services/shell_services.h"
+#include "platform/fb/fb_database.h"
+#include "platform/fb/fb_transaction.h"
+
+namespace orven {
+
+namespace {
+
+// Columns of every price table: the common one (P0899) of normative bases
+// and the region base, and one per user catalog.
+constexpr std::string_view kPriceColumns =
+    " (OBOSNOV VARCHAR(38) NOT NULL, REGION INTEGER NOT NULL, RPRICE VARCHAR(1024), COMMENT BLOB SUB_TYPE 1 "
+    "SEGMENT SIZE 80, ID_COMPANY VARCHAR(64), PDATE TIMESTAMP, NAMEU VARCHAR(64))";
+constexpr std::int32_t kCommonPriceCatalog = 899;
+
+// OBOSNOV holds the 38-character comparison form of a code (or a typed
+// user-catalog code); texts of books and rates are bilingual XML texts.
+constexpr TNormTableDdl kTables[] = {
+    {"OPTIONS", nkAll,
+     "CREATE TABLE OPTIONS (CODE SMALLINT NOT NULL, PARAM BLOB SUB_TYPE 0 SEGMENT SIZE 4096)"},
+    {"LISTBASE", nkAll,
+     "CREATE TABLE LISTBASE (COD INTEGER NOT NULL, NAME VARCHAR(254), SEL SMALLINT, COMENT VARCHAR(254), "
+     "IND INTEGER)"},
+    {"BOOK", nkAll,
+     "CREATE TABLE BOOK (TPBASE INTEGER, TPBOOK INTEGER, OBOSNOV VARCHAR(38), NAME BLOB SUB_TYPE 1 SEGMENT "
+     "SIZE 80, COD VARCHAR(64), SOKROBOZ VARCHAR(64), DEFINITION INTEGER)"},
+    {"LISTBOOK", nkNormative,
+     "CREATE TABLE LISTBOOK (TPBASE SMALLINT, TPBOOK SMALLINT, NAME VARCHAR(254), USL VARCHAR(254), "
+     "CHAPTER BLOB SUB_TYPE 0 SEGMENT SIZE 4096, TCH BLOB SUB_TYPE 0 SEGMENT SIZE 4096)"},
+    {"REGION", nkAll,
+     "CREATE TABLE REGION (RCODE INTEGER NOT NULL, TIPREGION INTEGER, NAME VARCHAR(254), NAMEUA "
+     "VARCHAR(254), "
+     "DELETED SMALLINT, CONSTRAINT PK_REGION PRIMARY KEY (RCODE))"},
+    {"PRMASH", nkAll,
+     "CREATE TABLE PRMASH (OBOSNOV VARCHAR(38), REGION INTEGER, CALC BLOB SUB_TYPE 0 SEGMENT SIZE 4096)"},
+    {"TER", nkNormative, "CREATE TABLE TER (OBOSNOV VARCHAR(38), RESURS BLOB SUB_TYPE 0 SEGMENT SIZE 4096)"},
+    {"TARIF", nkNormative | nkRegion,
+     "CREATE TABLE TARIF (RCODE INTEGER, PARAM BLOB SUB_TYPE 0 SEGMENT SIZE 4096)"},
+    {"TCH", nkNormative | nkUserCatalog,
+     "CREATE TABLE TCH (REGION INTEGER, OBOSNOV VARCHAR(38), BOOK BLOB SUB_TYPE 0 SEGMENT SIZE 4096)"},
+    {"TARIFTR", nkRegion,
+     "CREATE TABLE TARIFTR (FCODE INTEGER, LCODE INTEGER, PARAM BLOB SUB_TYPE 0 SEGMENT SIZE 4096, PARAM2 "
+     "BLOB "
+     "SUB_TYPE 0 SEGMENT SIZE 4096, PARAM3 BLOB SUB_TYPE 0 SEGMENT SIZE 4096, PARAM4 BLOB SUB_TYPE 0 SEGMENT "
+     "SIZE 4096, PARAM5 BLOB SUB_TYPE 0 SEGMENT SIZE 4096, COMMENT VARCHAR(254), COMMENTUA VARCHAR(254))"},
+    {"PRICECATALOG", nkUserCatalog,
+     "CREATE TABLE PRICECATALOG (ID INTEGER NOT NULL, IDUID VARCHAR(38), NAME VARCHAR(254), NAMEUA "
+     "VARCHAR(254), "
+     "TPBOOK INTEGER, DELETED_ON INTEGER DEFAULT 0, NAMEU VARCHAR(64), CONSTRAINT PK_PRICECATALOG PRIMARY "
+     "KEY "
+     "(ID))"},
+    {"PRICECATALOG_ACC", nkUserCatalog,
+     "CREATE TABLE PRICECATALOG_ACC (ID_CAT INTEGER NOT NULL, ID_USER VARCHAR(64) NOT NULL, CRIGHTS "
+     "VARCHAR(16), "
+     "CONSTRAINT PK_PRICECATALOG_ACC PRIMARY KEY (ID_CAT, ID_USER))"},
+};
+
+}  // namespace
+
+unsigned NormKindMask(int kind) {
+  switch (kind) {
+    case 17:
+      return nkRegion;
+    case 30:
+      return nkUserCatalog;
+    default:
+      return nkNormative;
+  }
+}
+
+std::span<const TNormTableDdl> NormBaseSchema() { return kTables; }
+
+std::string CatalogTableName(char prefix, std::int32_t number) {
+  if ((prefix != 'S' && prefix != 'B' && prefix != 'F' && prefix != 'P') || number < 0 ||
+      number > kMaxCatalogTableNumber) {
+    throw EInvalid(T("Недопустимый номер каталога: ") + std::to_string(number));
+  }
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%c%04d", prefix, static_cast<int>(number));
+  return buf;
+}
+
+std::vector<std::string> CatalogRateTableDdl(std::int32_t number) {
+  const std::string table = CatalogTableName('S', number);
+  return {"CREATE TABLE " + table +
+          " (OBOSNOV VARCHAR(38) NOT NULL, TPBOOK INTEGER, RS BLOB SUB_TYPE 0 SEGMENT SIZE 4096, "
+          "CONSTRAINT PK_" +
+          table + " PRIMARY KEY (OBOSNOV))"};
+}
+
+std::vector<std::string> CatalogPriceTableDdl(std::int32_t number) {
+  const std::string table = CatalogTableName('P', number);
+  return {"CREATE TABLE " + table + std::string(kPriceColumns),
+          "CREATE INDEX " + table + "_CODE ON " + table + " (OBOSNOV, REGION)"};
+}
+
+FbDatabase CreateNormBaseDatabase(const FbConnectParams& params, int kind,
+                                  std::span<const std::int32_t> catalogs) {
+  FbDatabase db = FbDatabase::Create(params);
+  try {
+    const unsigned mask = NormKindMask(kind);
+    FbTransaction tr(db);
+    for (const auto& t : kTables)
+      if ((t.kinds & mask) != 0) tr.ExecuteImmediate(t.sql);
+    if ((mask & (nkNormative | nkRegion)) != 0)
+      for (const auto& sql : CatalogPriceTableDdl(kCommonPriceCatalog)) tr.ExecuteImmediate(sql);
+    for (std::int32_t c : catalogs) {
+      for (const auto& sql : CatalogRateTableDdl(c)) tr.ExecuteImmediate(sql);
+      if (mask == nkUserCatalog)
+        for (const auto& sql : CatalogPriceTableDdl(c)) tr.ExecuteImmediate(sql);
+    }
+    tr.Commit();
+  } catch (...) {
+    try {
+      db.Drop();
+    } catch (const std::exception&) {
+      // The first error is the one to report; the half-made file stays.
+    }
+    throw;
+  }
+  return db;
+}
+
+}  // namespace orven
