@@ -32,7 +32,8 @@ set(ORVEN_LAYERS
   # The engine's tests price labour with the built-in wage editions.
   "calc/tests: calc prices"
   "db: calc platform/fb"
-  "prices: calc"
+  # prices reads and writes the region base's carriage tariffs itself.
+  "prices: calc platform/fb"
   # The settings database and a new installation; the network service.
   "users: db"
   "service: users"
