@@ -139,6 +139,12 @@ std::string DocumentSearchText(const TKvDocument& doc);
 
 // ---- readers ---------------------------------------------------------------
 
+struct TDocumentLoadParams {
+  bool withDescendants = false;  // every row below the document too
+  bool includeDeleted = false;   // rows in the bin too
+  bool noProgress = false;
+};
+
 // Reads the document row `id` into `doc` (with withDescendants, every row
 // below it too, level by level; the node's children are freed first).
 // Rows in the bin are left out unless includeDeleted. False, and the node
@@ -149,8 +155,7 @@ std::string DocumentSearchText(const TKvDocument& doc);
 // document when a blob is damaged (COMMONO or RASCHET empty or short,
 // OPTIONS broken; the node is then left as far as it was read), EInvalid
 // when disconnected or the id is too long, EFbError.
-bool LoadFromDatabase(TdmPrg& prg, TKvDocument& doc, std::string_view id, bool withDescendants,
-                      bool includeDeleted, bool noProgress);
+bool LoadFromDatabase(TdmPrg& prg, TKvDocument& doc, std::string_view id, const TDocumentLoadParams& params);
 
 // Why a row of the project is not in the tree a load made.
 enum class TUnplacedReason {

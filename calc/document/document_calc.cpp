@@ -230,7 +230,7 @@ void TDriver::OwnRateItems(TKvDocument& d) {
   if (hadNoCollection && ctx.FreeLoadedCollections && UnloadCollections() && !d.CommonDirty) {
     // What loading changed (purged entries, new unique numbers) is kept in
     // the blob before the working form goes.
-    if (d.ListDirty) StoreCollection(d, false, false);
+    if (d.ListDirty) StoreCollection(d, /*force=*/false, /*purgeDeleted=*/false);
     d.Collection.reset();
   }
 }
@@ -310,7 +310,7 @@ void TDriver::HandSetCosts(TKvDocument& d) {
   std::array<double, kCostLineCount> k{};
   for (int line = 0; line < kCostLineCount; ++line) {
     _RecordKUserInput2& input = o.InputK[static_cast<std::size_t>(line)];
-    if (!IsBlankText(input.Text)) {
+    if (!IsEmptyOrSpaces(input.Text)) {
       double v = input.Value;
       std::string error;
       if (EvaluateFormula(input.Text, v, error)) input.Value = RoundToDecimals(4, v);
@@ -642,7 +642,7 @@ void RecalcUserTotalsNow(TKvDocument& doc, const TCurParam& params) {
 void ComputePreviousPeriod(TItogoUserInputPred& input, int costDigits, int labourDigits) {
   for (int row = 0; row < TItogoUserInputPred::kRows; ++row) {
     _RecordKUserInput2& k = input.Coefficients[static_cast<std::size_t>(row)];
-    if (!IsBlankText(k.Text)) {
+    if (!IsEmptyOrSpaces(k.Text)) {
       double v = k.Value;
       std::string error;
       if (EvaluateFormula(k.Text, v, error)) k.Value = RoundToDecimals(4, v);

@@ -427,7 +427,7 @@ void ScaleByVolume(TKvRascenka& item, const TCalcParams& p, double factor) {
     item.AuxBool4 = false;
     factor = 0;
   }
-  ScaleByQuantity(item, p, factor, false, false);
+  ScaleByQuantity(item, p, factor, /*roundUnits=*/false, /*proportional=*/false);
   CommercialIndexStep(item, p, factor);
 }
 
@@ -504,14 +504,14 @@ bool HasListedMaterial112(const TKvRascenka& item) {
 
 bool HasMaterials204(const TKvRascenka& item, const TCalcParams& p) {
   if (!IsMaterialsItem(item)) return false;
-  if (p.CountElectricity && item.Obosnov.rfind("КЕ1-", 0) != 0) return false;
+  if (p.CountElectricity && !item.Obosnov.starts_with("КЕ1-")) return false;
   for (const auto& res : item.Resources()) {
     const TKvResursFull& r = *res;
     if (!PricedGroup(r) || !InForce(r) || std::fabs(r.Norma) <= 1e-5) continue;
     const std::string base = r.GetBaseCode();
     for (int n = 101; n <= 108; ++n) {
       const std::string prefix = "СН204-" + std::to_string(n);
-      if (base.rfind(prefix, 0) == 0) return true;
+      if (base.starts_with(prefix)) return true;
     }
   }
   return false;

@@ -11,6 +11,7 @@
 #include "core/expr/evaluate_formula.h"
 #include "core/expr/parametr.h"
 #include "core/number/rounding.h"
+#include "core/text/text_util.h"
 #include "model/rascenka/kv_rascenka.h"
 #include "model/section/collection_rasc.h"
 #include "platform/text/format_float.h"
@@ -26,12 +27,8 @@ constexpr std::uint8_t kResLabour = 12;
 constexpr int kDriversGrid = 16;
 constexpr double kDefaultDriversGrade = 3.0;
 
-bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
-
-bool IsBlank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
-
 bool IsGroup46Code(std::string_view code) {
-  return StartsWith(code, "Е46-") || StartsWith(code, "ГЕ46-") || StartsWith(code, "КБ46-");
+  return code.starts_with("Е46-") || code.starts_with("ГЕ46-") || code.starts_with("КБ46-");
 }
 
 // The letters of a norm code before its first digit ("ЕН" of "ЕН9-72-1").
@@ -77,7 +74,7 @@ double EvaluateOrKeep(const std::string& text, double previous, const Parametr* 
 
 // MatV of a rate or a text line: its formula, or 0.
 double FormulaMatV(const TKvRascenka& item) {
-  if (IsBlank(item.MatVStr)) return 0.0;
+  if (IsEmptyOrSpaces(item.MatVStr)) return 0.0;
   double v = 0;
   std::string error;
   return EvaluateFormula(item.MatVStr, v, error) && std::isfinite(v) ? v : 0.0;
@@ -291,7 +288,7 @@ int PriceRate(TKvRascenka& item, const TCalcParams& p, const TMultipliers& m) {
       if (!r.IsExplicitPrice()) price = p.PriceServices().EnergyCostPerHour(item, r.PriceR);
       energy += q * price;
     } else if (r.TipR == kResLabour) {
-      price = AddLabourByGrade(item, r, p, true, false, m.kc * m.wl);
+      price = AddLabourByGrade(item, r, p, /*accumulate=*/true, /*writeBack=*/false, m.kc * m.wl);
     } else {
       U[4] += q * price;
     }
@@ -370,7 +367,7 @@ int PriceMaterialLine(TKvRascenka& item, bool returnedMaterial) {
     U[4] = item.Price[tprAll];
   }
   if (returnedMaterial || IsReturnedMaterial(item)) {
-    if (IsBlank(item.MatVStr)) {
+    if (IsEmptyOrSpaces(item.MatVStr)) {
       item.MatV = RoundToDecimals(2, item.Price[tprOpt] * k.Koef(42));
     } else {
       Parametr vars;
@@ -426,7 +423,7 @@ double CostKindCoefficient(const TKvRascenka& item) {
 bool UsesCoefficients151And152(std::string_view code) { return IsEKind(code) && !IsGroup46Code(code); }
 
 bool UsesCoefficients149And150(std::string_view code) {
-  if (StartsWith(code, "КА1-") || StartsWith(code, "ПРЛ1-")) return true;
+  if (code.starts_with("КА1-") || code.starts_with("ПРЛ1-")) return true;
   if (!UsesCoefficients151And152(code)) return false;
   const auto n = CodeNumbers(code);
   const std::array<long, 3> low{9, 70, 1};

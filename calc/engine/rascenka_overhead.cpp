@@ -210,7 +210,7 @@ void SetMiningCommissioningType(TKvRascenka& item, bool s, int t) {
   auto set = [&item](int n, double v) {
     item.Coefficients.SetCoefficient(n, FormatFloat("#0.0###", v), item.Coefficients.Item(n).Hidden, true, v);
   };
-  if (item.Obosnov.rfind("ГР1-", 0) == 0) {
+  if (item.Obosnov.starts_with("ГР1-")) {
     switch (t) {
       case 0:
         item.FDefinition = 230;

@@ -68,6 +68,21 @@ using TIdPairSink = std::function<void(const std::string& oldId, const std::stri
 // The 26 summary column names, in the order of the document's column totals.
 const std::vector<std::string>& SummaryColumnNames();
 
+// The blob flags SetDirtyFlags sets; the others keep their values.
+struct TDirtyFlagSet {
+  bool common = false;   // CommonDirty
+  bool options = false;  // OptionsDirty
+  bool list = false;     // ListDirty
+  bool results = false;  // ResultsDirty
+};
+inline constexpr TDirtyFlagSet kAllDirtyFlags{.common = true, .options = true, .list = true, .results = true};
+
+struct TInheritOptionsParams {
+  bool recursive = false;             // every child then inherits from its parent
+  bool skipIndividualTables = false;  // the individual tables are not taken over
+  bool noMarkWithoutSource = false;   // without a source the options stay unmarked
+};
+
 class TKvDocument {
  public:
   // A new node: changed in every respect until it is saved or loaded.
@@ -207,7 +222,7 @@ class TKvDocument {
   void MarkChanged(bool recursive);
   // For every node of the subtree: the selected flags := value; state 1
   // (value true) or 0 (false) unless deleted.
-  void SetDirtyFlags(bool value, bool common, bool options, bool list, bool results);
+  void SetDirtyFlags(bool value, TDirtyFlagSet which);
 
   // ---- inheritance from the parent ----------------------------------------
   // With a source the coefficient set inherits from it and the node is
@@ -217,8 +232,7 @@ class TKvDocument {
   // chapter, kind of works and (unless skipped) the individual tables from
   // the source document; marks the options when something changed (or, with
   // no source, unless noMarkWithoutSource).
-  void InheritParentOptions(const TKvDocument* source, bool recursive, bool skipIndividualTables,
-                            bool noMarkWithoutSource);
+  void InheritParentOptions(const TKvDocument* source, const TInheritOptionsParams& params = {});
   // Carries object names down from object estimates and their sections.
   void PropagateNames();
 

@@ -141,7 +141,7 @@ void TDocumentStreamReader::CountDocument(std::int32_t more) {
 }
 
 void TDocumentStreamReader::Label(const TKvDocument& doc) {
-  if (!IsBlankText(doc.Name)) {
+  if (!IsEmptyOrSpaces(doc.Name)) {
     std::string name = Utf8ToCp1251(doc.Name);
     if (name.size() > kLabelNameLength) name = name.substr(0, kLabelNameLength) + "...";
     path_.back() = "\"" + Cp1251ToUtf8(name) + "\"";
@@ -291,10 +291,10 @@ void TKvDocument::LoadFromStream(TStream& stream) {
 
 void TKvDocument::SaveNodeToStream(TStream& stream) {
   ShellServices().ProcessMessages();
-  StoreCollection(false, false);
+  StoreCollection(/*force=*/false, /*purgeDeleted=*/false);
   TMemoryStream record;
   record.WriteValue<std::uint8_t>(Kind);
-  StrToStream(record, IsBlankText(Name) ? std::string(".") : Name);
+  StrToStream(record, IsEmptyOrSpaces(Name) ? std::string(".") : Name);
   StrToStream(record, GetNumber());
   StrToStream(record, Id);
   record.WriteValue<std::uint8_t>(0);  // reserved
@@ -320,7 +320,7 @@ void TKvDocument::CopyNodeFrom(TKvDocument& source) {
 
 void TKvDocument::Assign(TKvDocument& source) {
   TMemoryStream copy;
-  source.SaveToStream(copy, true, false);
+  source.SaveToStream(copy, /*withoutChildren=*/true, /*purgeDeleted=*/false);
   copy.SetPosition(0);
   LoadFromStream(copy);
 }

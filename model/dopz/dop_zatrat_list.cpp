@@ -209,7 +209,7 @@ bool DopZatratList::HasOtherMarkedItems() const {
 
 void DopZatratList::DisableContractTotals(bool byChapterIndex, bool alsoContractTotals) {
   for (const auto& item : items_) {
-    if (IsBlankText(item->Def) || !item->Calculate) continue;
+    if (IsEmptyOrSpaces(item->Def) || !item->Calculate) continue;
     const int chaper = item->SostavSvod.chaper;
     const bool chosen = item->MsProjectProperty || (byChapterIndex && (chaper == 8 || chaper == 9));
     const bool contractTotal = item->Def == "ИТОГОДДС" || item->Def == "ИТОГОДС";

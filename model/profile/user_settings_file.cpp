@@ -52,15 +52,6 @@ std::string PlatformUserNameOrDefault() {
   return name.empty() ? std::string(kDefaultLoginName) : name;
 }
 
-std::string ReplaceAll(std::string text, std::string_view what, std::string_view with) {
-  std::size_t pos = 0;
-  while ((pos = text.find(what, pos)) != std::string::npos) {
-    text.replace(pos, what.size(), with);
-    pos += with.size();
-  }
-  return text;
-}
-
 // The file's bytes, nothing when it is missing, unreadable or too large for
 // a settings file.
 std::optional<std::string> ReadSettingsBytes(const std::string& path) {
@@ -74,8 +65,6 @@ std::optional<std::string> ReadSettingsBytes(const std::string& path) {
   if (static_cast<std::size_t>(in.gcount()) != bytes.size()) return std::nullopt;
   return bytes;
 }
-
-std::string Trimmed(std::string_view s) { return TrimText(s); }
 
 }  // namespace
 
@@ -144,7 +133,9 @@ std::string GetUserDataFolder() {
   if (services.UsersListExists()) {
     if (services.PerUserFolders() || tmpl != "*") {
       if (tmpl != "*") {
-        made = MakeOrvendaFolder(ReplaceAll(tmpl, "%username%", PlatformUserNameOrDefault()));
+        std::string folder = tmpl;
+        ReplaceAll(folder, "%username%", PlatformUserNameOrDefault());
+        made = MakeOrvendaFolder(folder);
       } else if (const std::string docs = services.DocumentsFolder(); !docs.empty()) {
         made = MakeOrvendaFolder(docs);
       }
@@ -202,7 +193,7 @@ std::string SetIniValue(std::string_view ini_bytes, std::string_view section, st
   if (utf8) ini_bytes.remove_prefix(kUtf8Mark.size());
   const auto encode = [utf8](std::string_view s) { return utf8 ? std::string(s) : Utf8ToCp1251(s); };
   const auto fold = [utf8](std::string_view s) {
-    const std::string t = Trimmed(s);
+    const std::string t = TrimText(s);
     return utf8 ? AnsiUpperCase(t) : Cp1251Upper(t);
   };
   const std::string want_section = fold(encode(section));
@@ -224,7 +215,7 @@ std::string SetIniValue(std::string_view ini_bytes, std::string_view section, st
     return v;
   };
   const auto section_of = [&](const std::string& line) -> std::optional<std::string> {
-    const std::string t = Trimmed(content(line));
+    const std::string t = TrimText(content(line));
     if (t.size() < 2 || t.front() != '[') return std::nullopt;
     const auto close = t.find(']');
     if (close == std::string::npos) return std::nullopt;
@@ -248,7 +239,7 @@ std::string SetIniValue(std::string_view ini_bytes, std::string_view section, st
     }
     if (!section_line) continue;
     const std::string_view c = content(lines[i]);
-    if (!Trimmed(c).empty()) insert_at = i + 1;
+    if (!TrimText(c).empty()) insert_at = i + 1;
     const auto eq = c.find('=');
     if (eq == std::string_view::npos || fold(c.substr(0, eq)) != want_key) continue;
     std::string end = ending(lines[i]);

@@ -27,12 +27,6 @@ const std::string& EmptyCommentsRun() {
 
 bool IsInForce(std::uint8_t status) { return status == 0 || (status >= 5 && status <= 7); }
 
-bool IsBlankCode(const TKvResursFull& r) { return TrimText(r.Obosnov).empty(); }
-
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
-}
-
 // Digits after the point of a unit amount under "#0.#######"; -1 when the
 // text has no point (a whole number).
 int ShownDecimals(double value) {
@@ -43,8 +37,8 @@ int ShownDecimals(double value) {
 }
 
 bool IsRestorationCollection(std::string code) {
-  if (StartsWith(code, "КВ")) code.erase(0, std::string_view("К").size());
-  if (!StartsWith(code, "В")) return false;
+  if (code.starts_with("КВ")) code.erase(0, std::string_view("К").size());
+  if (!code.starts_with("В")) return false;
   const std::string rest = code.substr(std::string_view("В").size());
   if (rest.empty() || rest.size() > 2 || !IsDigitsOnly(rest) || rest[0] == '0') return false;
   const int n = std::stoi(rest);
@@ -63,7 +57,7 @@ std::uint8_t BookTypeForResource(const TKvResursFull& resource, std::uint8_t cur
       return currentBookType == 29 ? 29 : 11;
     case 2:
     case 5:
-      return StartsWith(resource.Obosnov, "КБМ") ? 23 : 21;
+      return resource.Obosnov.starts_with("КБМ") ? 23 : 21;
     case 3:
     case 9:
       return 30;
@@ -257,7 +251,7 @@ void TKvRascenka::RemoveResource(int index, bool deleteAtOnce, bool excludeFirst
     return;
   }
   TKvResursFull& r = **at;
-  if (r.ChangeType == 1 || IsBlankCode(r)) {
+  if (r.ChangeType == 1 || IsEmptyOrControl(r.Obosnov)) {
     resources_.erase(at);
   } else {
     r.ChangeType = 1;
@@ -270,7 +264,7 @@ bool TKvRascenka::RemoveResourceObject(TKvResursFull* resource) {
   const int index = IndexOfResource(resource);
   if (index < 0) return false;
   const int before = ResourceCount();
-  RemoveResource(index, false, false);
+  RemoveResource(index, /*deleteAtOnce=*/false, /*excludeFirst=*/false);
   return ResourceCount() < before;
 }
 
@@ -313,7 +307,7 @@ TKvResursFull* TKvRascenka::ReplaceAt(int index, const TKvResursFull& templ, dou
   const double quantity = RoundToDecimals(9, old.Norma * factor);
   old.ChangeType = 2;
   auto made = std::make_unique<TKvResursFull>();
-  made->AssignPrices(templ, true, true);
+  made->AssignPrices(templ, /*keepChange=*/true, /*withBuildUp=*/true);
   made->Norma = quantity;
   made->StateFlags = static_cast<std::uint16_t>(made->StateFlags & ~1u);
   made->CustomerVolume = 0;
@@ -360,7 +354,7 @@ bool TKvRascenka::UndoReplacement(const TKvResursFull* resource) {
     for (int i = 0; i < ResourceCount(); ++i) {
       const TKvResursFull* r = resources_[static_cast<std::size_t>(i)].get();
       if (r != found && r->ChangedCode == found->Obosnov) {
-        RemoveResource(i, true, false);
+        RemoveResource(i, /*deleteAtOnce=*/true, /*excludeFirst=*/false);
         break;
       }
     }
@@ -518,19 +512,19 @@ void TKvRascenka::ResetActData() {
 void TKvRascenka::CarryPerformedIntoVolume(Parametr* actVariables) {
   if (!IsActive()) return;
   ResetActData();
-  EvaluateVolumeFormulas(true, true, actVariables);
+  EvaluateVolumeFormulas(/*doVolume=*/true, /*doPerformed=*/true, actVariables);
   VolumeUser = Ostatok + VipUser;
   VolumeT.clear();
   VipUser = 0;
   VipT.clear();
-  EvaluateVolumeFormulas(true, true, actVariables);
+  EvaluateVolumeFormulas(/*doVolume=*/true, /*doPerformed=*/true, actVariables);
   if (std::fabs(VolumeUser) < 1e-8) SetDeleted(true);
 }
 
 void TKvRascenka::AddPerformedToRemaining(bool fillPerformed, Parametr* actVariables) {
   if (!IsActive()) return;
   ResetActData();
-  EvaluateVolumeFormulas(true, true, actVariables);
+  EvaluateVolumeFormulas(/*doVolume=*/true, /*doPerformed=*/true, actVariables);
   Ostatok += VipUser;
   if (!fillPerformed) {
     VipT.clear();

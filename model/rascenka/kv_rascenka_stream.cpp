@@ -8,6 +8,7 @@
 #include "core/codes/norm_codes.h"
 #include "core/ids/new_id.h"
 #include "core/stream/tagged.h"
+#include "core/text/text_util.h"
 #include "model/rascenka/kv_rascenka.h"
 #include "model/rascenka/object_budget.h"
 #include "model/rascenka/rascenka_services.h"
@@ -36,11 +37,6 @@ constexpr std::int32_t kReservedResources = 256;
 // the id text drawn for it and its place in the list.
 constexpr std::int64_t kResourceBytes =
     sizeof(TKvResursFull) + 64 + 2 * sizeof(std::unique_ptr<TKvResursFull>);
-
-// True when TrimText would leave something.
-bool HasNonBlank(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) > 32; });
-}
 
 std::uint8_t ReadByte(TMemoryView& s) { return s.ReadValue<std::uint8_t>(); }
 void WriteByte(TStream& s, std::uint8_t v) { s.WriteValue<std::uint8_t>(v); }
@@ -266,7 +262,7 @@ void TKvRascenka::LoadBlock(std::int16_t tag, TMemoryView& b, bool& regionRead, 
         if (r->ChangeType == 0 && (r->SourceKind == 2 || r->Norma == 0)) {
           ChangeMarks = static_cast<std::uint8_t>(ChangeMarks | kMarkResourceGap);
         }
-        if (HasNonBlank(r->Obosnov)) {
+        if (!IsEmptyOrControl(r->Obosnov)) {
           AddResource(std::move(r), false);
         } else {
           // A blank resource is read and let go: it holds nothing.

@@ -207,7 +207,7 @@ void TCollectionRasc::NumberItems(const std::string& parentNumber, std::int32_t&
     if (!IsIncluded()) SetIncluded(false);
     for (auto& e : entries_) {
       if (TCollectionRasc* s = AsSection(e)) {
-        s->NumberItems(PrintNum, local, fixNumbers, true, false, itemCounter);
+        s->NumberItems(PrintNum, local, fixNumbers, /*numberThis=*/true, /*skipThis=*/false, itemCounter);
       } else if (TKvRascenka* item = AsItem(e)) {
         item->Num = 0;
       }
@@ -226,7 +226,7 @@ void TCollectionRasc::NumberItems(const std::string& parentNumber, std::int32_t&
   }
   for (auto& e : entries_) {
     if (TCollectionRasc* s = AsSection(e)) {
-      s->NumberItems(PrintNum, local, fixNumbers, true, false, itemCounter);
+      s->NumberItems(PrintNum, local, fixNumbers, /*numberThis=*/true, /*skipThis=*/false, itemCounter);
       if (fixNumbers && s->NumFixedMark == "*") s->NumFixedMark = s->PrintNum;
     } else if (TKvRascenka* item = AsItem(e)) {
       if (item->IsActive() && item->TipRasc != kRascNoCost && item->TipRasc != kRascRemovedOutright) {
