@@ -43,7 +43,7 @@ std::string CollectionBlob() {
   doc.Kind = kDocLocalEstimate;
   doc.SetId(GetNewId());
   doc.Collection = bench::MakeSections(4, kRateItems / 4);
-  StoreCollection(doc, /*force=*/true, /*purgeDeleted=*/false);
+  StoreCollection(doc, {.force = true});
   return doc.RawList.ToString();
 }
 

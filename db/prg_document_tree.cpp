@@ -118,19 +118,17 @@ constexpr const char* kSearchEntrySql =
     "UPDATE OR INSERT INTO SEARCH_BLD (ID_BLD, ID_DOC, NUMBER, SHIFR, DELETED, BODY, ID_DOG) "
     "VALUES (:ID_BLD, :ID_DOC, :NUMBER, :SHIFR, :DELETED, :BODY, :ID_DOG) MATCHING (ID_BLD, ID_DOC)";
 
-bool WriteSearchEntry(FbStatement& st, std::string_view objectId, std::string_view documentId,
-                      std::string_view code, std::string_view number, std::string_view body, bool deleted,
-                      bool isContract) {
-  if (TrimText(objectId).empty()) return false;
-  CheckId(objectId);
-  CheckId(documentId);
-  st.Param("ID_BLD").SetString(objectId);
-  st.Param("ID_DOC").SetString(documentId);
-  st.Param("NUMBER").SetString(CutChars(number, kSearchFieldChars));
-  st.Param("SHIFR").SetString(CutChars(code, kSearchFieldChars));
-  st.Param("DELETED").SetInt32(deleted ? kSearchDeleted : kSearchPresent);
-  st.Param("BODY").SetString(body);
-  st.Param("ID_DOG").SetString(isContract ? objectId : std::string_view());
+bool WriteSearchEntry(FbStatement& st, const TSearchEntry& e) {
+  if (TrimText(e.objectId).empty()) return false;
+  CheckId(e.objectId);
+  CheckId(e.documentId);
+  st.Param("ID_BLD").SetString(e.objectId);
+  st.Param("ID_DOC").SetString(e.documentId);
+  st.Param("NUMBER").SetString(CutChars(e.number, kSearchFieldChars));
+  st.Param("SHIFR").SetString(CutChars(e.code, kSearchFieldChars));
+  st.Param("DELETED").SetInt32(e.deleted ? kSearchDeleted : kSearchPresent);
+  st.Param("BODY").SetString(e.body);
+  st.Param("ID_DOG").SetString(e.isContract ? e.objectId : std::string_view());
   st.Execute();
   return true;
 }
@@ -432,7 +430,7 @@ class TRowWriter {
     CheckId(doc.ParentId);
     const bool deleted = doc.ChangeState == kDocDeleted;
     if (deleted) MarkDocumentDeleted(prg_, tr_, doc.Id, params_.userName);
-    if (!params_.keepCollections) StoreCollection(doc, /*force=*/false, /*purgeDeleted=*/false);
+    if (!params_.keepCollections) StoreCollection(doc);
 
     bool common = doc.CommonDirty, options = doc.OptionsDirty, list = doc.ListDirty,
          results = doc.ResultsDirty;
@@ -474,9 +472,14 @@ class TRowWriter {
     if (doc.Kind >= kDocCostSummary) {
       const TKvDocument& root = doc.GetRoot();
       if (!search_) search_.emplace(tr_, kSearchEntrySql);
-      WriteSearchEntry(*search_, root.Id, doc.Id, doc.Options.ArhivNumber, doc.Options.Number,
-                       DocumentSearchText(doc), deleted,
-                       root.Kind == kDocContractPrice || root.Kind == kDocAct);
+      const std::string body = DocumentSearchText(doc);
+      WriteSearchEntry(*search_, {.objectId = root.Id,
+                                  .documentId = doc.Id,
+                                  .code = doc.Options.ArhivNumber,
+                                  .number = doc.Options.Number,
+                                  .body = body,
+                                  .deleted = deleted,
+                                  .isContract = root.Kind == kDocContractPrice || root.Kind == kDocAct});
     }
     written.push_back({.doc = &doc,
                        .fullRow = true,
@@ -768,13 +771,11 @@ std::string DocumentSearchText(const TKvDocument& doc) {
          NormalizeNameForCompare(doc.Options.Obosnov);
 }
 
-bool UpdateSearchIndexEntry(TdmPrg& prg, FbTransaction& tr, std::string_view objectId,
-                            std::string_view documentId, std::string_view code, std::string_view number,
-                            std::string_view body, bool deleted, bool isContract) {
+bool UpdateSearchIndexEntry(TdmPrg& prg, FbTransaction& tr, const TSearchEntry& entry) {
   prg.CheckWriteAllowed();
-  if (TrimText(objectId).empty()) return false;
+  if (TrimText(entry.objectId).empty()) return false;
   FbStatement st(tr, kSearchEntrySql);
-  return WriteSearchEntry(st, objectId, documentId, code, number, body, deleted, isContract);
+  return WriteSearchEntry(st, entry);
 }
 
 void WriteDatabaseRows(TdmPrg& prg, TKvDocument& doc, FbTransaction& tr, const TDocumentSaveParams& params,

@@ -124,14 +124,22 @@ void SaveWithOwnTransaction(TdmPrg& prg, TKvDocument& doc, std::string_view user
 // расчёта смет" unless noProgress. Throws as SaveToDatabase.
 void SaveCalculationResults(TdmPrg& prg, TKvDocument& doc, FbTransaction& tr, bool noProgress);
 
+struct TSearchEntry {
+  std::string_view objectId{};
+  std::string_view documentId{};
+  std::string_view code{};    // SHIFR
+  std::string_view number{};  // NUMBER
+  std::string_view body{};
+  bool deleted = false;
+  bool isContract = false;  // ID_DOG takes the object id
+};
+
 // The search-index row of a document (SEARCH_BLD, unique on ID_BLD and
 // ID_DOC): NUMBER and SHIFR cut to 32 characters, ID_DOG the object id for
 // a contract, else empty. False (nothing written) for an empty object id.
 // Written in `tr` without committing. Throws EInvalid when the write is
 // refused or an id is longer than 36 bytes; EFbError.
-bool UpdateSearchIndexEntry(TdmPrg& prg, FbTransaction& tr, std::string_view objectId,
-                            std::string_view documentId, std::string_view code, std::string_view number,
-                            std::string_view body, bool deleted, bool isContract);
+bool UpdateSearchIndexEntry(TdmPrg& prg, FbTransaction& tr, const TSearchEntry& entry);
 
 // The search text of a document: the compare forms of its name, number,
 // archive number and basis text, joined by "\n".

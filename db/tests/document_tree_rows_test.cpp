@@ -632,7 +632,7 @@ TEST_P(FailingSave, ReadOnlySessionWritesNothing) {
   EXPECT_THROW(SaveWithOwnTransaction(*dm_, *root_), EInvalid);
   FbTransaction tr(db());
   EXPECT_THROW(SaveCalculationResults(*dm_, *root_, tr, true), EInvalid);
-  EXPECT_THROW(UpdateSearchIndexEntry(*dm_, tr, kRoot, "O1", "", "", "", false, false), EInvalid);
+  EXPECT_THROW(UpdateSearchIndexEntry(*dm_, tr, {.objectId = kRoot, .documentId = "O1"}), EInvalid);
   tr.Commit();
   ExpectNothingChanged();
 }

@@ -77,6 +77,11 @@ struct TDirtyFlagSet {
 };
 inline constexpr TDirtyFlagSet kAllDirtyFlags{.common = true, .options = true, .list = true, .results = true};
 
+struct TTreeSaveParams {
+  bool withoutChildren = false;  // the node alone, with a child count of 0
+  bool purgeDeleted = false;     // deleted rate items are left out of the collections
+};
+
 struct TInheritOptionsParams {
   bool recursive = false;             // every child then inherits from its parent
   bool skipIndividualTables = false;  // the individual tables are not taken over
@@ -267,7 +272,7 @@ class TKvDocument {
   // ---- stream forms ---------------------------------------------------------
   // The tree layout: block 1 the node record (with the children unless
   // withoutChildren), block 2 empty, block 3 the project options, end mark.
-  void SaveToStream(TStream& stream, bool withoutChildren, bool purgeDeleted);
+  void SaveToStream(TStream& stream, const TTreeSaveParams& params = {});
   // Frees the children, then reads the tree layout. The node keeps the state
   // of a new node. Throws EReadError naming the document when the stream is
   // damaged (ends early, a length or count exceeds the bytes left, nesting
@@ -290,10 +295,7 @@ class TKvDocument {
 
   // State 1 unless deleted, and OptionsDirty.
   void MarkOptionsChanged();
-  // Brings the compressed collection up to date before it is written
-  // (the free StoreCollection of collection_store.h).
-  void StoreCollection(bool force, bool purgeDeleted);
-  void WriteTreeRecord(TStream& record, bool withoutChildren, bool purgeDeleted);
+  void WriteTreeRecord(TStream& record, const TTreeSaveParams& params);
 
   std::unique_ptr<TZatratNakop> winterTotals_;
   std::unique_ptr<TZatratNakop> summerTotals_;

@@ -252,11 +252,7 @@ void TDocumentStreamReader::ReadNode(TKvDocument& doc, TStream& source) {
 
 // ---- TKvDocument ------------------------------------------------------------------
 
-void TKvDocument::StoreCollection(bool force, bool purgeDeleted) {
-  orven::StoreCollection(*this, force, purgeDeleted);
-}
-
-void TKvDocument::WriteTreeRecord(TStream& record, bool withoutChildren, bool purgeDeleted) {
+void TKvDocument::WriteTreeRecord(TStream& record, const TTreeSaveParams& params) {
   record.WriteValue<std::uint8_t>(Kind);
   StrToStream(record, Name);
   StrToStream(record, GetNumber());
@@ -264,19 +260,19 @@ void TKvDocument::WriteTreeRecord(TStream& record, bool withoutChildren, bool pu
   Options.SaveToStream(record);
   Coefficients.SaveToStream(record);
   Totals.SaveToStream(record);
-  StoreCollection(false, purgeDeleted);
+  StoreCollection(*this, {.purgeDeleted = params.purgeDeleted});
   WriteBlob(record, RawList);
-  if (withoutChildren) {
+  if (params.withoutChildren) {
     record.WriteValue<std::int32_t>(0);
     return;
   }
   record.WriteValue<std::int32_t>(Count());
-  for (auto& child : children_) child->SaveToStream(record, false, purgeDeleted);
+  for (auto& child : children_) child->SaveToStream(record, {.purgeDeleted = params.purgeDeleted});
 }
 
-void TKvDocument::SaveToStream(TStream& stream, bool withoutChildren, bool purgeDeleted) {
+void TKvDocument::SaveToStream(TStream& stream, const TTreeSaveParams& params) {
   ShellServices().AdvanceProgress();
-  WriteBlockInPlace(stream, kTagRecord, [&] { WriteTreeRecord(stream, withoutChildren, purgeDeleted); });
+  WriteBlockInPlace(stream, kTagRecord, [&] { WriteTreeRecord(stream, params); });
   TMemoryStream block;
   WriteTaggedBlock(block, stream, kTagReserved);
   if (ProjectOptions != nullptr) ProjectOptions->SaveToStream(block);
@@ -291,7 +287,7 @@ void TKvDocument::LoadFromStream(TStream& stream) {
 
 void TKvDocument::SaveNodeToStream(TStream& stream) {
   ShellServices().ProcessMessages();
-  StoreCollection(/*force=*/false, /*purgeDeleted=*/false);
+  StoreCollection(*this);
   TMemoryStream record;
   record.WriteValue<std::uint8_t>(Kind);
   StrToStream(record, IsEmptyOrSpaces(Name) ? std::string(".") : Name);
@@ -320,7 +316,7 @@ void TKvDocument::CopyNodeFrom(TKvDocument& source) {
 
 void TKvDocument::Assign(TKvDocument& source) {
   TMemoryStream copy;
-  source.SaveToStream(copy, /*withoutChildren=*/true, /*purgeDeleted=*/false);
+  source.SaveToStream(copy, {.withoutChildren = true});
   copy.SetPosition(0);
   LoadFromStream(copy);
 }

@@ -83,8 +83,8 @@ void TKvRascenka::Clear() {
 }
 
 void TKvRascenka::ClearFields() {
-  AuxAmount8 = 0;
-  AuxValue5 = 0;
+  EnteredUnitPrice = 0;
+  EnteredPriceInForce = 0;
   EnlargedUnitCost = 0;
   EnlargedTotal = 0;
   AuxText1.clear();
@@ -146,12 +146,12 @@ void TKvRascenka::ClearFields() {
   ChangeMarks = 0;
   TipRasc = 0;
   FreeResources();
-  AuxText3.clear();
+  LineKey.clear();
   ShowAttrib.Clear();
   ExtraResources.clear();
   TechReport.Clear();
   DerivedAmounts.fill(0);
-  AuxAmount1 = 0;
+  PensionLevy = 0;
   AuxBool1 = false;
   AuxText9.clear();
 }
@@ -307,7 +307,7 @@ TKvResursFull* TKvRascenka::ReplaceAt(int index, const TKvResursFull& templ, dou
   const double quantity = RoundToDecimals(9, old.Norma * factor);
   old.ChangeType = 2;
   auto made = std::make_unique<TKvResursFull>();
-  made->AssignPrices(templ, /*keepChange=*/true, /*withBuildUp=*/true);
+  made->AssignPrices(templ, {.keepChange = true, .withBuildUp = true});
   made->Norma = quantity;
   made->StateFlags = static_cast<std::uint16_t>(made->StateFlags & ~1u);
   made->CustomerVolume = 0;
@@ -438,7 +438,7 @@ void TKvRascenka::SetRentedMachine(bool on) {
 }
 
 bool TKvRascenka::HasContractorCrew() const {
-  if (!IsFlag8Set()) return true;
+  if (!IsCustomerSupplied()) return true;
   return IsMachineKind() && (Options & rascopt::ContractorCrew) != 0;
 }
 
@@ -479,7 +479,7 @@ int TKvRascenka::UnitDecimals5OrNone(int minimum) const {
 
 // ---- volumes --------------------------------------------------------------------
 
-void TKvRascenka::EvaluateVolumeFormulas(bool doVolume, bool doPerformed, Parametr* variables) {
+void TKvRascenka::EvaluateVolumeFormulas(const TVolumeFormulaSet& which, Parametr* variables) {
   auto evaluate = [this, variables](const std::string& text, double& target) {
     if (TrimText(text).empty()) return;
     Parametr table;
@@ -495,11 +495,11 @@ void TKvRascenka::EvaluateVolumeFormulas(bool doVolume, bool doPerformed, Parame
       SetMark(kMarkVolumeError, true);
     }
   };
-  if (doVolume) {
+  if (which.volume) {
     evaluate(VolumeT, VolumeUser);
     if (!VarName.empty() && variables != nullptr) variables->SetValue(VarName, VolumeUser);
   }
-  if (doPerformed) evaluate(VipT, VipUser);
+  if (which.performed) evaluate(VipT, VipUser);
 }
 
 void TKvRascenka::ResetActData() {
@@ -512,19 +512,19 @@ void TKvRascenka::ResetActData() {
 void TKvRascenka::CarryPerformedIntoVolume(Parametr* actVariables) {
   if (!IsActive()) return;
   ResetActData();
-  EvaluateVolumeFormulas(/*doVolume=*/true, /*doPerformed=*/true, actVariables);
+  EvaluateVolumeFormulas(kBothVolumeFormulas, actVariables);
   VolumeUser = Ostatok + VipUser;
   VolumeT.clear();
   VipUser = 0;
   VipT.clear();
-  EvaluateVolumeFormulas(/*doVolume=*/true, /*doPerformed=*/true, actVariables);
+  EvaluateVolumeFormulas(kBothVolumeFormulas, actVariables);
   if (std::fabs(VolumeUser) < 1e-8) SetDeleted(true);
 }
 
 void TKvRascenka::AddPerformedToRemaining(bool fillPerformed, Parametr* actVariables) {
   if (!IsActive()) return;
   ResetActData();
-  EvaluateVolumeFormulas(/*doVolume=*/true, /*doPerformed=*/true, actVariables);
+  EvaluateVolumeFormulas(kBothVolumeFormulas, actVariables);
   Ostatok += VipUser;
   if (!fillPerformed) {
     VipT.clear();
@@ -538,17 +538,17 @@ void TKvRascenka::AddPerformedToRemaining(bool fillPerformed, Parametr* actVaria
   }
 }
 
-void TKvRascenka::ResetActVolumes(bool clearPerformed, bool clearRemaining, int numberMode) {
+void TKvRascenka::ResetActVolumes(const TActVolumeReset& reset) {
   if (!IsActive()) return;
-  if (clearPerformed) {
+  if (reset.clearPerformed) {
     ResetActData();
     VipUser = 0;
     VipT.clear();
   }
-  if (clearRemaining) Ostatok = 0;
-  if (numberMode == 1) {
+  if (reset.clearRemaining) Ostatok = 0;
+  if (reset.numberMode == 1) {
     NumFixed = -1;
-  } else if (numberMode == 2) {
+  } else if (reset.numberMode == 2) {
     NumFixed = 0;
   }
 }

@@ -137,7 +137,7 @@ void TKvRascenka::SaveToStream(TStream& dest) const {
   flush(13);
   StrToStream(b, "");
   flush(14);
-  StrToStream(b, AuxText3);
+  StrToStream(b, LineKey);
   flush(15);
   ShowAttrib.SaveToStream(b);
   flush(16);
@@ -159,7 +159,7 @@ void TKvRascenka::SaveToStream(TStream& dest) const {
   WriteInt(b, 1);
   TechReport.SaveToStream(b);
   WriteResources(b, ExtraResources);
-  WriteBool(b, AuxBool2);
+  WriteBool(b, ShownAsReturnedMaterial);
   WriteBool(b, AuxBool3);
   WriteBool(b, AuxBool4);
   WriteBool(b, AuxBool1);
@@ -169,7 +169,7 @@ void TKvRascenka::SaveToStream(TStream& dest) const {
   WriteInt(b, FBulChange);
   WriteInt(b, GruppaTr);
   StrToStream(b, chgObosnov);
-  for (double v : {AuxAmount1, K1Nk, K2Nk, AuxAmount2, AuxAmount3, SummaObTransport, ObTransport, AuxAmount4,
+  for (double v : {PensionLevy, K1Nk, K2Nk, AuxAmount2, AuxAmount3, SummaObTransport, ObTransport, AuxAmount4,
                    AuxAmount5, AuxAmount6, AuxAmount7}) {
     WriteDouble(b, v);
   }
@@ -206,8 +206,8 @@ void TKvRascenka::SaveToStream(TStream& dest) const {
   flush(35);
   StrToStream(b, AuxText2);
   flush(36);
-  WriteDouble(b, AuxAmount8);
-  WriteInt(b, AuxValue5);
+  WriteDouble(b, EnteredUnitPrice);
+  WriteInt(b, EnteredPriceInForce);
   flush(37);
   WriteTaggedEndMark(dest);
 }
@@ -310,7 +310,7 @@ void TKvRascenka::LoadBlock(std::int16_t tag, TMemoryView& b, bool& regionRead, 
       AuxFlag1 = ReadByte(b);
       break;
     case 15:
-      StrFromStream(b, AuxText3);
+      StrFromStream(b, LineKey);
       break;
     case 16:
       ShowAttrib.LoadFromStream(b);
@@ -347,7 +347,7 @@ void TKvRascenka::LoadBlock(std::int16_t tag, TMemoryView& b, bool& regionRead, 
         r->LoadFromStream(b);
         ExtraResources.push_back(std::move(r));
       }
-      AuxBool2 = ReadBool(b);
+      ShownAsReturnedMaterial = ReadBool(b);
       AuxBool3 = ReadBool(b);
       AuxBool4 = ReadBool(b);
       AuxBool1 = ReadBool(b);
@@ -359,7 +359,7 @@ void TKvRascenka::LoadBlock(std::int16_t tag, TMemoryView& b, bool& regionRead, 
       FBulChange = ReadInt(b);
       GruppaTr = ReadInt(b);
       StrFromStream(b, chgObosnov);
-      for (double* v : {&AuxAmount1, &K1Nk, &K2Nk, &AuxAmount2, &AuxAmount3, &SummaObTransport, &ObTransport,
+      for (double* v : {&PensionLevy, &K1Nk, &K2Nk, &AuxAmount2, &AuxAmount3, &SummaObTransport, &ObTransport,
                         &AuxAmount4, &AuxAmount5, &AuxAmount6, &AuxAmount7}) {
         *v = ReadDouble(b);
       }
@@ -408,8 +408,8 @@ void TKvRascenka::LoadBlock(std::int16_t tag, TMemoryView& b, bool& regionRead, 
       StrFromStream(b, AuxText2);
       break;
     case 37:
-      AuxAmount8 = ReadDouble(b);
-      AuxValue5 = ReadInt(b);
+      EnteredUnitPrice = ReadDouble(b);
+      EnteredPriceInForce = ReadInt(b);
       break;
     default:
       // 7 and 14 carry nothing, 10 and 26 were never written, 30 belongs to

@@ -604,12 +604,14 @@ void _TPoprCollect::TranslateComments(int sourceLanguage, int targetLanguage,
   if (translate(ResName, kLanguageCodes[sourceLanguage], target, name)) ResName = std::move(name);
 }
 
-std::string _TPoprCollect::BuildHtml(bool oldForm, bool noCheckMarks, bool ukrainian, double scale) const {
+std::string _TPoprCollect::BuildHtml(const THtmlForm& form) const {
+  const bool oldForm = form.oldForm;
+  const bool ukrainian = form.ukrainian;
   std::string html =
       "<table border=\"1\"  width=\"98%\" cellspacing=\"0\" cellpadding=\"4pt\" style=\"border-collapse : "
       "collapse\">";
-  const int w90 = ScaledWidth(scale, 90);
-  const int w144 = ScaledWidth(scale, 144);
+  const int w90 = ScaledWidth(form.scale, 90);
+  const int w144 = ScaledWidth(form.scale, 144);
   html += "<tr>";
   if (oldForm) {
     html += HeaderCell(w90, "Поправка") + HeaderCell(w144, "Обоснование") + HeaderCell(w90, "К затрат") +
@@ -679,7 +681,7 @@ std::string _TPoprCollect::BuildHtml(bool oldForm, bool noCheckMarks, bool ukrai
         }
       }
       std::string code = TextOrNbsp(item->Obosnov);
-      if (!noCheckMarks && item->PoprRes.empty()) {
+      if (!form.noCheckMarks && item->PoprRes.empty()) {
         code += "<IMG SRC=\"Check" + std::to_string(row) +
                 "\" ALIGN=\"MIDDLE\" WIDTH=\"16\" HEIGHT=\"16 \" border=\"0\" hspace=\"5\">";
       }

@@ -635,12 +635,13 @@ void THProperties::ApplyCoefficientPairs(const _TListOfKoeffAdd2& pairs) {
   }
 }
 
-bool THProperties::SetCoefficient(int n, std::string_view text, bool hidden, bool changed, double value) {
+bool THProperties::SetCoefficient(int n, std::string_view text, const TCoefficientFlags& flags,
+                                  double value) {
   if (!ValidNumber(n)) return false;
   auto set = [&](TParamKoefItem& it) {
     it.ValueText = std::string(text);
-    it.Hidden = hidden;
-    it.Changed = changed;
+    it.Hidden = flags.hidden;
+    it.Changed = flags.changed;
     it.Value = value;
   };
   TParamKoefItem& it = items_[static_cast<std::size_t>(n)];

@@ -219,7 +219,7 @@ void TKvResursFull::ClearFields() {
   ColumnValues = std::move(columns);
 }
 
-void TKvResursFull::AssignPrices(const TKvResursFull& s, bool keepChange, bool withBuildUp) {
+void TKvResursFull::AssignPrices(const TKvResursFull& s, const TPriceCopy& copy) {
   if (&s == this) return;
   FTextColor = s.FTextColor;
   FBackColor = s.FBackColor;
@@ -254,14 +254,14 @@ void TKvResursFull::AssignPrices(const TKvResursFull& s, bool keepChange, bool w
   Kind3Correction = s.Kind3Correction;
   Kind3Mark = s.Kind3Mark;
   LineFlags = s.LineFlags;
-  if (!keepChange) {
+  if (!copy.keepChange) {
     ChangeType = s.ChangeType;
     ChangedCode = s.ChangedCode;
   }
   Caption = s.Caption;
   Perenos = s.Perenos;
   Options = s.Options;
-  if (withBuildUp) {
+  if (copy.withBuildUp) {
     PriceR = s.PriceR;
     PriceC = s.PriceC;
     ParamMashStored = s.ParamMashStored;

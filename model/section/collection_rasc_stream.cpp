@@ -96,16 +96,16 @@ void TCollectionRasc::SaveToStream(TStream& dest, bool dropDeleted, int keepingD
   FlushBlock(b, dest, 10);
   StrToStream(b, AuxText3);
   FlushBlock(b, dest, 11);
-  WriteDouble(b, AuxAmount2);
-  WriteDouble(b, AuxAmount3);
+  WriteDouble(b, EnlargedUnitCost);
+  WriteDouble(b, EnlargedTotal);
   WriteDouble(b, PerformedFactor);
   WriteDouble(b, VipUser);
   WriteDouble(b, Ostatok);
   FlushBlock(b, dest, 12);
   StrToStream(b, AuxText4);
   FlushBlock(b, dest, 13);
-  WriteDouble(b, AuxAmount);
-  WriteInt(b, AuxValue);
+  WriteDouble(b, EnteredUnitPrice);
+  WriteInt(b, EnteredPriceInForce);
   FlushBlock(b, dest, 14);
   WriteTaggedEndMark(dest);
 }
@@ -175,8 +175,8 @@ void TCollectionRasc::LoadFromStreamAt(TStream& source, int flag, int depth) {
         StrFromStream(b, AuxText3);
         break;
       case 12:
-        AuxAmount2 = ReadDouble(b);
-        AuxAmount3 = ReadDouble(b);
+        EnlargedUnitCost = ReadDouble(b);
+        EnlargedTotal = ReadDouble(b);
         PerformedFactor = ReadDouble(b);
         VipUser = ReadDouble(b);
         Ostatok = ReadDouble(b);
@@ -185,8 +185,8 @@ void TCollectionRasc::LoadFromStreamAt(TStream& source, int flag, int depth) {
         StrFromStream(b, AuxText4);
         break;
       case 14:
-        AuxAmount = ReadDouble(b);
-        AuxValue = ReadInt(b);
+        EnteredUnitPrice = ReadDouble(b);
+        EnteredPriceInForce = ReadInt(b);
         break;
       default:
         break;

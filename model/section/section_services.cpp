@@ -170,20 +170,20 @@ std::string ExpandedText(const std::string& formula, Parametr* globals, bool val
 }
 }  // namespace
 
-void EvaluateVolumeFormulas(TKvRascenka& item, bool doVolume, bool doPerformed, Parametr* globals,
+void EvaluateVolumeFormulas(TKvRascenka& item, const TVolumeFormulaSet& which, Parametr* globals,
                             TVolumeTexts* texts) {
   // The texts read the variables as they stand before the item publishes
   // its own VarName.
   if (texts != nullptr) {
-    texts->Volume = doVolume ? ExpandedText(item.VolumeT, globals, true) : std::string();
-    texts->Performed = doPerformed ? ExpandedText(item.VipT, globals, false) : std::string();
+    texts->Volume = which.volume ? ExpandedText(item.VolumeT, globals, true) : std::string();
+    texts->Performed = which.performed ? ExpandedText(item.VipT, globals, false) : std::string();
   }
-  item.EvaluateVolumeFormulas(doVolume, doPerformed, globals);
+  item.EvaluateVolumeFormulas(which, globals);
 }
 
 void EvaluateVolumeFormulas(TKvRascenka& item, const TKvDocument& doc) {
   if (Parametr* table = DocumentGlobals(doc)) {
-    EvaluateVolumeFormulas(item, /*doVolume=*/true, /*doPerformed=*/true, table, nullptr);
+    EvaluateVolumeFormulas(item, kBothVolumeFormulas, table, nullptr);
     return;
   }
   // The variables the document's options keep, evaluated afresh.
@@ -198,8 +198,7 @@ void EvaluateVolumeFormulas(TKvRascenka& item, const TKvDocument& doc) {
     // fail), as for a document without any.
     table.Clear();
   }
-  EvaluateVolumeFormulas(item, /*doVolume=*/true, /*doPerformed=*/true, table.Count() > 0 ? &table : nullptr,
-                         nullptr);
+  EvaluateVolumeFormulas(item, kBothVolumeFormulas, table.Count() > 0 ? &table : nullptr, nullptr);
 }
 
 void SetDocumentGlobalsProvider(TDocumentGlobalsProvider provider) { g_globalsProvider = provider; }

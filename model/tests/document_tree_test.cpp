@@ -590,14 +590,14 @@ TEST(DocumentInheritance, IndividualTablesFollowTheParentUnlessOwn) {
 
 TEST(DocumentInheritance, AttachingInheritsCoefficientsDownTheSubtree) {
   auto root = MakeDoc(kDocProject, "root");
-  root->Coefficients.SetCoefficient(15, "", false, true, 1.25);
+  root->Coefficients.SetCoefficient(15, "", {.changed = true}, 1.25);
   auto obj = MakeDoc(kDocObjectEstimate, "obj");
   obj->AddChild(MakeDoc(kDocLocalEstimate, "a"));
   root->AddChild(std::move(obj));
   const TKvDocument& leaf = *root->GetChild(0)->GetChild(0);
   EXPECT_DOUBLE_EQ(leaf.Coefficients.Koef(15), 1.25);
 
-  root->Coefficients.SetCoefficient(15, "", false, true, 1.5);
+  root->Coefficients.SetCoefficient(15, "", {.changed = true}, 1.5);
   root->InheritCoefficients(nullptr, false);
   EXPECT_DOUBLE_EQ(leaf.Coefficients.Koef(15), 1.5);
 }
