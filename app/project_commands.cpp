@@ -233,7 +233,7 @@ bool ListProjects(TdmPrg& prg, std::ostream& out) {
     TKvDocument root;
     std::string name;
     try {
-      if (LoadFromDatabase(prg, root, r.id, false, false, true)) name = root.Name;
+      if (LoadFromDatabase(prg, root, r.id, {.noProgress = true})) name = root.Name;
     } catch (const std::exception& e) {
       ShellServices().ShowMessage(CliText("Название проекта не прочитано") + ": " + r.id + ": " + e.what());
       whole = false;

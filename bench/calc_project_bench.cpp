@@ -61,7 +61,7 @@ void GenerateBlob(int items, TMemoryStream& blob, std::int32_t& counter) {
   for (int n = 0; n < items; ++n) collection.AddItem(MakeItem(n));
   DeflateCollection(collection, doc.RawList, false);
   LoadCollection(doc, false);  // gives the unique numbers
-  StoreCollection(doc, true, false);
+  StoreCollection(doc, {.force = true});
   blob.Clear();
   doc.RawList.SetPosition(0);
   blob.CopyFrom(doc.RawList, doc.RawList.Size());
@@ -104,7 +104,7 @@ struct TBenchProject {
       doc->RawList.SetPosition(0);
       doc->UniqueCounter = counter;
     }
-    root.SetDirtyFlags(false, true, true, true, true);
+    root.SetDirtyFlags(false, kAllDirtyFlags);
   }
 };
 

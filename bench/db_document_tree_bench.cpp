@@ -43,7 +43,7 @@ std::string CollectionBlob() {
   doc.Kind = kDocLocalEstimate;
   doc.SetId(GetNewId());
   doc.Collection = bench::MakeSections(4, kRateItems / 4);
-  StoreCollection(doc, true, false);
+  StoreCollection(doc, {.force = true});
   return doc.RawList.ToString();
 }
 
@@ -68,7 +68,7 @@ void Renew(TKvDocument& d, const std::string& parent) {
   d.SetId(GetNewId());
   d.ParentId = parent;
   for (int i = 0; i < d.Count(); ++i) Renew(*d.GetChild(i), d.Id);
-  d.SetDirtyFlags(true, true, true, true, true);
+  d.SetDirtyFlags(true, kAllDirtyFlags);
 }
 
 Project& TheProject() {

@@ -152,7 +152,7 @@ void BM_OpenEstimateVersusBare(benchmark::State& state) {
     auto doc = std::make_unique<TKvDocument>();
     bool loaded = false;
     const double seconds = bench::TimeIt([&] {
-      loaded = LoadFromDatabase(f.dm, *doc, f.saved, false, false, true) && LoadCollection(*doc, false);
+      loaded = LoadFromDatabase(f.dm, *doc, f.saved, {.noProgress = true}) && LoadCollection(*doc, false);
     });
     if (!loaded || doc->Collection->Count() != kSections)
       throw std::runtime_error("the estimate was not read");

@@ -41,7 +41,9 @@ set(ORVEN_LAYERS
   "normbase: db"
   "app: db prices"
   "bench: db calc"
-  "fuzz: model prices normbase")
+  "fuzz: model prices normbase"
+  # The planted file the boolean-rows test runs clang-tidy on.
+  "cmake:")
 
 # orven_read_layers()
 # Sets ORVEN_LAYER_UNITS (every folder of the table) and, for each of them,

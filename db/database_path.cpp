@@ -1,12 +1,8 @@
 #include "db/database_path.h"
 
+#include "core/text/text_util.h"
+
 namespace orven {
-
-namespace {
-
-bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
-
-}  // namespace
 
 bool HasServerPrefix(std::string_view path) {
   const auto colon = path.find(':');
@@ -23,11 +19,11 @@ std::string LocalDatabasePath(std::string_view path) {
 
 std::string NetworkDatabasePath(std::string_view path, std::string_view server_name,
                                 std::string_view server_address, std::string_view port) {
-  if (IsBlank(server_address) && IsBlank(server_name)) return std::string(path);
+  if (IsEmptyOrSpaces(server_address) && IsEmptyOrSpaces(server_name)) return std::string(path);
   if (HasServerPrefix(path)) return std::string(path);
   // A prefix without a host (":path") can never connect; the server's name
   // reaches the same machine.
-  const std::string_view host = IsBlank(server_address) ? server_name : server_address;
+  const std::string_view host = IsEmptyOrSpaces(server_address) ? server_name : server_address;
   std::string name(host);
   if (!port.empty()) {
     name += '/';

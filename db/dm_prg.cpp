@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/errors.h"
+#include "core/text/text_util.h"
 #include "db/database_path.h"
 #include "platform/fb/fb_error.h"
 #include "platform/fb/fb_statement.h"
@@ -11,12 +12,6 @@
 namespace orven {
 
 TdmPrg* dmPrg = nullptr;
-
-namespace {
-
-bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
-
-}  // namespace
 
 std::size_t TWordSetList::Add(std::string key, std::unique_ptr<TWordSetItem> item) {
   entries_.push_back({std::move(key), std::move(item)});
@@ -106,7 +101,7 @@ void TdmPrg::Connect(std::string_view path_argument, bool closeJournal) {
   Disconnect();
   std::string path(path_argument);
   if (path.empty()) path = services_.login_database_path();
-  if (IsBlank(path)) return;
+  if (IsEmptyOrSpaces(path)) return;
 
   const TPrgConnectSettings settings = services_.connect_settings();
   connection_name_ =

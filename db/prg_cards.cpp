@@ -79,7 +79,7 @@ constexpr const char* kNot200 = " AND COALESCE(TIPDC, 0) <> 200";
 
 TContractTitle GetContractTitle(TdmPrg& prg, std::string_view contractId, int language) {
   TContractTitle result;
-  if (IsBlankText(contractId)) return result;
+  if (IsEmptyOrSpaces(contractId)) return result;
   const TTitleTexts& t = kTitleTexts[language == 1 ? 1 : 0];
   FbTransaction tr(prg.dbProjects());
   FbStatement st(tr,
@@ -130,7 +130,7 @@ TContractTitle GetContractTitle(TdmPrg& prg, std::string_view contractId, int la
 
 TContractNumbers GetContractNumbers(TdmPrg& prg, std::string_view contractId) {
   TContractNumbers result;
-  if (IsBlankText(contractId)) return result;
+  if (IsEmptyOrSpaces(contractId)) return result;
   FbTransaction tr(prg.dbProjects());
   FbStatement st(tr, "SELECT NUMBER, NUMBER_DOPS, STARTDATE, DOPDATE FROM DOGOVOR WHERE ID = ?");
   st.Param(0).SetString(contractId);
@@ -149,7 +149,7 @@ TContractNumbers GetContractNumbers(TdmPrg& prg, std::string_view contractId) {
 bool LoadObjectCard(TdmPrg& prg, std::string_view objectId, TObjectCard& card) {
   card = TObjectCard{};
   card.created = prg.Services().now();
-  if (IsBlankText(objectId)) return false;
+  if (IsEmptyOrSpaces(objectId)) return false;
   FbTransaction tr(prg.dbProjects());
   FbStatement st(
       tr,

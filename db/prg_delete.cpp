@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/text/text_util.h"
 #include "db/dm_prg.h"
 #include "platform/fb/fb_schema.h"
 #include "platform/fb/fb_statement.h"
@@ -16,13 +17,6 @@
 namespace orven {
 
 namespace {
-
-std::string Trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
-}
 
 void CheckMarkValue(TdmPrg& prg, int value) {
   if (value != 0 && value != 1) {
@@ -280,7 +274,7 @@ std::vector<std::string> Subtree(FbTransaction& tr, const std::string& object) {
 
 bool DeleteProject(TdmPrg& prg, std::string_view project_id, FbTransaction* tr) {
   prg.CheckWriteAllowed();
-  const std::string id = Trimmed(project_id);
+  const std::string id = TrimBlanks(project_id);
   if (id.empty()) {
     throw EInvalid(prg.Services().interface_language() == 0 ? "Не указан проект." : "Не вказано проект.");
   }
@@ -365,7 +359,7 @@ void MarkContractRowDeleted(TdmPrg& prg, std::string_view contract_id, int value
 
 bool DeleteContractPhysically(TdmPrg& prg, std::string_view contract_id, FbTransaction* tr) {
   prg.CheckWriteAllowed();
-  const std::string id = Trimmed(contract_id);
+  const std::string id = TrimBlanks(contract_id);
   if (id.empty()) return true;
   TWorkTransaction work(prg, tr);
   try {
@@ -387,8 +381,8 @@ bool DeleteContractPhysically(TdmPrg& prg, std::string_view contract_id, FbTrans
 bool DeleteBuildingPhysically(TdmPrg& prg, std::string_view object_id, std::string_view root_id,
                               FbTransaction* tr) {
   prg.CheckWriteAllowed();
-  const std::string object = Trimmed(object_id);
-  const std::string root = Trimmed(root_id);
+  const std::string object = TrimBlanks(object_id);
+  const std::string root = TrimBlanks(root_id);
   if (root.empty() && object.empty()) return true;
   TWorkTransaction work(prg, tr);
   try {

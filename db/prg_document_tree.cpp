@@ -118,19 +118,17 @@ constexpr const char* kSearchEntrySql =
     "UPDATE OR INSERT INTO SEARCH_BLD (ID_BLD, ID_DOC, NUMBER, SHIFR, DELETED, BODY, ID_DOG) "
     "VALUES (:ID_BLD, :ID_DOC, :NUMBER, :SHIFR, :DELETED, :BODY, :ID_DOG) MATCHING (ID_BLD, ID_DOC)";
 
-bool WriteSearchEntry(FbStatement& st, std::string_view objectId, std::string_view documentId,
-                      std::string_view code, std::string_view number, std::string_view body, bool deleted,
-                      bool isContract) {
-  if (TrimText(objectId).empty()) return false;
-  CheckId(objectId);
-  CheckId(documentId);
-  st.Param("ID_BLD").SetString(objectId);
-  st.Param("ID_DOC").SetString(documentId);
-  st.Param("NUMBER").SetString(CutChars(number, kSearchFieldChars));
-  st.Param("SHIFR").SetString(CutChars(code, kSearchFieldChars));
-  st.Param("DELETED").SetInt32(deleted ? kSearchDeleted : kSearchPresent);
-  st.Param("BODY").SetString(body);
-  st.Param("ID_DOG").SetString(isContract ? objectId : std::string_view());
+bool WriteSearchEntry(FbStatement& st, const TSearchEntry& e) {
+  if (TrimText(e.objectId).empty()) return false;
+  CheckId(e.objectId);
+  CheckId(e.documentId);
+  st.Param("ID_BLD").SetString(e.objectId);
+  st.Param("ID_DOC").SetString(e.documentId);
+  st.Param("NUMBER").SetString(CutChars(e.number, kSearchFieldChars));
+  st.Param("SHIFR").SetString(CutChars(e.code, kSearchFieldChars));
+  st.Param("DELETED").SetInt32(e.deleted ? kSearchDeleted : kSearchPresent);
+  st.Param("BODY").SetString(e.body);
+  st.Param("ID_DOG").SetString(e.isContract ? e.objectId : std::string_view());
   st.Execute();
   return true;
 }
@@ -299,23 +297,28 @@ TRow FetchRow(FbStatement& st, bool withList) {
   return r;
 }
 
-// Fills a node from a row. `strict`: empty COMMONO or RASCHET is damage
-// (the single-document readers); otherwise empty blobs are passed over.
-// True when the project options were read.
-bool FillNode(TKvDocument& doc, const TRow& row, bool strict, bool projectOptions, bool withList,
-              TCommentStore& comments) {
+struct TFillNodeParams {
+  // Empty COMMONO or RASCHET is damage (the single-document readers);
+  // otherwise empty blobs are passed over.
+  bool strict = false;
+  bool projectOptions = false;  // the project options are read when OPTIONS holds them
+  bool withList = false;        // LIST into RawList
+};
+
+// Fills a node from a row. True when the project options were read.
+bool FillNode(TKvDocument& doc, const TRow& row, const TFillNodeParams& params, TCommentStore& comments) {
   doc.SetId(row.id);
   doc.ParentId = row.parent;
   doc.Order = row.order;
-  if (strict || !row.commono.empty()) ReadCommon(doc, row.commono, row.id);
+  if (params.strict || !row.commono.empty()) ReadCommon(doc, row.commono, row.id);
   const bool withProjectOptions =
-      !row.options.empty() && ReadOptions(doc, row.options, row.id, projectOptions);
+      !row.options.empty() && ReadOptions(doc, row.options, row.id, params.projectOptions);
   doc.RawList.Clear();
-  if (withList && !row.list.empty()) {
+  if (params.withList && !row.list.empty()) {
     doc.RawList.WriteBuffer(row.list.data(), row.list.size());
     doc.RawList.SetPosition(0);
   }
-  if (strict || !row.raschet.empty()) ReadResults(doc, row.raschet, row.id);
+  if (params.strict || !row.raschet.empty()) ReadResults(doc, row.raschet, row.id);
   if (row.flopt == kDocumentRowDeleted) doc.ChangeState = kDocDeleted;
   doc.Options.LoadComments(row.id, comments);
   return withProjectOptions;
@@ -384,7 +387,7 @@ class TRowWriter {
     if (doc.ChangeState == kDocUnchanged) {
       if (doc.ResultsDirty && params_.writeResults) {
         WriteResults(doc);
-        written.push_back({&doc, false, true, false, doc.Order});
+        written.push_back({.doc = &doc, .resultsSent = true, .order = doc.Order});
       }
       return;
     }
@@ -427,7 +430,7 @@ class TRowWriter {
     CheckId(doc.ParentId);
     const bool deleted = doc.ChangeState == kDocDeleted;
     if (deleted) MarkDocumentDeleted(prg_, tr_, doc.Id, params_.userName);
-    if (!params_.keepCollections) StoreCollection(doc, false, false);
+    if (!params_.keepCollections) StoreCollection(doc);
 
     bool common = doc.CommonDirty, options = doc.OptionsDirty, list = doc.ListDirty,
          results = doc.ResultsDirty;
@@ -469,11 +472,20 @@ class TRowWriter {
     if (doc.Kind >= kDocCostSummary) {
       const TKvDocument& root = doc.GetRoot();
       if (!search_) search_.emplace(tr_, kSearchEntrySql);
-      WriteSearchEntry(*search_, root.Id, doc.Id, doc.Options.ArhivNumber, doc.Options.Number,
-                       DocumentSearchText(doc), deleted,
-                       root.Kind == kDocContractPrice || root.Kind == kDocAct);
+      const std::string body = DocumentSearchText(doc);
+      WriteSearchEntry(*search_, {.objectId = root.Id,
+                                  .documentId = doc.Id,
+                                  .code = doc.Options.ArhivNumber,
+                                  .number = doc.Options.Number,
+                                  .body = body,
+                                  .deleted = deleted,
+                                  .isContract = root.Kind == kDocContractPrice || root.Kind == kDocAct});
     }
-    written.push_back({&doc, true, sendResults, !present, order ? plannedOrder : doc.Order});
+    written.push_back({.doc = &doc,
+                       .fullRow = true,
+                       .resultsSent = sendResults,
+                       .inserted = !present,
+                       .order = order ? plannedOrder : doc.Order});
   }
 
   FbStatement& Update(unsigned mask) {
@@ -696,7 +708,7 @@ bool LoadDeletedOnly(TdmPrg& prg, TKvDocument& root, std::string_view projectId,
       TRow row = FetchRow(st, params.withList);
       if (inTree.count(IdKey(row.id)) != 0) continue;
       auto node = std::make_unique<TKvDocument>();
-      FillNode(*node, row, false, false, params.withList, comments);
+      FillNode(*node, row, {.withList = params.withList}, comments);
       node->ChangeState = kDocDeleted;
       entries.push_back({node.get(), std::move(node)});
     }
@@ -759,13 +771,11 @@ std::string DocumentSearchText(const TKvDocument& doc) {
          NormalizeNameForCompare(doc.Options.Obosnov);
 }
 
-bool UpdateSearchIndexEntry(TdmPrg& prg, FbTransaction& tr, std::string_view objectId,
-                            std::string_view documentId, std::string_view code, std::string_view number,
-                            std::string_view body, bool deleted, bool isContract) {
+bool UpdateSearchIndexEntry(TdmPrg& prg, FbTransaction& tr, const TSearchEntry& entry) {
   prg.CheckWriteAllowed();
-  if (TrimText(objectId).empty()) return false;
+  if (TrimText(entry.objectId).empty()) return false;
   FbStatement st(tr, kSearchEntrySql);
-  return WriteSearchEntry(st, objectId, documentId, code, number, body, deleted, isContract);
+  return WriteSearchEntry(st, entry);
 }
 
 void WriteDatabaseRows(TdmPrg& prg, TKvDocument& doc, FbTransaction& tr, const TDocumentSaveParams& params,
@@ -832,7 +842,7 @@ void SaveCalculationResults(TdmPrg& prg, TKvDocument& doc, FbTransaction& tr, bo
       progress.Step();
       if (!d.ResultsDirty) return;
       writer.WriteResults(d);
-      written.push_back({&d, false, true, false, d.Order});
+      written.push_back({.doc = &d, .resultsSent = true, .order = d.Order});
     };
     walk(doc);
     unit.Commit();
@@ -842,15 +852,14 @@ void SaveCalculationResults(TdmPrg& prg, TKvDocument& doc, FbTransaction& tr, bo
 
 // ---- readers ---------------------------------------------------------------------
 
-bool LoadFromDatabase(TdmPrg& prg, TKvDocument& doc, std::string_view id, bool withDescendants,
-                      bool includeDeleted, bool noProgress) {
+bool LoadFromDatabase(TdmPrg& prg, TKvDocument& doc, std::string_view id, const TDocumentLoadParams& params) {
   FbDatabase& db = prg.dbProjects();
   CheckId(id);
-  if (withDescendants) doc.ClearChildren();
-  TProgressScope progress(prg, "Чтение из базы данных", 10, !noProgress);
+  if (params.withDescendants) doc.ClearChildren();
+  TProgressScope progress(prg, "Чтение из базы данных", 10, !params.noProgress);
   FbTransaction tr(db, FbTxParams::ReadCommitted());
   TPrgCommentReader comments(tr);
-  const std::string filter = includeDeleted ? "" : " AND FLOPT IS DISTINCT FROM 100";
+  const std::string filter = params.includeDeleted ? "" : " AND FLOPT IS DISTINCT FROM 100";
   FbStatement one(tr, std::string(kRowColumns) + " FROM DOCUMENTS WHERE SVOI = :SVOI" + filter);
   one.Param("SVOI").SetString(id);
   one.Execute();
@@ -861,14 +870,14 @@ bool LoadFromDatabase(TdmPrg& prg, TKvDocument& doc, std::string_view id, bool w
   const TRow row = FetchRow(one, false);
   one.Close();
 
-  if (FillNode(doc, row, true, true, false, comments)) {
+  if (FillNode(doc, row, {.strict = true, .projectOptions = true}, comments)) {
     AfterProjectOptions(doc);
     FillRegionNames(doc);
   }
   RebaseCoefficients(doc);
   doc.ChangeState = row.flopt == kDocumentRowDeleted ? kDocDeleted : kDocUnchanged;
 
-  if (withDescendants) {
+  if (params.withDescendants) {
     FbStatement children(tr, std::string(kRowColumns) + " FROM DOCUMENTS WHERE PARENT = :PARENT" + filter +
                                  " ORDER BY CHAPTER, PORIADOK, SVOI");
     std::unordered_set<std::string> seen{IdKey(doc.Id)};
@@ -885,7 +894,7 @@ bool LoadFromDatabase(TdmPrg& prg, TKvDocument& doc, std::string_view id, bool w
         // A row met again (its own parent, a cycle) is read once only.
         if (!seen.insert(IdKey(r.id)).second) continue;
         auto node = std::make_unique<TKvDocument>();
-        FillNode(*node, r, true, false, false, comments);
+        FillNode(*node, r, {.strict = true}, comments);
         if (r.flopt == kDocumentRowDeleted) node->Order = 0;
         parent.AddChild(std::move(node));
         progress.Step();
@@ -893,7 +902,7 @@ bool LoadFromDatabase(TdmPrg& prg, TKvDocument& doc, std::string_view id, bool w
       for (int i = 0; i < parent.Count(); ++i) readBelow(*parent.GetChild(i), depth + 1);
     };
     readBelow(doc, 0);
-    doc.SetDirtyFlags(false, true, true, true, true);
+    doc.SetDirtyFlags(false, kAllDirtyFlags);
   } else {
     doc.CommonDirty = doc.OptionsDirty = doc.ListDirty = doc.ResultsDirty = false;
   }
@@ -1020,7 +1029,7 @@ bool LoadDocumentTreeFromDatabase(TdmPrg& prg, TKvDocument& root, std::string_vi
         [&](const TKvDocument& d) { return binned.count(IdKey(d.ParentId)) != 0; }, unplaced);
   }
   entries.clear();
-  root.SetDirtyFlags(false, true, true, true, true);
+  root.SetDirtyFlags(false, kAllDirtyFlags);
   log.Add("  Tree in mem   ", Now(log) - mark);
 
   // One more query, which visits every row below the project's rows again:

@@ -124,20 +124,34 @@ void SaveWithOwnTransaction(TdmPrg& prg, TKvDocument& doc, std::string_view user
 // расчёта смет" unless noProgress. Throws as SaveToDatabase.
 void SaveCalculationResults(TdmPrg& prg, TKvDocument& doc, FbTransaction& tr, bool noProgress);
 
+struct TSearchEntry {
+  std::string_view objectId{};
+  std::string_view documentId{};
+  std::string_view code{};    // SHIFR
+  std::string_view number{};  // NUMBER
+  std::string_view body{};
+  bool deleted = false;
+  bool isContract = false;  // ID_DOG takes the object id
+};
+
 // The search-index row of a document (SEARCH_BLD, unique on ID_BLD and
 // ID_DOC): NUMBER and SHIFR cut to 32 characters, ID_DOG the object id for
 // a contract, else empty. False (nothing written) for an empty object id.
 // Written in `tr` without committing. Throws EInvalid when the write is
 // refused or an id is longer than 36 bytes; EFbError.
-bool UpdateSearchIndexEntry(TdmPrg& prg, FbTransaction& tr, std::string_view objectId,
-                            std::string_view documentId, std::string_view code, std::string_view number,
-                            std::string_view body, bool deleted, bool isContract);
+bool UpdateSearchIndexEntry(TdmPrg& prg, FbTransaction& tr, const TSearchEntry& entry);
 
 // The search text of a document: the compare forms of its name, number,
 // archive number and basis text, joined by "\n".
 std::string DocumentSearchText(const TKvDocument& doc);
 
 // ---- readers ---------------------------------------------------------------
+
+struct TDocumentLoadParams {
+  bool withDescendants = false;  // every row below the document too
+  bool includeDeleted = false;   // rows in the bin too
+  bool noProgress = false;
+};
 
 // Reads the document row `id` into `doc` (with withDescendants, every row
 // below it too, level by level; the node's children are freed first).
@@ -149,8 +163,7 @@ std::string DocumentSearchText(const TKvDocument& doc);
 // document when a blob is damaged (COMMONO or RASCHET empty or short,
 // OPTIONS broken; the node is then left as far as it was read), EInvalid
 // when disconnected or the id is too long, EFbError.
-bool LoadFromDatabase(TdmPrg& prg, TKvDocument& doc, std::string_view id, bool withDescendants,
-                      bool includeDeleted, bool noProgress);
+bool LoadFromDatabase(TdmPrg& prg, TKvDocument& doc, std::string_view id, const TDocumentLoadParams& params);
 
 // Why a row of the project is not in the tree a load made.
 enum class TUnplacedReason {

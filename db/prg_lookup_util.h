@@ -22,16 +22,6 @@ inline constexpr int kKindChild = 3;
 // fail on string truncation instead of finding nothing).
 inline constexpr std::size_t kIdBytes = 36;
 
-// Leading and trailing control characters and blanks removed.
-inline std::string Trimmed(std::string_view s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return std::string(s.substr(b, e - b));
-}
-
-inline bool IsBlank(std::string_view s) { return Trimmed(s).empty(); }
-
 inline bool FitsId(std::string_view id) { return Utf8ToCp1251(id).size() <= kIdBytes; }
 
 // Prepares `sql` in `tr`, binds `ids` to its positional parameters and runs

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "core/text/text_util.h"
 #include "db/dm_prg.h"
 #include "db/prg_lookup_util.h"
 #include "platform/fb/fb_database.h"
@@ -14,12 +15,10 @@
 namespace orven {
 
 using prg_lookup::FitsId;
-using prg_lookup::IsBlank;
 using prg_lookup::kKindChild;
 using prg_lookup::kKindContract;
 using prg_lookup::kKindObject;
 using prg_lookup::SelectRow;
-using prg_lookup::Trimmed;
 
 namespace {
 
@@ -71,13 +70,13 @@ void ReadBuildingCodeAndName(TdmPrg& prg, std::string_view id, int type_filter, 
                              std::string& name) {
   code.clear();
   name.clear();
-  if (IsBlank(id) || type_filter < 0) return;
+  if (IsEmptyOrControl(id) || type_filter < 0) return;
   TOwnTransaction tr(prg);
   {
     FbStatement st(*tr, "SELECT SHIFR, NAME, B_TYPE FROM BUILDING WHERE ID = ?");
     if (SelectRow(st, {id}) && (type_filter == 0 || type_filter == st.Column(2).AsInt32())) {
-      code = Trimmed(st.Column(0).AsString());
-      name = Trimmed(st.Column(1).AsString());
+      code = TrimText(st.Column(0).AsString());
+      name = TrimText(st.Column(1).AsString());
     }
   }
   tr.Done();
@@ -87,13 +86,13 @@ void ReadBuildingCodeNameType(TdmPrg& prg, std::string_view id, std::string& cod
                               int& type) {
   code.clear();
   name.clear();
-  if (IsBlank(id)) return;
+  if (IsEmptyOrControl(id)) return;
   TOwnTransaction tr(prg);
   {
     FbStatement st(*tr, "SELECT SHIFR, NAME, B_TYPE FROM BUILDING WHERE ID = ?");
     if (SelectRow(st, {id})) {
-      code = Trimmed(st.Column(0).AsString());
-      name = Trimmed(st.Column(1).AsString());
+      code = TrimText(st.Column(0).AsString());
+      name = TrimText(st.Column(1).AsString());
       type = st.Column(2).AsInt32();
     }
   }
@@ -107,8 +106,8 @@ void GetObjectRootAndDirectory(TdmPrg& prg, std::string_view id, std::string& ro
   {
     FbStatement st(*tr, "SELECT ID_PARENT_ROOT, ID_DIRECTORY FROM BUILDING WHERE ID = ?");
     if (SelectRow(st, {id})) {
-      root = Trimmed(st.Column(0).AsString());
-      directory = Trimmed(st.Column(1).AsString());
+      root = TrimText(st.Column(0).AsString());
+      directory = TrimText(st.Column(1).AsString());
     }
   }
   tr.Done();
@@ -129,13 +128,13 @@ std::string GetObjectDirectory(TdmPrg& prg, std::string_view id) {
   {
     FbStatement st(*tr, "SELECT ID_DIRECTORY FROM BUILDING WHERE ID = ?");
     if (SelectRow(st, {id})) {
-      result = Trimmed(st.Column(0).AsString());
+      result = TrimText(st.Column(0).AsString());
     } else {
       FbStatement ct(*tr, "SELECT ID_BUILD_ROOT FROM DOGOVOR WHERE ID = ?");
-      const std::string root = SelectRow(ct, {id}) ? Trimmed(ct.Column(0).AsString()) : std::string();
+      const std::string root = SelectRow(ct, {id}) ? TrimText(ct.Column(0).AsString()) : std::string();
       if (!root.empty()) {
         FbStatement rt(*tr, "SELECT ID_DIRECTORY FROM BUILDING WHERE ID = ?");
-        if (SelectRow(rt, {root})) result = Trimmed(rt.Column(0).AsString());
+        if (SelectRow(rt, {root})) result = TrimText(rt.Column(0).AsString());
       }
     }
   }
@@ -148,7 +147,7 @@ std::string GetContractDirectory(TdmPrg& prg, std::string_view contract_id) {
   TOwnTransaction tr(prg);
   {
     FbStatement st(*tr, "SELECT ID_DIRECTORY FROM DOGOVOR WHERE ID = ?");
-    if (SelectRow(st, {contract_id})) result = Trimmed(st.Column(0).AsString());
+    if (SelectRow(st, {contract_id})) result = TrimText(st.Column(0).AsString());
   }
   tr.Done();
   return result;
@@ -178,7 +177,7 @@ TObjectParentIds GetObjectParentIds(TdmPrg& prg, std::string_view id, int kind) 
     ids.root = st.Column(0).AsString();
     ids.object = st.Column(1).AsString();
     ids.parent = st.Column(2).AsString();
-    if (IsBlank(ids.parent)) ids.parent = std::string(id);
+    if (IsEmptyOrControl(ids.parent)) ids.parent = std::string(id);
     ids.section = st.Column(3).AsString();
   }
   return ids;
@@ -190,12 +189,12 @@ std::string GetSubject(TdmPrg& prg, std::string_view id, int kind) {
 }
 
 std::string GetParentContract(TdmPrg& prg, std::string_view contract_id) {
-  return Trimmed(Text(prg.IBTransaction1(), "SELECT ID_PARENT FROM DOGOVOR WHERE ID = ?", contract_id));
+  return TrimText(Text(prg.IBTransaction1(), "SELECT ID_PARENT FROM DOGOVOR WHERE ID = ?", contract_id));
 }
 
 std::string GetContractBuilding(TdmPrg& prg, std::string_view contract_id) {
-  if (IsBlank(contract_id)) return {};
-  return Trimmed(Text(prg.IBTransaction1(), "SELECT ID_BUILDING FROM DOGOVOR WHERE ID = ?", contract_id));
+  if (IsEmptyOrControl(contract_id)) return {};
+  return TrimText(Text(prg.IBTransaction1(), "SELECT ID_BUILDING FROM DOGOVOR WHERE ID = ?", contract_id));
 }
 
 bool GetContractParties(TdmPrg& prg, std::string_view contract_id, TContractParties& p) {
@@ -207,14 +206,14 @@ bool GetContractParties(TdmPrg& prg, std::string_view contract_id, TContractPart
       "SELECT ID_ZAKAZ, ID_PODRYAD, SUBJECT, ID_BUILD_ROOT, ID_BUILD_SECTION, ID_BUILDING, CITY, ID "
       "FROM DOGOVOR WHERE ID = ?");
   if (!SelectRow(st, {contract_id})) return false;
-  p.customer = Trimmed(st.Column(0).AsString());
-  p.contractor = Trimmed(st.Column(1).AsString());
-  p.subject = Trimmed(st.Column(2).AsString());
-  p.root = Trimmed(st.Column(3).AsString());
-  p.section = Trimmed(st.Column(4).AsString());
-  p.object = Trimmed(st.Column(5).AsString());
-  p.city = Trimmed(st.Column(6).AsString());
-  p.contract_id = Trimmed(st.Column(7).AsString());
+  p.customer = TrimText(st.Column(0).AsString());
+  p.contractor = TrimText(st.Column(1).AsString());
+  p.subject = TrimText(st.Column(2).AsString());
+  p.root = TrimText(st.Column(3).AsString());
+  p.section = TrimText(st.Column(4).AsString());
+  p.object = TrimText(st.Column(5).AsString());
+  p.city = TrimText(st.Column(6).AsString());
+  p.contract_id = TrimText(st.Column(7).AsString());
   return true;
 }
 
@@ -223,7 +222,7 @@ bool GetContractCreator(TdmPrg& prg, std::string_view contract_id, std::string& 
   date = prg.Services().now();
   FbStatement st(prg.IBTransaction1(), "SELECT CREATE_USERNAME, CREATE_DATE FROM DOGOVOR WHERE ID = ?");
   if (!SelectRow(st, {contract_id})) return false;
-  user = Trimmed(st.Column(0).AsString());
+  user = TrimText(st.Column(0).AsString());
   date = st.Column(1).AsDateTime();
   return true;
 }
@@ -239,13 +238,13 @@ bool LoadContractLinks(TdmPrg& prg, std::string_view contract_id, TContractLinks
   if (!SelectRow(st, {contract_id})) return false;
   links.type = st.Column(0).AsInt32();
   links.deleted = st.Column(1).AsInt32();
-  links.parent = Trimmed(st.Column(2).AsString());
-  links.building = Trimmed(st.Column(3).AsString());
-  links.section = Trimmed(st.Column(4).AsString());
-  links.root = Trimmed(st.Column(5).AsString());
-  links.directory = Trimmed(st.Column(6).AsString());
-  links.customer = Trimmed(st.Column(7).AsString());
-  links.contractor = Trimmed(st.Column(8).AsString());
+  links.parent = TrimText(st.Column(2).AsString());
+  links.building = TrimText(st.Column(3).AsString());
+  links.section = TrimText(st.Column(4).AsString());
+  links.root = TrimText(st.Column(5).AsString());
+  links.directory = TrimText(st.Column(6).AsString());
+  links.customer = TrimText(st.Column(7).AsString());
+  links.contractor = TrimText(st.Column(8).AsString());
   return true;
 }
 
@@ -256,8 +255,8 @@ TParentContractInfo GetParentContractInfo(TdmPrg& prg, std::string_view id, int 
     FbStatement st(tr,
                    "SELECT NUMBER, NUMBER_DOPS, STARTDATE, DOPDATE, SUMM_CONTRACT FROM DOGOVOR WHERE ID = ?");
     if (!SelectRow(st, {contract})) return;
-    info.number = Trimmed(st.Column(0).AsString());
-    info.supplement_number = Trimmed(st.Column(1).AsString());
+    info.number = TrimText(st.Column(0).AsString());
+    info.supplement_number = TrimText(st.Column(1).AsString());
     // A date never set keeps the minimum date, as a missing row does.
     if (!st.Column(2).IsNull()) info.start_date = st.Column(2).AsDateTime();
     if (!st.Column(3).IsNull()) info.supplement_date = st.Column(3).AsDateTime();
@@ -266,7 +265,7 @@ TParentContractInfo GetParentContractInfo(TdmPrg& prg, std::string_view id, int 
   if (kind == kKindContract) {
     read_contract(id);
   } else if (kind == kKindChild) {
-    info.parent_id = Trimmed(Text(tr, "SELECT ID_PARENT FROM DOGOVOR WHERE ID = ?", id));
+    info.parent_id = TrimText(Text(tr, "SELECT ID_PARENT FROM DOGOVOR WHERE ID = ?", id));
     if (!info.parent_id.empty()) read_contract(info.parent_id);
   }
   try {
@@ -287,12 +286,12 @@ TContractDates GetContractDates(TdmPrg& prg, std::string_view id, int kind) {
       "SELECT NUMBER, STARTDATE, PERIODSTART, PERIODEND, CODOPERACII, VIDDEYATELNOSTI, ACTNDS, SUMM_ACT "
       "FROM DOGOVOR WHERE ID = ?");
   if (!SelectRow(st, {id})) return d;
-  d.number = Trimmed(st.Column(0).AsString());
+  d.number = TrimText(st.Column(0).AsString());
   if (!st.Column(1).IsNull()) d.start_date = st.Column(1).AsDateTime();
   if (!st.Column(2).IsNull()) d.period_start = st.Column(2).AsDateTime();
   if (!st.Column(3).IsNull()) d.period_end = st.Column(3).AsDateTime();
-  d.operation_code = Trimmed(st.Column(4).AsString());
-  d.activity_kind = Trimmed(st.Column(5).AsString());
+  d.operation_code = TrimText(st.Column(4).AsString());
+  d.activity_kind = TrimText(st.Column(5).AsString());
   d.act_nds = st.Column(6).AsInt32();
   d.act_amount = st.Column(7).AsDouble();
   return d;
@@ -318,7 +317,7 @@ std::string GetContractTypeLabel(TdmPrg& prg, std::string_view id, int kind) {
   FbTransaction& tr = prg.IBTransaction1();
   std::string target(id);
   if (kind == kKindChild) {
-    target = Trimmed(Text(tr, "SELECT ID_PARENT FROM DOGOVOR WHERE ID = ?", id));
+    target = TrimText(Text(tr, "SELECT ID_PARENT FROM DOGOVOR WHERE ID = ?", id));
     if (target.empty()) return {};
   }
   FbStatement st(tr, "SELECT D_TYPE FROM DOGOVOR WHERE ID = ?");
@@ -329,15 +328,15 @@ std::string GetContractTopDirectoryName(TdmPrg& prg, std::string_view contract_i
                                         std::string_view host_name) {
   FbTransaction& tr = prg.IBTransaction1();
   std::string folder, name, parent;
-  const std::string root = Trimmed(Text(tr, "SELECT ID_BUILD_ROOT FROM DOGOVOR WHERE ID = ?", contract_id));
+  const std::string root = TrimText(Text(tr, "SELECT ID_BUILD_ROOT FROM DOGOVOR WHERE ID = ?", contract_id));
   if (root.empty()) return {};
-  folder = Trimmed(Text(tr, "SELECT ID_DIRECTORY FROM BUILDING WHERE ID = ?", root));
+  folder = TrimText(Text(tr, "SELECT ID_DIRECTORY FROM BUILDING WHERE ID = ?", root));
   if (folder.empty()) return {};
   {
     FbStatement st(tr, "SELECT NAME, ID_PARENT FROM BUILD_DIRECTORY WHERE ID = ?");
     if (!SelectRow(st, {folder})) return {};
     name = st.Column(0).AsString();
-    parent = Trimmed(st.Column(1).AsString());
+    parent = TrimText(st.Column(1).AsString());
     if (parent.empty()) parent = "-1";
   }
   FbStatement up(tr, "SELECT ID_PARENT, NAME FROM BUILD_DIRECTORY WHERE ID = ?");
@@ -346,7 +345,7 @@ std::string GetContractTopDirectoryName(TdmPrg& prg, std::string_view contract_i
   while (parent != "0" && parent != "-1" && seen.insert(parent).second) {
     if (!SelectRow(up, {parent})) break;
     folder = parent;
-    std::string next = Trimmed(up.Column(0).AsString());
+    std::string next = TrimText(up.Column(0).AsString());
     name = up.Column(1).AsString();
     up.Close();
     parent = next.empty() ? "-1" : next;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/text/text_util.h"
 #include "db/prg_schema_catalog.h"
 #include "db/prg_schema_sql.h"
 #include "platform/fb/fb_database.h"
@@ -45,13 +46,6 @@ namespace {
 using namespace prg_sql;
 
 using Clock = std::chrono::steady_clock;
-
-std::string Trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
-}
 
 std::string Upper(std::string text) {
   for (char& c : text) {
@@ -359,7 +353,7 @@ std::int64_t RenumberDuplicateProjects(FbTransaction& tr) {
 void AfterConnect(TUpgrade& up) {
   up.Step(schema_step::kNameDomain, [&](TStep& s) {
     const TSchemaCatalog::Field* f = s.Catalog().FindField("BUILDING", "NAME");
-    if (f == nullptr || Trimmed(f->domain) == "TNAMEBUILD") return;
+    if (f == nullptr || TrimBlanks(f->domain) == "TNAMEBUILD") return;
     std::vector<std::string> sql;
     if (!s.Catalog().HasDomain("TNAMEBUILD")) sql.emplace_back(kCreateNameDomain);
     sql.emplace_back("ALTER TABLE BUILDING ALTER COLUMN NAME TYPE TNAMEBUILD");
@@ -376,7 +370,7 @@ void AfterConnect(TUpgrade& up) {
     std::string type = is_char ? "CHAR(128)" : "VARCHAR(128)";
     const std::string charset = f->charset_id >= 0 ? CharsetName(s, f->charset_id) : std::string();
     if (!charset.empty()) type += " CHARACTER SET " + charset;
-    const std::string domain = Trimmed(f->domain);
+    const std::string domain = TrimBlanks(f->domain);
     if (domain.starts_with("RDB$")) {
       s.Ddl({"ALTER TABLE BUILDING ALTER COLUMN SHIFR TYPE " + type});
     } else {
@@ -423,7 +417,7 @@ void AfterConnect(TUpgrade& up) {
   up.Step(schema_step::kProjectNumbers, [&](TStep& s) {
     const TSchemaCatalog::Field* f = s.Catalog().FindField("PROJECTS", "UNIQNUM");
     if (f == nullptr) return;
-    if (f->description && Upper(Trimmed(*f->description)) == kNumberedMark) return;
+    if (f->description && Upper(TrimBlanks(*f->description)) == kNumberedMark) return;
     s.Dml([](FbTransaction& tr) -> std::int64_t {
       // The sequence, the numbers and the mark land together or not at all
       // (a sequence value is not transactional, but it is set again first).
@@ -485,7 +479,8 @@ std::vector<TOwnedRow> ReadOwned(FbTransaction& tr, std::string_view sql, const 
   FbStatement st(tr, sql);
   if (root != nullptr) st.Param("ROOT").SetString(*root);
   st.Execute();
-  while (st.Fetch()) rows.push_back({Trimmed(st.Column(0).AsString()), Trimmed(st.Column(1).AsString())});
+  while (st.Fetch())
+    rows.push_back({TrimBlanks(st.Column(0).AsString()), TrimBlanks(st.Column(1).AsString())});
   return rows;
 }
 
@@ -526,7 +521,7 @@ class TRightsMigration {
     std::vector<std::string> list;
     users_.Param("ID").SetString(id);
     users_.Execute();
-    while (users_.Fetch()) list.push_back(Trimmed(users_.Column(0).AsString()));
+    while (users_.Fetch()) list.push_back(TrimBlanks(users_.Column(0).AsString()));
     return list;
   }
 

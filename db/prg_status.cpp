@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/text/text_util.h"
 #include "db/dm_prg.h"
 #include "db/prg_lookup_util.h"
 #include "platform/fb/fb_statement.h"
@@ -14,10 +15,8 @@
 
 namespace orven {
 
-using prg_lookup::IsBlank;
 using prg_lookup::kKindObject;
 using prg_lookup::SelectRow;
-using prg_lookup::Trimmed;
 
 namespace {
 
@@ -32,19 +31,19 @@ constexpr std::size_t kMaxNameChars = 2047;
 std::string BuildingOf(FbTransaction& tr, std::string_view id, int kind) {
   if (kind == kKindObject) return std::string(id);
   FbStatement st(tr, "SELECT ID_BUILDING FROM DOGOVOR WHERE ID = ?");
-  return SelectRow(st, {id}) ? Trimmed(st.Column(0).AsString()) : std::string();
+  return SelectRow(st, {id}) ? TrimText(st.Column(0).AsString()) : std::string();
 }
 
 std::string BuildingField(TdmPrg& prg, std::string_view id, int kind, const char* sql) {
   FbTransaction& tr = prg.IBTransaction1();
   const std::string building = BuildingOf(tr, id, kind);
   FbStatement st(tr, sql);
-  return SelectRow(st, {building}) ? Trimmed(st.Column(0).AsString()) : std::string();
+  return SelectRow(st, {building}) ? TrimText(st.Column(0).AsString()) : std::string();
 }
 
 std::string OneText(FbTransaction& tr, const char* sql, std::string_view id) {
   FbStatement st(tr, sql);
-  return SelectRow(st, {id}) ? Trimmed(st.Column(0).AsString()) : std::string();
+  return SelectRow(st, {id}) ? TrimText(st.Column(0).AsString()) : std::string();
 }
 
 }  // namespace
@@ -96,7 +95,7 @@ bool GetObjectLock(TdmPrg& prg, std::string_view id, int kind, int& code) {
                          : "SELECT ID_STATUS, ID_BUILD_ROOT, DELETED FROM DOGOVOR WHERE ID = ?");
   if (!SelectRow(st, {id})) return false;
   const int status = st.Column(0).AsInt32();
-  const std::string root = Trimmed(st.Column(1).AsString());
+  const std::string root = TrimText(st.Column(1).AsString());
   const int deleted = st.Column(2).AsInt32();
   st.Close();
   bool locked = IsLockedStatus(status);
@@ -125,8 +124,8 @@ void GetBuildingStatusAndTitle(TdmPrg& prg, std::string_view id, int& status, st
   FbStatement st(prg.IBTransaction1(), "SELECT ID_STATUS, SHIFR, NAME FROM BUILDING WHERE ID = ?");
   if (!SelectRow(st, {id})) return;
   status = st.Column(0).AsInt32();
-  const std::string code = Trimmed(st.Column(1).AsString());
-  const std::string name = Trimmed(st.Column(2).AsString());
+  const std::string code = TrimText(st.Column(1).AsString());
+  const std::string name = TrimText(st.Column(2).AsString());
   title = code.empty() || name.empty() ? code + name : code + " " + name;
 }
 
@@ -189,16 +188,16 @@ TObjectParties GetObjectParties(TdmPrg& prg, std::string_view id, int kind) {
     {
       FbStatement st(tr, "SELECT ID_PARENT, ID_PARENT_ROOT FROM BUILDING WHERE ID = ?");
       if (SelectRow(st, {id})) {
-        parent = Trimmed(st.Column(0).AsString());
-        root = Trimmed(st.Column(1).AsString());
+        parent = TrimText(st.Column(0).AsString());
+        root = TrimText(st.Column(1).AsString());
       }
     }
     p.investor = OneText(tr, "SELECT ID_INVESTOR FROM BUILDING WHERE ID = ?", root);
     if (!parent.empty()) {
       FbStatement st(tr, "SELECT ID_ZAKAZ, ID_GENPODR FROM BUILDING WHERE ID = ?");
       if (SelectRow(st, {parent})) {
-        p.customer = Trimmed(st.Column(0).AsString());
-        p.general_contractor = Trimmed(st.Column(1).AsString());
+        p.customer = TrimText(st.Column(0).AsString());
+        p.general_contractor = TrimText(st.Column(1).AsString());
       }
     }
     p.designer = OneText(tr, "SELECT ID_PROJECTOR FROM BUILDING WHERE ID = ?", id);
@@ -208,10 +207,10 @@ TObjectParties GetObjectParties(TdmPrg& prg, std::string_view id, int kind) {
   {
     FbStatement st(tr, "SELECT ID_BUILDING, ID_BUILD_ROOT, ID_ZAKAZ, ID_PODRYAD FROM DOGOVOR WHERE ID = ?");
     if (SelectRow(st, {id})) {
-      building = Trimmed(st.Column(0).AsString());
-      root = Trimmed(st.Column(1).AsString());
-      p.customer = Trimmed(st.Column(2).AsString());
-      p.contractor = Trimmed(st.Column(3).AsString());
+      building = TrimText(st.Column(0).AsString());
+      root = TrimText(st.Column(1).AsString());
+      p.customer = TrimText(st.Column(2).AsString());
+      p.contractor = TrimText(st.Column(3).AsString());
     }
   }
   p.general_contractor = GetGeneralContractor(prg, building);
@@ -226,8 +225,8 @@ std::string GetGeneralContractor(TdmPrg& prg, std::string_view building_id) {
   std::string result;
   for (int step = 0; step < 6 && result.empty(); ++step) {
     if (!SelectRow(st, {current})) continue;
-    std::string parent = Trimmed(st.Column(0).AsString());
-    std::string genpodr = Trimmed(st.Column(1).AsString());
+    std::string parent = TrimText(st.Column(0).AsString());
+    std::string genpodr = TrimText(st.Column(1).AsString());
     const int type = st.Column(2).AsInt32();
     st.Close();
     if (type == 1) return genpodr;
@@ -240,7 +239,7 @@ std::string GetGeneralContractor(TdmPrg& prg, std::string_view building_id) {
 }
 
 std::string GetContractParentId(TdmPrg& prg, std::string_view contract_id) {
-  if (IsBlank(contract_id)) return {};
+  if (IsEmptyOrControl(contract_id)) return {};
   return OneText(prg.IBTransaction1(), "SELECT ID_PARENT FROM DOGOVOR WHERE ID = ?", contract_id);
 }
 
@@ -325,7 +324,7 @@ int NormalizeBuildingCodes(TdmPrg& prg) {
       st.Execute();
       while (st.Fetch()) {
         std::string code = st.Column(1).AsString();
-        if (!IsBlank(code)) rows.emplace_back(st.Column(0).AsString(), std::move(code));
+        if (!IsEmptyOrControl(code)) rows.emplace_back(st.Column(0).AsString(), std::move(code));
       }
     }
     FbStatement up(tr, "UPDATE BUILDING SET SHIFR = ? WHERE ID = ?");

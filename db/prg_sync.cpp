@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "core/errors.h"
+#include "core/text/text_util.h"
 #include "db/dm_prg.h"
 #include "platform/fb/fb_statement.h"
 #include "platform/fb/fb_transaction.h"
@@ -15,14 +16,12 @@ namespace {
 // Every column of DOCSYNC is CHAR(36).
 constexpr std::size_t kMaxIdBytes = 36;
 
-bool Blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
-
 bool Fits(std::string_view text) { return Utf8ToCp1251(text).size() <= kMaxIdBytes; }
 
 // The first column of the first row of a one-parameter read. An id longer
 // than the column can match no row.
 std::string ReadFirst(TdmPrg& prg, const char* sql, const char* name, std::string_view value) {
-  if (Blank(value) || !Fits(value)) return {};
+  if (IsEmptyOrSpaces(value) || !Fits(value)) return {};
   FbStatement st(prg.IBTransaction1(), sql);
   st.Param(name).SetString(value);
   st.Execute();
@@ -37,7 +36,7 @@ std::string ReadFirst(TdmPrg& prg, const char* sql, const char* name, std::strin
 void GetDocSyncLink(TdmPrg& prg, std::string_view local_id, std::string& global_parent_id,
                     std::string& web_id) {
   web_id.clear();
-  if (Blank(local_id) || !Fits(local_id)) return;
+  if (IsEmptyOrSpaces(local_id) || !Fits(local_id)) return;
   try {
     FbStatement st(prg.IBTransaction1(),
                    "Select ID_WEB, GLOBAL_PARENT_ID, REC FROM DocSync Where ID_DOC = :ID_DOC ORDER BY REC ");
@@ -93,7 +92,7 @@ void SaveDocSync(TdmPrg& prg, std::string_view local_id, std::string_view web_id
                  std::string_view building_id, std::string_view global_parent_id) {
   prg.CheckWriteAllowed();
   const bool russian = prg.Services().interface_language() == 0;
-  if (Blank(local_id) || Blank(web_id)) {
+  if (IsEmptyOrSpaces(local_id) || IsEmptyOrSpaces(web_id)) {
     throw EInvalid(russian ? "Не указан документ для синхронизации."
                            : "Не вказано документ для синхронізації.");
   }

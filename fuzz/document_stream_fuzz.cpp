@@ -19,7 +19,7 @@ using namespace orven;
 
 std::string SaveTree(TKvDocument& doc) {
   TMemoryStream out;
-  doc.SaveToStream(out, false, false);
+  doc.SaveToStream(out);
   return out.ToString();
 }
 
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       LoadCollections(root);
       TMemoryStream out;
-      root.SaveToStream(out, false, true);
+      root.SaveToStream(out, {.purgeDeleted = true});
     } catch (const EReadError&) {
     }
   }

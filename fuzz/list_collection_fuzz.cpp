@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TCollectionRasc reread;
   InflateCollection(packed, reread);
   if (fuzz::StoreSection(reread) != first) __builtin_trap();
-  StoreCollection(doc, true, false);
+  StoreCollection(doc, {.force = true});
   TCollectionRasc stored;
   InflateCollection(doc.RawList, stored);
   return 0;

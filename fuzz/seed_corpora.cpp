@@ -135,7 +135,7 @@ std::string DocumentStream(const std::string& blob, bool node) {
   if (node) {
     estimate->SaveNodeToStream(out);
   } else {
-    root.SaveToStream(out, false, false);
+    root.SaveToStream(out);
   }
   return std::string(1, node ? '\x01' : '\x00') + out.ToString();
 }

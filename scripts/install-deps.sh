@@ -10,8 +10,9 @@ PACKAGES=(
   # Build: compilers and tools; clang and its runtime for the fuzz targets,
   # make for the developer shortcuts.
   cmake ninja-build g++ make pkg-config clang libclang-rt-14-dev
-  # The formatting test: Debian 12's clang-format 14.
-  clang-format
+  # The formatting test and the boolean-rows test: Debian 12's clang-format 14
+  # and clang-tidy 14.
+  clang-format clang-tidy
   # Tests and benchmarks.
   libgtest-dev libgmock-dev libbenchmark-dev
   # Firebird: client and headers, the embedded engine; isql-fb and the server

@@ -65,8 +65,12 @@ struct TDriver {
 
   void Calculate(TKvDocument& d);
   void OwnRateItems(TKvDocument& d);
+  struct TPassOptions {
+    bool gather = false;        // the price set gathers the materials of the pass
+    bool roundMethod2 = false;  // overheads rounded under pricing method 2
+  };
   void Pass(TKvDocument& d, TCollectionRasc& c, int pass, const TSectionCalcContext& section,
-            bool proportional, TResourceSink* priceSet, bool gather, bool roundMethod2);
+            bool proportional, TResourceSink* priceSet, const TPassOptions& options);
   void PassTail(TKvDocument& d, TCollectionRasc& c);
   void FinishAccumulators(TKvDocument& d);
   void HandSetCosts(TKvDocument& d);
@@ -220,24 +224,27 @@ void TDriver::OwnRateItems(TKvDocument& d) {
   }
   const int passes = run.PriceSetPasses;
   if (params.FRaschetZimnih)
-    Pass(d, c, 2, section, section.Proportional, run.PriceSet, passes == 1 || passes == 3, true);
+    Pass(d, c, 2, section, section.Proportional, run.PriceSet,
+         {.gather = passes == 1 || passes == 3, .roundMethod2 = true});
   if (params.FRaschetLetnih)
-    Pass(d, c, 1, section, section.Proportional, run.PriceSet, passes == 2 || passes == 3, true);
-  Pass(d, c, 0, section, section.Proportional, run.PriceSet, passes == 0 || passes == 3, true);
+    Pass(d, c, 1, section, section.Proportional, run.PriceSet,
+         {.gather = passes == 2 || passes == 3, .roundMethod2 = true});
+  Pass(d, c, 0, section, section.Proportional, run.PriceSet,
+       {.gather = passes == 0 || passes == 3, .roundMethod2 = true});
   if (ctx.IndividualTables != nullptr && d.Options.GLAVA < ctx.ChapterLimitProfit)
     ctx.IndividualTables->AppendFromCollection(d, c, params);
   d.Totals.Blocks[0][nakop::ALLP] += d.Totals.ALLNOV;
   if (hadNoCollection && ctx.FreeLoadedCollections && UnloadCollections() && !d.CommonDirty) {
     // What loading changed (purged entries, new unique numbers) is kept in
     // the blob before the working form goes.
-    if (d.ListDirty) StoreCollection(d, false, false);
+    if (d.ListDirty) StoreCollection(d);
     d.Collection.reset();
   }
 }
 
 // pass: 2 winter, 1 summer, 0 main.
 void TDriver::Pass(TKvDocument& d, TCollectionRasc& c, int pass, const TSectionCalcContext& section,
-                   bool proportional, TResourceSink* priceSet, bool gather, bool roundMethod2) {
+                   bool proportional, TResourceSink* priceSet, const TPassOptions& options) {
   TSectionCalcContext sc = section;
   sc.Proportional = proportional;
   if (pass == 2)
@@ -248,7 +255,7 @@ void TDriver::Pass(TKvDocument& d, TCollectionRasc& c, int pass, const TSectionC
     d.Totals.TechReports.Clear();
     CalculateTotals(c, engine, sc, &d.Totals.TechReports);
   }
-  if (roundMethod2 && params.PricingMethod == 2) c.Totals.RoundOverheads(costDigits);
+  if (options.roundMethod2 && params.PricingMethod == 2) c.Totals.RoundOverheads(costDigits);
   if (params.RoadRepair) {
     const double labour = c.Totals.GetLabourTotal() + c.Totals.GetDriversLabourTotal();
     const double direct = c.Totals.GetDirectCostTotal();
@@ -270,7 +277,7 @@ void TDriver::Pass(TKvDocument& d, TCollectionRasc& c, int pass, const TSectionC
       }
     }
   }
-  if (priceSet != nullptr && gather) {
+  if (priceSet != nullptr && options.gather) {
     if (pass == 2)
       GatherMaterialsAlt(c, *priceSet, params);
     else if (pass == 1)
@@ -310,7 +317,7 @@ void TDriver::HandSetCosts(TKvDocument& d) {
   std::array<double, kCostLineCount> k{};
   for (int line = 0; line < kCostLineCount; ++line) {
     _RecordKUserInput2& input = o.InputK[static_cast<std::size_t>(line)];
-    if (!IsBlankText(input.Text)) {
+    if (!IsEmptyOrSpaces(input.Text)) {
       double v = input.Value;
       std::string error;
       if (EvaluateFormula(input.Text, v, error)) input.Value = RoundToDecimals(4, v);
@@ -565,10 +572,10 @@ void CalculateWithCollection(TKvDocument& doc, TCollectionRasc& collection, cons
   if (doc.Options.IsExcludedFromCalculation() || doc.ChangeState == kDocDeleted) return;
   const bool gather = args.PriceSet != nullptr;
   if (params.FRaschetZimnih)
-    driver.Pass(doc, collection, 2, args.Section, args.Proportional, args.PriceSet, gather, false);
+    driver.Pass(doc, collection, 2, args.Section, args.Proportional, args.PriceSet, {.gather = gather});
   if (params.FRaschetLetnih)
-    driver.Pass(doc, collection, 1, args.Section, args.Proportional, args.PriceSet, gather, false);
-  driver.Pass(doc, collection, 0, args.Section, args.Proportional, args.PriceSet, gather, false);
+    driver.Pass(doc, collection, 1, args.Section, args.Proportional, args.PriceSet, {.gather = gather});
+  driver.Pass(doc, collection, 0, args.Section, args.Proportional, args.PriceSet, {.gather = gather});
   if (args.Tables != nullptr) args.Tables->AppendFromCollection(doc, collection, params);
   doc.Totals.Blocks[0][nakop::ALLP] += doc.Totals.ALLNOV;
   driver.FinishAccumulators(doc);
@@ -642,7 +649,7 @@ void RecalcUserTotalsNow(TKvDocument& doc, const TCurParam& params) {
 void ComputePreviousPeriod(TItogoUserInputPred& input, int costDigits, int labourDigits) {
   for (int row = 0; row < TItogoUserInputPred::kRows; ++row) {
     _RecordKUserInput2& k = input.Coefficients[static_cast<std::size_t>(row)];
-    if (!IsBlankText(k.Text)) {
+    if (!IsEmptyOrSpaces(k.Text)) {
       double v = k.Value;
       std::string error;
       if (EvaluateFormula(k.Text, v, error)) k.Value = RoundToDecimals(4, v);

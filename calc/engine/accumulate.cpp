@@ -141,7 +141,7 @@ void AddRateItem(TZatratNakop& acc, const TKvRascenka& item, const TCalcParams& 
   c.Main[nakop::OPRTR] = D[5];
   c.Fss = D[12];
   c.Other = D[14];
-  c.Levy = item.AuxAmount1;
+  c.Levy = item.PensionLevy;
   c.FiveDay[0] = D[20];
   c.FiveDay[1] = D[22];
   c.FiveDay[2] = D[24];

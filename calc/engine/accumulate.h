@@ -13,7 +13,7 @@
 // ApplySurchargePercents.
 //
 // Amounts read from a priced item besides Vsego and the overhead row
-// (DerivedAmounts): the pension levy AuxAmount1; the debris mass PriceFactor
+// (DerivedAmounts): PensionLevy; the debris mass PriceFactor
 // and the two item amounts AuxAmount2, AuxAmount3 (summary lines "5", "6",
 // "7" scaled by the quantity); group-a labour and wages AuxAmount4,
 // AuxAmount5, group-b labour and wages AuxAmount6, AuxAmount7; the extra

@@ -149,7 +149,7 @@ TGradeCoefficients GradeCoefficients(const TKvRascenka& item, int c, double x) {
 }
 
 double AddLabourByGrade(TKvRascenka& item, TKvResursFull& resource, const TCalcParams& params,
-                        bool accumulate, bool writeBack, double multiplier) {
+                        const TLabourBooking& booking, double multiplier) {
   const TTariffCode code = ParseTariffCode(resource.Obosnov, item.FTipGronayaPNR);
   const int c = LabourGridKind(item, code.Kind);
   const double rate = HourlyRate(resource, item, params);
@@ -186,12 +186,13 @@ double AddLabourByGrade(TKvRascenka& item, TKvResursFull& resource, const TCalcP
   pair[0] += labour * t;
   pair[1] += labour;
 
-  if (writeBack) {
+  if (booking.writeBack) {
     resource.Norma = labour;
     resource.PriceR[tprAll] = rate * k.Wages;
   }
   // Service and duty grids (23, 24) are paid outside the workers' wages.
-  if (accumulate && (InGrid(c, 1, 9) || InGrid(c, 11, 15) || InGrid(c, 18, 22) || InGrid(c, 25, 35))) {
+  if (booking.accumulate &&
+      (InGrid(c, 1, 9) || InGrid(c, 11, 15) || InGrid(c, 18, 22) || InGrid(c, 25, 35))) {
     item.UnitCostAlt[1] += q * rate;
     item.UnitCostAlt[6] += q;
   }

@@ -23,14 +23,17 @@ struct TGradeCoefficients {
 };
 TGradeCoefficients GradeCoefficients(const TKvRascenka& item, int gridKind, double multiplier);
 
+struct TLabourBooking {
+  bool accumulate = false;  // the item's UnitCostAlt takes the raw wages and labour
+  bool writeBack = false;   // the resource keeps the coefficient-adjusted quantity and price
+};
+
 // Prices the labour resource and adds it into grid block and pair of its
-// grid kind. With `accumulate` the item's unit costs before price
-// coefficients (UnitCostAlt) take the raw wages and labour; with `writeBack`
-// the resource keeps the coefficient-adjusted quantity and price. Returns
-// the hourly rate before the wage coefficient. Never throws on odd input: a
-// rate that is not finite counts as 0.
+// grid kind; the booking says what else takes it. Returns the hourly rate
+// before the wage coefficient. Never throws on odd input: a rate that is
+// not finite counts as 0.
 double AddLabourByGrade(TKvRascenka& item, TKvResursFull& resource, const TCalcParams& params,
-                        bool accumulate, bool writeBack, double multiplier);
+                        const TLabourBooking& booking, double multiplier);
 
 // The labour coefficient of the resource for display; writes the hourly
 // rate into the resource's price and accumulates nothing.

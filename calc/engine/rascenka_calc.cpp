@@ -107,7 +107,7 @@ void Derive(TKvRascenka& item, const TCalcParams& p, double q, double unitLabour
   in.Definition = item.FDefinition;
   const TOverheadResult r =
       CalcOverhead(item.DerivedAmounts, in, IsReturnedMaterial(item), p, item.Coefficients);
-  item.AuxAmount1 = r.AmountPerManHour;
+  item.PensionLevy = r.AmountPerManHour;
   item.K1Nk = r.Norm1;
   item.K2Nk = r.Norm2;
 }
@@ -124,10 +124,14 @@ void RoundedTotals(TKvRascenka& item, const TCalcParams& p, double q) {
   item.Vsego[6] = RoundToDecimals(p.TotalLabourDigits, q * item.UnitCost[6]);
 }
 
-// Step of scaling by the quantity, by position kind. `roundUnits` rounds the
-// unit amounts first (the section pass); `proportional` is the section's
-// proportional rule for material lines.
-void ScaleByQuantity(TKvRascenka& item, const TCalcParams& p, double q, bool roundUnits, bool proportional) {
+struct TQuantityScaling {
+  bool roundUnits = false;    // the unit amounts are rounded first (the section pass)
+  bool proportional = false;  // the section's proportional rule for material lines
+};
+
+// Step of scaling by the quantity, by position kind.
+void ScaleByQuantity(TKvRascenka& item, const TCalcParams& p, double q, const TQuantityScaling& scaling) {
+  const bool roundUnits = scaling.roundUnits;
   TCostRow& U = item.UnitCost;
   switch (item.TipRasc) {
     case kRascEquipment: {
@@ -180,7 +184,7 @@ void ScaleByQuantity(TKvRascenka& item, const TCalcParams& p, double q, bool rou
     roundRow(item.UnitCostAlt);
     roundRow(U);
   }
-  if (proportional && material) {
+  if (scaling.proportional && material) {
     item.Vsego[0] = q * U[0];
     item.Vsego[4] = q * U[4];
     for (int i : {1, 2, 3, 5}) item.Vsego[i] = RoundToDecimals(p.TotalDigits, q * U[i]);
@@ -200,7 +204,7 @@ void CommercialIndexStep(TKvRascenka& item, const TCalcParams& p, double q) {
   item.DerivedAmounts.fill(0);
   item.DerivedAmounts[2] = 1.0;
   item.DerivedAmounts[3] = 1.0;
-  item.AuxAmount1 = 0;
+  item.PensionLevy = 0;
   item.K1Nk = 0;
   item.K2Nk = 0;
   if (item.VidZatrat != 4 && item.VidZatrat != 7 && item.VidZatrat != 8) CommercialIndexAmounts(item, p, q);
@@ -296,7 +300,7 @@ void ClearItemResults(TKvRascenka& item, bool keepUnitAmounts) {
   for (auto& line : item.CostLines) line.fill(0);
   for (auto& pair : item.CostLinePairs) pair.fill(0);
   item.DerivedAmounts.fill(0);
-  item.AuxAmount1 = item.AuxAmount2 = item.AuxAmount3 = 0;
+  item.PensionLevy = item.AuxAmount2 = item.AuxAmount3 = 0;
   item.AuxAmount4 = item.AuxAmount5 = item.AuxAmount6 = item.AuxAmount7 = 0;
   item.K1Nk = item.K2Nk = 0;
   item.SummaObTransport = 0;
@@ -312,7 +316,7 @@ void ClearItemResults(TKvRascenka& item, bool keepUnitAmounts) {
 }
 
 int ComputeCost(TKvRascenka& item, const TCalcParams& p, const TComputeCostArgs& a) {
-  item.AuxAmount1 = 0;
+  item.PensionLevy = 0;
   item.VolumeFactor = 0;
   if (a.Mode == kCostModeClearUnflagged && !item.CoefficientFlag1()) {
     if (a.Variables != nullptr && !item.VarName.empty()) a.Variables->SetValue(item.VarName, 0);
@@ -330,7 +334,7 @@ int ComputeCost(TKvRascenka& item, const TCalcParams& p, const TComputeCostArgs&
 
   double q = 0;
   if (!item.AuxObject) {
-    item.EvaluateVolumeFormulas(true, p.ByPerformedVolumes, a.Variables);
+    item.EvaluateVolumeFormulas({.volume = true, .performed = p.ByPerformedVolumes}, a.Variables);
     const double share = ClassifierShareOf(item, p);
     const double c15 = item.Coefficients.Koef(15);
     switch (a.VolumeMode) {
@@ -381,7 +385,7 @@ int ComputeCost(TKvRascenka& item, const TCalcParams& p, const TComputeCostArgs&
   if (!p.ByPerformedVolumes && std::fabs(item.VolumeFactor) <= 1e-8 && item.TipRasc != kRascSpecial &&
       item.TipRasc != kRascNoCost && item.TipRasc != kRascNoCost2)
     result |= kCostNoQuantity;
-  ScaleByQuantity(item, p, q, true, a.Proportional);
+  ScaleByQuantity(item, p, q, {.roundUnits = true, .proportional = a.Proportional});
   CommercialIndexStep(item, p, q);
   return result;
 }
@@ -397,7 +401,7 @@ void ComputeCostQuick(TKvRascenka& item, const TCalcParams& p, const TQuickCostA
     q = ProportionalQuantity(item, a.Section);
   else
     q = p.ByPerformedVolumes ? item.VolumePerformed : item.Volume;
-  item.AuxAmount1 = 0;
+  item.PensionLevy = 0;
   if (item.TipRasc == kRascEquipment) return;
   TOverheadInput in;
   in.UnitDirectCost = item.UnitCost[0];
@@ -414,7 +418,7 @@ void ComputeCostQuick(TKvRascenka& item, const TCalcParams& p, const TQuickCostA
   in.Definition = item.FDefinition;
   const TOverheadResult r =
       CalcOverhead(item.DerivedAmounts, in, IsReturnedMaterial(item), p, item.Coefficients);
-  item.AuxAmount1 = r.AmountPerManHour;
+  item.PensionLevy = r.AmountPerManHour;
   item.K1Nk = r.Norm1;
   item.K2Nk = r.Norm2;
 }
@@ -427,7 +431,7 @@ void ScaleByVolume(TKvRascenka& item, const TCalcParams& p, double factor) {
     item.AuxBool4 = false;
     factor = 0;
   }
-  ScaleByQuantity(item, p, factor, false, false);
+  ScaleByQuantity(item, p, factor, {});
   CommercialIndexStep(item, p, factor);
 }
 
@@ -504,14 +508,14 @@ bool HasListedMaterial112(const TKvRascenka& item) {
 
 bool HasMaterials204(const TKvRascenka& item, const TCalcParams& p) {
   if (!IsMaterialsItem(item)) return false;
-  if (p.CountElectricity && item.Obosnov.rfind("КЕ1-", 0) != 0) return false;
+  if (p.CountElectricity && !item.Obosnov.starts_with("КЕ1-")) return false;
   for (const auto& res : item.Resources()) {
     const TKvResursFull& r = *res;
     if (!PricedGroup(r) || !InForce(r) || std::fabs(r.Norma) <= 1e-5) continue;
     const std::string base = r.GetBaseCode();
     for (int n = 101; n <= 108; ++n) {
       const std::string prefix = "СН204-" + std::to_string(n);
-      if (base.rfind(prefix, 0) == 0) return true;
+      if (base.starts_with(prefix)) return true;
     }
   }
   return false;

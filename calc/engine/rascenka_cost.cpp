@@ -11,7 +11,9 @@
 #include "core/expr/evaluate_formula.h"
 #include "core/expr/parametr.h"
 #include "core/number/rounding.h"
+#include "core/text/text_util.h"
 #include "model/rascenka/kv_rascenka.h"
+#include "model/records/zatrat_nakop_work_item.h"
 #include "model/section/collection_rasc.h"
 #include "platform/text/format_float.h"
 
@@ -19,19 +21,21 @@ namespace orven {
 
 namespace {
 
+namespace cr = costrow;
+
 constexpr std::uint8_t kResMachine = 2;
 constexpr std::uint8_t kResLorry = 3;
 constexpr std::uint8_t kResEnergy = 5;
 constexpr std::uint8_t kResLabour = 12;
 constexpr int kDriversGrid = 16;
+// Amounts of a cost-line pair: the labour weighted by the grid's tariff
+// coefficient, and the labour.
+constexpr std::size_t kPairWeighted = 0;
+constexpr std::size_t kPairLabour = 1;
 constexpr double kDefaultDriversGrade = 3.0;
 
-bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
-
-bool IsBlank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
-
 bool IsGroup46Code(std::string_view code) {
-  return StartsWith(code, "Е46-") || StartsWith(code, "ГЕ46-") || StartsWith(code, "КБ46-");
+  return code.starts_with("Е46-") || code.starts_with("ГЕ46-") || code.starts_with("КБ46-");
 }
 
 // The letters of a norm code before its first digit ("ЕН" of "ЕН9-72-1").
@@ -77,7 +81,7 @@ double EvaluateOrKeep(const std::string& text, double previous, const Parametr* 
 
 // MatV of a rate or a text line: its formula, or 0.
 double FormulaMatV(const TKvRascenka& item) {
-  if (IsBlank(item.MatVStr)) return 0.0;
+  if (IsEmptyOrSpaces(item.MatVStr)) return 0.0;
   double v = 0;
   std::string error;
   return EvaluateFormula(item.MatVStr, v, error) && std::isfinite(v) ? v : 0.0;
@@ -133,7 +137,7 @@ void ApplyLabourCoefficients(const TKvRascenka& item, const TMultipliers& m, TCo
     default:
       break;
   }
-  U[6] *= m.wl * coef(0) * m.kc * f;
+  U[cr::Labour] *= m.wl * coef(0) * m.kc * f;
   switch (item.VidZatrat) {
     case 0:
       f *= coef(8);
@@ -150,7 +154,7 @@ void ApplyLabourCoefficients(const TKvRascenka& item, const TMultipliers& m, TCo
     default:
       break;
   }
-  U[1] *= m.wl * coef(0) * m.kc * f;
+  U[cr::Wages] *= m.wl * coef(0) * m.kc * f;
 }
 
 // Catalog rules: the item's base amounts with the cost-kind coefficients.
@@ -160,41 +164,41 @@ void PriceFromCatalog(TKvRascenka& item, const TCalcParams& p, const TMultiplier
   TCostRow& U = item.UnitCost;
   U = item.Edinica;
   if (item.VidZatrat == 4 || item.VidZatrat == 7 || item.VidZatrat == 8) {
-    U[0] = U[4];
+    U[cr::Direct] = U[cr::Materials];
     SetParticipation(item, false);
   } else {
     SetParticipation(item, true);
-    U[0] = U[1] + U[2] + U[4];
+    U[cr::Direct] = U[cr::Wages] + U[cr::Machines] + U[cr::Materials];
     item.MatV = FormulaMatV(item);
-    U[5] = item.MatV;
+    U[cr::Returnable] = item.MatV;
   }
   item.UnitCostAlt = U;
-  U[7] *= m.wm * coef(4) * m.kc * coef(1) * coef(0) * coef(5);
+  U[cr::DriversLabour] *= m.wm * coef(4) * m.kc * coef(1) * coef(0) * coef(5);
   ApplyLabourCoefficients(item, m, U);
   const double mm = coef(0) * coef(1) * coef(5) * m.kc * m.wm;
-  U[2] *= mm;
-  U[3] *= mm;
-  const double d = (coef(10) * coef(4) - 1) * U[3];
-  U[3] += d;
-  U[2] += d;
-  U[4] *= coef(0) * coef(1) * coef(6);
+  U[cr::Machines] *= mm;
+  U[cr::DriversWages] *= mm;
+  const double d = (coef(10) * coef(4) - 1) * U[cr::DriversWages];
+  U[cr::DriversWages] += d;
+  U[cr::Machines] += d;
+  U[cr::Materials] *= coef(0) * coef(1) * coef(6);
   if (round) {
-    for (int i = 1; i <= 5; ++i) U[i] = RoundToDecimals(p.UnitCostDigits, U[i]);
-    for (int i = 6; i <= 8; ++i) U[i] = RoundToDecimals(p.UnitLabourDigits, U[i]);
-    U[0] = RoundToDecimals(p.UnitCostDigits, U[1] + U[2] + U[4]);
+    for (int i = cr::Wages; i <= cr::Returnable; ++i) U[i] = RoundToDecimals(p.UnitCostDigits, U[i]);
+    for (int i = cr::Labour; i <= cr::Transport; ++i) U[i] = RoundToDecimals(p.UnitLabourDigits, U[i]);
+    U[cr::Direct] = RoundToDecimals(p.UnitCostDigits, U[cr::Wages] + U[cr::Machines] + U[cr::Materials]);
   }
 }
 
 void CatalogGridBlocks(TKvRascenka& item) {
   const TCostRow& U = item.UnitCost;
   TCostRow& b1 = Block(item, 1);
-  b1[0] = b1[1] = b1[8] = U[6];
-  b1[5] = b1[6] = b1[7] = U[1];
-  b1[3] = 0;
+  b1[nakop::GLabour] = b1[nakop::GLabourRounded] = b1[nakop::GLabourBase] = U[cr::Labour];
+  b1[nakop::GWages] = b1[nakop::GWagesRounded] = b1[nakop::GWagesBase] = U[cr::Wages];
+  b1[nakop::GAverageGrade] = 0;
   TCostRow& b16 = Block(item, kDriversGrid);
-  b16[0] = b16[1] = b16[8] = U[7];
-  b16[5] = b16[7] = U[3];
-  b16[3] = 0;
+  b16[nakop::GLabour] = b16[nakop::GLabourRounded] = b16[nakop::GLabourBase] = U[cr::DriversLabour];
+  b16[nakop::GWages] = b16[nakop::GWagesBase] = U[cr::DriversWages];
+  b16[nakop::GAverageGrade] = 0;
 }
 
 // Commissioning norms: the extra labour of coef 141 percent at the hourly
@@ -203,7 +207,7 @@ void CatalogGridBlocks(TKvRascenka& item) {
 void CommissioningExtra(TKvRascenka& item, const TCalcParams& p) {
   const THProperties& k = item.Coefficients;
   double labour = 0;
-  for (int g : {7, 8, 28, 29, 30}) labour += Block(item, g)[0];
+  for (int g : {7, 8, 28, 29, 30}) labour += Block(item, g)[nakop::GLabour];
   const double percent = k.Koef(141);
   const double extraLabour = labour * percent / 100;
   double rate = k.Koef(142);
@@ -212,8 +216,8 @@ void CommissioningExtra(TKvRascenka& item, const TCalcParams& p) {
   const double extraWages = extraLabour * rate;
   const int v = item.FTipGronayaPNR;
   TCostRow& target = Block(item, v >= 1 && v <= 3 ? 27 + v : 7);
-  target[0] += extraLabour;
-  target[5] += extraWages;
+  target[nakop::GLabour] += extraLabour;
+  target[nakop::GWages] += extraWages;
   _TKvTechReport& t = item.TechReport;
   t.Key1 = percent;
   t.Value1 = labour;
@@ -235,14 +239,14 @@ int PriceRate(TKvRascenka& item, const TCalcParams& p, const TMultipliers& m) {
   if (userCatalog && hasResources && !p.CatalogPrices) item.Edinica.fill(0);
   if (!userCatalog || (hasResources && !p.CatalogPrices)) {
     item.MatV = FormulaMatV(item);
-    U[5] = item.MatV;
+    U[cr::Returnable] = item.MatV;
   } else {
     // Catalog amounts first, the resources priced on top of them.
     U = item.Edinica;
     B = U;
-    U[7] *= coef(4);
-    U[3] += (coef(4) - 1) * U[2];
-    U[2] += (coef(4) - 1) * U[2];
+    U[cr::DriversLabour] *= coef(4);
+    U[cr::DriversWages] += (coef(4) - 1) * U[cr::Machines];
+    U[cr::Machines] += (coef(4) - 1) * U[cr::Machines];
     ApplyLabourCoefficients(item, m, U);
   }
 
@@ -257,7 +261,7 @@ int PriceRate(TKvRascenka& item, const TCalcParams& p, const TMultipliers& m) {
         continue;
       case 6:
         item.MatV += q * r.PriceR[tprAll];
-        U[5] = item.MatV;
+        U[cr::Returnable] = item.MatV;
         continue;
       case 1:
       case 4:
@@ -268,71 +272,71 @@ int PriceRate(TKvRascenka& item, const TCalcParams& p, const TMultipliers& m) {
     if (r.IsGeneralContractorSupply()) continue;
     double price = r.PriceR[tprAll];
     if (r.TipR == kResMachine || r.TipR == kResLorry) {
-      B[2] += q * price;
-      U[2] += q * price;
+      B[cr::Machines] += q * price;
+      U[cr::Machines] += q * price;
       if (r.TipR == kResMachine) energy += q * p.PriceServices().ExtraHourCost(item, r.PriceR);
       if (r.HasContractorCrew()) {
         const double wages = q * r.PriceR[tprTara];
         const double labour = q * r.PriceR[tprTr];
-        U[3] += wages;
-        U[7] += labour;
-        B[3] += wages;
-        B[7] += labour;
+        U[cr::DriversWages] += wages;
+        U[cr::DriversLabour] += labour;
+        B[cr::DriversWages] += wages;
+        B[cr::DriversLabour] += labour;
         TCostRow& d = Block(item, kDriversGrid);
-        d[8] += labour;
-        d[7] += wages;
+        d[nakop::GLabourBase] += labour;
+        d[nakop::GWagesBase] += wages;
         const double grade = r.PriceR[tprZag] > 0 ? r.PriceR[tprZag] : kDefaultDriversGrade;
         auto& pair = item.CostLinePairs[kDriversGrid - 1];
         const double t = p.WageGrades().CoefficientForGrade(kDriversGrid, grade);
-        pair[0] += labour * (std::isfinite(t) ? t : 0.0);
-        pair[1] += labour;
+        pair[kPairWeighted] += labour * (std::isfinite(t) ? t : 0.0);
+        pair[kPairLabour] += labour;
       }
     } else if (r.TipR == kResEnergy) {
       if (!r.IsExplicitPrice()) price = p.PriceServices().EnergyCostPerHour(item, r.PriceR);
       energy += q * price;
     } else if (r.TipR == kResLabour) {
-      price = AddLabourByGrade(item, r, p, true, false, m.kc * m.wl);
+      price = AddLabourByGrade(item, r, p, {.accumulate = true}, m.kc * m.wl);
     } else {
-      U[4] += q * price;
+      U[cr::Materials] += q * price;
     }
     if (price == 0 && q != 0) result |= kZeroPriceWarning;
   }
 
-  B[0] = U[0];
-  B[4] = U[4] + energy;
-  B[5] = U[5];
-  B[8] = U[8];
+  B[cr::Direct] = U[cr::Direct];
+  B[cr::Materials] = U[cr::Materials] + energy;
+  B[cr::Returnable] = U[cr::Returnable];
+  B[cr::Transport] = U[cr::Transport];
   energy *= coef(0) * coef(1) * coef(5) * m.kc * m.wm;
 
   // Machine part: drivers' blocks take their amounts before coefficients,
   // then everything the machines gave is scaled together.
   for (int g : {kDriversGrid, 23, 24}) {
     TCostRow& d = Block(item, g);
-    d[0] = d[8];
-    d[5] = d[7];
+    d[nakop::GLabour] = d[nakop::GLabourBase];
+    d[nakop::GWages] = d[nakop::GWagesBase];
   }
   const double mm = coef(0) * coef(1) * coef(5) * m.kc * m.wm;
-  U[2] *= mm;
-  U[3] *= mm;
-  U[7] *= mm;
+  U[cr::Machines] *= mm;
+  U[cr::DriversWages] *= mm;
+  U[cr::DriversLabour] *= mm;
   for (int g : {kDriversGrid, 23, 24}) {
-    Block(item, g)[0] *= mm;
-    Block(item, g)[5] *= mm;
+    Block(item, g)[nakop::GLabour] *= mm;
+    Block(item, g)[nakop::GWages] *= mm;
   }
-  item.CostLinePairs[kDriversGrid - 1][0] *= mm;
-  item.CostLinePairs[kDriversGrid - 1][1] *= mm;
+  item.CostLinePairs[kDriversGrid - 1][kPairWeighted] *= mm;
+  item.CostLinePairs[kDriversGrid - 1][kPairLabour] *= mm;
   if (p.CatalogMachinePrices || userCatalog) {
     const std::array<std::pair<int, int>, 3> raises{{{kDriversGrid, 10}, {23, 86}, {24, 87}}};
     for (const auto& [g, n] : raises) {
       TCostRow& d = Block(item, g);
-      const double add = (coef(n) - 1) * d[5];
-      U[3] += add;
-      U[2] += add;
-      d[5] *= coef(n);
+      const double add = (coef(n) - 1) * d[nakop::GWages];
+      U[cr::DriversWages] += add;
+      U[cr::Machines] += add;
+      d[nakop::GWages] *= coef(n);
     }
   }
 
-  U[4] = U[4] * coef(0) * coef(1) * coef(6) + energy;
+  U[cr::Materials] = U[cr::Materials] * coef(0) * coef(1) * coef(6) + energy;
 
   if (IsPnCode(item.Obosnov)) CommissioningExtra(item, p);
 
@@ -343,16 +347,17 @@ int PriceRate(TKvRascenka& item, const TCalcParams& p, const TMultipliers& m) {
   p10 = {0, 0};
   for (int g : {11, 12, 13, 14, 15, 34, 35}) {
     const TCostRow& b = Block(item, g);
-    for (int e : {0, 5, 7, 8}) b10[static_cast<std::size_t>(e)] += b[static_cast<std::size_t>(e)];
-    p10[0] += item.CostLinePairs[static_cast<std::size_t>(g - 1)][0];
-    p10[1] += item.CostLinePairs[static_cast<std::size_t>(g - 1)][1];
+    for (int e : {nakop::GLabour, nakop::GWages, nakop::GWagesBase, nakop::GLabourBase})
+      b10[static_cast<std::size_t>(e)] += b[static_cast<std::size_t>(e)];
+    p10[kPairWeighted] += item.CostLinePairs[static_cast<std::size_t>(g - 1)][kPairWeighted];
+    p10[kPairLabour] += item.CostLinePairs[static_cast<std::size_t>(g - 1)][kPairLabour];
   }
-  for (auto& b : item.CostLines) b[1] = b[0];
+  for (auto& b : item.CostLines) b[nakop::GLabourRounded] = b[nakop::GLabour];
   auto workers = [](int g) { return (g >= 1 && g <= 10) || (g >= 18 && g <= 22) || (g >= 25 && g <= 33); };
   for (int g = 1; g <= kCostLineCount40; ++g) {
     if (!workers(g)) continue;
-    U[1] += Block(item, g)[5];
-    U[6] += Block(item, g)[0];
+    U[cr::Wages] += Block(item, g)[nakop::GWages];
+    U[cr::Labour] += Block(item, g)[nakop::GLabour];
   }
   return result;
 }
@@ -362,15 +367,15 @@ int PriceMaterialLine(TKvRascenka& item, bool returnedMaterial) {
   TCostRow& U = item.UnitCost;
   int result = 0;
   if ((item.Options & rascopt::GeneralContractorSupply) != 0) {
-    U[4] = U[0] = 0;
+    U[cr::Materials] = U[cr::Direct] = 0;
   } else {
     const double sum = item.Price[tprOpt] + item.Price[tprTr] + item.Price[tprZag];
-    if (!item.IsFlag200Set() && sum != 0) item.Price[tprAll] = sum;
+    if (!item.IsExplicitPrice() && sum != 0) item.Price[tprAll] = sum;
     if (item.Price[tprAll] == 0) result |= kZeroPriceWarning;
-    U[4] = item.Price[tprAll];
+    U[cr::Materials] = item.Price[tprAll];
   }
   if (returnedMaterial || IsReturnedMaterial(item)) {
-    if (IsBlank(item.MatVStr)) {
+    if (IsEmptyOrSpaces(item.MatVStr)) {
       item.MatV = RoundToDecimals(2, item.Price[tprOpt] * k.Koef(42));
     } else {
       Parametr vars;
@@ -384,7 +389,7 @@ int PriceMaterialLine(TKvRascenka& item, bool returnedMaterial) {
   } else {
     item.MatV = 0;
   }
-  U[5] = item.MatV;
+  U[cr::Returnable] = item.MatV;
   return result;
 }
 
@@ -426,7 +431,7 @@ double CostKindCoefficient(const TKvRascenka& item) {
 bool UsesCoefficients151And152(std::string_view code) { return IsEKind(code) && !IsGroup46Code(code); }
 
 bool UsesCoefficients149And150(std::string_view code) {
-  if (StartsWith(code, "КА1-") || StartsWith(code, "ПРЛ1-")) return true;
+  if (code.starts_with("КА1-") || code.starts_with("ПРЛ1-")) return true;
   if (!UsesCoefficients151And152(code)) return false;
   const auto n = CodeNumbers(code);
   const std::array<long, 3> low{9, 70, 1};
@@ -458,56 +463,56 @@ int PriceMachineLine(TKvRascenka& item, const TCalcParams& p, const TMultipliers
   int result = 0;
   if (item.Price[tprAll] == 0) result |= kZeroPriceWarning;
   const bool crew = item.HasContractorCrew();
-  B[2] = item.Price[tprAll];
+  B[cr::Machines] = item.Price[tprAll];
   if (crew) {
-    B[3] = item.Price[tprTara];
-    B[7] = item.Price[tprTr];
+    B[cr::DriversWages] = item.Price[tprTara];
+    B[cr::DriversLabour] = item.Price[tprTr];
   }
   const TPriceBlock priced = p.CatalogMachinePrices
                                  ? RecalcMachinistWages(item.Price, coef(108), 1.0, 1.0)
                                  : RecalcMachinistWages(item.Price, coef(108), coef(10), coef(4));
   const double extra = p.PriceServices().ExtraHourCost(item, item.Price);
   if (extra != 0) {
-    B[4] += extra;
-    U[4] += extra * coef(5) * m.kc * m.wm * coef(0) * coef(1);
+    B[cr::Materials] += extra;
+    U[cr::Materials] += extra * coef(5) * m.kc * m.wm * coef(0) * coef(1);
   }
-  U[2] = priced[tprAll];
+  U[cr::Machines] = priced[tprAll];
   if (!crew) return result;
   const double wages = priced[tprTara];
   const double labour = priced[tprTr];
   TCostRow& d = Block(item, kDriversGrid);
-  d[8] = labour;
-  d[7] = wages;
+  d[nakop::GLabourBase] = labour;
+  d[nakop::GWagesBase] = wages;
   auto& pair = item.CostLinePairs[kDriversGrid - 1];
-  pair[0] = labour * DriversPairCoefficient(p, item.Price[tprZag]);
-  pair[1] = labour;
-  U[3] = wages;
-  U[7] = labour;
+  pair[kPairWeighted] = labour * DriversPairCoefficient(p, item.Price[tprZag]);
+  pair[kPairLabour] = labour;
+  U[cr::DriversWages] = wages;
+  U[cr::DriversLabour] = labour;
   for (int g : {kDriversGrid, 23, 24}) {
     TCostRow& b = Block(item, g);
-    b[0] = b[8];
-    b[5] = b[7];
+    b[nakop::GLabour] = b[nakop::GLabourBase];
+    b[nakop::GWages] = b[nakop::GWagesBase];
   }
   if (p.CatalogMachinePrices) {
     const std::array<std::pair<int, int>, 3> raises{{{kDriversGrid, 10}, {23, 86}, {24, 87}}};
     for (const auto& [g, n] : raises) {
       TCostRow& b = Block(item, g);
-      const double add = (coef(n) - 1) * b[5];
-      U[3] += add;
-      U[2] += add;
-      b[5] *= coef(n);
+      const double add = (coef(n) - 1) * b[nakop::GWages];
+      U[cr::DriversWages] += add;
+      U[cr::Machines] += add;
+      b[nakop::GWages] *= coef(n);
     }
   }
   const double f = coef(5) * m.kc * m.wm;
-  U[2] *= f;
-  U[3] *= f;
-  U[7] *= f;
+  U[cr::Machines] *= f;
+  U[cr::DriversWages] *= f;
+  U[cr::DriversLabour] *= f;
   for (int g : {kDriversGrid, 23, 24}) {
-    Block(item, g)[0] *= f;
-    Block(item, g)[5] *= f;
+    Block(item, g)[nakop::GLabour] *= f;
+    Block(item, g)[nakop::GWages] *= f;
   }
-  pair[0] *= f;
-  pair[1] *= f;
+  pair[kPairWeighted] *= f;
+  pair[kPairLabour] *= f;
   return result;
 }
 
@@ -519,13 +524,13 @@ int PriceLorryLine(TKvRascenka& item) {
   SetParticipation(item, true);
   const TPriceBlock base = RecalcMachinistWages(item.Price, 1.0, 1.0, 1.0);
   const TPriceBlock priced = RecalcMachinistWages(item.Price, k.Koef(108), k.Koef(10), k.Koef(4));
-  B[2] = base[tprAll];
-  B[3] = base[tprTara];
-  B[7] = base[tprTr];
-  U[2] = priced[tprAll];
-  U[3] = priced[tprTara];
-  U[7] = priced[tprTr];
-  B[0] = U[0] = U[2];
+  B[cr::Machines] = base[tprAll];
+  B[cr::DriversWages] = base[tprTara];
+  B[cr::DriversLabour] = base[tprTr];
+  U[cr::Machines] = priced[tprAll];
+  U[cr::DriversWages] = priced[tprTara];
+  U[cr::DriversLabour] = priced[tprTr];
+  B[cr::Direct] = U[cr::Direct] = U[cr::Machines];
   return item.Price[tprAll] == 0 ? kZeroPriceWarning : 0;
 }
 
@@ -534,9 +539,9 @@ int PriceEnergyLine(TKvRascenka& item, const TCalcParams& p, const TMultipliers&
   const THProperties& k = item.Coefficients;
   SetParticipation(item, true);
   const double e =
-      item.IsFlag200Set() ? item.Price[tprAll] : p.PriceServices().EnergyCostPerHour(item, item.Price);
-  item.UnitCostAlt[4] += e;
-  item.UnitCost[4] += e * k.Koef(5) * m.kc * m.wm * k.Koef(0) * k.Koef(1);
+      item.IsExplicitPrice() ? item.Price[tprAll] : p.PriceServices().EnergyCostPerHour(item, item.Price);
+  item.UnitCostAlt[cr::Materials] += e;
+  item.UnitCost[cr::Materials] += e * k.Koef(5) * m.kc * m.wm * k.Koef(0) * k.Koef(1);
   return e == 0 ? kZeroPriceWarning : 0;
 }
 
@@ -544,21 +549,21 @@ int PriceEnergyLine(TKvRascenka& item, const TCalcParams& p, const TMultipliers&
 int PriceEquipmentLine(TKvRascenka& item, const TCalcParams& p) {
   TCostRow& U = item.UnitCost;
   SetParticipation(item, false);
-  U[1] = U[2] = U[7] = 0;
+  U[cr::Wages] = U[cr::Machines] = U[cr::DriversLabour] = 0;
   if (item.IsGeneralContractorSupply()) {
-    U[4] = U[0] = 0;
+    U[cr::Materials] = U[cr::Direct] = 0;
     item.ObTransport = 0;
     return 0;
   }
   const int result = item.Price[tprOpt] == 0 ? kZeroPriceWarning : 0;
   TPriceBlock price = item.Price;
-  if (p.PriceServices().CalculateEquipment(item, price)) item.SetFlag8(true);
-  if (item.IsFlag200Set()) {
-    U[4] = U[0] = price[tprAll];
+  if (p.PriceServices().CalculateEquipment(item, price)) item.SetCustomerSupplied(true);
+  if (item.IsExplicitPrice()) {
+    U[cr::Materials] = U[cr::Direct] = price[tprAll];
   } else {
-    U[4] = U[0] = price[tprOpt];
-    U[8] = price[tprTr];
-    U[3] = price[tprZag];
+    U[cr::Materials] = U[cr::Direct] = price[tprOpt];
+    U[cr::Transport] = price[tprTr];
+    U[cr::DriversWages] = price[tprZag];
     item.ObTransport = price[tprTr];
   }
   return result;
@@ -581,27 +586,27 @@ int PriceFreightLine(TKvRascenka& item, const TCalcParams& p, TCollectionRasc* s
   if (!item.IsActive()) w = 0;
   int result = 0;
   TFreightModelResult model;
-  if (item.IsFlag200Set()) {
-    U[0] = RoundToDecimals(p.UnitCostDigits, item.Price[tprAll]);
-    U[2] = U[0];
-    V[0] = RoundToDecimals(p.TotalDigits, U[0] * w);
-    V[2] = V[0];
+  if (item.IsExplicitPrice()) {
+    U[cr::Direct] = RoundToDecimals(p.UnitCostDigits, item.Price[tprAll]);
+    U[cr::Machines] = U[cr::Direct];
+    V[cr::Direct] = RoundToDecimals(p.TotalDigits, U[cr::Direct] * w);
+    V[cr::Machines] = V[cr::Direct];
   } else if (p.PriceServices().FreightModel(item, w, model)) {
-    U[0] = U[2] = RoundToDecimals(p.UnitCostDigits, model.UnitCost);
-    U[3] = RoundToDecimals(p.UnitCostDigits, model.UnitDriversWages);
-    U[7] = RoundToDecimals(p.UnitLabourDigits, model.UnitDriversLabour);
+    U[cr::Direct] = U[cr::Machines] = RoundToDecimals(p.UnitCostDigits, model.UnitCost);
+    U[cr::DriversWages] = RoundToDecimals(p.UnitCostDigits, model.UnitDriversWages);
+    U[cr::DriversLabour] = RoundToDecimals(p.UnitLabourDigits, model.UnitDriversLabour);
     const double cost = model.HasVehicleOrCargo ? model.TotalCost : model.UnitCost * w;
     const double wages = model.HasVehicleOrCargo ? model.TotalDriversWages : model.UnitDriversWages * w;
     const double labour = model.HasVehicleOrCargo ? model.TotalDriversLabour : model.UnitDriversLabour * w;
-    V[0] = V[2] = RoundToDecimals(p.TotalDigits, cost);
-    V[3] = RoundToDecimals(p.TotalDigits, wages);
-    V[7] = RoundToDecimals(p.TotalLabourDigits, labour);
+    V[cr::Direct] = V[cr::Machines] = RoundToDecimals(p.TotalDigits, cost);
+    V[cr::DriversWages] = RoundToDecimals(p.TotalDigits, wages);
+    V[cr::DriversLabour] = RoundToDecimals(p.TotalLabourDigits, labour);
   } else {
     const double fee = p.PriceServices().CarriageFeeForDistance(item.GruppaTr, item.Price[tprTara]);
-    U[0] = U[2] = RoundToDecimals(2, std::isfinite(fee) ? fee : 0.0);
-    V[0] = RoundToDecimals(p.TotalDigits, U[0] * w);
-    V[2] = V[0];
-    if (U[0] == 0 && w != 0) result |= kZeroPriceWarning;
+    U[cr::Direct] = U[cr::Machines] = RoundToDecimals(2, std::isfinite(fee) ? fee : 0.0);
+    V[cr::Direct] = RoundToDecimals(p.TotalDigits, U[cr::Direct] * w);
+    V[cr::Machines] = V[cr::Direct];
+    if (U[cr::Direct] == 0 && w != 0) result |= kZeroPriceWarning;
   }
   item.UnitCostAlt = U;
   item.Primechanie = "#[" + FormatFloat("#0.0#", item.Price[tprTara]) + " км]";
@@ -662,9 +667,10 @@ int ComputeUnitCosts(TKvRascenka& item, const TCalcParams& p, bool returnedMater
       return PriceEnergyLine(item, p, m);
     case kRascSpecial:
       item.UnitCost = item.Edinica;
-      item.UnitCost[0] = item.UnitCost[1] + item.UnitCost[2] + item.UnitCost[4];
+      item.UnitCost[cr::Direct] =
+          item.UnitCost[cr::Wages] + item.UnitCost[cr::Machines] + item.UnitCost[cr::Materials];
       item.MatV = FormulaMatV(item);
-      item.UnitCost[5] = item.MatV;
+      item.UnitCost[cr::Returnable] = item.MatV;
       item.UnitCostAlt = item.UnitCost;
       CatalogGridBlocks(item);
       SetParticipation(item, true);

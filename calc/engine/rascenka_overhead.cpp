@@ -208,9 +208,10 @@ void SetLabourTariffPrefix(TKvRascenka& item, std::string_view prefix) {
 void SetMiningCommissioningType(TKvRascenka& item, bool s, int t) {
   if (t < 0 || t > 3) return;
   auto set = [&item](int n, double v) {
-    item.Coefficients.SetCoefficient(n, FormatFloat("#0.0###", v), item.Coefficients.Item(n).Hidden, true, v);
+    item.Coefficients.SetCoefficient(n, FormatFloat("#0.0###", v),
+                                     {.hidden = item.Coefficients.Item(n).Hidden, .changed = true}, v);
   };
-  if (item.Obosnov.rfind("ГР1-", 0) == 0) {
+  if (item.Obosnov.starts_with("ГР1-")) {
     switch (t) {
       case 0:
         item.FDefinition = 230;

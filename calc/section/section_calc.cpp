@@ -73,7 +73,7 @@ bool AddsNested(const TPassRun& run, const TCollectionRasc& nested) {
       return run.Params.CommercialIndex || !HasGrouping(nested);
     case TPass::Summer:
     case TPass::Winter:
-      return !HasGrouping(nested) && !nested.IsFlag4Set();
+      return !HasGrouping(nested) && !nested.IsNotCounted();
     case TPass::Quick:
       return !HasGrouping(nested);
   }
@@ -101,7 +101,7 @@ int PriceItem(const TPassRun& run, TKvRascenka& item, TCollectionRasc& section) 
   args.VolumeMode = run.Ctx.VolumeMode;
   args.Variables = run.Ctx.Variables;
   // Items of a section that does not count give only their returnables.
-  args.ForceReturnRule = run.Ctx.ForceReturnRule || section.IsFlag4Set();
+  args.ForceReturnRule = run.Ctx.ForceReturnRule || section.IsNotCounted();
   if (run.Pass == TPass::Summer) {
     // The summer rise concerns the items of the first application flag.
     args.Mode = kCostModeClearUnflagged;
@@ -130,7 +130,7 @@ int CalcSection(const TPassRun& run, TCollectionRasc& section) {
 
   const bool active = section.IsActive();
   const bool excluded = !section.IsIncluded();
-  const bool notCounted = section.IsFlag4Set();
+  const bool notCounted = section.IsNotCounted();
   // The surcharges a nested section's own totals take, from this section.
   const double p1 = k.Koef(32) / 100.0;
   const double p2 = (run.Pass == TPass::Quick ? run.Quick->FurtherCoefficient : k.Koef(93)) / 100.0;
@@ -143,7 +143,7 @@ int CalcSection(const TPassRun& run, TCollectionRasc& section) {
       result |= CalcSection(run, nested);
       if (!active || !nested.IsActive()) continue;
       if (AddsNested(run, nested)) {
-        if (run.Pass == TPass::Main && nested.IsFlag4Set()) {
+        if (run.Pass == TPass::Main && nested.IsNotCounted()) {
           section.Totals.AddReturnablesOnly(nested.Totals);
         } else {
           section.Totals.AddWithOverheadRows(nested.Totals, money);
@@ -307,7 +307,7 @@ void GatherTree(const TCollectionRasc& section, TResourceSink& sink, const TCurP
 
 void GatherMaterialTree(const TCollectionRasc& section, TResourceSink& sink, const TCurParam& params,
                         bool alt) {
-  if (!section.IsActive() || section.IsFlag4Set()) return;
+  if (!section.IsActive() || section.IsNotCounted()) return;
   for (const TSectionEntry& e : section.Entries()) {
     if (const auto* ps = std::get_if<std::unique_ptr<TCollectionRasc>>(&e)) {
       GatherMaterialTree(**ps, sink, params, alt);

@@ -149,7 +149,7 @@ TEST_F(DocumentCollections, FreedOnlyWhenLoadedByTheCalculationAndAsked) {
   // Loading gave the items their unique numbers: the blob was rewritten
   // before the collection went, so the next load finds them there.
   EXPECT_TRUE(estimate->ListDirty);
-  estimate->SetDirtyFlags(false, true, true, true, true);
+  estimate->SetDirtyFlags(false, kAllDirtyFlags);
   CalculateDocument(root, params, run);
   EXPECT_EQ(estimate->Collection, nullptr);
   EXPECT_FALSE(estimate->ListDirty);

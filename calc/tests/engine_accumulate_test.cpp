@@ -78,7 +78,7 @@ TEST(Accumulate, ItemOverheadPartsAddUpToTheirTotal) {
   d[22] = 1;
   d[24] = 2;    // contribution on labour-contract wages
   d[26] = 0.5;  // contribution on civil-law wages
-  item.AuxAmount1 = 0.25;
+  item.PensionLevy = 0.25;
   TZatratNakop acc;
   AddRateItem(acc, item, Params());
   const auto& b = acc.Blocks[0];

@@ -158,13 +158,13 @@ TEST(ItemCost, CommercialIndexLeavesEquipmentKindsNeutral) {
     auto item = MaterialLine(2);
     item->VidZatrat = kind;
     item->Coefficients.Item(147).Value = 2;
-    item->AuxAmount1 = 3;
+    item->PensionLevy = 3;
     TCalcParams p = NoOverhead();
     p.CommercialIndex = true;
     ComputeCost(*item, p, TComputeCostArgs{});
     for (std::size_t i = 0; i < item->DerivedAmounts.size(); ++i)
       EXPECT_EQ(item->DerivedAmounts[i], i == 2 || i == 3 ? 1.0 : 0.0) << int(kind) << " " << i;
-    EXPECT_EQ(item->AuxAmount1, 0);
+    EXPECT_EQ(item->PensionLevy, 0);
     EXPECT_EQ(item->K1Nk, 0);
   }
 }
@@ -385,14 +385,14 @@ TEST(ItemCost, QuickPassDerivesOnlyTheOverheadRow) {
   item.Volume = 2;
   item.UnitCost[0] = 50;
   item.Vsego[0] = 100;
-  item.AuxAmount1 = 9;
+  item.PensionLevy = 9;
   TCalcParams p = NoOverhead();
   p.OverheadMethod = 200;  // overhead as a percentage of the direct cost
   TQuickCostArgs args;
   ComputeCostQuick(item, p, args);
   EXPECT_DOUBLE_EQ(item.DerivedAmounts[16], 10);
   EXPECT_DOUBLE_EQ(item.DerivedAmounts[15], 5);
-  EXPECT_EQ(item.AuxAmount1, 0);
+  EXPECT_EQ(item.PensionLevy, 0);
   EXPECT_DOUBLE_EQ(item.Vsego[0], 100);  // totals stay
   // Only the requested flags take part; equipment lines keep their row.
   item.DerivedAmounts.fill(0);

@@ -188,7 +188,7 @@ TEST_F(LabourByGrade, InstallationBuildersGridInUkrainian) {
   SetK(item, 9, 1.3);
   params.PrintLanguage = 1;
   TKvResursFull& r = AddLabour(item, "ТСО-3-8", 2);
-  const double rate = AddLabourByGrade(item, r, params, true, false, 1.5);
+  const double rate = AddLabourByGrade(item, r, params, {.accumulate = true}, 1.5);
   EXPECT_DOUBLE_EQ(rate, 100);
   EXPECT_EQ(r.Name, "Витрати труда робiтникiв-монтажників розряду 3.8");
   EXPECT_EQ(r.Size, "люд-год");
@@ -208,15 +208,15 @@ TEST_F(LabourByGrade, InstallationBuildersGridInUkrainian) {
 
 TEST_F(LabourByGrade, NamesByLanguageAndWorkKind) {
   TKvResursFull& r = AddLabour(item, "ТСО-4", 1);
-  AddLabourByGrade(item, r, params, false, false, 1);
+  AddLabourByGrade(item, r, params, {}, 1);
   EXPECT_EQ(r.Name, "Затраты труда рабочих-строителей разряда 4");
   EXPECT_EQ(r.Size, "чел-ч");
   item.VidZatrat = 1;
-  AddLabourByGrade(item, r, params, false, false, 1);
+  AddLabourByGrade(item, r, params, {}, 1);
   EXPECT_EQ(r.Name, "Затраты труда рабочих-монтажников разряда 4");
   params.PrintLanguage = 1;
   item.VidZatrat = 0;
-  AddLabourByGrade(item, r, params, false, false, 1);
+  AddLabourByGrade(item, r, params, {}, 1);
   EXPECT_EQ(r.Name, "Витрати труда робiтникiв-будiвельникiв розряду 4");
 }
 
@@ -224,7 +224,7 @@ TEST_F(LabourByGrade, MiningDefinitionGoesToGrid20AndKeepsName) {
   item.FDefinition = 46;
   TKvResursFull& r = AddLabour(item, "ТСО-4-2", 3);
   r.Name = "свое";
-  AddLabourByGrade(item, r, params, true, false, 1);
+  AddLabourByGrade(item, r, params, {.accumulate = true}, 1);
   EXPECT_EQ(r.Name, "свое");
   EXPECT_DOUBLE_EQ(item.CostLines[19][0], 3);
   EXPECT_DOUBLE_EQ(item.CostLines[0][0], 0);
@@ -234,7 +234,7 @@ TEST_F(LabourByGrade, MiningDefinitionGoesToGrid20AndKeepsName) {
 TEST_F(LabourByGrade, ServiceGridAddsNothingToUnitCosts) {
   for (int n = 0; n < kKoeffCount; ++n) SetK(item, n, 3);
   TKvResursFull& r = AddLabour(item, "ТС23-2-5", 4);
-  AddLabourByGrade(item, r, params, true, false, 2);
+  AddLabourByGrade(item, r, params, {.accumulate = true}, 2);
   EXPECT_DOUBLE_EQ(item.CostLines[22][0], 4);
   EXPECT_DOUBLE_EQ(item.CostLines[22][5], 400);
   EXPECT_DOUBLE_EQ(item.CostLinePairs[22][0], 4 * 0.25);
@@ -244,7 +244,7 @@ TEST_F(LabourByGrade, ServiceGridAddsNothingToUnitCosts) {
 
 TEST_F(LabourByGrade, CommissioningTariff130) {
   TKvResursFull& r = AddLabour(item, "ТСП1-130", 1);
-  AddLabourByGrade(item, r, params, true, false, 1);
+  AddLabourByGrade(item, r, params, {.accumulate = true}, 1);
   EXPECT_DOUBLE_EQ(item.CostLines[7][0], 1);
   EXPECT_EQ(grades.lastKind, 8);
   EXPECT_DOUBLE_EQ(grades.lastGrade, 6);
@@ -256,13 +256,13 @@ TEST_F(LabourByGrade, MiningCommissioningGradeAbove499TakesCoefficient148) {
   SetK(item, 8, 1);
   item.FTipGronayaPNR = 1;
   TKvResursFull& high = AddLabour(item, "ТСО-5", 1);
-  AddLabourByGrade(item, high, params, false, false, 1);
+  AddLabourByGrade(item, high, params, {}, 1);
   EXPECT_DOUBLE_EQ(item.CostLines[30][5], 200);
   TKvRascenka other;
   other.FTipGronayaPNR = 1;
   SetK(other, 148, 2);
   TKvResursFull& low = AddLabour(other, "ТСО-4.99", 1);
-  AddLabourByGrade(other, low, params, false, false, 1);
+  AddLabourByGrade(other, low, params, {}, 1);
   EXPECT_DOUBLE_EQ(other.CostLines[30][5], 100);
   EXPECT_EQ(grades.lastVariant, 1);
 }
@@ -272,7 +272,7 @@ TEST_F(LabourByGrade, WriteBackChangesQuantityAndPrice) {
   SetK(item, 2, 1);
   SetK(item, 8, 1.5);
   TKvResursFull& r = AddLabour(item, "ТСО-3", 3);
-  AddLabourByGrade(item, r, params, false, true, 1);
+  AddLabourByGrade(item, r, params, {.writeBack = true}, 1);
   EXPECT_DOUBLE_EQ(r.Norma, 6);
   EXPECT_DOUBLE_EQ(r.PriceR[tprAll], 150);
   EXPECT_DOUBLE_EQ(item.UnitCostAlt[6], 0);  // not accumulated
@@ -282,14 +282,14 @@ TEST_F(LabourByGrade, OwnRateMarkUsesStoredRate) {
   TKvResursFull& r = AddLabour(item, "ТСО-3", 1);
   r.Marker = 125;
   r.PriceR[tprTr] = 77;
-  EXPECT_DOUBLE_EQ(AddLabourByGrade(item, r, params, true, false, 1), 77);
+  EXPECT_DOUBLE_EQ(AddLabourByGrade(item, r, params, {.accumulate = true}, 1), 77);
   EXPECT_DOUBLE_EQ(item.CostLines[0][5], 77);
 }
 
 TEST_F(LabourByGrade, RunningTwiceWithoutClearDoubles) {
   TKvResursFull& r = AddLabour(item, "ТСО-3", 1);
-  AddLabourByGrade(item, r, params, true, false, 1);
-  AddLabourByGrade(item, r, params, true, false, 1);
+  AddLabourByGrade(item, r, params, {.accumulate = true}, 1);
+  AddLabourByGrade(item, r, params, {.accumulate = true}, 1);
   EXPECT_DOUBLE_EQ(item.CostLines[0][0], 2);
   ClearCalculatedValues(item, false);
   EXPECT_DOUBLE_EQ(item.CostLines[0][0], 0);
@@ -299,12 +299,13 @@ TEST_F(LabourByGrade, RunningTwiceWithoutClearDoubles) {
 TEST_F(LabourByGrade, OddInputNeverBreaks) {
   grades.rate = std::numeric_limits<double>::quiet_NaN();
   TKvResursFull& r = AddLabour(item, "ТСП1-1e300", 0);
-  EXPECT_DOUBLE_EQ(AddLabourByGrade(item, r, params, true, true, 1), 0);  // a rate that is no number counts 0
+  EXPECT_DOUBLE_EQ(AddLabourByGrade(item, r, params, {.accumulate = true, .writeBack = true}, 1),
+                   0);  // a rate that is no number counts 0
   TKvResursFull& empty = AddLabour(item, "", 1);
-  EXPECT_NO_THROW(AddLabourByGrade(item, empty, params, true, true, 1));
+  EXPECT_NO_THROW(AddLabourByGrade(item, empty, params, {.accumulate = true, .writeBack = true}, 1));
   TCalcParams noGrades;
   TKvResursFull& r2 = AddLabour(item, "ТСО-3", 1);
-  EXPECT_DOUBLE_EQ(AddLabourByGrade(item, r2, noGrades, true, false, 1), 0);
+  EXPECT_DOUBLE_EQ(AddLabourByGrade(item, r2, noGrades, {.accumulate = true}, 1), 0);
 }
 
 TEST_F(LabourByGrade, DisplayCoefficientStoresRateOnly) {
@@ -324,7 +325,7 @@ TEST(LabourByGradeEdition, RatesFromBuiltInWageEdition) {
   TKvRascenka item;
   for (int n = 0; n < kKoeffCount; ++n) SetK(item, n, 1);
   TKvResursFull& r = AddLabour(item, "ТСО-3-8", 10);
-  const double rate = AddLabourByGrade(item, r, params, true, false, 1);
+  const double rate = AddLabourByGrade(item, r, params, {.accumulate = true}, 1);
   // 23812.34 a month for 166.83 hours at grade 3.8.
   EXPECT_DOUBLE_EQ(rate, 142.73);
   EXPECT_NEAR(item.CostLines[0][5], 1427.3, 1e-9);

@@ -64,7 +64,7 @@ TEST(LineKinds, MachineLineWithCatalogMachinePricesAndExtraHourCost) {
   EXPECT_NEAR(item.CostLines[15][5], 72 * 1.3, 1e-9);
   EXPECT_NEAR(item.CostLines[15][7], 60, 1e-9);  // before price coefficients
   // A customer's machine without the contractor's crew keeps its all-in price only.
-  item.SetFlag8(true);
+  item.SetCustomerSupplied(true);
   item.SetContractorCrew(false);
   ComputeUnitCosts(item, p, false);
   EXPECT_NEAR(item.UnitCost[2], 440 * 1.05 + 60, 1e-9);
@@ -88,8 +88,8 @@ TEST(LineKinds, EquipmentFromItsMaterialCalculation) {
   EXPECT_EQ(item.UnitCost[0], 200);
   EXPECT_EQ(item.UnitCost[8], 5);
   EXPECT_EQ(item.ObTransport, 5);
-  EXPECT_TRUE(item.IsFlag8Set());      // supplied by the customer
-  EXPECT_EQ(item.Price[tprOpt], 100);  // the line's own prices stay
+  EXPECT_TRUE(item.IsCustomerSupplied());  // supplied by the customer
+  EXPECT_EQ(item.Price[tprOpt], 100);      // the line's own prices stay
   item.SetExplicitPrice(true);
   item.Price[tprAll] = 150;
   ComputeUnitCosts(item, p, false);

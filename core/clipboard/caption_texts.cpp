@@ -4,6 +4,7 @@
 
 #include "core/ids/scramble.h"
 #include "core/ids/scrambled_texts.h"
+#include "core/text/text_util.h"
 #include "platform/text/cp1251.h"
 
 namespace orven {
@@ -48,14 +49,6 @@ std::string ContractBanner(int interface_language, bool with_print) {
       ModeSentence(ua, ua ? "Порівняння з Договірною ціною" : "Сравнение с Договорной ценой");
   const std::string print = PrintWord(ua);
   return Banner(sentence, ua ? "Відключити" : "Отключить", with_print ? &print : nullptr);
-}
-
-void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
-  std::size_t pos = 0;
-  while ((pos = s.find(from, pos)) != std::string::npos) {
-    s.replace(pos, from.size(), to);
-    pos += to.size();
-  }
 }
 
 constexpr std::array<std::string_view, 11> kNormDocuments = {

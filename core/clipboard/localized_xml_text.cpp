@@ -4,6 +4,8 @@
 #include <pugixml.hpp>
 #include <sstream>
 
+#include "core/text/text_util.h"
+
 namespace orven {
 namespace {
 
@@ -99,7 +101,7 @@ std::string AllLocalizedXmlText(std::string_view text) {
     all += ' ';
     all += c.attribute("value").value();
   }
-  if (all.find_first_not_of(' ') == std::string::npos) return std::string(text);
+  if (IsEmptyOrSpaces(all)) return std::string(text);
   return all;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/text/text_util.h"
 
 namespace orven {
 namespace {
@@ -31,12 +32,6 @@ const MonthNames kMonths[12] = {
     {"Декабрь ", "Грудень ", "Декабря ", "Грудня "},
 };
 
-std::string_view Trim(std::string_view t) {
-  while (!t.empty() && static_cast<unsigned char>(t.front()) <= ' ') t.remove_prefix(1);
-  while (!t.empty() && static_cast<unsigned char>(t.back()) <= ' ') t.remove_suffix(1);
-  return t;
-}
-
 // Trimmed parts between separators: inner empty parts are kept, a last part
 // only when it is not empty; an empty text has no parts.
 std::vector<std::string_view> SplitTrimmed(std::string_view text, char separator) {
@@ -45,11 +40,11 @@ std::vector<std::string_view> SplitTrimmed(std::string_view text, char separator
   while (true) {
     const std::size_t end = text.find(separator, start);
     if (end == std::string_view::npos) {
-      const std::string_view last = Trim(text.substr(start));
+      const std::string_view last = TrimTextView(text.substr(start));
       if (!last.empty()) parts.push_back(last);
       return parts;
     }
-    parts.push_back(Trim(text.substr(start, end - start)));
+    parts.push_back(TrimTextView(text.substr(start, end - start)));
     start = end + 1;
   }
 }
@@ -182,7 +177,7 @@ TDateTime ParseDateTimeText(std::string_view text) {
 }
 
 TDateTime TextToDateTimeDef(std::string_view text) {
-  const std::string_view t = Trim(text);
+  const std::string_view t = TrimTextView(text);
   std::size_t i = 0;
   TDateTime date = 0, time = 0;
   if (ScanDate(t, i, date)) {

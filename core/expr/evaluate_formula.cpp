@@ -3,15 +3,14 @@
 #include "core/expr/calculator.h"
 #include "core/expr/formula_text.h"
 #include "core/number/locale_state.h"
+#include "core/text/text_util.h"
 
 namespace orven {
 
 namespace {
 
-using expr_detail::ReplaceAll;
-
 std::string TypedToFormula(std::string_view text) {
-  std::string s(expr_detail::TrimBlanks(text));
+  std::string s(TrimTextView(text));
   ReplaceAll(s, " ", "");
   ReplaceAll(s, "\xC2\xA0", "");  // the non-breaking blank in UTF-8
   ReplaceAll(s, LocaleThousandSeparator(), "");

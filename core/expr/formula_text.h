@@ -8,13 +8,6 @@
 
 namespace orven::expr_detail {
 
-// Replaces every occurrence of `from` (non-empty) by `to`, left to right.
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to);
-
-// Drops the characters up to and including the blank (codes 0 to 32) at both
-// ends.
-std::string_view TrimBlanks(std::string_view text);
-
 // A text of blanks only becomes empty; otherwise every comma becomes a point,
 // every carriage return a blank, every apostrophe a backquote, and line
 // feeds are dropped.

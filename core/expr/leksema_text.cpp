@@ -6,6 +6,7 @@
 #include "core/expr/calculator.h"
 #include "core/expr/formula_text.h"
 #include "core/number/number_format.h"
+#include "core/text/text_util.h"
 
 namespace orven {
 
@@ -100,7 +101,7 @@ std::string LeksemaToExplanation(const Leksema& tokens) {
     if (part == "+") {
       // No plus at the start or after an opening bracket or an operator,
       // where the terms before it were left out.
-      out = std::string(expr_detail::TrimBlanks(out));
+      out = TrimText(out);
       if (!out.empty() && std::string_view("(*+-/[{").find(out.back()) == std::string_view::npos) out += " +";
       continue;
     }
@@ -155,7 +156,7 @@ std::string RemoveFormulaRoundings(std::string_view text) {
   for (int i = 0; i < n; ++i)
     if (drop[static_cast<std::size_t>(i)]) tokens.Token(i).kind = kTokenRemoved;
   tokens.RemoveMarked();
-  return std::string(expr_detail::TrimBlanks(LeksemaToText(tokens)));
+  return TrimText(LeksemaToText(tokens));
 }
 
 }  // namespace orven

@@ -9,6 +9,7 @@
 #include "core/expr/formula_settings.h"
 #include "core/expr/formula_text.h"
 #include "core/number/locale_state.h"
+#include "core/text/text_util.h"
 #include "platform/text/cp1251.h"
 
 namespace orven {
@@ -17,8 +18,6 @@ namespace {
 
 using expr_detail::BracesAndBlanks;
 using expr_detail::FlattenFormula;
-using expr_detail::ReplaceAll;
-using expr_detail::TrimBlanks;
 
 constexpr std::string_view kNbsp = "\xA0";  // the non-breaking blank in windows-1251
 
@@ -241,7 +240,7 @@ bool ParseLeksema(Leksema& tokens, std::string_view text, const Parametr& variab
 
 bool CheckFormulaSyntax(std::string_view text, const Parametr& variables, std::string& error) {
   std::string s = Cp1251Upper(FlattenFormula(Utf8ToCp1251(text)));
-  s = std::string(TrimBlanks(s));
+  s = TrimText(s);
   ReplaceAll(s, " ", "");
   ReplaceAll(s, kNbsp, "");
   ReplaceAll(s, Utf8ToCp1251(LocaleThousandSeparator()), "");

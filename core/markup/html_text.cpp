@@ -6,15 +6,6 @@
 namespace orven {
 namespace {
 
-bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
-
-TChars TrimChars(TCharsView s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && s[b] <= 32) ++b;
-  while (e > b && s[e - 1] <= 32) --e;
-  return TChars(s.substr(b, e - b));
-}
-
 std::string Row(const TChars& number, const TChars& name, const TChars& percent) {
   return "<tr><td width=50><p align=center>" + HtmlEscapeText(FromChars(number)) + "</p></td>" +
          "<td><p align=left>" + HtmlEscapeText(FromChars(name)) + "</p></td>" +
@@ -85,9 +76,9 @@ std::string CompositionToHtml(std::string_view text) {
   while (i < n && !done) {
     // Number: blanks, points and digits.
     TChars number;
-    while (i < n && (t[i] == ' ' || t[i] == '.' || IsDigit(t[i]))) number.push_back(t[i++]);
+    while (i < n && (t[i] == ' ' || t[i] == '.' || IsDigitChar(t[i]))) number.push_back(t[i++]);
     if (i >= n) break;
-    number = TrimChars(number);
+    number = TChars(TrimCharsView(number));
 
     // Name and percentage.
     TChars name, percent, collected;
@@ -95,13 +86,13 @@ std::string CompositionToHtml(std::string_view text) {
       if (i >= n) {
         // A closing name with neither number nor percentage is no row: a
         // text without numbers and percentages shows no table.
-        name = number.empty() ? TChars() : TrimChars(collected);
+        name = number.empty() ? TChars() : TChars(TrimCharsView(collected));
         done = true;
         break;
       }
       const char32_t c = t[i];
       if (c == ':') {
-        name = TrimChars(collected);
+        name = TChars(TrimCharsView(collected));
         name.push_back(':');
         ++i;
         break;
@@ -116,10 +107,10 @@ std::string CompositionToHtml(std::string_view text) {
       collected.push_back('%');
       std::size_t k = collected.size();
       while (k > 0 && (collected[k - 1] == ' ' || collected[k - 1] == '%' || collected[k - 1] == '.' ||
-                       IsDigit(collected[k - 1])))
+                       IsDigitChar(collected[k - 1])))
         --k;
-      percent = TrimChars(TCharsView(collected).substr(k));
-      name = TrimChars(TCharsView(collected).substr(0, k));
+      percent = TChars(TrimCharsView(TCharsView(collected).substr(k)));
+      name = TChars(TrimCharsView(TCharsView(collected).substr(0, k)));
       ++i;
       if (i >= n) {
         done = true;
@@ -137,15 +128,15 @@ std::string CompositionToHtml(std::string_view text) {
       TChars tail;
       for (;;) {
         if (i >= n) {
-          name += TrimChars(tail);
+          name += TrimCharsView(tail);
           done = true;
           break;
         }
-        if (IsDigit(t[i])) {
+        if (IsDigitChar(t[i])) {
           std::size_t j = i;
-          while (j < n && IsDigit(t[j])) ++j;
+          while (j < n && IsDigitChar(t[j])) ++j;
           if (j < n && t[j] == '.') {
-            name += TrimChars(tail);
+            name += TrimCharsView(tail);
             break;
           }
           name += tail;
@@ -184,7 +175,7 @@ std::string StripTags(std::string_view text) {
 }
 
 std::string SetTagText(std::string_view text, std::string_view inner) {
-  if (IsBlankText(inner)) return StripTags(text);
+  if (IsEmptyOrSpaces(inner)) return StripTags(text);
   const std::size_t open = text.find('<');
   const std::size_t close = text.find('>');
   if (open != std::string_view::npos && close != std::string_view::npos && open < close)

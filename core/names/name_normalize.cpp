@@ -46,8 +46,6 @@ constexpr TTitlePair kTitlePairs[] = {
 
 constexpr std::string_view kCountryLabel = "Країна походження: ";
 
-bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
-
 // Drops "," and "." unless a digit stands right before and after.
 std::string DropPointsOutsideNumbers(std::string_view text) {
   const TChars t = ToChars(text);
@@ -55,7 +53,7 @@ std::string DropPointsOutsideNumbers(std::string_view text) {
   out.reserve(t.size());
   for (std::size_t i = 0; i < t.size(); ++i) {
     if (t[i] == ',' || t[i] == '.') {
-      const bool in_number = i > 0 && i + 1 < t.size() && IsDigit(t[i - 1]) && IsDigit(t[i + 1]);
+      const bool in_number = i > 0 && i + 1 < t.size() && IsDigitChar(t[i - 1]) && IsDigitChar(t[i + 1]);
       if (!in_number) continue;
     }
     out.push_back(t[i]);

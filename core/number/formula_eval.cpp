@@ -6,31 +6,17 @@
 #include "core/expr/leksema.h"
 #include "core/expr/parametr.h"
 #include "core/number/locale_state.h"
+#include "core/text/text_util.h"
 
 namespace orven {
 namespace {
-
-std::string_view TrimBlanks(std::string_view t) {
-  while (!t.empty() && static_cast<unsigned char>(t.front()) <= ' ') t.remove_prefix(1);
-  while (!t.empty() && static_cast<unsigned char>(t.back()) <= ' ') t.remove_suffix(1);
-  return t;
-}
-
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
-  if (from.empty()) return;
-  std::size_t pos = 0;
-  while ((pos = text.find(from, pos)) != std::string::npos) {
-    text.replace(pos, from.size(), to);
-    pos += to.size();
-  }
-}
 
 bool IsBracket(const TLeksPtr& t, char c) { return t.kind == kTokenBracket && t.character == c; }
 
 }  // namespace
 
 std::string CleanFormulaText(std::string_view text) {
-  std::string s(TrimBlanks(text));
+  std::string s(TrimTextView(text));
   ReplaceAll(s, " ", "");
   ReplaceAll(s, "\xC2\xA0", "");
   ReplaceAll(s, LocaleThousandSeparator(), "");
@@ -70,7 +56,7 @@ void CollectBracketFormulas(std::string_view text, std::vector<std::string>& lis
   int depth = 0;
   std::string collected;
   auto flush = [&] {
-    const std::string cleaned(TrimBlanks(CleanFormulaText(collected)));
+    const std::string cleaned(TrimTextView(CleanFormulaText(collected)));
     collected.clear();
     if (cleaned.empty()) return;
     double value = 0;

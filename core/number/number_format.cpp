@@ -6,20 +6,11 @@
 #include <limits>
 
 #include "core/number/locale_state.h"
+#include "core/text/text_util.h"
 #include "platform/text/format_float.h"
 
 namespace orven {
 namespace {
-
-std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
-  if (from.empty() || from == to) return text;
-  std::size_t pos = 0;
-  while ((pos = text.find(from, pos)) != std::string::npos) {
-    text.replace(pos, from.size(), to);
-    pos += to.size();
-  }
-  return text;
-}
 
 // Decimal places a mask may ask for: a double has no more than 18 digits to
 // show, and digit counts come from stored options, so they are capped.
@@ -52,11 +43,15 @@ std::string FormatFloatLocale(std::string_view mask, double value) {
 }
 
 std::string FormatFloatPoint(std::string_view mask, double value) {
-  return ReplaceAll(FormatFloatLocale(mask, value), LocaleDecimalSeparator(), ".");
+  std::string text = FormatFloatLocale(mask, value);
+  ReplaceAll(text, LocaleDecimalSeparator(), ".");
+  return text;
 }
 
 std::string FormatFloatComma(std::string_view mask, double value) {
-  return ReplaceAll(FormatFloatLocale(mask, value), LocaleDecimalSeparator(), ",");
+  std::string text = FormatFloatLocale(mask, value);
+  ReplaceAll(text, LocaleDecimalSeparator(), ",");
+  return text;
 }
 
 std::string FormatFixed(int decimals, bool keepZeros, double value) {
@@ -171,8 +166,10 @@ void PadNumberPairHtml(int a, int b, std::string& textA, std::string& textB) {
                             : m >= 1000   ? 4
                             : m < 100     ? 2
                                           : 3;
-  textA = ReplaceAll(FitRight(std::to_string(a), width), " ", "&nbsp;");
-  textB = ReplaceAll(FitRight(std::to_string(b), width), " ", "&nbsp;");
+  textA = FitRight(std::to_string(a), width);
+  textB = FitRight(std::to_string(b), width);
+  ReplaceAll(textA, " ", "&nbsp;");
+  ReplaceAll(textB, " ", "&nbsp;");
 }
 
 }  // namespace orven

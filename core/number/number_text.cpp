@@ -6,18 +6,13 @@
 
 #include "core/errors.h"
 #include "core/number/locale_state.h"
+#include "core/text/text_util.h"
 
 namespace orven {
 namespace {
 
 constexpr std::string_view kNbsp = "\xC2\xA0";
 constexpr std::string_view kBadExpression = "Неверное выражение";
-
-std::string_view TrimBlanks(std::string_view t) {
-  while (!t.empty() && static_cast<unsigned char>(t.front()) <= ' ') t.remove_prefix(1);
-  while (!t.empty() && static_cast<unsigned char>(t.back()) <= ' ') t.remove_suffix(1);
-  return t;
-}
 
 // Length of the UTF-8 character that starts at t[i] (1 for a stray byte).
 std::size_t CharLen(std::string_view t, std::size_t i) {
@@ -75,7 +70,7 @@ double ReadChecked(std::string_view t, std::string_view shown) {
 }  // namespace
 
 double TextToFloat(std::string_view text) {
-  const std::string_view trimmed = TrimBlanks(text);
+  const std::string_view trimmed = TrimTextView(text);
   if (trimmed.empty() || trimmed == "W" || trimmed == "NAN" || trimmed == "-NAN") return 0;
 
   const std::string& thousand = LocaleThousandSeparator();
@@ -99,7 +94,7 @@ double TextToFloat(std::string_view text) {
 
 double TextToFloatLoose(std::string_view text) {
   std::string kept;
-  const std::string_view trimmed = TrimBlanks(text);
+  const std::string_view trimmed = TrimTextView(text);
   for (std::size_t i = 0; i < trimmed.size();) {
     const std::size_t n = CharLen(trimmed, i);
     if (n == 1) {

@@ -5,15 +5,10 @@
 
 #include "core/expr/calculator.h"
 #include "core/number/locale_state.h"
+#include "core/text/text_util.h"
 
 namespace orven {
 namespace {
-
-std::string Trim(const std::string& s) {
-  const auto b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
 
 class FormulaText : public ::testing::Test {
  protected:
@@ -112,7 +107,7 @@ TEST_F(FormulaText, ExplanationLeavesOutZeroTerms) {
     std::string error;
     ASSERT_TRUE(ParseLeksema(tokens, c.text, vars, error, false));
     CalculateLeksema(tokens, vars);
-    EXPECT_EQ(Trim(LeksemaToExplanation(tokens)), c.explanation) << c.text;
+    EXPECT_EQ(TrimBlanks(LeksemaToExplanation(tokens)), c.explanation) << c.text;
   }
 }
 

@@ -134,10 +134,80 @@ TEST(TextCleaning, WhitespaceAndLines) {
   EXPECT_EQ(KeepCodeChars("ЁёЄєІіЇїҐґ"), "");  // outside 192..255
 }
 
+// The blank tests and trims side by side: the `Spaces` and `Blanks` ones take
+// the blank (32) alone, the `Control` one and TrimText every character 0..32.
+// Bytes of UTF-8 characters (the non-breaking blank, Cyrillic) and DEL are
+// never cut.
+TEST(TextTrim, BlankTestsAndTrimsTable) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string text;
+    bool emptyOrSpaces;
+    bool emptyOrControl;
+    std::string trimmed;
+    std::string blanksTrimmed;
+  };
+  const Case cases[] = {
+      {"", true, true, "", ""},
+      {"   ", true, true, "", ""},
+      {"\t", false, true, "", "\t"},
+      {" \r\n ", false, true, "", "\r\n"},
+      {"\0 \x1F"s, false, true, "", "\0 \x1F"s},
+      {" a ", false, false, "a", "a"},
+      {"\ta b\n", false, false, "a b", "\ta b\n"},
+      {" \xC2\xA0 ", false, false, "\xC2\xA0", "\xC2\xA0"},
+      {"Київ \r", false, false, "Київ", "Київ \r"},
+      {"\x7F", false, false, "\x7F", "\x7F"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.text));
+    EXPECT_EQ(IsEmptyOrSpaces(c.text), c.emptyOrSpaces);
+    EXPECT_EQ(IsEmptyOrControl(c.text), c.emptyOrControl);
+    EXPECT_EQ(TrimText(c.text), c.trimmed);
+    EXPECT_EQ(TrimBlanks(c.text), c.blanksTrimmed);
+    // The view is that part of the text itself, not a copy.
+    const std::string_view view = TrimTextView(c.text);
+    EXPECT_EQ(view, c.trimmed);
+    if (!view.empty()) {
+      EXPECT_GE(view.data(), c.text.data());
+      EXPECT_LE(view.data() + view.size(), c.text.data() + c.text.size());
+    }
+  }
+}
+
+TEST(TextTrim, CharacterTestsAndTrimOfCharacters) {
+  for (char32_t c = 0; c < 300; ++c) {
+    EXPECT_EQ(IsDigitChar(c), c >= '0' && c <= '9') << static_cast<unsigned>(c);
+    EXPECT_EQ(IsListSpaceChar(c), c >= 1 && c <= 32) << static_cast<unsigned>(c);
+  }
+  const std::pair<TChars, TChars> trims[] = {
+      {U"", U""},
+      {U" \t ", U""},
+      {TChars(1, 0) + U"a b" + TChars(1, 31), U"a b"},
+      {U"\xA0a\xA0", U"\xA0a\xA0"},
+  };
+  for (const auto& [in, want] : trims) EXPECT_EQ(TrimCharsView(in), want) << FromChars(in);
+}
+
+TEST(TextReplace, ReplaceAllIsByteExactAndGoesOn) {
+  const Case3 cases[] = {
+      {"a-b-c", "-", "+", "a+b+c"},
+      {"aaa", "a", "aa", "aaaaaa"},  // each search goes on after the inserted text
+      {"aab", "ab", "b", "ab"},      // nor does it look again at what it made
+      {"abab", "ab", "", ""},
+      {"Abc", "a", "x", "Abc"},  // case counts
+      {"Київ київ", "Київ", "Kyiv", "Kyiv київ"},
+      {"abc", "", "x", "abc"},  // an empty text to find changes nothing
+      {"", "a", "b", ""},
+  };
+  for (const auto& c : cases) {
+    std::string text = c.text;
+    ReplaceAll(text, c.a, c.b);
+    EXPECT_EQ(text, c.want) << c.text << " / " << c.a;
+  }
+}
+
 TEST(TextTrim, TrimmingAndPadding) {
-  EXPECT_TRUE(IsBlankText(""));
-  EXPECT_TRUE(IsBlankText("   "));
-  EXPECT_FALSE(IsBlankText(" \t "));
   EXPECT_EQ(TrimBlanks("  a b \t "), "a b \t");
   EXPECT_EQ(TrimBlanks("   "), "");
   EXPECT_EQ(TrimText("\t a b \r\n"), "a b");

@@ -85,4 +85,11 @@ TCharSet& AddRange(TCharSet& set, unsigned first, unsigned last) {
   return set;
 }
 
+TCharsView TrimCharsView(TCharsView chars) {
+  std::size_t b = 0, e = chars.size();
+  while (b < e && chars[b] <= 32) ++b;
+  while (e > b && chars[e - 1] <= 32) --e;
+  return chars.substr(b, e - b);
+}
+
 }  // namespace orven

@@ -30,6 +30,15 @@ char32_t CharFromCodePoint(char32_t cp);
 char32_t UpperChar(char32_t c);
 TChars UpperChars(TCharsView chars);
 
+// '0'..'9'.
+constexpr bool IsDigitChar(char32_t c) { return c >= '0' && c <= '9'; }
+// Characters 1..32: what the platform's delimited-text reading skips between
+// entries (a character 0 ends the text there instead).
+constexpr bool IsListSpaceChar(char32_t c) { return c >= 1 && c <= 32; }
+// Characters 0..32 cut from both ends, as TrimText (core/text/text_util.h)
+// cuts them from a text.
+TCharsView TrimCharsView(TCharsView chars);
+
 // A set of windows-1251 characters (256 bits), the form the character tests
 // take. Foreign characters are never members.
 using TCharSet = std::bitset<256>;

@@ -18,15 +18,6 @@ TCharSet MakeSet(std::string_view singles, std::initializer_list<std::pair<unsig
   return set;
 }
 
-bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
-
-std::u32string_view TrimView(TCharsView s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && s[b] <= 32) ++b;
-  while (e > b && s[e - 1] <= 32) --e;
-  return s.substr(b, e - b);
-}
-
 // True when the upper-cased tail of `text` ending at `end` equals `upper_sub`.
 bool EndsWithUpper(const TChars& text, std::size_t end, const TChars& upper_sub) {
   if (end < upper_sub.size()) return false;
@@ -112,6 +103,19 @@ std::string ReplaceNoCaseFrom(std::string_view text, std::string_view old_text, 
   return FromChars(out);
 }
 
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
+  if (from.empty() || text.find(from) == std::string::npos) return;
+  std::string out;
+  out.reserve(text.size() + text.size() / 4);
+  std::size_t pos = 0;
+  for (std::size_t hit; (hit = text.find(from, pos)) != std::string::npos; pos = hit + from.size()) {
+    out.append(text, pos, hit - pos);
+    out.append(to);
+  }
+  out.append(text, pos, std::string::npos);
+  text = std::move(out);
+}
+
 std::string ReplaceCharByText(std::string_view text, std::string_view character, std::string_view insert) {
   const TChars ch = ToChars(character);
   if (ch.empty()) return std::string(text);
@@ -156,7 +160,7 @@ std::string SpaceAfterPoint(std::string_view text) {
   out.reserve(text.size() + 8);
   for (std::size_t i = 0; i < text.size(); ++i) {
     out.push_back(text[i]);
-    if (text[i] == '.' && i + 1 < text.size() && text[i + 1] != ' ' && !IsDigit(text[i + 1]))
+    if (text[i] == '.' && i + 1 < text.size() && text[i + 1] != ' ' && !IsDigitChar(text[i + 1]))
       out.push_back(' ');
   }
   return out;
@@ -201,7 +205,7 @@ std::string CleanText(std::string_view text) {
       in_run = false;
     }
   }
-  return FromChars(TrimView(out));
+  return FromChars(TrimCharsView(out));
 }
 
 std::string SanitizeText(std::string_view text, int max_length) {
@@ -209,7 +213,7 @@ std::string SanitizeText(std::string_view text, int max_length) {
   TChars t = ToChars(text);
   for (char32_t& c : t)
     if (InSet(sanitized, c)) c = kBlank;
-  TCharsView v = TrimView(t);
+  TCharsView v = TrimCharsView(t);
   if (max_length <= 0) return {};
   return FromChars(v.substr(0, static_cast<std::size_t>(max_length)));
 }
@@ -229,7 +233,7 @@ std::string CollapseWhitespace(std::string_view text) {
 }
 
 std::string FlattenLines(std::string_view text) {
-  if (IsBlankText(text)) return {};
+  if (IsEmptyOrSpaces(text)) return {};
   std::string out;
   out.reserve(text.size());
   for (char c : text) {
@@ -256,16 +260,20 @@ std::string KeepCodeChars(std::string_view text) {
 
 // ---- Trimming, padding and cutting ------------------------------------------
 
-bool IsBlankText(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
+bool IsEmptyOrSpaces(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+
+bool IsEmptyOrControl(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) <= 32; });
 }
 
-std::string TrimText(std::string_view text) {
+std::string_view TrimTextView(std::string_view text) {
   std::size_t b = 0, e = text.size();
   while (b < e && static_cast<unsigned char>(text[b]) <= 32) ++b;
   while (e > b && static_cast<unsigned char>(text[e - 1]) <= 32) --e;
-  return std::string(text.substr(b, e - b));
+  return text.substr(b, e - b);
 }
+
+std::string TrimText(std::string_view text) { return std::string(TrimTextView(text)); }
 
 std::string TrimLeftText(std::string_view text) {
   std::size_t b = 0;
@@ -292,7 +300,7 @@ std::string TrimOrDefault(std::string_view text, std::string_view fallback) {
 }
 
 std::string PadLeftSpaces(std::string_view text, int width) {
-  if (IsBlankText(text)) return std::string(static_cast<std::size_t>(std::max(width, 0)), ' ');
+  if (IsEmptyOrSpaces(text)) return std::string(static_cast<std::size_t>(std::max(width, 0)), ' ');
   const std::string t = TrimBlanks(text);
   const auto len = static_cast<int>(Cp1251Length(t));
   return len >= width ? t : std::string(static_cast<std::size_t>(width - len), ' ') + t;
@@ -341,10 +349,11 @@ std::string StripLocationHost(std::string_view text) {
 
 std::string PrefixLocation(std::string_view path, std::string_view second_host, std::string_view host,
                            std::string_view port) {
-  if ((IsBlankText(host) && IsBlankText(second_host)) || std::count(path.begin(), path.end(), ':') >= 2)
+  if ((IsEmptyOrSpaces(host) && IsEmptyOrSpaces(second_host)) ||
+      std::count(path.begin(), path.end(), ':') >= 2)
     return std::string(path);
   std::string out(host);
-  if (!IsBlankText(port)) {
+  if (!IsEmptyOrSpaces(port)) {
     out += '/';
     out += TrimText(port);
   }
@@ -391,14 +400,13 @@ TStringList SplitToList(std::string_view text, std::string_view delimiter) {
 
 void SplitWords(std::string_view text, TStringList& list) {
   list.clear();
-  if (IsBlankText(text)) return;
+  if (IsEmptyOrSpaces(text)) return;
   const TChars t = UpperChars(ToChars(text));
   std::vector<TChars> words;
   // The platform's delimited-text reading with a blank delimiter: any
   // character 1..32 separates, a double quote starts a quoted part.
-  auto is_space = [](char32_t c) { return c >= 1 && c <= 32; };
   std::size_t i = 0;
-  while (i < t.size() && is_space(t[i])) ++i;
+  while (i < t.size() && IsListSpaceChar(t[i])) ++i;
   while (i < t.size() && t[i] != 0) {
     TChars word;
     if (t[i] == '"') {
@@ -419,12 +427,12 @@ void SplitWords(std::string_view text, TStringList& list) {
       while (i < t.size() && t[i] > 32) word.push_back(t[i++]);
     }
     words.push_back(std::move(word));
-    while (i < t.size() && is_space(t[i])) ++i;
+    while (i < t.size() && IsListSpaceChar(t[i])) ++i;
   }
   std::vector<TChars> kept;
   for (TChars& w : words) {
     if (words.size() > 1) {
-      if (w.size() == 1 && !IsDigit(w[0])) continue;
+      if (w.size() == 1 && !IsDigitChar(w[0])) continue;
       if (std::find(kept.begin(), kept.end(), w) != kept.end()) continue;
     }
     kept.push_back(std::move(w));

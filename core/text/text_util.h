@@ -8,7 +8,10 @@
 // Ukrainian letters are upper-cased too); a character windows-1251 lacks is
 // kept as it is and belongs to no set. "Trimmed" means characters 0..32 cut
 // from both ends; `TrimBlanks` cuts blanks (32) only. A blank is 32, a
-// non-breaking blank 160. None of these routines throws.
+// non-breaking blank 160. Each test and trim exists once, named for the
+// characters it takes: `...Spaces`/`...Blanks` the blank alone,
+// `...Control`/`TrimText` every character 0..32; prefixes and suffixes are
+// std::string_view::starts_with and ends_with. None of these routines throws.
 
 #include <string>
 #include <string_view>
@@ -37,6 +40,11 @@ std::string ReplaceNoCase(std::string_view text, std::string_view old_text, std:
 // Every occurrence, case-insensitively, each search continuing right after
 // the inserted text.
 std::string ReplaceNoCaseFrom(std::string_view text, std::string_view old_text, std::string_view new_text);
+
+// Every occurrence of `from` in `text` becomes `to`, byte for byte and
+// case-sensitively, each search continuing right after the inserted text. An
+// empty `from` changes nothing.
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to);
 
 // Each occurrence of `character` (one character) becomes `insert`.
 std::string ReplaceCharByText(std::string_view text, std::string_view character, std::string_view insert);
@@ -84,10 +92,16 @@ std::string KeepCodeChars(std::string_view text);
 
 // ---- Trimming, padding and cutting ------------------------------------------
 
-// True when the text is empty or holds only blanks (32).
-bool IsBlankText(std::string_view text);
+// True when the text is empty or holds only blanks (32); a tab or a line
+// break makes it false.
+bool IsEmptyOrSpaces(std::string_view text);
+// True when the text is empty or holds only characters 0..32 (the control
+// characters and the blank): when TrimText leaves nothing.
+bool IsEmptyOrControl(std::string_view text);
 // Characters 0..32 cut from both ends (the platform's trim).
 std::string TrimText(std::string_view text);
+// TrimText as a view into `text`, for a caller that only reads the result.
+std::string_view TrimTextView(std::string_view text);
 std::string TrimLeftText(std::string_view text);
 std::string TrimRightText(std::string_view text);
 // Blanks (32 only) cut from both ends.

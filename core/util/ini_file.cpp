@@ -8,18 +8,13 @@
 #include <fstream>
 
 #include "core/errors.h"
+#include "core/text/text_util.h"
 #include "platform/text/cp1251.h"
 
 namespace orven {
 namespace {
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
-}
-
-std::string Fold(std::string_view name) { return AnsiUpperCase(Trim(name)); }
+std::string Fold(std::string_view name) { return AnsiUpperCase(TrimTextView(name)); }
 
 }  // namespace
 
@@ -50,13 +45,13 @@ TIniFile TIniFile::FromBytes(std::string_view bytes) {
   while (start <= text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    const std::string_view line = Trim(std::string_view(text).substr(start, end - start));
+    const std::string_view line = TrimTextView(std::string_view(text).substr(start, end - start));
     start = end + 1;
     if (line.empty() || line.front() == ';') continue;
     if (line.front() == '[') {
       const std::size_t close = line.find(']');
       const std::string_view name =
-          Trim(line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1));
+          TrimTextView(line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1));
       const std::string folded = Fold(name);
       auto [it, added] = ini.section_index_.emplace(folded, ini.sections_.size());
       // A section named twice continues the first one.
@@ -66,8 +61,8 @@ TIniFile TIniFile::FromBytes(std::string_view bytes) {
     }
     const std::size_t eq = line.find('=');
     if (current == nullptr || eq == std::string_view::npos) continue;
-    const std::string_view key = Trim(line.substr(0, eq));
-    std::string_view value = Trim(line.substr(eq + 1));
+    const std::string_view key = TrimTextView(line.substr(0, eq));
+    std::string_view value = TrimTextView(line.substr(eq + 1));
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
       value = value.substr(1, value.size() - 2);
     // The first line of a key counts, as the system's own INI reader does.

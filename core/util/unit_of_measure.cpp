@@ -2,14 +2,10 @@
 
 #include <string_view>
 
+#include "core/text/text_util.h"
+
 namespace orven {
 namespace {
-
-std::string Trimmed(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return std::string(s);
-}
 
 // The records as written; "100ПАP" ends in a Latin P as the table has it.
 std::vector<TUnitOfMeasure> InitialTable() {
@@ -28,8 +24,8 @@ std::vector<TUnitOfMeasure>& UnitOfMeasureTable() {
 
 void TrimUnitNames(std::vector<TUnitOfMeasure>& table) {
   for (auto& unit : table) {
-    unit.Name = Trimmed(unit.Name);
-    unit.PaddedName = Trimmed(unit.PaddedName);
+    unit.Name = TrimText(unit.Name);
+    unit.PaddedName = TrimText(unit.PaddedName);
   }
 }
 

@@ -408,7 +408,7 @@ TEST_P(DocumentTreeRows, OrphanAndSelfParentRowsAndIdCase) {
   SetBlob("SELF", "COMMONO", common.ToString());
   Row("UNDERSELF", "SELF", kDocLocalEstimate, 1);
   TKvDocument self;
-  ASSERT_TRUE(LoadFromDatabase(*dm_, self, "SELF", true, false, true));
+  ASSERT_TRUE(LoadFromDatabase(*dm_, self, "SELF", {.withDescendants = true, .noProgress = true}));
   EXPECT_EQ(self.Id, "SELF");
   EXPECT_EQ(self.Name, "Копія");
   ASSERT_EQ(self.Count(), 1);
@@ -416,7 +416,7 @@ TEST_P(DocumentTreeRows, OrphanAndSelfParentRowsAndIdCase) {
   EXPECT_TRUE(AllClean(self));
   TKvDocument missing;
   missing.Name = "kept";
-  EXPECT_FALSE(LoadFromDatabase(*dm_, missing, "NONE", true, false, true));
+  EXPECT_FALSE(LoadFromDatabase(*dm_, missing, "NONE", {.withDescendants = true, .noProgress = true}));
   EXPECT_EQ(missing.Name, "kept");
 }
 
@@ -589,7 +589,7 @@ class FailingSave : public DocumentTreeRows {
     std::function<void(TKvDocument&)> touch = [&](TKvDocument& d) {
       d.Name += " (2)";
       d.Totals.DocAmount += 1;
-      d.SetDirtyFlags(true, true, true, true, true);
+      d.SetDirtyFlags(true, kAllDirtyFlags);
     };
     touch(*root_);
     before_ = DataSnapshot(db());
@@ -632,7 +632,7 @@ TEST_P(FailingSave, ReadOnlySessionWritesNothing) {
   EXPECT_THROW(SaveWithOwnTransaction(*dm_, *root_), EInvalid);
   FbTransaction tr(db());
   EXPECT_THROW(SaveCalculationResults(*dm_, *root_, tr, true), EInvalid);
-  EXPECT_THROW(UpdateSearchIndexEntry(*dm_, tr, kRoot, "O1", "", "", "", false, false), EInvalid);
+  EXPECT_THROW(UpdateSearchIndexEntry(*dm_, tr, {.objectId = kRoot, .documentId = "O1"}), EInvalid);
   tr.Commit();
   ExpectNothingChanged();
 }
@@ -658,7 +658,7 @@ TEST_P(DocumentTreeRows, DamagedBlobNamesTheDocument) {
     const std::string before = DataSnapshot(db());
     TKvDocument one;
     try {
-      LoadFromDatabase(*dm_, one, "L12", false, false, true);
+      LoadFromDatabase(*dm_, one, "L12", {.noProgress = true});
       ADD_FAILURE() << c.column << " read without error";
     } catch (const EReadError& e) {
       EXPECT_NE(std::string(e.what()).find("L12"), std::string::npos) << e.what();
@@ -713,7 +713,7 @@ TEST_P(DocumentTreeRows, CommentsOfTheDocumentsAreRead) {
   ASSERT_EQ(comments.Count(), 2);
   EXPECT_EQ(loaded->FindById("L11")->Options.Comments.Count(), 0);
   TKvDocument one;
-  ASSERT_TRUE(LoadFromDatabase(*dm_, one, "L12", false, false, true));
+  ASSERT_TRUE(LoadFromDatabase(*dm_, one, "L12", {.noProgress = true}));
   ASSERT_EQ(one.Options.Comments.Count(), 2);
   EXPECT_EQ(one.Options.Comments.Items[0].NameUs == "Перевірити обсяги" ||
                 one.Options.Comments.Items[1].NameUs == "Перевірити обсяги",

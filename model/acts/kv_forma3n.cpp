@@ -146,7 +146,7 @@ void TKvForma3N::ResetFigures(bool withEarlier, std::string_view actId) {
     if (withEarlier) Zero({&act.predYear, &act.predmonth});
     act.Calculated = false;
   };
-  if (IsBlankText(actId)) {
+  if (IsEmptyOrSpaces(actId)) {
     for (VipolRecN1& act : VIPACTS) resetAct(act);
   } else if (const int i = IndexOfAct(actId); i >= 0) {
     resetAct(VIPACTS[static_cast<std::size_t>(i)]);
@@ -181,7 +181,7 @@ void TKvForma3N::ClearActs() {
 }
 
 int TKvForma3N::IndexOfAct(std::string_view actId) const {
-  if (IsBlankText(actId)) return -1;
+  if (IsEmptyOrSpaces(actId)) return -1;
   for (std::size_t i = 0; i < VIPACTS.size(); ++i)
     if (VIPACTS[i].GUID == actId) return static_cast<int>(i);
   return -1;
@@ -336,7 +336,7 @@ std::string TKvForma3N::SaveToXmlText() const {
 }
 
 void TKvForma3N::LoadFromXmlText(std::string_view text) {
-  if (IsBlankText(text)) return;
+  if (IsEmptyOrSpaces(text)) return;
   ClearActs();
   pugi::xml_document doc;
   LoadXmlFromBytes(doc, text);

@@ -411,7 +411,7 @@ std::string VipolRecN1::SaveToXmlText() const {
 void VipolRecN1::LoadFromXmlText(std::string_view text) {
   Haspredvar = false;
   Clear();
-  if (IsBlankText(text)) return;
+  if (IsEmptyOrSpaces(text)) return;
   pugi::xml_document doc;
   LoadXmlFromBytes(doc, text);
   const pugi::xml_node manus = doc.document_element().child("SOSTAV").child("MANUS");

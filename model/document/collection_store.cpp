@@ -302,7 +302,8 @@ void NumberRateItems(TCollectionRasc& collection, bool numbering, bool actMode) 
   std::int32_t sectionCounter = 1;
   std::int32_t itemCounter = 1;
   // The root section itself takes no printed number: its sections are 1, 2…
-  collection.NumberItems("", sectionCounter, actMode, numbering, true, itemCounter);
+  collection.NumberItems("", sectionCounter,
+                         {.fixNumbers = actMode, .numberThis = numbering, .skipThis = true}, itemCounter);
 }
 
 bool LoadCollection(TKvDocument& doc, bool reload) {
@@ -341,15 +342,15 @@ bool LoadCollection(TKvDocument& doc, bool reload) {
   return c.HasEntries();
 }
 
-void StoreCollection(TKvDocument& doc, bool force, bool purgeDeleted) {
+void StoreCollection(TKvDocument& doc, const TStoreCollectionParams& params) {
   TRewind rewind{doc.RawList};
   if (doc.Collection) {
     // Written, a part-read collection would take the rest of the blob with
     // it: the blob stays as stored.
     if (!doc.Collection->ReadWhole) return;
     AssignUniqueNumbers(doc, *doc.Collection);
-    if (force || doc.ListDirty) {
-      DeflateCollection(*doc.Collection, doc.RawList, purgeDeleted);
+    if (params.force || doc.ListDirty) {
+      DeflateCollection(*doc.Collection, doc.RawList, params.purgeDeleted);
       MarkListChanged(doc);
     }
   } else if (doc.Kind >= kDocLocalEstimate && doc.RawList.Size() == 0) {
@@ -380,7 +381,7 @@ bool SetRateItemPerformedVolume(TKvDocument& tree, std::string_view documentId, 
   if (unload && doc->Collection) {
     // Whatever the collection holds that the blob does not (earlier edits
     // included) is written before it goes, so nothing is lost.
-    StoreCollection(*doc, changed, false);
+    StoreCollection(*doc, {.force = changed});
     doc->Collection.reset();
   }
   return changed;

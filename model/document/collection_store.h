@@ -84,13 +84,18 @@ void InflateBytes(std::string_view blob, TMemoryStream& out, std::string_view do
 // ReadWhole off, and RawList keeps its bytes.
 bool LoadCollection(TKvDocument& doc, bool reload);
 
+struct TStoreCollectionParams {
+  bool force = false;         // RawList is rewritten even when ListDirty is off
+  bool purgeDeleted = false;  // deleted entries are left out of the blob
+};
+
 // With a collection: nothing when it was not read whole (RawList keeps the
 // stored blob); else assigns unique numbers (a new counter sets ListDirty
 // and the change mark), then with `force` or ListDirty rewrites RawList
 // from the collection and sets ListDirty and the change mark. Without one,
 // a local estimate with an empty RawList fetches its LIST blob (no lock).
 // RawList is left at position 0. Database failures propagate.
-void StoreCollection(TKvDocument& doc, bool force, bool purgeDeleted);
+void StoreCollection(TKvDocument& doc, const TStoreCollectionParams& params = {});
 
 // Section numbers (dotted) and running rate-item numbers from 1; nothing is
 // numbered with `numbering` off; `actMode` fixes the numbers of an act.

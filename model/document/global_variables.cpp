@@ -7,6 +7,7 @@
 #include "core/expr/evaluate_formula.h"
 #include "core/number/number_format.h"
 #include "core/stream/tagged.h"
+#include "core/text/text_util.h"
 #include "model/document/options.h"
 #include "model/rascenka/kv_rascenka.h"
 #include "model/section/collection_rasc.h"
@@ -20,15 +21,6 @@ constexpr int kKeyWidth = 5;
 const char* const kValueMask = "#0.0########";
 
 std::string ValueText(double value) { return FormatFloatPoint(kValueMask, value); }
-
-// Characters 0..32 cut from both ends of windows-1251 bytes.
-std::string TrimBytes(const std::string& s) {
-  std::size_t b = 0;
-  std::size_t e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
-  return s.substr(b, e - b);
-}
 
 void WriteBlock(TTaggedRunWriter& payload, TStream& dest, std::int16_t tag) {
   WriteTaggedBlock(payload, dest, tag);
@@ -53,7 +45,7 @@ void TGlobalVar::Clear() {
 }
 
 std::string TGlobalVar::KeyOf(std::string_view name) {
-  std::string key = TrimBytes(Cp1251Upper(Utf8ToCp1251(name)));
+  std::string key = TrimText(Cp1251Upper(Utf8ToCp1251(name)));
   if (static_cast<int>(key.size()) < kKeyWidth)
     key.insert(0, static_cast<std::size_t>(kKeyWidth) - key.size(), '0');
   return key;

@@ -6,6 +6,7 @@
 
 #include "core/expr/parametr.h"
 #include "core/ids/new_id.h"
+#include "core/text/text_util.h"
 #include "model/document/project_options.h"
 #include "model/section/collection_rasc.h"
 #include "model/services/classifiers.h"
@@ -16,8 +17,6 @@
 
 namespace orven {
 namespace {
-
-bool IsBlank(std::string_view text) { return TrimText(text).empty(); }
 
 bool KindIn(std::uint8_t kind, int low, int high) { return kind >= low && kind <= high; }
 
@@ -57,7 +56,7 @@ void WalkSkippingDeleted(const TKvDocument& doc, const Visit& visit) {
 }
 
 bool HasFormulaVariable(const TKvDocument& doc, std::int32_t chapter) {
-  return !IsBlank(doc.Options.VarName) && doc.Options.GLAVA <= chapter;
+  return !IsEmptyOrControl(doc.Options.VarName) && doc.Options.GLAVA <= chapter;
 }
 
 }  // namespace
@@ -131,7 +130,7 @@ void TKvDocument::SetParent(TKvDocument* parent) {
   if (parent != nullptr) {
     ParentId = parent->Id;
     InheritSet(Coefficients, parent->Coefficients, false);
-    InheritParentOptions(parent, false, false, false);
+    InheritParentOptions(parent);
   }
   for (auto& child : children_) child->SetParent(this);
   if (ChangeState != kDocDeleted) ChangeState = kDocChanged;
@@ -331,7 +330,7 @@ void TKvDocument::ResetSourceIds(bool fresh) {
 }
 
 void TKvDocument::FillMissingSourceIds() {
-  if (IsBlank(Options.UIDSRC)) {
+  if (IsEmptyOrControl(Options.UIDSRC)) {
     Options.UIDSRC = Id;
     MarkOptionsChanged();
   }
@@ -363,13 +362,13 @@ void TKvDocument::MarkChanged(bool recursive) {
   }
 }
 
-void TKvDocument::SetDirtyFlags(bool value, bool common, bool options, bool list, bool results) {
-  if (common) CommonDirty = value;
-  if (options) OptionsDirty = value;
-  if (list) ListDirty = value;
-  if (results) ResultsDirty = value;
+void TKvDocument::SetDirtyFlags(bool value, TDirtyFlagSet which) {
+  if (which.common) CommonDirty = value;
+  if (which.options) OptionsDirty = value;
+  if (which.list) ListDirty = value;
+  if (which.results) ResultsDirty = value;
   if (ChangeState != kDocDeleted) ChangeState = value ? kDocChanged : kDocUnchanged;
-  for (auto& child : children_) child->SetDirtyFlags(value, common, options, list, results);
+  for (auto& child : children_) child->SetDirtyFlags(value, which);
 }
 
 // ---- inheritance ------------------------------------------------------------------
@@ -382,8 +381,7 @@ void TKvDocument::InheritCoefficients(const THProperties* source, bool force) {
   for (auto& child : children_) child->InheritCoefficients(&Coefficients, force);
 }
 
-void TKvDocument::InheritParentOptions(const TKvDocument* source, bool recursive, bool skipIndividualTables,
-                                       bool noMarkWithoutSource) {
+void TKvDocument::InheritParentOptions(const TKvDocument* source, const TInheritOptionsParams& params) {
   if (source != nullptr) {
     TOptions& own = Options;
     const TOptions& from = source->Options;
@@ -399,23 +397,23 @@ void TKvDocument::InheritParentOptions(const TKvDocument* source, bool recursive
     take(own.OwnComplecs, own.Complecs != from.Complecs);
     take(own.CalcMethod, from.CalcMethod);
     if (from.Step > 0) take(own.Step, from.Step);
-    if (source->Kind != kDocAct && !IsBlank(from.ObjectName)) {
+    if (source->Kind != kDocAct && !IsEmptyOrControl(from.ObjectName)) {
       if (KindIn(Kind, 6, 8)) {
-        if (IsBlank(own.ObjectName)) take(own.ObjectName, from.ObjectName);
+        if (IsEmptyOrControl(own.ObjectName)) take(own.ObjectName, from.ObjectName);
       } else if (KindIn(Kind, 9, 12)) {
-        if (KindIn(source->Kind, 6, 9) || IsBlank(own.ObjectName)) take(own.ObjectName, from.ObjectName);
+        if (KindIn(source->Kind, 6, 9) || IsEmptyOrControl(own.ObjectName))
+          take(own.ObjectName, from.ObjectName);
       }
     }
     if (KindIn(source->Kind, 6, 9)) take(own.GLAVA, from.GLAVA);
     if (from.Priznak != 0) take(own.Priznak, from.Priznak);
-    if (!skipIndividualTables && own.SyncIndividualTables(from)) changed = true;
+    if (!params.skipIndividualTables && own.SyncIndividualTables(from)) changed = true;
     if (changed) MarkOptionsChanged();
-  } else if (!noMarkWithoutSource) {
+  } else if (!params.noMarkWithoutSource) {
     MarkOptionsChanged();
   }
-  if (recursive) {
-    for (auto& child : children_)
-      child->InheritParentOptions(this, true, skipIndividualTables, noMarkWithoutSource);
+  if (params.recursive) {
+    for (auto& child : children_) child->InheritParentOptions(this, params);
   }
 }
 

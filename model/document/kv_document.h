@@ -69,6 +69,26 @@ using TIdPairSink = std::function<void(const std::string& oldId, const std::stri
 // The 26 summary column names, in the order of the document's column totals.
 const std::vector<std::string>& SummaryColumnNames();
 
+// The blob flags SetDirtyFlags sets; the others keep their values.
+struct TDirtyFlagSet {
+  bool common = false;   // CommonDirty
+  bool options = false;  // OptionsDirty
+  bool list = false;     // ListDirty
+  bool results = false;  // ResultsDirty
+};
+inline constexpr TDirtyFlagSet kAllDirtyFlags{.common = true, .options = true, .list = true, .results = true};
+
+struct TTreeSaveParams {
+  bool withoutChildren = false;  // the node alone, with a child count of 0
+  bool purgeDeleted = false;     // deleted rate items are left out of the collections
+};
+
+struct TInheritOptionsParams {
+  bool recursive = false;             // every child then inherits from its parent
+  bool skipIndividualTables = false;  // the individual tables are not taken over
+  bool noMarkWithoutSource = false;   // without a source the options stay unmarked
+};
+
 // Its sections reach it as their TSectionOwner.
 class TKvDocument : public TSectionOwner {
  public:
@@ -209,7 +229,7 @@ class TKvDocument : public TSectionOwner {
   void MarkChanged(bool recursive);
   // For every node of the subtree: the selected flags := value; state 1
   // (value true) or 0 (false) unless deleted.
-  void SetDirtyFlags(bool value, bool common, bool options, bool list, bool results);
+  void SetDirtyFlags(bool value, TDirtyFlagSet which);
 
   // ---- inheritance from the parent ----------------------------------------
   // With a source the coefficient set inherits from it and the node is
@@ -219,8 +239,7 @@ class TKvDocument : public TSectionOwner {
   // chapter, kind of works and (unless skipped) the individual tables from
   // the source document; marks the options when something changed (or, with
   // no source, unless noMarkWithoutSource).
-  void InheritParentOptions(const TKvDocument* source, bool recursive, bool skipIndividualTables,
-                            bool noMarkWithoutSource);
+  void InheritParentOptions(const TKvDocument* source, const TInheritOptionsParams& params = {});
   // Carries object names down from object estimates and their sections.
   void PropagateNames();
 
@@ -255,7 +274,7 @@ class TKvDocument : public TSectionOwner {
   // ---- stream forms ---------------------------------------------------------
   // The tree layout: block 1 the node record (with the children unless
   // withoutChildren), block 2 empty, block 3 the project options, end mark.
-  void SaveToStream(TStream& stream, bool withoutChildren, bool purgeDeleted);
+  void SaveToStream(TStream& stream, const TTreeSaveParams& params = {});
   // Frees the children, then reads the tree layout. The node keeps the state
   // of a new node. Throws EReadError naming the document when the stream is
   // damaged (ends early, a length or count exceeds the bytes left, nesting
@@ -289,10 +308,7 @@ class TKvDocument : public TSectionOwner {
 
   // State 1 unless deleted, and OptionsDirty.
   void MarkOptionsChanged();
-  // Brings the compressed collection up to date before it is written
-  // (the free StoreCollection of collection_store.h).
-  void StoreCollection(bool force, bool purgeDeleted);
-  void WriteTreeRecord(TStream& record, bool withoutChildren, bool purgeDeleted);
+  void WriteTreeRecord(TStream& record, const TTreeSaveParams& params);
 
   std::unique_ptr<TZatratNakop> winterTotals_;
   std::unique_ptr<TZatratNakop> summerTotals_;

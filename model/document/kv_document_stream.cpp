@@ -124,7 +124,7 @@ void TDocumentStreamReader::CountDocument(std::int32_t more) {
 }
 
 void TDocumentStreamReader::Label(const TKvDocument& doc) {
-  if (!IsBlankText(doc.Name)) {
+  if (!IsEmptyOrSpaces(doc.Name)) {
     std::string name = Utf8ToCp1251(doc.Name);
     if (name.size() > kLabelNameLength) name = name.substr(0, kLabelNameLength) + "...";
     path_.back() = "\"" + Cp1251ToUtf8(name) + "\"";
@@ -235,11 +235,7 @@ void TDocumentStreamReader::ReadNode(TKvDocument& doc, TStream& source) {
 
 // ---- TKvDocument ------------------------------------------------------------------
 
-void TKvDocument::StoreCollection(bool force, bool purgeDeleted) {
-  orven::StoreCollection(*this, force, purgeDeleted);
-}
-
-void TKvDocument::WriteTreeRecord(TStream& record, bool withoutChildren, bool purgeDeleted) {
+void TKvDocument::WriteTreeRecord(TStream& record, const TTreeSaveParams& params) {
   record.WriteValue<std::uint8_t>(Kind);
   StrToStream(record, Name);
   StrToStream(record, GetNumber());
@@ -247,21 +243,21 @@ void TKvDocument::WriteTreeRecord(TStream& record, bool withoutChildren, bool pu
   Options.SaveToStream(record);
   Coefficients.SaveToStream(record);
   Totals.SaveToStream(record);
-  StoreCollection(false, purgeDeleted);
+  StoreCollection(*this, {.purgeDeleted = params.purgeDeleted});
   WriteBlob(record, RawList);
-  if (withoutChildren) {
+  if (params.withoutChildren) {
     record.WriteValue<std::int32_t>(0);
     return;
   }
   record.WriteValue<std::int32_t>(Count());
-  for (auto& child : children_) child->SaveToStream(record, false, purgeDeleted);
+  for (auto& child : children_) child->SaveToStream(record, {.purgeDeleted = params.purgeDeleted});
 }
 
-void TKvDocument::SaveToStream(TStream& stream, bool withoutChildren, bool purgeDeleted) {
+void TKvDocument::SaveToStream(TStream& stream, const TTreeSaveParams& params) {
   ShellServices().AdvanceProgress();
   // Written in place: nested documents are not copied once per level.
   TTaggedRunWriter block(stream);
-  WriteTreeRecord(block, withoutChildren, purgeDeleted);
+  WriteTreeRecord(block, params);
   WriteTaggedBlock(block, stream, kTagRecord);
   WriteTaggedBlock(block, stream, kTagReserved);
   if (ProjectOptions != nullptr) ProjectOptions->SaveToStream(block);
@@ -276,10 +272,10 @@ void TKvDocument::LoadFromStream(TStream& stream) {
 
 void TKvDocument::SaveNodeToStream(TStream& stream) {
   ShellServices().ProcessMessages();
-  StoreCollection(false, false);
+  StoreCollection(*this);
   TTaggedRunWriter record(stream);
   record.WriteValue<std::uint8_t>(Kind);
-  StrToStream(record, IsBlankText(Name) ? std::string(".") : Name);
+  StrToStream(record, IsEmptyOrSpaces(Name) ? std::string(".") : Name);
   StrToStream(record, GetNumber());
   StrToStream(record, Id);
   record.WriteValue<std::uint8_t>(0);  // reserved
@@ -305,7 +301,7 @@ void TKvDocument::CopyNodeFrom(TKvDocument& source) {
 
 void TKvDocument::Assign(TKvDocument& source) {
   TMemoryStream copy;
-  source.SaveToStream(copy, true, false);
+  source.SaveToStream(copy, {.withoutChildren = true});
   copy.SetPosition(0);
   LoadFromStream(copy);
 }

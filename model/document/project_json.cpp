@@ -82,7 +82,7 @@ TKvDocument* AddEstimateFromJson(TKvDocument& root, const nlohmann::json& e, boo
   TCollectionRasc collection;
   FillSectionFromJson(collection, e);
   DeflateCollection(collection, doc->RawList, false);
-  if (asStored) doc->SetDirtyFlags(false, true, true, true, true);
+  if (asStored) doc->SetDirtyFlags(false, kAllDirtyFlags);
   return doc;
 }
 

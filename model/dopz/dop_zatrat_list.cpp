@@ -204,13 +204,13 @@ bool DopZatratList::HasOtherMarkedItems() const {
   return false;
 }
 
-void DopZatratList::DisableContractTotals(bool byChapterIndex, bool alsoContractTotals) {
+void DopZatratList::DisableContractTotals(const TDisableRules& rules) {
   for (const auto& item : items_) {
-    if (IsBlankText(item->Def) || !item->Calculate) continue;
+    if (IsEmptyOrSpaces(item->Def) || !item->Calculate) continue;
     const int chaper = item->SostavSvod.chaper;
-    const bool chosen = item->MsProjectProperty || (byChapterIndex && (chaper == 8 || chaper == 9));
+    const bool chosen = item->MsProjectProperty || (rules.byChapterIndex && (chaper == 8 || chaper == 9));
     const bool contractTotal = item->Def == "ИТОГОДДС" || item->Def == "ИТОГОДС";
-    if (chosen && (!contractTotal || alsoContractTotals)) item->Calculate = false;
+    if (chosen && (!contractTotal || rules.alsoContractTotals)) item->Calculate = false;
   }
 }
 

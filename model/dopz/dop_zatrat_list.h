@@ -96,10 +96,14 @@ class DopZatratList {
   // is not one of the late-chapter codes and its chapter index is neither 7
   // nor 8.
   bool HasOtherMarkedItems() const;
-  // Switches off every switched-on item with a code that is marked (or, when
-  // byChapterIndex, has chapter index 8 or 9), the contract totals
-  // "ИТОГОДДС" and "ИТОГОДС" only when alsoContractTotals.
-  void DisableContractTotals(bool byChapterIndex, bool alsoContractTotals);
+  struct TDisableRules {
+    bool byChapterIndex = false;      // items of chapter index 8 or 9 too
+    bool alsoContractTotals = false;  // "ИТОГОДДС" and "ИТОГОДС" too
+  };
+  // Switches off every switched-on item with a code that is marked (or, by
+  // the rules, has chapter index 8 or 9), the contract totals "ИТОГОДДС" and
+  // "ИТОГОДС" only when the rules say so.
+  void DisableContractTotals(const TDisableRules& rules);
 
  private:
   void Write(TStream& stream, const TDopTemplateSettings* settings) const;

@@ -10,6 +10,7 @@
 #include "core/errors.h"
 #include "core/markup/xml_document.h"
 #include "core/number/number_text.h"
+#include "core/text/text_util.h"
 #include "model/dopz/dop_columns.h"
 #include "model/dopz/dop_zatrat.h"
 #include "model/dopz/dop_zatrat_list.h"
@@ -50,19 +51,13 @@ std::string AmountsText(const double* values, int count) {
   return text;
 }
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
-}
-
 // Parts beyond the count are ignored; a missing or unreadable part leaves
 // its amount as it was.
 void ReadAmounts(std::string_view text, double* values, int count) {
   int index = 0;
   while (index < count && !text.empty()) {
     const std::size_t end = text.find('#');
-    const std::string_view part = Trim(text.substr(0, end));
+    const std::string_view part = TrimTextView(text.substr(0, end));
     if (!part.empty()) {
       try {
         values[index] = TextToFloat(part);
@@ -186,7 +181,7 @@ void TDopZatrat::ReadListXml(const pugi::xml_node& node) {
 DopZatratList::TOverheadFigures DopZatratList::LoadFromXmlText(std::string_view text) {
   Clear();
   TOverheadFigures figures;
-  if (Trim(text).empty()) return figures;
+  if (TrimTextView(text).empty()) return figures;
   pugi::xml_document doc;
   LoadXmlFromBytes(doc, text);
   const pugi::xml_node items = FindDescendant(doc, "SOSTAVR");
@@ -195,7 +190,7 @@ DopZatratList::TOverheadFigures DopZatratList::LoadFromXmlText(std::string_view 
   pugi::xml_node(items).traverse(collector);
   if (const pugi::xml_node work = FindDescendant(doc, "SOSTAVWER")) {
     const auto number = [&work](const char* name) {
-      const std::string_view value = Trim(work.attribute(name).as_string());
+      const std::string_view value = TrimTextView(work.attribute(name).as_string());
       if (value.empty()) return 0.0;
       try {
         return TextToFloat(value);

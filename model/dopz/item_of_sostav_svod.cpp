@@ -7,17 +7,13 @@
 #include "core/number/number_format.h"
 #include "core/number/number_text.h"
 #include "core/stream/tagged.h"
+#include "core/text/chars.h"
 
 namespace orven {
 
 namespace {
 
 constexpr char kNameValueSeparator = '@';
-
-bool IsBlankOrControl(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return u >= 1 && u <= 32;
-}
 
 // Comma text: an entry holding a blank, a control character, a comma or a
 // quote is written in quotes with its quotes doubled.
@@ -53,7 +49,7 @@ std::vector<std::string> SplitCommaText(std::string_view text) {
   std::size_t i = 0;
   const std::size_t n = text.size();
   auto skipBlanks = [&] {
-    while (i < n && IsBlankOrControl(text[i])) ++i;
+    while (i < n && IsListSpaceChar(static_cast<unsigned char>(text[i]))) ++i;
   };
   skipBlanks();
   while (i < n) {
@@ -87,7 +83,7 @@ std::vector<std::string> SplitCommaText(std::string_view text) {
       if (i + 1 == n) out.emplace_back();
       do {
         ++i;
-      } while (i < n && IsBlankOrControl(text[i]));
+      } while (i < n && IsListSpaceChar(static_cast<unsigned char>(text[i])));
     }
   }
   return out;

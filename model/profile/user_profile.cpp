@@ -801,7 +801,7 @@ std::string ParseLastDomainBlob(std::string_view blob) {
   s.SetPosition(4);
   try {
     std::string domain = StrFromStream(s);
-    if (!IsBlankText(domain)) return domain;
+    if (!IsEmptyOrSpaces(domain)) return domain;
   } catch (const EReadError&) {
     // A damaged blob: the user starts in the default domain.
   }

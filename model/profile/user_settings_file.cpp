@@ -51,15 +51,6 @@ std::string PlatformUserNameOrDefault() {
   return name.empty() ? std::string(kDefaultLoginName) : name;
 }
 
-std::string ReplaceAll(std::string text, std::string_view what, std::string_view with) {
-  std::size_t pos = 0;
-  while ((pos = text.find(what, pos)) != std::string::npos) {
-    text.replace(pos, what.size(), with);
-    pos += with.size();
-  }
-  return text;
-}
-
 // The file's bytes, nothing when it is missing, unreadable or too large for
 // a settings file.
 std::optional<std::string> ReadSettingsBytes(const std::string& path) {
@@ -141,7 +132,9 @@ std::string GetUserDataFolder() {
   if (services.UsersListExists()) {
     if (services.PerUserFolders() || tmpl != "*") {
       if (tmpl != "*") {
-        made = MakeOrvendaFolder(ReplaceAll(tmpl, "%username%", PlatformUserNameOrDefault()));
+        std::string folder = tmpl;
+        ReplaceAll(folder, "%username%", PlatformUserNameOrDefault());
+        made = MakeOrvendaFolder(folder);
       } else if (const std::string docs = services.DocumentsFolder(); !docs.empty()) {
         made = MakeOrvendaFolder(docs);
       }

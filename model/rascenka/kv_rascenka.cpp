@@ -27,12 +27,6 @@ const std::string& EmptyCommentsRun() {
 
 bool IsInForce(std::uint8_t status) { return status == 0 || (status >= 5 && status <= 7); }
 
-bool IsBlankCode(const TKvResursFull& r) { return TrimText(r.Obosnov).empty(); }
-
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
-}
-
 // Digits after the point of a unit amount under "#0.#######"; -1 when the
 // text has no point (a whole number).
 int ShownDecimals(double value) {
@@ -43,8 +37,8 @@ int ShownDecimals(double value) {
 }
 
 bool IsRestorationCollection(std::string code) {
-  if (StartsWith(code, "КВ")) code.erase(0, std::string_view("К").size());
-  if (!StartsWith(code, "В")) return false;
+  if (code.starts_with("КВ")) code.erase(0, std::string_view("К").size());
+  if (!code.starts_with("В")) return false;
   const std::string rest = code.substr(std::string_view("В").size());
   if (rest.empty() || rest.size() > 2 || !IsDigitsOnly(rest) || rest[0] == '0') return false;
   const int n = std::stoi(rest);
@@ -63,7 +57,7 @@ std::uint8_t BookTypeForResource(const TKvResursFull& resource, std::uint8_t cur
       return currentBookType == 29 ? 29 : 11;
     case 2:
     case 5:
-      return StartsWith(resource.Obosnov, "КБМ") ? 23 : 21;
+      return resource.Obosnov.starts_with("КБМ") ? 23 : 21;
     case 3:
     case 9:
       return 30;
@@ -89,8 +83,8 @@ void TKvRascenka::Clear() {
 }
 
 void TKvRascenka::ClearFields() {
-  AuxAmount8 = 0;
-  AuxValue5 = 0;
+  EnteredUnitPrice = 0;
+  EnteredPriceInForce = 0;
   EnlargedUnitCost = 0;
   EnlargedTotal = 0;
   AuxText1.clear();
@@ -152,12 +146,12 @@ void TKvRascenka::ClearFields() {
   ChangeMarks = 0;
   TipRasc = 0;
   FreeResources();
-  AuxText3.clear();
+  LineKey.clear();
   ShowAttrib.Clear();
   ExtraResources.clear();
   TechReport.Clear();
   DerivedAmounts.fill(0);
-  AuxAmount1 = 0;
+  PensionLevy = 0;
   AuxBool1 = false;
   AuxText9.clear();
 }
@@ -257,7 +251,7 @@ void TKvRascenka::RemoveResource(int index, bool deleteAtOnce, bool excludeFirst
     return;
   }
   TKvResursFull& r = **at;
-  if (r.ChangeType == 1 || IsBlankCode(r)) {
+  if (r.ChangeType == 1 || IsEmptyOrControl(r.Obosnov)) {
     resources_.erase(at);
   } else {
     r.ChangeType = 1;
@@ -270,7 +264,7 @@ bool TKvRascenka::RemoveResourceObject(TKvResursFull* resource) {
   const int index = IndexOfResource(resource);
   if (index < 0) return false;
   const int before = ResourceCount();
-  RemoveResource(index, false, false);
+  RemoveResource(index, /*deleteAtOnce=*/false, /*excludeFirst=*/false);
   return ResourceCount() < before;
 }
 
@@ -313,7 +307,7 @@ TKvResursFull* TKvRascenka::ReplaceAt(int index, const TKvResursFull& templ, dou
   const double quantity = RoundToDecimals(9, old.Norma * factor);
   old.ChangeType = 2;
   auto made = std::make_unique<TKvResursFull>();
-  made->AssignPrices(templ, true, true);
+  made->AssignPrices(templ, {.keepChange = true, .withBuildUp = true});
   made->Norma = quantity;
   made->StateFlags = static_cast<std::uint16_t>(made->StateFlags & ~1u);
   made->CustomerVolume = 0;
@@ -360,7 +354,7 @@ bool TKvRascenka::UndoReplacement(const TKvResursFull* resource) {
     for (int i = 0; i < ResourceCount(); ++i) {
       const TKvResursFull* r = resources_[static_cast<std::size_t>(i)].get();
       if (r != found && r->ChangedCode == found->Obosnov) {
-        RemoveResource(i, true, false);
+        RemoveResource(i, /*deleteAtOnce=*/true, /*excludeFirst=*/false);
         break;
       }
     }
@@ -444,7 +438,7 @@ void TKvRascenka::SetRentedMachine(bool on) {
 }
 
 bool TKvRascenka::HasContractorCrew() const {
-  if (!IsFlag8Set()) return true;
+  if (!IsCustomerSupplied()) return true;
   return IsMachineKind() && (Options & rascopt::ContractorCrew) != 0;
 }
 
@@ -485,7 +479,7 @@ int TKvRascenka::UnitDecimals5OrNone(int minimum) const {
 
 // ---- volumes --------------------------------------------------------------------
 
-void TKvRascenka::EvaluateVolumeFormulas(bool doVolume, bool doPerformed, Parametr* variables) {
+void TKvRascenka::EvaluateVolumeFormulas(const TVolumeFormulaSet& which, Parametr* variables) {
   auto evaluate = [this, variables](const std::string& text, double& target) {
     if (TrimText(text).empty()) return;
     Parametr table;
@@ -501,11 +495,11 @@ void TKvRascenka::EvaluateVolumeFormulas(bool doVolume, bool doPerformed, Parame
       SetMark(kMarkVolumeError, true);
     }
   };
-  if (doVolume) {
+  if (which.volume) {
     evaluate(VolumeT, VolumeUser);
     if (!VarName.empty() && variables != nullptr) variables->SetValue(VarName, VolumeUser);
   }
-  if (doPerformed) evaluate(VipT, VipUser);
+  if (which.performed) evaluate(VipT, VipUser);
 }
 
 void TKvRascenka::ResetActData() {
@@ -518,19 +512,19 @@ void TKvRascenka::ResetActData() {
 void TKvRascenka::CarryPerformedIntoVolume(Parametr* actVariables) {
   if (!IsActive()) return;
   ResetActData();
-  EvaluateVolumeFormulas(true, true, actVariables);
+  EvaluateVolumeFormulas(kBothVolumeFormulas, actVariables);
   VolumeUser = Ostatok + VipUser;
   VolumeT.clear();
   VipUser = 0;
   VipT.clear();
-  EvaluateVolumeFormulas(true, true, actVariables);
+  EvaluateVolumeFormulas(kBothVolumeFormulas, actVariables);
   if (std::fabs(VolumeUser) < 1e-8) SetDeleted(true);
 }
 
 void TKvRascenka::AddPerformedToRemaining(bool fillPerformed, Parametr* actVariables) {
   if (!IsActive()) return;
   ResetActData();
-  EvaluateVolumeFormulas(true, true, actVariables);
+  EvaluateVolumeFormulas(kBothVolumeFormulas, actVariables);
   Ostatok += VipUser;
   if (!fillPerformed) {
     VipT.clear();
@@ -544,17 +538,17 @@ void TKvRascenka::AddPerformedToRemaining(bool fillPerformed, Parametr* actVaria
   }
 }
 
-void TKvRascenka::ResetActVolumes(bool clearPerformed, bool clearRemaining, int numberMode) {
+void TKvRascenka::ResetActVolumes(const TActVolumeReset& reset) {
   if (!IsActive()) return;
-  if (clearPerformed) {
+  if (reset.clearPerformed) {
     ResetActData();
     VipUser = 0;
     VipT.clear();
   }
-  if (clearRemaining) Ostatok = 0;
-  if (numberMode == 1) {
+  if (reset.clearRemaining) Ostatok = 0;
+  if (reset.numberMode == 1) {
     NumFixed = -1;
-  } else if (numberMode == 2) {
+  } else if (reset.numberMode == 2) {
     NumFixed = 0;
   }
 }

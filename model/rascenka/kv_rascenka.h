@@ -79,6 +79,35 @@ inline constexpr int kCostLineCount40 = 40;
 inline constexpr int kDerivedAmountCount = 27;
 
 using TCostRow = std::array<double, kCostComponents>;
+
+// The volume formulas an evaluation takes.
+struct TVolumeFormulaSet {
+  bool volume = false;     // VolumeT into VolumeUser
+  bool performed = false;  // VipT into VipUser
+};
+inline constexpr TVolumeFormulaSet kBothVolumeFormulas{.volume = true, .performed = true};
+
+// What a reset of the act volumes clears.
+struct TActVolumeReset {
+  bool clearPerformed = false;  // the performed volume, its text and the resources' act data
+  bool clearRemaining = false;  // the remaining volume
+  int numberMode = 0;           // 1: fixed numbers dropped, 2: set to 0; other values keep them
+};
+
+// Components of a cost row (Edinica, UnitCost, UnitCostAlt, Vsego). The
+// 40 cost lines are laid out as the accumulator's grid rows (nakop::GLabour
+// and the other grid-row columns).
+namespace costrow {
+inline constexpr int Direct = 0;         // direct costs
+inline constexpr int Wages = 1;          // workers' wages
+inline constexpr int Machines = 2;       // machine operation
+inline constexpr int DriversWages = 3;   // machine drivers' wages; an equipment line's procurement price
+inline constexpr int Materials = 4;      // materials
+inline constexpr int Returnable = 5;     // returnable amounts
+inline constexpr int Labour = 6;         // workers' labour, man-hours
+inline constexpr int DriversLabour = 7;  // machine drivers' labour
+inline constexpr int Transport = 8;      // an equipment line's transport price
+}  // namespace costrow
 using TResourceList = std::vector<std::unique_ptr<TKvResursFull>>;
 
 // The norm-source code (BookType) a line made from a single resource gets.
@@ -116,7 +145,7 @@ class TKvRascenka {
   std::int32_t Num = 0;              // [1] running position number
   std::uint8_t BookType = 0;         // [1] norm-source code; 0 = none
   std::uint8_t VidZatrat = 0;        // [1] kind of works
-  std::string AuxText3;              // [15] line key for the price set
+  std::string LineKey;               // [15] by which a price set finds the item's own price
   std::string Name;                  // [1]
   std::string Obosnov;               // [1] norm code
   std::string ObosnovPrice;          // [1]
@@ -170,7 +199,7 @@ class TKvRascenka {
   TResourceList ExtraResources;                        // [23] the item's own resources kept apart
   bool AuxBool1 = false;                               // [23]
   bool AuxObject = false;                              // [23] presence only
-  bool AuxBool2 = false;                               // [23] material line also shown as returned material
+  bool ShownAsReturnedMaterial = false;                // [23] material line also shown as returned material
   std::int32_t FVozvratMateriala = 0;                  // [23] bit 0: returned-material line
   bool AuxBool3 = false;                               // [23]
   bool AuxBool4 = false;                               // [23]
@@ -181,7 +210,7 @@ class TKvRascenka {
   std::array<TCostRow, kCostLineCount40> CostLines{};  // [23]
   std::array<std::array<double, 2>, kCostLineCount40> CostLinePairs{};  // [23]
   std::array<double, kDerivedAmountCount> DerivedAmounts{};             // [23]
-  double AuxAmount1 = 0;                                                // [23]
+  double PensionLevy = 0;                                               // [23] preferential-pension levy
   double K1Nk = 0;                                                      // [23]
   double K2Nk = 0;                                                      // [23]
   double AuxAmount2 = 0;                                                // [23]
@@ -195,8 +224,8 @@ class TKvRascenka {
   double AuxAmount7 = 0;                                                // [23]
   double EnlargedUnitCost = 0;                                          // not stored
   double EnlargedTotal = 0;                                             // not stored
-  double AuxAmount8 = 0;                                                // [37] entered unit price
-  std::int32_t AuxValue5 = 0;                                           // [37] above 0: AuxAmount8 in force
+  double EnteredUnitPrice = 0;                                          // [37] entered in the project window
+  std::int32_t EnteredPriceInForce = 0;                                 // [37] above 0: the price in force
   double VolumeFactor = 0;                                              // [23]
   _TKvTechReport TechReport;                                            // [23]
   // Classifier sets, set by the classifier subsystem; not stored here.
@@ -269,7 +298,7 @@ class TKvRascenka {
   // ---- flags ------------------------------------------------------------------
   bool HasMaterialOption() const;
   void SetTransportModel(bool on) { SetOption(rascopt::TransportModel, on); }
-  bool IsFlag200Set() const { return (Options & rascopt::ExplicitPrice) != 0; }
+  bool IsExplicitPrice() const { return (Options & rascopt::ExplicitPrice) != 0; }
   void SetExplicitPrice(bool on) { SetOption(rascopt::ExplicitPrice, on); }
   bool IsGeneralContractorSupply() const { return (Options & rascopt::GeneralContractorSupply) != 0; }
   void SetGeneralContractorSupply(bool on) { SetOption(rascopt::GeneralContractorSupply, on); }
@@ -289,8 +318,8 @@ class TKvRascenka {
   void SetCoefficientFlag2(bool on) { Coefficients.SetSecondKindOn(on); }
   bool HasAuxSwitchAndSecondFlag() const { return AuxBool3 && CoefficientFlag2(); }
   void SetNumFixed(std::int32_t value) { NumFixed = value; }
-  bool IsFlag8Set() const { return (ChangeMarks & kMarkCustomerSupply) != 0; }
-  void SetFlag8(bool on) { SetMark(kMarkCustomerSupply, on); }
+  bool IsCustomerSupplied() const { return (ChangeMarks & kMarkCustomerSupply) != 0; }
+  void SetCustomerSupplied(bool on) { SetMark(kMarkCustomerSupply, on); }
   bool HasIndividualNorm() const { return (ChangeMarks & kMarkIndividualNorm) != 0; }
   void SetIndividualNorm(bool on) { SetMark(kMarkIndividualNorm, on); }
   // A material or equipment line (kinds 1, 4) with bit 0 of FVozvratMateriala.
@@ -303,14 +332,15 @@ class TKvRascenka {
   int UnitDecimals5OrNone(int minimum) const;
 
   // ---- volumes ----------------------------------------------------------------
-  // Evaluates VolumeT into VolumeUser and VipT into VipUser with the
-  // variables (and "V" = 1); a text that does not evaluate gives 0 and change
-  // mark 2. With variables, a VarName publishes VolumeUser into them.
-  void EvaluateVolumeFormulas(bool doVolume, bool doPerformed, Parametr* variables);
+  // Evaluates VolumeT into VolumeUser and VipT into VipUser (those the set
+  // names) with the variables (and "V" = 1); a text that does not evaluate
+  // gives 0 and change mark 2. With variables, a VarName publishes
+  // VolumeUser into them.
+  void EvaluateVolumeFormulas(const TVolumeFormulaSet& which, Parametr* variables);
   // Act volumes; each only for an active item.
   void CarryPerformedIntoVolume(Parametr* actVariables);
   void AddPerformedToRemaining(bool fillPerformed, Parametr* actVariables);
-  void ResetActVolumes(bool clearPerformed, bool clearRemaining, int numberMode);
+  void ResetActVolumes(const TActVolumeReset& reset);
 
   // ---- stream form ------------------------------------------------------------
   // Appends the item's run of tagged blocks.

@@ -8,6 +8,7 @@
 #include "core/codes/norm_codes.h"
 #include "core/ids/new_id.h"
 #include "core/stream/tagged.h"
+#include "core/text/text_util.h"
 #include "model/rascenka/kv_rascenka.h"
 #include "model/rascenka/object_budget.h"
 #include "model/rascenka/rascenka_services.h"
@@ -36,11 +37,6 @@ constexpr std::int32_t kReservedResources = 256;
 // the id text drawn for it and its place in the list.
 constexpr std::int64_t kResourceBytes =
     sizeof(TKvResursFull) + 64 + 2 * sizeof(std::unique_ptr<TKvResursFull>);
-
-// True when TrimText would leave something.
-bool HasNonBlank(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) > 32; });
-}
 
 std::uint8_t ReadByte(TMemoryView& s) { return s.ReadValue<std::uint8_t>(); }
 void WriteByte(TStream& s, std::uint8_t v) { s.WriteValue<std::uint8_t>(v); }
@@ -141,7 +137,7 @@ void TKvRascenka::SaveToStream(TStream& dest) const {
   flush(13);
   StrToStream(b, "");
   flush(14);
-  StrToStream(b, AuxText3);
+  StrToStream(b, LineKey);
   flush(15);
   ShowAttrib.SaveToStream(b);
   flush(16);
@@ -163,7 +159,7 @@ void TKvRascenka::SaveToStream(TStream& dest) const {
   WriteInt(b, 1);
   TechReport.SaveToStream(b);
   WriteResources(b, ExtraResources);
-  WriteBool(b, AuxBool2);
+  WriteBool(b, ShownAsReturnedMaterial);
   WriteBool(b, AuxBool3);
   WriteBool(b, AuxBool4);
   WriteBool(b, AuxBool1);
@@ -173,7 +169,7 @@ void TKvRascenka::SaveToStream(TStream& dest) const {
   WriteInt(b, FBulChange);
   WriteInt(b, GruppaTr);
   StrToStream(b, chgObosnov);
-  for (double v : {AuxAmount1, K1Nk, K2Nk, AuxAmount2, AuxAmount3, SummaObTransport, ObTransport, AuxAmount4,
+  for (double v : {PensionLevy, K1Nk, K2Nk, AuxAmount2, AuxAmount3, SummaObTransport, ObTransport, AuxAmount4,
                    AuxAmount5, AuxAmount6, AuxAmount7}) {
     WriteDouble(b, v);
   }
@@ -210,8 +206,8 @@ void TKvRascenka::SaveToStream(TStream& dest) const {
   flush(35);
   StrToStream(b, AuxText2);
   flush(36);
-  WriteDouble(b, AuxAmount8);
-  WriteInt(b, AuxValue5);
+  WriteDouble(b, EnteredUnitPrice);
+  WriteInt(b, EnteredPriceInForce);
   flush(37);
   WriteTaggedEndMark(dest);
 }
@@ -266,7 +262,7 @@ void TKvRascenka::LoadBlock(std::int16_t tag, TMemoryView& b, bool& regionRead, 
         if (r->ChangeType == 0 && (r->SourceKind == 2 || r->Norma == 0)) {
           ChangeMarks = static_cast<std::uint8_t>(ChangeMarks | kMarkResourceGap);
         }
-        if (HasNonBlank(r->Obosnov)) {
+        if (!IsEmptyOrControl(r->Obosnov)) {
           AddResource(std::move(r), false);
         } else {
           // A blank resource is read and let go: it holds nothing.
@@ -314,7 +310,7 @@ void TKvRascenka::LoadBlock(std::int16_t tag, TMemoryView& b, bool& regionRead, 
       AuxFlag1 = ReadByte(b);
       break;
     case 15:
-      StrFromStream(b, AuxText3);
+      StrFromStream(b, LineKey);
       break;
     case 16:
       ShowAttrib.LoadFromStream(b);
@@ -351,7 +347,7 @@ void TKvRascenka::LoadBlock(std::int16_t tag, TMemoryView& b, bool& regionRead, 
         r->LoadFromStream(b);
         ExtraResources.push_back(std::move(r));
       }
-      AuxBool2 = ReadBool(b);
+      ShownAsReturnedMaterial = ReadBool(b);
       AuxBool3 = ReadBool(b);
       AuxBool4 = ReadBool(b);
       AuxBool1 = ReadBool(b);
@@ -363,7 +359,7 @@ void TKvRascenka::LoadBlock(std::int16_t tag, TMemoryView& b, bool& regionRead, 
       FBulChange = ReadInt(b);
       GruppaTr = ReadInt(b);
       StrFromStream(b, chgObosnov);
-      for (double* v : {&AuxAmount1, &K1Nk, &K2Nk, &AuxAmount2, &AuxAmount3, &SummaObTransport, &ObTransport,
+      for (double* v : {&PensionLevy, &K1Nk, &K2Nk, &AuxAmount2, &AuxAmount3, &SummaObTransport, &ObTransport,
                         &AuxAmount4, &AuxAmount5, &AuxAmount6, &AuxAmount7}) {
         *v = ReadDouble(b);
       }
@@ -412,8 +408,8 @@ void TKvRascenka::LoadBlock(std::int16_t tag, TMemoryView& b, bool& regionRead, 
       StrFromStream(b, AuxText2);
       break;
     case 37:
-      AuxAmount8 = ReadDouble(b);
-      AuxValue5 = ReadInt(b);
+      EnteredUnitPrice = ReadDouble(b);
+      EnteredPriceInForce = ReadInt(b);
       break;
     default:
       // 7 and 14 carry nothing, 10 and 26 were never written, 30 belongs to

@@ -13,6 +13,7 @@
 #include "core/number/number_text.h"
 #include "core/stream/tagged.h"
 #include "core/text/int_text.h"
+#include "core/text/text_util.h"
 #include "model/rascenka/correction_base.h"
 #include "model/rascenka/object_budget.h"
 #include "model/records/record_io.h"
@@ -52,8 +53,6 @@ std::string ReplaceChar(std::string_view text, char from, std::string_view to) {
   return out;
 }
 
-bool IsBlank(std::string_view text) { return TrimText(text).empty(); }
-
 // Each line trimmed, empty lines dropped, the rest joined by a line feed.
 std::string TidyLines(std::string_view text) {
   std::string out;
@@ -82,7 +81,7 @@ struct TFormulaEntry {
 // Throws EInvalid when a value is no number.
 std::vector<TFormulaEntry> ParseFormula(std::string_view formula) {
   std::vector<TFormulaEntry> entries;
-  if (IsBlank(formula)) return entries;
+  if (IsEmptyOrControl(formula)) return entries;
   std::string text(formula);
   if (text.back() != ';') text += ';';
   std::size_t start = 0;
@@ -292,7 +291,7 @@ bool _TPoprItem::AppliesToResources(const TStringList& codes) const {
     if (point != std::string::npos) rest.resize(point);
     // "С" (Cyrillic) before a code marks a collection, not part of the code.
     static const std::string kCyrillicEs = "С";
-    if (Cp1251Length(rest) > 1 && rest.compare(0, kCyrillicEs.size(), kCyrillicEs) == 0) {
+    if (Cp1251Length(rest) > 1 && rest.starts_with(kCyrillicEs)) {
       rest.erase(0, kCyrillicEs.size());
     }
     collected += "/" + base.FormatRateCode(base.NormalizeCode(rest)) + "/";
@@ -503,14 +502,14 @@ void _TPoprCollect::ApplyFormula(std::string_view name, std::string_view justifi
   if (has8) {
     for (int k : PoprNumbersAfter8()) add(k, value8);
   }
-  if (!IsBlank(name)) {
+  if (!IsEmptyOrControl(name)) {
     std::string_view n = name;
     if (n.front() == '+' || n.front() == '=') n.remove_prefix(1);
     ResName += " ";
     ResName += n;
   }
-  if (!IsBlank(justification)) {
-    if (!IsBlank(ResOb)) ResOb += "#";
+  if (!IsEmptyOrControl(justification)) {
+    if (!IsEmptyOrControl(ResOb)) ResOb += "#";
     ResOb += ReplaceChar(justification, '#', " ");
   }
 }
@@ -576,7 +575,7 @@ bool _TPoprCollect::DeleteAll(std::string_view code) {
 
 bool _TPoprCollect::HasResourceLists() const {
   for (const auto& item : items_) {
-    if (!IsBlank(item->PoprRes)) return true;
+    if (!IsEmptyOrControl(item->PoprRes)) return true;
   }
   return false;
 }
@@ -605,12 +604,14 @@ void _TPoprCollect::TranslateComments(int sourceLanguage, int targetLanguage,
   if (translate(ResName, kLanguageCodes[sourceLanguage], target, name)) ResName = std::move(name);
 }
 
-std::string _TPoprCollect::BuildHtml(bool oldForm, bool noCheckMarks, bool ukrainian, double scale) const {
+std::string _TPoprCollect::BuildHtml(const THtmlForm& form) const {
+  const bool oldForm = form.oldForm;
+  const bool ukrainian = form.ukrainian;
   std::string html =
       "<table border=\"1\"  width=\"98%\" cellspacing=\"0\" cellpadding=\"4pt\" style=\"border-collapse : "
       "collapse\">";
-  const int w90 = ScaledWidth(scale, 90);
-  const int w144 = ScaledWidth(scale, 144);
+  const int w90 = ScaledWidth(form.scale, 90);
+  const int w144 = ScaledWidth(form.scale, 144);
   html += "<tr>";
   if (oldForm) {
     html += HeaderCell(w90, "Поправка") + HeaderCell(w144, "Обоснование") + HeaderCell(w90, "К затрат") +
@@ -680,7 +681,7 @@ std::string _TPoprCollect::BuildHtml(bool oldForm, bool noCheckMarks, bool ukrai
         }
       }
       std::string code = TextOrNbsp(item->Obosnov);
-      if (!noCheckMarks && item->PoprRes.empty()) {
+      if (!form.noCheckMarks && item->PoprRes.empty()) {
         code += "<IMG SRC=\"Check" + std::to_string(row) +
                 "\" ALIGN=\"MIDDLE\" WIDTH=\"16\" HEIGHT=\"16 \" border=\"0\" hspace=\"5\">";
       }

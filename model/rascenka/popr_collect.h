@@ -161,9 +161,14 @@ class _TPoprCollect {
   // index: 0 "ru", 1 "uk", 2 "kk", 3 "en"; other indexes do nothing.
   void TranslateComments(int sourceLanguage, int targetLanguage, const TTranslateTextFn& translate);
 
-  // The HTML table of the project window. `scale` is the screen scale that
-  // widens the columns.
-  std::string BuildHtml(bool oldForm, bool noCheckMarks, bool ukrainian, double scale = 1.0) const;
+  struct THtmlForm {
+    bool oldForm = false;       // the older column set
+    bool noCheckMarks = false;  // no check mark for items without a resource list
+    bool ukrainian = false;     // Ukrainian headers and texts
+    double scale = 1.0;         // the screen scale that widens the columns
+  };
+  // The HTML table of the project window.
+  std::string BuildHtml(const THtmlForm& form) const;
 
  private:
   std::vector<std::unique_ptr<_TPoprItem>> items_;

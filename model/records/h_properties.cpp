@@ -165,7 +165,7 @@ void Unchange(TParamKoefItem& it) {
 
 bool IsKoeffLetter(std::string_view s, std::size_t& len) {
   for (std::string_view l : {"K", "k", "К", "к"}) {
-    if (s.substr(0, l.size()) == l) {
+    if (s.starts_with(l)) {
       len = l.size();
       return true;
     }
@@ -174,7 +174,7 @@ bool IsKoeffLetter(std::string_view s, std::size_t& len) {
 }
 bool IsOldLetter(std::string_view s, std::size_t& len) {
   for (std::string_view l : {"H", "h", "Н", "н"}) {
-    if (s.substr(0, l.size()) == l) {
+    if (s.starts_with(l)) {
       len = l.size();
       return true;
     }
@@ -344,7 +344,7 @@ std::string GetOriginSuffix(const TParamKoefItem& item) {
 
 bool ParseCoefficientText(std::string_view text, _TListOfKoeffAdd& list, bool expand) {
   list.clear();
-  if (IsBlankText(text)) return true;
+  if (IsEmptyOrSpaces(text)) return true;
   TStringList entries;
   SplitToList(entries, text, ';');
   auto put = [&list](const _TRecKoeff& r) {
@@ -572,7 +572,7 @@ std::string THProperties::GetFormulaText() const {
   std::string out;
   for (int n = 0; n < kKoeffCount; ++n) {
     const TParamKoefItem& it = items_[static_cast<std::size_t>(n)];
-    if (it.Group == 0 || IsBlankText(it.ValueText)) continue;
+    if (it.Group == 0 || IsEmptyOrSpaces(it.ValueText)) continue;
     std::string t = it.ValueText;
     if (IsOneBracketPair(TrimText(t))) {
       t = TrimText(t);
@@ -606,7 +606,7 @@ bool THProperties::ApplyCoefficientText(std::string_view text, bool expand) {
   }
   for (int n = 0; n < kKoeffCount; ++n) {
     TParamKoefItem& it = items_[static_cast<std::size_t>(n)];
-    if (!named.test(static_cast<std::size_t>(n)) && !IsBlankText(it.ValueText)) Unchange(it);
+    if (!named.test(static_cast<std::size_t>(n)) && !IsEmptyOrSpaces(it.ValueText)) Unchange(it);
   }
   return true;
 }
@@ -620,7 +620,7 @@ void THProperties::ApplyCoefficientPairs(const _TListOfKoeffAdd2& pairs) {
     if (!applies) {
       double current = it.Value;
       std::string error;
-      if (!IsBlankText(it.ValueText)) {
+      if (!IsEmptyOrSpaces(it.ValueText)) {
         double v = 0;
         if (EvaluateFormula(it.ValueText, v, error)) current = v;
       }
@@ -635,12 +635,13 @@ void THProperties::ApplyCoefficientPairs(const _TListOfKoeffAdd2& pairs) {
   }
 }
 
-bool THProperties::SetCoefficient(int n, std::string_view text, bool hidden, bool changed, double value) {
+bool THProperties::SetCoefficient(int n, std::string_view text, const TCoefficientFlags& flags,
+                                  double value) {
   if (!ValidNumber(n)) return false;
   auto set = [&](TParamKoefItem& it) {
     it.ValueText = std::string(text);
-    it.Hidden = hidden;
-    it.Changed = changed;
+    it.Hidden = flags.hidden;
+    it.Changed = flags.changed;
     it.Value = value;
   };
   TParamKoefItem& it = items_[static_cast<std::size_t>(n)];
@@ -909,8 +910,8 @@ void THProperties::SaveToXml(pugi::xml_node parent, bool all, int mode) const {
     pugi::xml_node i = e.append_child("ITH");
     i.append_attribute("NUM") = n;
     i.append_attribute("Cur") = FloatToStrGeneral(it.Value, 15).c_str();
-    if (!IsBlankText(it.ValueText)) i.append_attribute("Val") = ReplaceControlChars(it.ValueText).c_str();
-    if (!IsBlankText(it.Note)) i.append_attribute("Prim") = ReplaceControlChars(it.Note).c_str();
+    if (!IsEmptyOrSpaces(it.ValueText)) i.append_attribute("Val") = ReplaceControlChars(it.ValueText).c_str();
+    if (!IsEmptyOrSpaces(it.Note)) i.append_attribute("Prim") = ReplaceControlChars(it.Note).c_str();
     if (it.Changed) i.append_attribute("FlG") = "1";
   }
   if (seasonFlags_ != 0) e.append_attribute("FSeson") = seasonFlags_;

@@ -139,9 +139,13 @@ class THProperties {
   // does not parse.
   bool ApplyCoefficientText(std::string_view text, bool expand);
   void ApplyCoefficientPairs(const _TListOfKoeffAdd2& pairs);
+  struct TCoefficientFlags {
+    bool hidden = false;
+    bool changed = false;
+  };
   // Sets one coefficient and returns its previous changed flag; setting 31
   // sets 99 the same way. n outside 0..155 does nothing and returns false.
-  bool SetCoefficient(int n, std::string_view text, bool hidden, bool changed, double value);
+  bool SetCoefficient(int n, std::string_view text, const TCoefficientFlags& flags, double value);
 
   // --- copying and marks -------------------------------------------------
   void CopyItemsInSet(const THProperties& other, const TKoeffNumbers& numbers);

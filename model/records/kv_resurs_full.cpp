@@ -23,10 +23,6 @@ constexpr const char* kLineBreak = "\r\n";
 
 bool IsMachineKind(std::uint8_t kind) { return kind == 2 || kind == 3 || kind == 5; }
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
 template <typename S>
 std::uint8_t ReadByte(S& s) {
   return s.template ReadValue<std::uint8_t>();
@@ -223,7 +219,7 @@ void TKvResursFull::ClearFields() {
   ColumnValues = std::move(columns);
 }
 
-void TKvResursFull::AssignPrices(const TKvResursFull& s, bool keepChange, bool withBuildUp) {
+void TKvResursFull::AssignPrices(const TKvResursFull& s, const TPriceCopy& copy) {
   if (&s == this) return;
   FTextColor = s.FTextColor;
   FBackColor = s.FBackColor;
@@ -258,14 +254,14 @@ void TKvResursFull::AssignPrices(const TKvResursFull& s, bool keepChange, bool w
   Kind3Correction = s.Kind3Correction;
   Kind3Mark = s.Kind3Mark;
   LineFlags = s.LineFlags;
-  if (!keepChange) {
+  if (!copy.keepChange) {
     ChangeType = s.ChangeType;
     ChangedCode = s.ChangedCode;
   }
   Caption = s.Caption;
   Perenos = s.Perenos;
   Options = s.Options;
-  if (withBuildUp) {
+  if (copy.withBuildUp) {
     PriceR = s.PriceR;
     PriceC = s.PriceC;
     ParamMashStored = s.ParamMashStored;
@@ -334,7 +330,7 @@ std::string TKvResursFull::GetNormBaseCode(bool convert) const {
   if (code.find("ВД") != std::string::npos) return code;
   for (std::string_view part : {"П", "ЖК", "СА"})
     if (code.find(part, after) != std::string::npos) return code;
-  if (StartsWith(code, "СН290-")) return code;
+  if (code.starts_with("СН290-")) return code;
   const std::vector<std::string> parts = SplitDash(code);
   bool qualifies = false;
   if (parts.size() == 2) {
@@ -345,11 +341,11 @@ std::string TKvResursFull::GetNormBaseCode(bool convert) const {
         std::all_of(parts.begin() + 1, parts.end(), [](const std::string& p) { return IsDigitsOnly(p); });
   }
   if (!qualifies) return code;
-  std::string rest = StartsWith(code, "СН") ? code.substr(std::string_view("СН").size()) : code;
+  std::string rest = code.starts_with("СН") ? code.substr(std::string_view("СН").size()) : code;
   return "КБМ" + rest;
 }
 
-bool TKvResursFull::IsCodeBlank() const { return TrimBlanks(Obosnov).empty(); }
+bool TKvResursFull::IsCodeBlank() const { return IsEmptyOrSpaces(Obosnov); }
 
 // ---- flags ------------------------------------------------------------------
 
@@ -415,7 +411,7 @@ int TKvResursFull::GetImageIndex() const {
     case 1:
       return 11;
     case 2:
-      return StartsWith(Obosnov, "КБМ") ? 23 : 21;
+      return Obosnov.starts_with("КБМ") ? 23 : 21;
     case 3:
       return 30;
     case 8:
@@ -732,7 +728,7 @@ void TKvResursFull::LoadFromXml(const pugi::xml_node& e, const TCurParam* params
     SetContractorCrew(crew == "*" ? true : crew == "1");
   }
 
-  const bool roundOpt = !StartsWith(Obosnov, "С1999-");
+  const bool roundOpt = !Obosnov.starts_with("С1999-");
   ReadPriceElement(e, "PriceR", PriceR, roundOpt);
   ReadPriceElement(e, "PriceC", PriceC, roundOpt);
   if (TipR == 1 || TipR == 4) Massa = PriceR[tprTara];

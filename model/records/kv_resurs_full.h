@@ -154,7 +154,11 @@ class TKvResursFull {
   // Every field to its cleared value with a new id and a cleared material
   // calculation; keeps Options, WorkFlags and ColumnValues.
   void Clear();
-  void AssignPrices(const TKvResursFull& source, bool keepChange, bool withBuildUp);
+  struct TPriceCopy {
+    bool keepChange = false;   // the change type and the changed code stay this resource's
+    bool withBuildUp = false;  // the prices, machine parameters and material calculation too
+  };
+  void AssignPrices(const TKvResursFull& source, const TPriceCopy& copy);
   void AssignPriceData(const TKvResursFull& source);
 
   // ---- codes ----

@@ -23,7 +23,7 @@ bool SameKeys(const _TKvTechReport& a, const _TKvTechReport& b) {
 void CloseRange(_TKvTechReport& r) {
   std::string piece = std::to_string(r.FirstNumber);
   if (r.LastNumber != r.FirstNumber) piece += "-" + std::to_string(r.LastNumber);
-  r.Numbers = IsBlankText(r.Numbers) ? piece : r.Numbers + ", " + piece;
+  r.Numbers = IsEmptyOrSpaces(r.Numbers) ? piece : r.Numbers + ", " + piece;
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ std::int32_t TPriceNabor::IndexOfCode(std::string_view code) const {
 
 TKvResursFull TPriceNabor::NewEntryFrom(const TKvResursFull& r) const {
   TKvResursFull e(kForReading);
-  e.AssignPrices(r, GroupMode != groupmode::GroupingWithChange, true);
+  e.AssignPrices(r, {.keepChange = GroupMode != groupmode::GroupingWithChange, .withBuildUp = true});
   return e;
 }
 
@@ -202,7 +202,7 @@ void TPriceNabor::MergeTotals(const TKvResursFull& r) {
     return;
   }
   TKvResursFull e(kForReading);
-  e.AssignPrices(r, false, true);
+  e.AssignPrices(r, {.withBuildUp = true});
   e.EntryId = r.EntryId;
   Resources.insert(Resources.begin() + (-i - 1), std::move(e));
 }

@@ -113,10 +113,6 @@ const char* LegacyRegionName(std::int32_t code) {
   return nullptr;
 }
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
 constexpr std::string_view kNoCatalogMark = "000000###";
 
 // Difference of the first differing windows-1251 characters of the
@@ -289,14 +285,14 @@ void _TRegionType::AssignCatalogKeepingLocalPart(const _TRegionType& other) {
 
 bool _TRegionType::IsUserCatalog() const {
   if (FRegion != 0) return IsUserCatalogCode(FRegion);
-  return Cp1251Length(FIDBase) >= 7 && !StartsWith(FIDBase, kNoCatalogMark);
+  return Cp1251Length(FIDBase) >= 7 && !FIDBase.starts_with(kNoCatalogMark);
 }
 
-bool _TRegionType::HasNoCatalogCode() const { return StartsWith(FIDBase, kNoCatalogMark); }
-bool _TRegionType::IsAveragedIndicators() const { return StartsWith(FIDBase, "899"); }
-bool _TRegionType::IsResourcesBase() const { return StartsWith(FIDBase, "802"); }
-bool _TRegionType::IsBase822() const { return StartsWith(FIDBase, "822"); }
-bool _TRegionType::IsRegionalQuarterBase() const { return StartsWith(FIDBase, "6"); }
+bool _TRegionType::HasNoCatalogCode() const { return FIDBase.starts_with(kNoCatalogMark); }
+bool _TRegionType::IsAveragedIndicators() const { return FIDBase.starts_with("899"); }
+bool _TRegionType::IsResourcesBase() const { return FIDBase.starts_with("802"); }
+bool _TRegionType::IsBase822() const { return FIDBase.starts_with("822"); }
+bool _TRegionType::IsRegionalQuarterBase() const { return FIDBase.starts_with("6"); }
 bool _TRegionType::IsBase508() const { return FIDBase == "508008" || FIDBase == "508009"; }
 
 std::string _TRegionType::GetDisplayName() const {

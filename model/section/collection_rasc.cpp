@@ -205,26 +205,26 @@ void TCollectionRasc::AssignNumbers(std::int32_t& counter, const std::function<v
 }
 
 void TCollectionRasc::NumberItems(const std::string& parentNumber, std::int32_t& sectionCounter,
-                                  bool fixNumbers, bool numberThis, bool skipThis,
-                                  std::int32_t& itemCounter) {
+                                  const TNumberingRules& rules, std::int32_t& itemCounter) {
+  const bool fixNumbers = rules.fixNumbers;
   std::int32_t local = 1;
   if (!IsActive()) {
     PrintNum.clear();
     if (!IsIncluded()) SetIncluded(false);
     for (auto& e : entries_) {
       if (TCollectionRasc* s = AsSection(e)) {
-        s->NumberItems(PrintNum, local, fixNumbers, true, false, itemCounter);
+        s->NumberItems(PrintNum, local, {.fixNumbers = fixNumbers}, itemCounter);
       } else if (TKvRascenka* item = AsItem(e)) {
         item->Num = 0;
       }
     }
     return;
   }
-  if (!numberThis) return;
+  if (!rules.numberThis) return;
   if (StdFragment && (FNadzem & kSectionNumberedAsPosition) != 0) {
     PrintNum = std::to_string(itemCounter);
     ++itemCounter;
-  } else if (StdFragment || Commissioning || skipThis) {
+  } else if (StdFragment || Commissioning || rules.skipThis) {
     PrintNum.clear();
   } else {
     Num = sectionCounter++;
@@ -232,7 +232,7 @@ void TCollectionRasc::NumberItems(const std::string& parentNumber, std::int32_t&
   }
   for (auto& e : entries_) {
     if (TCollectionRasc* s = AsSection(e)) {
-      s->NumberItems(PrintNum, local, fixNumbers, true, false, itemCounter);
+      s->NumberItems(PrintNum, local, {.fixNumbers = fixNumbers}, itemCounter);
       if (fixNumbers && s->NumFixedMark == "*") s->NumFixedMark = s->PrintNum;
     } else if (TKvRascenka* item = AsItem(e)) {
       if (item->IsActive() && item->TipRasc != kRascNoCost && item->TipRasc != kRascRemovedOutright) {
@@ -497,18 +497,18 @@ void TCollectionRasc::AddPerformedToRemainingTree(bool fill, Parametr* actVariab
   }
 }
 
-void TCollectionRasc::ResetActVolumesTree(bool clearPerformed, bool clearRemaining, int numberMode) {
-  if (numberMode == 1)
+void TCollectionRasc::ResetActVolumesTree(const TActVolumeReset& reset) {
+  if (reset.numberMode == 1)
     NumFixedMark = "*";
-  else if (numberMode == 2)
+  else if (reset.numberMode == 2)
     NumFixedMark.clear();
-  if (clearPerformed) VipUser = 0;
-  if (clearRemaining) Ostatok = 0;
+  if (reset.clearPerformed) VipUser = 0;
+  if (reset.clearRemaining) Ostatok = 0;
   for (auto& e : entries_) {
     if (TCollectionRasc* s = AsSection(e))
-      s->ResetActVolumesTree(clearPerformed, clearRemaining, numberMode);
+      s->ResetActVolumesTree(reset);
     else if (TKvRascenka* item = AsItem(e))
-      item->ResetActVolumes(clearPerformed, clearRemaining, numberMode);
+      item->ResetActVolumes(reset);
   }
 }
 

@@ -93,8 +93,8 @@ class TCollectionRasc {
   std::unique_ptr<_TGrouppedRasc> Grouping;  // XML only
   std::string AuxText1;                      // [8]
   std::string AuxText2;                      // [10]
-  double AuxAmount = 0;                      // [14] unit price in force when AuxValue > 0
-  std::int32_t AuxValue = 0;                 // [14]
+  double EnteredUnitPrice = 0;               // [14] entered in the project window
+  std::int32_t EnteredPriceInForce = 0;      // [14] above 0: EnteredUnitPrice in force
   // [6] The user comments' stored run, kept as read until the comment list
   // lives here.
   std::string CommentsStored;
@@ -125,11 +125,11 @@ class TCollectionRasc {
   bool ReadWhole = true;
   double FirstItemRatio = 1.0;
   bool OwnVolumes = false;
-  double AuxAmount2 = 0;       // [12]
-  double AuxAmount3 = 0;       // [12]
-  double PerformedFactor = 0;  // [12]
-  double VipUser = 0;          // [12]
-  double Ostatok = 0;          // [12]
+  double EnlargedUnitCost = 0;  // [12] set by the enlarged-totals calculation
+  double EnlargedTotal = 0;     // [12] construction total, likewise
+  double PerformedFactor = 0;   // [12]
+  double VipUser = 0;           // [12]
+  double Ostatok = 0;           // [12]
   double UnstoredAmount = 0;
 
   // ---- list -------------------------------------------------------------------
@@ -156,7 +156,7 @@ class TCollectionRasc {
   void InheritCoefficients(TSectionOwner* owner);
   void InheritCoefficients(TCollectionRasc* owner);
   void SetFactor(double value) { Factor = value; }
-  bool IsFlag4Set() const { return (FNadzem & kSectionNotCounted) != 0; }
+  bool IsNotCounted() const { return (FNadzem & kSectionNotCounted) != 0; }
   bool SectionCoefficientFlag1() const { return Coefficients.HasFirstKindOn(); }
   bool SectionCoefficientFlag2() const { return Coefficients.HasSecondKindOn(); }
   void SetCoefficientFlag1Tree(bool on);
@@ -180,9 +180,14 @@ class TCollectionRasc {
   // `onNumbered`, when given, is called for each entry numbered now (the
   // comments of that number are stored by the caller).
   void AssignNumbers(std::int32_t& counter, const std::function<void(TEntryRef)>& onNumbered = {});
+  struct TNumberingRules {
+    bool fixNumbers = false;  // the numbers given become the fixed ones where none is fixed
+    bool numberThis = true;   // off: the section and its entries keep their numbers
+    bool skipThis = false;    // the section itself takes no printed number (the root)
+  };
   // Printed numbers of sections (dotted) and running numbers of positions.
-  void NumberItems(const std::string& parentNumber, std::int32_t& sectionCounter, bool fixNumbers,
-                   bool numberThis, bool skipThis, std::int32_t& itemCounter);
+  void NumberItems(const std::string& parentNumber, std::int32_t& sectionCounter,
+                   const TNumberingRules& rules, std::int32_t& itemCounter);
   // 1 for the section plus one per rate item and per node of nested sections.
   int CountNodes() const;
   bool HasCostItems(bool byPerformed) const;
@@ -221,7 +226,7 @@ class TCollectionRasc {
   bool ClearActualByKeyTree(std::string_view key);
   void CarryPerformedIntoVolumeTree(Parametr* actVariables);
   void AddPerformedToRemainingTree(bool fill, Parametr* actVariables);
-  void ResetActVolumesTree(bool clearPerformed, bool clearRemaining, int numberMode);
+  void ResetActVolumesTree(const TActVolumeReset& reset);
   void ResetOverheadNormsTree(int overheadMethod, int pricingMethod);
   void SetFixedNumberMark(const std::string& mark);
   // The section's set takes over `source` (with the individual norms when

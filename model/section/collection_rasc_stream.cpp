@@ -124,16 +124,16 @@ void TCollectionRasc::SaveToStream(TStream& dest, bool dropDeleted, int keepingD
   FlushBlock(b, dest, 10);
   StrToStream(b, AuxText3);
   FlushBlock(b, dest, 11);
-  WriteDouble(b, AuxAmount2);
-  WriteDouble(b, AuxAmount3);
+  WriteDouble(b, EnlargedUnitCost);
+  WriteDouble(b, EnlargedTotal);
   WriteDouble(b, PerformedFactor);
   WriteDouble(b, VipUser);
   WriteDouble(b, Ostatok);
   FlushBlock(b, dest, 12);
   StrToStream(b, AuxText4);
   FlushBlock(b, dest, 13);
-  WriteDouble(b, AuxAmount);
-  WriteInt(b, AuxValue);
+  WriteDouble(b, EnteredUnitPrice);
+  WriteInt(b, EnteredPriceInForce);
   FlushBlock(b, dest, 14);
   WriteTaggedEndMark(dest);
 }
@@ -232,8 +232,8 @@ void TCollectionRasc::ReadOtherBlock(std::int16_t tag, TMemoryView& b, int flag,
       StrFromStream(b, AuxText3);
       break;
     case 12:
-      AuxAmount2 = ReadDouble(b);
-      AuxAmount3 = ReadDouble(b);
+      EnlargedUnitCost = ReadDouble(b);
+      EnlargedTotal = ReadDouble(b);
       PerformedFactor = ReadDouble(b);
       VipUser = ReadDouble(b);
       Ostatok = ReadDouble(b);
@@ -242,8 +242,8 @@ void TCollectionRasc::ReadOtherBlock(std::int16_t tag, TMemoryView& b, int flag,
       StrFromStream(b, AuxText4);
       break;
     case 14:
-      AuxAmount = ReadDouble(b);
-      AuxValue = ReadInt(b);
+      EnteredUnitPrice = ReadDouble(b);
+      EnteredPriceInForce = ReadInt(b);
       break;
     default:
       break;

@@ -172,21 +172,21 @@ std::string ExpandedText(const std::string& formula, Parametr* globals, bool val
 }
 }  // namespace
 
-void EvaluateVolumeFormulas(TKvRascenka& item, bool doVolume, bool doPerformed, Parametr* globals,
+void EvaluateVolumeFormulas(TKvRascenka& item, const TVolumeFormulaSet& which, Parametr* globals,
                             TVolumeTexts* texts) {
   // The texts read the variables as they stand before the item publishes
   // its own VarName.
   if (texts != nullptr) {
-    texts->Volume = doVolume ? ExpandedText(item.VolumeT, globals, true) : std::string();
-    texts->Performed = doPerformed ? ExpandedText(item.VipT, globals, false) : std::string();
+    texts->Volume = which.volume ? ExpandedText(item.VolumeT, globals, true) : std::string();
+    texts->Performed = which.performed ? ExpandedText(item.VipT, globals, false) : std::string();
   }
-  item.EvaluateVolumeFormulas(doVolume, doPerformed, globals);
+  item.EvaluateVolumeFormulas(which, globals);
 }
 
 void EvaluateVolumeFormulas(TKvRascenka& item, const TSectionOwner& doc) {
   const TKvDocument* d = doc.OwnerDocument();
   if (Parametr* table = d != nullptr ? DocumentGlobals(*d) : nullptr) {
-    EvaluateVolumeFormulas(item, true, true, table, nullptr);
+    EvaluateVolumeFormulas(item, kBothVolumeFormulas, table, nullptr);
     return;
   }
   // The variables the document's options keep, evaluated afresh.
@@ -198,7 +198,7 @@ void EvaluateVolumeFormulas(TKvRascenka& item, const TSectionOwner& doc) {
     // fail), as for a document without any.
     table.Clear();
   }
-  EvaluateVolumeFormulas(item, true, true, table.Count() > 0 ? &table : nullptr, nullptr);
+  EvaluateVolumeFormulas(item, kBothVolumeFormulas, table.Count() > 0 ? &table : nullptr, nullptr);
 }
 
 void SetDocumentGlobalsProvider(TDocumentGlobalsProvider provider) { g_globalsProvider = provider; }
@@ -215,15 +215,11 @@ void SetRegion(TKvRascenka& item, const _TRegionType& region) {
 }
 
 namespace {
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
-}
-
 void AddResourceCode(std::vector<std::string>& list, std::string code) {
   if (TrimText(code).empty()) return;
-  if (StartsWith(code, "СН")) {
+  if (code.starts_with("СН")) {
     code.erase(0, std::string_view("СН").size());
-  } else if (StartsWith(code, "С")) {
+  } else if (code.starts_with("С")) {
     code.erase(0, std::string_view("С").size());
   }
   list.push_back(std::move(code));
@@ -256,8 +252,8 @@ bool GetCoefficientNumbers(const TKvRascenka& item, int& first, int& second) {
   if (item.TipRasc == kRascTransport && TransportMode(item) == 0) return false;
   switch (item.BookType) {
     case 1:
-      if (StartsWith(item.Obosnov, "Е46-") || StartsWith(item.Obosnov, "ГЕ46-")) return pair(46, 155);
-      if (StartsWith(item.Obosnov, "Е35-") || StartsWith(item.Obosnov, "ГЕ35-")) return pair(43, 144);
+      if (item.Obosnov.starts_with("Е46-") || item.Obosnov.starts_with("ГЕ46-")) return pair(46, 155);
+      if (item.Obosnov.starts_with("Е35-") || item.Obosnov.starts_with("ГЕ35-")) return pair(43, 144);
       return pair(40, 141);
     case 2:
       return pair(41, 142);
@@ -363,12 +359,12 @@ void AddSpecialResource(TKvRascenka& item, const TKvResursFull& resource) {
 }
 
 bool IsPzhTspItem(const TKvRascenka& item) {
-  if (StartsWith(item.Obosnov, "ПЖ5-") || StartsWith(item.Obosnov, "ПЖ2-")) return true;
+  if (item.Obosnov.starts_with("ПЖ5-") || item.Obosnov.starts_with("ПЖ2-")) return true;
   for (const auto& r : item.Resources()) {
     if (r->TipR != 12) return false;
     const std::uint8_t st = r->ChangeType;
     const bool inForce = st == 0 || st == 5 || st == 6 || st == 7;
-    if (!StartsWith(r->Obosnov, "ТСП") && inForce) return false;
+    if (!r->Obosnov.starts_with("ТСП") && inForce) return false;
   }
   return true;
 }

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/rascenka/kv_rascenka.h"
 #include "model/records/individual.h"
 
 namespace orven {
@@ -125,7 +126,7 @@ struct TVolumeTexts {
 // change mark 2 and does not stop the other. With globals, an item's
 // VarName publishes VolumeUser into them (also when VolumeT is blank).
 // `texts` (optional) receives the expanded texts. Never throws.
-void EvaluateVolumeFormulas(TKvRascenka& item, bool doVolume, bool doPerformed, Parametr* globals,
+void EvaluateVolumeFormulas(TKvRascenka& item, const TVolumeFormulaSet& which, Parametr* globals,
                             TVolumeTexts* texts = nullptr);
 // Both formulas with the global variables of the document: the table the
 // installed provider keeps for it, else the variables stored in the

@@ -43,7 +43,7 @@ void WriteRow(FbTransaction& tr, TdmNDI& base, const std::string& table, std::st
   st.Param("REGION").SetInt32(region);
   st.Param("RPRICE").SetString(cipher);
   st.Param("COMPANY").SetString(row.company);
-  if (IsBlankText(row.comment)) {
+  if (IsEmptyOrSpaces(row.comment)) {
     st.Param("COMMENT").SetNull();
   } else {
     st.Param("COMMENT").SetString(row.comment);
@@ -165,7 +165,7 @@ bool LoadRatePriceForRegion(TIBRascenka& rate, TdmNDI& base, _TRegionType& regio
   } else {
     text = ReadRegionPriceText(base, rate.GetDisplayCode(), region);
   }
-  const bool found = !IsBlankText(text);
+  const bool found = !IsEmptyOrSpaces(text);
   rate.components = ParseRatePriceComponents(text);
   if (!base.IsUserCatalogBase()) {
     if (!rate.Items().empty()) rate.components[6] = rate.components[7] = 0;

@@ -27,12 +27,12 @@ std::string ReplaceAll(std::string text, std::string_view from, std::string_view
 
 std::string TIBResurs::GetNameText(int language) const {
   std::string t = LocalizedXmlText(name, language);
-  return IsBlankText(t) ? LocalizedXmlText(name, 1 - language) : t;
+  return IsEmptyOrSpaces(t) ? LocalizedXmlText(name, 1 - language) : t;
 }
 
 std::string TIBResurs::GetUnitText(int language) const {
   std::string t = LocalizedXmlText(unit, language);
-  return IsBlankText(t) ? LocalizedXmlText(unit, 1 - language) : t;
+  return IsEmptyOrSpaces(t) ? LocalizedXmlText(unit, 1 - language) : t;
 }
 
 const TStatusItem& GetStatusItem(std::int32_t id) {
@@ -120,7 +120,7 @@ int TIBRascenka::GetResourceClass() const { return ResourceKindOfBook(book_type,
 std::string TIBRascenka::TextOf(const std::string& field, int language, TextField flag, bool trim_blank) {
   fallback_[flag] = false;
   std::string t = LocalizedXmlText(field, language);
-  const bool blank = trim_blank ? IsBlankText(t) : IsOnlyBlanks(t);
+  const bool blank = trim_blank ? IsEmptyOrSpaces(t) : IsOnlyBlanks(t);
   if (!blank) return t;
   std::string other = LocalizedXmlText(field, 1 - language);
   fallback_[flag] = !other.empty();

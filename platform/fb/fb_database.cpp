@@ -61,13 +61,13 @@ class ParamBlock {
   std::string bytes_;
 };
 
-ParamBlock MakeDpb(const FbConnectParams& params, bool create, bool remote) {
+ParamBlock MakeDpb(const FbConnectParams& params, bool create) {
   ParamBlock dpb;
   if (!params.user.empty()) dpb.AddString(isc_dpb_user_name, Utf8ToCp1251(params.user));
   if (!params.password.empty()) dpb.AddString(isc_dpb_password, Utf8ToCp1251(params.password));
   if (!params.role.empty()) dpb.AddString(isc_dpb_sql_role_name, Utf8ToCp1251(params.role));
   dpb.AddString(isc_dpb_lc_ctype, "WIN1251");
-  if (!remote) {
+  if (!FbDatabase::IsRemoteLocation(params.location)) {
     // A file path is the embedded engine's alone: never fall back to a
     // loop-back connection whose error would hide the engine's own.
     dpb.AddString(isc_dpb_config, "Providers=Engine12");
@@ -84,7 +84,7 @@ std::shared_ptr<DbState> Open(const FbConnectParams& params, bool create) {
   if (params.location.empty()) ThrowLayerError("No database location given");
   auto state = std::make_shared<DbState>();
   state->remote = FbDatabase::IsRemoteLocation(params.location);
-  const ParamBlock dpb = MakeDpb(params, create, state->remote);
+  const ParamBlock dpb = MakeDpb(params, create);
   // The location is a file name of the server's or this system's file
   // system: its bytes are passed as they are.
   const std::string& location = params.location;

@@ -602,12 +602,12 @@ struct fb_detail::StatementImpl {
         return Load<FB_BOOLEAN>(v) ? "TRUE" : "FALSE";
       case SQL_TIMESTAMP: {
         const auto ts = Load<ISC_TIMESTAMP>(v);
-        return TimestampText(ts.timestamp_date, ts.timestamp_time, true, true);
+        return TimestampText(ts.timestamp_date, ts.timestamp_time, TimestampParts::kDateAndTime);
       }
       case SQL_TYPE_DATE:
-        return TimestampText(Load<ISC_DATE>(v), 0, true, false);
+        return TimestampText(Load<ISC_DATE>(v), 0, TimestampParts::kDate);
       case SQL_TYPE_TIME:
-        return TimestampText(0, Load<ISC_TIME>(v), false, true);
+        return TimestampText(0, Load<ISC_TIME>(v), TimestampParts::kTime);
       default:
         ThrowLayerError("Column " + column_names[i] + " cannot be read as text");
     }

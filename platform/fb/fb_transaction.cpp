@@ -66,7 +66,8 @@ isc_tr_handle* TxHandle(TxState& tx) {
 }  // namespace fb_detail
 
 FbTxParams FbTxParams::FromNames(std::initializer_list<std::string_view> names) {
-  FbTxParams p{FbIsolation::kConcurrency, false, true, false};
+  FbTxParams p{
+      .isolation = FbIsolation::kConcurrency, .rec_version = false, .wait = true, .read_only = false};
   for (std::string_view name : names) {
     if (name == "read_committed") {
       p.isolation = FbIsolation::kReadCommitted;

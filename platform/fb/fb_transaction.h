@@ -31,7 +31,9 @@ struct FbTxParams {
   // read_committed, rec_version, nowait: the short transactions of the system.
   static FbTxParams ReadCommitted() { return {}; }
   // concurrency (with Firebird's default wait): the reads of a normative base.
-  static FbTxParams Concurrency() { return {FbIsolation::kConcurrency, false, true, false}; }
+  static FbTxParams Concurrency() {
+    return {.isolation = FbIsolation::kConcurrency, .rec_version = false, .wait = true, .read_only = false};
+  }
   // From parameter names: read_committed, rec_version, no_rec_version,
   // nowait, wait, concurrency, consistency, read, write. Missing ones take
   // Firebird's defaults (concurrency, wait, write). Throws EFbError on an

@@ -111,7 +111,9 @@ std::string ShortestText(T value) {
 std::string FloatToText(double value) { return ShortestText(value); }
 std::string FloatToText(float value) { return ShortestText(value); }
 
-std::string TimestampText(ISC_DATE date, ISC_TIME time, bool with_date, bool with_time) {
+std::string TimestampText(ISC_DATE date, ISC_TIME time, TimestampParts parts) {
+  const bool with_date = parts != TimestampParts::kTime;
+  const bool with_time = parts != TimestampParts::kDate;
   ISC_TIMESTAMP ts{date, time};
   std::tm tm{};
   isc_decode_timestamp(&ts, &tm);

@@ -32,8 +32,10 @@ std::string ScaledToText(std::int64_t raw, int scale);
 // The shortest text that reads back as the same value.
 std::string FloatToText(double value);
 std::string FloatToText(float value);
+// Which parts of a timestamp TimestampText writes.
+enum class TimestampParts { kDate, kTime, kDateAndTime };
 // "2024-01-31 12:00:00" with ".ffff" when the time has ten-thousandths.
-std::string TimestampText(ISC_DATE date, ISC_TIME time, bool with_date, bool with_time);
+std::string TimestampText(ISC_DATE date, ISC_TIME time, TimestampParts parts);
 
 std::string AsciiUpper(std::string_view s);
 

@@ -94,14 +94,15 @@ void CalculateMaterial(TCalckMaterial& calc, bool& customer, TPriceBlock& dest, 
   }
 
   if (calc.HasExplicitPrice) {
-    if (!IsBlankText(calc.ExplicitPriceText)) calc.ExplicitPrice = EvaluatePriceText(calc.ExplicitPriceText);
+    if (!IsEmptyOrSpaces(calc.ExplicitPriceText))
+      calc.ExplicitPrice = EvaluatePriceText(calc.ExplicitPriceText);
     dest[tprAll] = RoundToDecimals(pricing.PartDigits, calc.ExplicitPrice);
     dest[tprTr] = dest[tprZag] = dest[tprTara] = 0;
     return;
   }
   calc.ExplicitPriceText.clear();
 
-  double opt = IsBlankText(calc.PriceStr) ? in.ReleasePrice : EvaluatePriceText(calc.PriceStr);
+  double opt = IsEmptyOrSpaces(calc.PriceStr) ? in.ReleasePrice : EvaluatePriceText(calc.PriceStr);
   const std::int32_t region = resource.Region.FRegion;
   if (region != 0 && (region % 100000 != 0 || !IsUserCatalogCode(region))) {
     // A price from a catalog zone is the catalog's price: no factor.
@@ -115,7 +116,7 @@ void CalculateMaterial(TCalckMaterial& calc, bool& customer, TPriceBlock& dest, 
   };
 
   double tr = 0;
-  if (IsBlankText(calc.Calc1)) {
+  if (IsEmptyOrSpaces(calc.Calc1)) {
     std::optional<TVehicleModelResult> model;
     if (!resource.UsesCargoTariffTransport() && in.UseTransportModel && calc.TransportStored &&
         pricing.CalculateVehicleModel)
@@ -160,7 +161,7 @@ void CalculateMaterial(TCalckMaterial& calc, bool& customer, TPriceBlock& dest, 
   }
 
   double zag = 0;
-  if (IsBlankText(calc.Calc2)) {
+  if (IsEmptyOrSpaces(calc.Calc2)) {
     zag = RoundToDecimals(r, (opt + tr) * calc.NormaZagotOb / 100);
     calc.StorageNote = PercentNote("#,##0.0#####", calc.NormaZagotOb);
   } else {

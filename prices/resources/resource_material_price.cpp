@@ -66,7 +66,8 @@ void CalcMaterialPrice(TKvResursFull& r, const TMaterialPricing& p, const TMater
 
   price[tprTr] = price[tprZag] = price[tprAll] = price[tprTara] = 0;
   if (calc.HasExplicitPrice) {
-    if (!IsBlankText(calc.ExplicitPriceText)) calc.ExplicitPrice = EvaluatePriceText(calc.ExplicitPriceText);
+    if (!IsEmptyOrSpaces(calc.ExplicitPriceText))
+      calc.ExplicitPrice = EvaluatePriceText(calc.ExplicitPriceText);
     price[tprAll] = RoundToDecimals(9, calc.ExplicitPrice);
   } else {
     if (std::fabs(args.Factor - 1.0) > 1e-4) price[tprOpt] = RoundToDecimals(2, args.Factor * price[tprOpt]);
@@ -79,7 +80,7 @@ void CalcMaterialPrice(TKvResursFull& r, const TMaterialPricing& p, const TMater
         rate = CargoTariffRate(r, calc, *group, p, packaging, loading);
         storageRate = ChosenStorageRate(r, p);
       }
-      if (!IsBlankText(calc.Calc1)) {
+      if (!IsEmptyOrSpaces(calc.Calc1)) {
         price[tprTr] = RoundToDecimals(2, EvaluatePriceFormula(calc.Calc1, {{"МАССА", r.Massa},
                                                                             {"ОТП", price[tprOpt]},
                                                                             {"ТНКМ", rate},
@@ -102,7 +103,7 @@ void CalcMaterialPrice(TKvResursFull& r, const TMaterialPricing& p, const TMater
       } else {
         price[tprTr] = RoundToDecimals(2, p.TransportShare * price[tprOpt]);
       }
-      if (IsBlankText(calc.Calc2)) {
+      if (IsEmptyOrSpaces(calc.Calc2)) {
         price[tprZag] = group ? RoundToDecimals(2, (price[tprOpt] + price[tprTr]) * storageRate / 100) : 0.0;
       } else {
         price[tprZag] = RoundToDecimals(
@@ -122,7 +123,7 @@ void CalcMaterialPrice(TKvResursFull& r, const TMaterialPricing& p, const TMater
 double GetTransportDistance(const TKvResursFull& r, const TMaterialPricing& p) {
   if (!r.HasMaterial || !IsMaterialOrEquipment(r)) return 0;
   const TCalckMaterial calc = MaterialOf(r);
-  if (calc.HasExplicitPrice || !IsBlankText(calc.Calc1)) return kDistanceByFormula;
+  if (calc.HasExplicitPrice || !IsEmptyOrSpaces(calc.Calc1)) return kDistanceByFormula;
   const auto model = r.HasTransportCalculation() ? ModelInfo(calc, p) : std::nullopt;
   if (r.TipR == 4 && !r.UsesCargoTariffTransport()) return model ? model->Distance : 0.0;
   if (r.TipR == 1 && model) return model->Distance;
@@ -137,7 +138,7 @@ std::string GetTransportExplanation(const TKvResursFull& r, const TMaterialPrici
   if (!r.HasMaterial) return {};
   TCalckMaterial calc = MaterialOf(r);
   if (calc.HasExplicitPrice) return {};
-  if (!IsBlankText(calc.Calc1)) return showFormula ? calc.Calc1 : std::string();
+  if (!IsEmptyOrSpaces(calc.Calc1)) return showFormula ? calc.Calc1 : std::string();
   auto groupText = [&]() -> std::string {
     const auto group = FindGroup(r, p);
     return group ? group->NumGrp : Text(p, "не определена", "не визначена");
@@ -188,7 +189,7 @@ std::string GetPriceFormulaLine(const TKvResursFull& r, int language) {
 
 double EvalPriceFormula(const TKvResursFull& r) {
   if (!r.HasPriceFormula) return 0;
-  if (IsBlankText(r.PriceFormula)) return RoundToDecimals(2, r.PriceR[tprOpt] * r.PriceFactor);
+  if (IsEmptyOrSpaces(r.PriceFormula)) return RoundToDecimals(2, r.PriceR[tprOpt] * r.PriceFactor);
   return EvaluatePriceFormula(r.PriceFormula, {{"ОТП", r.PriceR[tprOpt]},
                                                {"ТРАНС", r.PriceR[tprTr]},
                                                {"ЗАГОТ", r.PriceR[tprZag]},

@@ -4,6 +4,7 @@
 
 #include "core/errors.h"
 #include "core/number/rounding.h"
+#include "core/text/text_util.h"
 #include "model/services/shell_services.h"
 
 namespace orven {
@@ -128,11 +129,6 @@ void SpecialRowsFor(int e, TWageEdition& ed) {
     ed.LvovSpecialRow = 1;
     ed.VodolazySpecialRow = 24;
   }
-}
-
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
 }
 
 std::string UkrainianText(std::string text) {

@@ -263,8 +263,8 @@ TEST(CollectionBlobDamaged, PartReadCollectionIsReadAgainAndNeverStoredOverItsBl
     // Used as it is, what was read would price less than the document holds.
     EXPECT_THROW(LoadCollection(*doc, false), EReadError);
     // Stored, it would take the rest of the blob with it.
-    StoreCollection(*doc, false, false);
-    StoreCollection(*doc, true, true);
+    StoreCollection(*doc);
+    StoreCollection(*doc, {.force = true, .purgeDeleted = true});
     EXPECT_EQ(doc->RawList.ToString(), d.bytes);
     EXPECT_EQ(doc->RawList.Position(), 0);
     EXPECT_FALSE(doc->ListDirty);
@@ -276,7 +276,7 @@ TEST(CollectionBlobDamaged, PartReadCollectionIsReadAgainAndNeverStoredOverItsBl
     doc->RawList.SetPosition(0);
     EXPECT_TRUE(LoadCollection(*doc, false));
     EXPECT_TRUE(doc->Collection->ReadWhole);
-    StoreCollection(*doc, true, false);
+    StoreCollection(*doc, {.force = true});
     TCollectionRasc stored;
     InflateCollection(doc->RawList, stored);
     EXPECT_EQ(stored.Count(), 2);
@@ -337,7 +337,7 @@ TEST(LoadCollection, EmptyBlobMakesEmptyCollection) {
 TEST(LoadCollection, ReadsTheBlobAndPreparesTheCollection) {
   auto source = Estimate();
   auto doc = LocalEstimate("a", BlobOf(*source));
-  doc->Coefficients.SetCoefficient(4, "1.3", false, true, 1.3);
+  doc->Coefficients.SetCoefficient(4, "1.3", {.changed = true}, 1.3);
   doc->ListDirty = false;
   doc->ChangeState = kDocUnchanged;
   ASSERT_TRUE(LoadCollection(*doc, false));
@@ -401,7 +401,7 @@ TEST(LoadCollection, WithoutReloadOnlyInheritsCoefficients) {
   auto doc = LocalEstimate("a", BlobOf(*Estimate()));
   ASSERT_TRUE(LoadCollection(*doc, false));
   doc->Collection->SectionAt(0)->ItemAt(0)->Name = "правка";
-  doc->Coefficients.SetCoefficient(4, "1.7", false, true, 1.7);
+  doc->Coefficients.SetCoefficient(4, "1.7", {.changed = true}, 1.7);
   ASSERT_TRUE(LoadCollection(*doc, false));
   EXPECT_EQ(doc->Collection->SectionAt(0)->ItemAt(0)->Name, "правка");
   EXPECT_DOUBLE_EQ(doc->Collection->SectionAt(0)->ItemAt(0)->Coefficients.Koef(4), 1.7);
@@ -500,15 +500,15 @@ TEST(CollectionFetch, StoreWithoutCollectionFetchesWithoutTheLock) {
   source.blob = BlobOf(*Estimate());
   ScopedListSource installed(&source);
   auto doc = LocalEstimate("a");
-  StoreCollection(*doc, false, false);
+  StoreCollection(*doc);
   EXPECT_EQ(source.lockHeld, std::vector<bool>{false});
   EXPECT_EQ(doc->RawList.ToString(), source.blob);
   EXPECT_FALSE(doc->Collection);
   // Not for a document below kind 10, nor when RawList holds something.
   TKvDocument object;
   object.Kind = kDocObjectEstimate;
-  StoreCollection(object, false, false);
-  StoreCollection(*doc, false, false);
+  StoreCollection(object);
+  StoreCollection(*doc);
   EXPECT_EQ(source.asked.size(), 1u);
 }
 
@@ -518,17 +518,17 @@ TEST(StoreCollection, UnchangedWithoutForceLeavesRawListUntouched) {
   auto doc = LocalEstimate("a", BlobOf(*Estimate()));
   ASSERT_TRUE(LoadCollection(*doc, false));
   // Numbers were given by the load; store once to settle the blob.
-  StoreCollection(*doc, false, false);
+  StoreCollection(*doc);
   doc->ListDirty = false;
   doc->ChangeState = kDocUnchanged;
   const std::string before = doc->RawList.ToString();
   doc->Collection->SectionAt(0)->ItemAt(0)->Name = "не записано";
-  StoreCollection(*doc, false, false);
+  StoreCollection(*doc);
   EXPECT_EQ(doc->RawList.ToString(), before);
   EXPECT_FALSE(doc->ListDirty);
   EXPECT_EQ(doc->ChangeState, kDocUnchanged);
   // Forced, it is written.
-  StoreCollection(*doc, true, false);
+  StoreCollection(*doc, {.force = true});
   EXPECT_NE(doc->RawList.ToString(), before);
   EXPECT_TRUE(doc->ListDirty);
   EXPECT_EQ(doc->ChangeState, kDocChanged);
@@ -538,12 +538,12 @@ TEST(StoreCollection, UnchangedWithoutForceLeavesRawListUntouched) {
 TEST(StoreCollection, NewUniqueNumberRewritesTheBlobInTheSameCall) {
   auto doc = LocalEstimate("a", BlobOf(*Estimate()));
   ASSERT_TRUE(LoadCollection(*doc, false));
-  StoreCollection(*doc, false, false);
+  StoreCollection(*doc);
   doc->ListDirty = false;
   doc->ChangeState = kDocUnchanged;
   const std::int32_t counter = doc->UniqueCounter;
   doc->Collection->SectionAt(0)->AddItem(Rate("Е9-9"));
-  StoreCollection(*doc, false, false);
+  StoreCollection(*doc);
   EXPECT_EQ(doc->UniqueCounter, counter + 1);
   EXPECT_TRUE(doc->ListDirty);
   TCollectionRasc read;
@@ -561,7 +561,7 @@ TEST(StoreCollection, DocumentStreamWriterCarriesTheCollection) {
   doc->Collection->SectionAt(0)->ItemAt(0)->Name = "изменено";
   doc->ListDirty = true;
   TMemoryStream tree;
-  root.SaveToStream(tree, false, false);
+  root.SaveToStream(tree);
   tree.SetPosition(0);
   TKvDocument copy;
   copy.LoadFromStream(tree);
@@ -597,7 +597,7 @@ struct PerformedCase {
     root.Kind = kDocProject;
     auto c = Estimate();
     TKvRascenka* item = c->SectionAt(0)->ItemAt(0);
-    item->Coefficients.SetCoefficient(15, "100", false, true, 100);
+    item->Coefficients.SetCoefficient(15, "100", {.changed = true}, 100);
     itemId = item->FGUIDRASC;
     doc = root.AddChild(LocalEstimate("a", BlobOf(*c)));
   }

@@ -87,9 +87,9 @@ std::vector<TKvDocument*> Locals(TKvDocument& root) { return ListCollectionsToLo
 
 // The whole tree with every collection written back into its blob.
 std::string TreeStream(TKvDocument& root) {
-  for (TKvDocument* d : ListCollectionsToLoad(root, true)) StoreCollection(*d, true, false);
+  for (TKvDocument* d : ListCollectionsToLoad(root, true)) StoreCollection(*d, {.force = true});
   TMemoryStream s;
-  root.SaveToStream(s, false, false);
+  root.SaveToStream(s);
   return s.ToString();
 }
 

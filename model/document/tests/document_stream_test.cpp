@@ -41,7 +41,7 @@ std::string StreamOf(const T& record) {
 
 std::string TreeBytes(TKvDocument& doc, bool withoutChildren = false) {
   TMemoryStream s;
-  doc.SaveToStream(s, withoutChildren, false);
+  doc.SaveToStream(s, {.withoutChildren = withoutChildren});
   return s.ToString();
 }
 
@@ -71,7 +71,7 @@ std::unique_ptr<TKvDocument> MakeDoc(std::uint8_t kind, const std::string& name,
 std::unique_ptr<TKvDocument> SampleProject() {
   auto root = MakeDoc(kDocProject, "Проект");
   root->Id = "ROOT";
-  root->Coefficients.SetCoefficient(15, "1,2", false, true, 1.2);
+  root->Coefficients.SetCoefficient(15, "1,2", {.changed = true}, 1.2);
   TKvDocument* obj = root->AddChild(MakeDoc(kDocObjectEstimate, "Корпус", "02-001"));
   obj->Id = "OBJ";
   TKvDocument* a = obj->AddChild(MakeDoc(kDocLocalEstimate, "Смета 1", "02-001-001"));

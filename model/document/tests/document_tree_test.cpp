@@ -27,7 +27,7 @@ std::unique_ptr<TKvDocument> MakeDoc(std::uint8_t kind, std::string name = "", s
   return doc;
 }
 
-void MarkSubtreeUnchanged(TKvDocument& doc) { doc.SetDirtyFlags(false, true, true, true, true); }
+void MarkSubtreeUnchanged(TKvDocument& doc) { doc.SetDirtyFlags(false, kAllDirtyFlags); }
 
 std::vector<std::string> ChildNames(const TKvDocument& doc) {
   std::vector<std::string> names;
@@ -197,7 +197,7 @@ TEST(DocumentChangeStateRoot, SetDirtyFlagsSetsOnlyTheChosenFlagsAndSparesDelete
   node->AddChild(MakeDoc(kDocLocalEstimate, "c"));
   node->AddChild(MakeDoc(kDocLocalEstimate, "d"));
   node->GetChild(1)->ChangeState = kDocDeleted;
-  node->SetDirtyFlags(false, true, false, true, false);
+  node->SetDirtyFlags(false, {.common = true, .list = true});
   const TKvDocument& c = *node->GetChild(0);
   EXPECT_FALSE(c.CommonDirty);
   EXPECT_TRUE(c.OptionsDirty);
@@ -487,19 +487,19 @@ TEST(DocumentInheritance, ComplexFollowsTheParentUnlessOwn) {
   parent->Options.Complecs = 4;
   auto child = MakeDoc(kDocLocalEstimate, "c");
   child->Options.Complecs = 9;
-  child->InheritParentOptions(parent.get(), false, true, false);
+  child->InheritParentOptions(parent.get(), {.skipIndividualTables = true});
   EXPECT_EQ(child->Options.Complecs, 4);
   EXPECT_FALSE(child->Options.OwnComplecs);
 
   child->Options.Complecs = 9;
   child->Options.OwnComplecs = true;
-  child->InheritParentOptions(parent.get(), false, true, false);
+  child->InheritParentOptions(parent.get(), {.skipIndividualTables = true});
   EXPECT_EQ(child->Options.Complecs, 9);
   EXPECT_TRUE(child->Options.OwnComplecs);
 
   // An own number equal to the parent's is no longer own.
   child->Options.Complecs = 4;
-  child->InheritParentOptions(parent.get(), false, true, false);
+  child->InheritParentOptions(parent.get(), {.skipIndividualTables = true});
   EXPECT_FALSE(child->Options.OwnComplecs);
 }
 
@@ -518,7 +518,7 @@ TEST_P(DocumentInheritObjectName, FollowsTheKindRules) {
   source->Options.ObjectName = "Объект";
   auto node = MakeDoc(c.nodeKind, "n");
   node->Options.ObjectName = c.own;
-  node->InheritParentOptions(source.get(), false, true, false);
+  node->InheritParentOptions(source.get(), {.skipIndividualTables = true});
   EXPECT_EQ(node->Options.ObjectName, c.expected);
 }
 
@@ -544,7 +544,7 @@ TEST(DocumentInheritance, ChapterStageKindOfWorksAndMethod) {
   node->Options.Step = 3;
   node->Options.Priznak = 2;
   MarkSubtreeUnchanged(*node);
-  node->InheritParentOptions(source.get(), false, true, true);
+  node->InheritParentOptions(source.get(), {.skipIndividualTables = true, .noMarkWithoutSource = true});
   EXPECT_EQ(node->Options.GLAVA, 7);
   EXPECT_EQ(node->Options.Step, 3);     // a source stage of 0 is not taken
   EXPECT_EQ(node->Options.Priznak, 2);  // nor a kind of works of 0
@@ -559,14 +559,14 @@ TEST(DocumentInheritance, ChapterStageKindOfWorksAndMethod) {
   project->Options.Step = 3;
   project->Options.Priznak = 2;
   MarkSubtreeUnchanged(*node);
-  node->InheritParentOptions(project.get(), false, true, true);
+  node->InheritParentOptions(project.get(), {.skipIndividualTables = true, .noMarkWithoutSource = true});
   EXPECT_EQ(node->Options.GLAVA, 7);
   EXPECT_EQ(node->ChangeState, kDocUnchanged);
   EXPECT_FALSE(node->OptionsDirty);
 
-  node->InheritParentOptions(nullptr, false, true, true);
+  node->InheritParentOptions(nullptr, {.skipIndividualTables = true, .noMarkWithoutSource = true});
   EXPECT_EQ(node->ChangeState, kDocUnchanged);
-  node->InheritParentOptions(nullptr, false, true, false);
+  node->InheritParentOptions(nullptr, {.skipIndividualTables = true});
   EXPECT_EQ(node->ChangeState, kDocChanged);
 }
 
@@ -578,10 +578,10 @@ TEST(DocumentInheritance, IndividualTablesFollowTheParentUnlessOwn) {
   node->Options.RiskTable.Pokazatel = 3.0;
   node->Options.RiskTable.FChekIndividual = true;
 
-  node->InheritParentOptions(parent.get(), false, true, true);
+  node->InheritParentOptions(parent.get(), {.skipIndividualTables = true, .noMarkWithoutSource = true});
   EXPECT_EQ(node->Options.WinterTable.Pokazatel, 0.0);  // skipped
 
-  node->InheritParentOptions(parent.get(), false, false, true);
+  node->InheritParentOptions(parent.get(), {.noMarkWithoutSource = true});
   EXPECT_EQ(node->Options.WinterTable.Pokazatel, 2.5);
   EXPECT_FALSE(node->Options.WinterTable.FChekIndividual);
   EXPECT_EQ(node->Options.RiskTable.Pokazatel, 3.0);
@@ -590,14 +590,14 @@ TEST(DocumentInheritance, IndividualTablesFollowTheParentUnlessOwn) {
 
 TEST(DocumentInheritance, AttachingInheritsCoefficientsDownTheSubtree) {
   auto root = MakeDoc(kDocProject, "root");
-  root->Coefficients.SetCoefficient(15, "", false, true, 1.25);
+  root->Coefficients.SetCoefficient(15, "", {.changed = true}, 1.25);
   auto obj = MakeDoc(kDocObjectEstimate, "obj");
   obj->AddChild(MakeDoc(kDocLocalEstimate, "a"));
   root->AddChild(std::move(obj));
   const TKvDocument& leaf = *root->GetChild(0)->GetChild(0);
   EXPECT_DOUBLE_EQ(leaf.Coefficients.Koef(15), 1.25);
 
-  root->Coefficients.SetCoefficient(15, "", false, true, 1.5);
+  root->Coefficients.SetCoefficient(15, "", {.changed = true}, 1.5);
   root->InheritCoefficients(nullptr, false);
   EXPECT_DOUBLE_EQ(leaf.Coefficients.Koef(15), 1.5);
 }

@@ -310,7 +310,7 @@ TEST(CollectionBudget, RefusedBlobNamesTheDocumentKeepsRawListAndLetsTheJunkGo) 
   EXPECT_LE(HeapInUse() - before, 4 * kMegabyte);
   // Neither used as an empty estimate nor saved over the stored blob.
   EXPECT_THROW(LoadCollection(*doc, false), EObjectBudgetExceeded);
-  StoreCollection(*doc, true, false);
+  StoreCollection(*doc, {.force = true});
   EXPECT_EQ(doc->RawList.ToString(), blob);
   EXPECT_FALSE(doc->ListDirty);
 }

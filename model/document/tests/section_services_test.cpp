@@ -96,7 +96,7 @@ TEST_P(VolumeFormulas, EvaluateWithGlobals) {
   item.VipUser = 99;
   item.VolumeT = c.volumeT;
   item.VipT = c.vipT;
-  EvaluateVolumeFormulas(item, true, true, &globals);
+  EvaluateVolumeFormulas(item, kBothVolumeFormulas, &globals);
   EXPECT_DOUBLE_EQ(item.VolumeUser, c.expectVolume);
   EXPECT_DOUBLE_EQ(item.VipUser, c.expectVip);
   EXPECT_EQ((item.ChangeMarks & kMarkVolumeError) != 0, c.expectError);
@@ -122,13 +122,13 @@ TEST(VolumeFormulasTexts, VolumeTextShowsValuesPerformedKeepsNames) {
   item.VolumeT = "A*2";
   item.VipT = "A*2";
   TVolumeTexts texts;
-  EvaluateVolumeFormulas(item, true, true, &globals, &texts);
+  EvaluateVolumeFormulas(item, kBothVolumeFormulas, &globals, &texts);
   EXPECT_EQ(texts.Volume.find('A'), std::string::npos) << texts.Volume;
   EXPECT_NE(texts.Volume.find('4'), std::string::npos) << texts.Volume;
   EXPECT_NE(texts.Performed.find('A'), std::string::npos) << texts.Performed;
 
   // Without globals there is no expanded text.
-  EvaluateVolumeFormulas(item, true, true, nullptr, &texts);
+  EvaluateVolumeFormulas(item, kBothVolumeFormulas, nullptr, &texts);
   EXPECT_TRUE(texts.Volume.empty());
 }
 
@@ -137,7 +137,7 @@ TEST(VolumeFormulasTexts, VarNamePublishesTypedVolumeEvenWithoutFormula) {
   TKvRascenka item;
   item.VarName = "X";
   item.VolumeUser = 7.5;
-  EvaluateVolumeFormulas(item, true, false, &globals);
+  EvaluateVolumeFormulas(item, {.volume = true}, &globals);
   double x = 0;
   ASSERT_TRUE(globals.GetValue("X", x));
   EXPECT_DOUBLE_EQ(x, 7.5);

@@ -165,7 +165,7 @@ TEST(StoredBytes, DemoProjectDocumentStream) {
   TDemoProject demo;
   BuildDemoProject(demo);
   TMemoryStream stream;
-  demo.root.SaveToStream(stream, false, false);
+  demo.root.SaveToStream(stream);
   ExpectFixture("demo_project.document", stream.ToString());
   for (std::size_t i = 0; i < demo.sectionStreams.size(); ++i)
     ExpectFixture("demo_estimate_" + std::to_string(i + 1) + ".section", demo.sectionStreams[i]);
@@ -215,10 +215,11 @@ std::unique_ptr<TKvRascenka> MakeItem(int n) {
   item->Primechanie = n % 5 == 0 ? "Зауваження №" + std::to_string(n) : "";
   for (int k = 0; k < n % 11; ++k) item->AddResource(MakeResource(n, k), false);
   if (n % 4 == 0) {
-    item->Coefficients.SetCoefficient(4, "1.15", false, true, 1.15);
-    item->Coefficients.SetCoefficient(15, "1.2*1.05", false, true, 1.26);
+    item->Coefficients.SetCoefficient(4, "1.15", {.changed = true}, 1.15);
+    item->Coefficients.SetCoefficient(15, "1.2*1.05", {.changed = true}, 1.26);
   }
-  if (n % 6 == 1) item->Coefficients.SetCoefficient(1 + n % 140, "0.9", n % 12 == 1, true, 0.9);
+  if (n % 6 == 1)
+    item->Coefficients.SetCoefficient(1 + n % 140, "0.9", {.hidden = n % 12 == 1, .changed = true}, 0.9);
   if (n % 7 == 0) {
     item->Corrections = std::make_unique<_TPoprCollect>();
     _TPoprItem c;
@@ -253,13 +254,13 @@ std::unique_ptr<TKvRascenka> MakeItem(int n) {
 // Ten sections of 100 rate items; every other one with a nested section.
 std::unique_ptr<TCollectionRasc> MakeEstimate() {
   auto top = std::make_unique<TCollectionRasc>();
-  top->Coefficients.SetCoefficient(15, "1.1", false, true, 1.1);
+  top->Coefficients.SetCoefficient(15, "1.1", {.changed = true}, 1.1);
   int n = 0;
   for (int s = 0; s < 10; ++s) {
     auto section = std::make_unique<TCollectionRasc>();
     section->mName = "Розділ " + std::to_string(s + 1) + ". Земляні роботи";
     section->PrintNum = std::to_string(s + 1);
-    if (s % 3 == 1) section->Coefficients.SetCoefficient(4, "1.2", false, true, 1.2);
+    if (s % 3 == 1) section->Coefficients.SetCoefficient(4, "1.2", {.changed = true}, 1.2);
     const int direct = s % 2 == 0 ? 100 : 60;
     for (int i = 0; i < direct; ++i) section->AddItem(MakeItem(n++));
     if (s % 2 == 1) {

@@ -292,7 +292,7 @@ TEST(DopListTests, DisableContractTotals) {
     d->MsProjectProperty = c.marked;
     d->SostavSvod.chaper = static_cast<std::uint8_t>(c.chaper);
     list.Add(std::move(d));
-    list.DisableContractTotals(c.byChapter, c.alsoTotals);
+    list.DisableContractTotals({.byChapterIndex = c.byChapter, .alsoContractTotals = c.alsoTotals});
     EXPECT_EQ(list.GetItem(0)->Calculate, c.stillOn)
         << c.code << " " << c.chaper << c.byChapter << c.alsoTotals;
   }

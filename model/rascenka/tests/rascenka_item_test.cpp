@@ -58,7 +58,7 @@ TEST(RascenkaLife, ClearResetsWhatItNamesAndKeepsTheRest) {
   item.AddResource(Res("A", 1), false);
   item.ExtraResources.push_back(Res("B", 1));
   item.DerivedAmounts[26] = 1;
-  item.AuxAmount1 = 1;
+  item.PensionLevy = 1;
   item.AuxBool1 = true;
   item.ShowAttrib.Switches = 1;
   item.Region.FRegion = 123;
@@ -93,7 +93,7 @@ TEST(RascenkaLife, ClearResetsWhatItNamesAndKeepsTheRest) {
   EXPECT_EQ(item.ResourceCount(), 0);
   EXPECT_TRUE(item.ExtraResources.empty());
   EXPECT_EQ(item.DerivedAmounts[26], 0);
-  EXPECT_EQ(item.AuxAmount1, 0);
+  EXPECT_EQ(item.PensionLevy, 0);
   EXPECT_FALSE(item.AuxBool1);
   EXPECT_EQ(item.ShowAttrib.Switches, 0);
   EXPECT_EQ(item.Region.FRegion, 0);
@@ -210,8 +210,8 @@ TEST_F(RascenkaWithServices, ResetOverheadNorms) {
   for (const Case c : {Case{0, true}, Case{1, true}, Case{2, false}, Case{3, false}, Case{102, false},
                        Case{103, false}, Case{200, true}}) {
     TKvRascenka item;
-    item.Coefficients.SetCoefficient(37, "2", false, true, 2.0);
-    item.Coefficients.SetCoefficient(38, "3", false, true, 3.0);
+    item.Coefficients.SetCoefficient(37, "2", {.changed = true}, 2.0);
+    item.Coefficients.SetCoefficient(38, "3", {.changed = true}, 3.0);
     item.ResetOverheadNorms(c.method, 1);
     const TParamKoefItem& k37 = item.Coefficients.Item(37);
     if (c.clears37and38) {
@@ -528,7 +528,7 @@ TEST(RascenkaFlags, OptionBits) {
     std::uint32_t bit;
   };
   const Case cases[] = {
-      {&TKvRascenka::SetExplicitPrice, &TKvRascenka::IsFlag200Set, 0x200},
+      {&TKvRascenka::SetExplicitPrice, &TKvRascenka::IsExplicitPrice, 0x200},
       {&TKvRascenka::SetGeneralContractorSupply, &TKvRascenka::IsGeneralContractorSupply, 0x1000},
       {&TKvRascenka::SetMainResource, &TKvRascenka::IsMainResource, 0x2000},
   };
@@ -569,7 +569,7 @@ TEST(RascenkaFlags, MachineKindFlags) {
     // Contractor's crew: always for lines not supplied by the customer.
     item.Options = 0;
     EXPECT_TRUE(item.HasContractorCrew());
-    item.SetFlag8(true);
+    item.SetCustomerSupplied(true);
     EXPECT_FALSE(item.HasContractorCrew());
     item.SetContractorCrew(true);
     EXPECT_EQ(item.HasContractorCrew(), machine) << int(kind);
@@ -595,11 +595,11 @@ TEST(RascenkaFlags, CoefficientFlags) {
 
 TEST(RascenkaFlags, MarksAndReturnedMaterial) {
   TKvRascenka item;
-  item.SetFlag8(true);
+  item.SetCustomerSupplied(true);
   item.SetIndividualNorm(true);
   EXPECT_EQ(item.ChangeMarks, 24);
-  EXPECT_TRUE(item.IsFlag8Set());
-  item.SetFlag8(false);
+  EXPECT_TRUE(item.IsCustomerSupplied());
+  item.SetCustomerSupplied(false);
   EXPECT_EQ(item.ChangeMarks, 16);
   for (std::uint8_t kind = 0; kind <= 9; ++kind) {
     item.TipRasc = kind;
@@ -670,7 +670,7 @@ TEST(RascenkaVolumes, FaultyFormulaGivesZeroAndMarkWithoutStoppingTheOther) {
   item.VolumeT = "2*(3";
   item.VolumeUser = 5;
   item.VipT = "V*4";
-  item.EvaluateVolumeFormulas(true, true, nullptr);
+  item.EvaluateVolumeFormulas(kBothVolumeFormulas, nullptr);
   EXPECT_EQ(item.VolumeUser, 0);
   EXPECT_EQ(item.VipUser, 4);
   EXPECT_EQ(item.ChangeMarks, kMarkVolumeError);
@@ -682,7 +682,7 @@ TEST(RascenkaVolumes, VariablesAndPublishedName) {
   TKvRascenka item;
   item.VolumeT = "L*2";
   item.VarName = "Q1";
-  item.EvaluateVolumeFormulas(true, false, &globals);
+  item.EvaluateVolumeFormulas({.volume = true}, &globals);
   EXPECT_EQ(item.VolumeUser, 5);
   double q = 0;
   ASSERT_TRUE(globals.GetValue("Q1", q));
@@ -692,7 +692,7 @@ TEST(RascenkaVolumes, VariablesAndPublishedName) {
   TKvRascenka typed;
   typed.VolumeUser = 7;
   typed.VarName = "Q2";
-  typed.EvaluateVolumeFormulas(true, true, &globals);
+  typed.EvaluateVolumeFormulas(kBothVolumeFormulas, &globals);
   EXPECT_EQ(typed.VolumeUser, 7);
   ASSERT_TRUE(globals.GetValue("Q2", q));
   EXPECT_EQ(q, 7);
@@ -701,7 +701,7 @@ TEST(RascenkaVolumes, VariablesAndPublishedName) {
   TKvRascenka unknown;
   unknown.VipT = "NOPE+1";
   unknown.VipUser = 3;
-  unknown.EvaluateVolumeFormulas(false, true, &globals);
+  unknown.EvaluateVolumeFormulas({.performed = true}, &globals);
   EXPECT_EQ(unknown.VipUser, 0);
   EXPECT_EQ(unknown.ChangeMarks, kMarkVolumeError);
 }
@@ -785,7 +785,8 @@ TEST(RascenkaVolumes, ResetActVolumes) {
     item.VipT = "2";
     item.Ostatok = 4;
     item.NumFixed = 5;
-    item.ResetActVolumes(c.performed, c.remaining, c.numberMode);
+    item.ResetActVolumes(
+        {.clearPerformed = c.performed, .clearRemaining = c.remaining, .numberMode = c.numberMode});
     EXPECT_EQ(item.VipUser, c.vip);
     EXPECT_EQ(item.VipT.empty(), c.performed);
     EXPECT_EQ(item.Ostatok, c.ostatok);

@@ -614,7 +614,7 @@ TEST(PoprHtml, NewFormOneCorrection) {
   a.Comment = "Условие";
   list.Add(a);
   list.Recalc(false);
-  const std::string html = list.BuildHtml(false, false, false, 1.0);
+  const std::string html = list.BuildHtml({});
   const std::string expected =
       "<table border=\"1\"  width=\"98%\" cellspacing=\"0\" cellpadding=\"4pt\" style=\"border-collapse : "
       "collapse\">"
@@ -642,7 +642,7 @@ TEST(PoprHtml, UkrainianCaptionsScaleAndTotals) {
   list.Add(a);
   list.Add(b);
   list.Recalc(true);
-  const std::string html = list.BuildHtml(false, false, true, 1.5);
+  const std::string html = list.BuildHtml({.ukrainian = true, .scale = 1.5});
   EXPECT_NE(html.find("<td width=\"135\" align=center  bgcolor=\"#E1EBF8\">Поправка</td>"),
             std::string::npos);
   EXPECT_NE(html.find("<td width=\"216\" align=center  bgcolor=\"#E1EBF8\">Обґрунтування</td>"),
@@ -665,7 +665,7 @@ TEST(PoprHtml, OldFormCellsAndTotals) {
   list.Add(Correction("A", "10=1.2", ""));
   list.Add(Correction("B", "4=1.5;7=3", ""));
   list.Recalc(false);
-  const std::string html = list.BuildHtml(true, true, false, 1.0);
+  const std::string html = list.BuildHtml({.oldForm = true, .noCheckMarks = true});
   EXPECT_NE(html.find(">К затрат</td>"), std::string::npos);
   // 10 fills "К затрат" only.
   EXPECT_NE(html.find("<tr><td align=center >A</td><td align=center >&nbsp;</td><td align=center>1,20</td>"

@@ -135,7 +135,7 @@ void Fill(TKvRascenka& item) {
   item.ChangeMarks = 16;
   item.AddResource(Res("С1", 0.5), false);
   item.AddResource(Res("С2", 2), false);
-  item.Coefficients.SetCoefficient(4, "1.2", false, true, 1.2);
+  item.Coefficients.SetCoefficient(4, "1.2", {.changed = true}, 1.2);
   item.MachineParams = Block(1, I32(5)) + kEnd;
   item.MaterialCalc = Block(2, Str("calc")) + kEnd;
   item.Corrections = std::make_unique<_TPoprCollect>();
@@ -156,7 +156,7 @@ void Fill(TKvRascenka& item) {
   item.AuxValue1 = -4;
   item.State = 1;
   item.AuxFlag1 = 5;
-  item.AuxText3 = "key";
+  item.LineKey = "key";
   item.ShowAttrib.FTextColor = 255;
   item.ShowAttrib.SostavRabot = "Состав";
   item.CommentsStored =
@@ -170,7 +170,7 @@ void Fill(TKvRascenka& item) {
   item.TechReport.Numbers = "1-3";
   item.TechReport.AmountC = 2;
   item.ExtraResources.push_back(Res("С9", 1));
-  item.AuxBool2 = true;
+  item.ShownAsReturnedMaterial = true;
   item.AuxBool3 = true;
   item.AuxBool4 = false;
   item.AuxBool1 = true;
@@ -180,7 +180,7 @@ void Fill(TKvRascenka& item) {
   item.FBulChange = 6;
   item.GruppaTr = 8;
   item.chgObosnov = "Е8-1-0";
-  item.AuxAmount1 = 1.1;
+  item.PensionLevy = 1.1;
   item.K1Nk = 1.2;
   item.K2Nk = 1.3;
   item.AuxAmount2 = 1.4;
@@ -208,8 +208,8 @@ void Fill(TKvRascenka& item) {
   item.SavedDefinition = 1020;
   item.AuxText1 = "t1";
   item.AuxText2 = "t2";
-  item.AuxAmount8 = 3.25;
-  item.AuxValue5 = 1;
+  item.EnteredUnitPrice = 3.25;
+  item.EnteredPriceInForce = 1;
 }
 
 std::string FullStream() {

@@ -193,7 +193,7 @@ TEST(KoeffList, ChangedAndFormulaTexts) {
   TKoeffNumbers only16;
   only16.set(16);
   EXPECT_EQ(set.GetChangedText(only16, false), "K16=1.15; ");
-  set.SetCoefficient(16, "1", false, true, 1.0);
+  set.SetCoefficient(16, "1", {.changed = true}, 1.0);
   EXPECT_EQ(set.GetChangedText(only16, true), "");
   EXPECT_EQ(set.GetFormulaText(), "K2=(1.2*2); K16=(1); ");
 }
@@ -219,23 +219,23 @@ TEST(KoeffList, PairsApplyByOldValue) {
 
 TEST(KoeffSet, SetCoefficientCarries31Into99) {
   THProperties set;
-  EXPECT_FALSE(set.SetCoefficient(31, "30", false, true, 30));
+  EXPECT_FALSE(set.SetCoefficient(31, "30", {.changed = true}, 30));
   EXPECT_DOUBLE_EQ(set.Koef(99), 30);
   EXPECT_TRUE(set.Item(99).Changed);
-  EXPECT_TRUE(set.SetCoefficient(31, "", false, false, 22));
-  EXPECT_FALSE(set.SetCoefficient(200, "", false, true, 1));
+  EXPECT_TRUE(set.SetCoefficient(31, "", {}, 22));
+  EXPECT_FALSE(set.SetCoefficient(200, "", {.changed = true}, 1));
 }
 
 TEST(KoeffSet, InheritanceFullAndPartial) {
   THProperties parent;
-  parent.SetCoefficient(2, "1.5", false, true, 1.5);
+  parent.SetCoefficient(2, "1.5", {.changed = true}, 1.5);
   parent.Item(3).Note = "note";
   parent.ProfitNorm().Pokazatel = 7;
   parent.ProfitNorm().FChekIndividual = true;
 
   THProperties child;
-  child.SetCoefficient(2, "1.7", false, true, 1.7);  // differs: stays
-  child.SetCoefficient(4, "1", false, true, 1.0);    // equals the parent: given up
+  child.SetCoefficient(2, "1.7", {.changed = true}, 1.7);  // differs: stays
+  child.SetCoefficient(4, "1", {.changed = true}, 1.0);    // equals the parent: given up
   child.AssignFrom(parent, false);
   EXPECT_TRUE(child.Item(2).Changed);
   EXPECT_DOUBLE_EQ(child.Koef(2), 1.7);
@@ -247,7 +247,7 @@ TEST(KoeffSet, InheritanceFullAndPartial) {
   EXPECT_FALSE(child.ProfitNorm().FChekIndividual);
 
   THProperties full;
-  full.SetCoefficient(2, "1.7", false, true, 1.7);
+  full.SetCoefficient(2, "1.7", {.changed = true}, 1.7);
   full.AssignFrom(parent, true);
   EXPECT_FALSE(full.Item(2).Changed);
   EXPECT_DOUBLE_EQ(full.Koef(2), 1.5);
@@ -268,7 +268,7 @@ TEST(KoeffSet, NormSettersAnswerWhetherTheyChanged) {
 
 TEST(KoeffSet, CoefficientLineForms) {
   THProperties set;
-  set.SetCoefficient(16, "1.15", false, true, 1.15);
+  set.SetCoefficient(16, "1.15", {.changed = true}, 1.15);
   EXPECT_EQ(set.CoefficientLine(16, "0.00", "", 0), "1,15 " + KoeffCaption(16, 0));
   set.Item(16).OriginText = "K";
   EXPECT_EQ(set.CoefficientLine(16, "0.00", "", 0), "1,15 " + KoeffCaption(16, 0));
@@ -282,8 +282,8 @@ TEST(KoeffSet, CoefficientLineForms) {
 
 TEST(KoeffSet, ProductionConditionsText) {
   THProperties set;
-  set.SetCoefficient(17, "1.2", false, true, 1.2);
-  set.SetCoefficient(18, "1.3", true, true, 1.3);  // hidden
+  set.SetCoefficient(17, "1.2", {.changed = true}, 1.2);
+  set.SetCoefficient(18, "1.3", {.hidden = true, .changed = true}, 1.3);  // hidden
   set.Item(54).Value = 10;
   const std::string text = set.BuildProductionConditionsText(false, 0, "", true, "Условия:");
   // Coefficient 53 is listed whenever it is not 1, its reset value 0 too.
@@ -322,10 +322,10 @@ TEST(KoeffStream, BlocksInOrderAndItemLayout) {
 
 TEST(KoeffStream, RoundTrip) {
   THProperties set;
-  set.SetCoefficient(2, "1,2", false, true, 1.2);
+  set.SetCoefficient(2, "1,2", {.changed = true}, 1.2);
   set.Item(2).Note = "примечание";
-  set.SetCoefficient(150, "0.9", true, true, 0.9);
-  set.SetCoefficient(155, "1.1", false, true, 1.1);
+  set.SetCoefficient(150, "0.9", {.hidden = true, .changed = true}, 0.9);
+  set.SetCoefficient(155, "1.1", {.changed = true}, 1.1);
   set.SetSeasonFlags(3);
   set.ProfitNorm().Pokazatel = 12.5;
   set.CommissioningAdminNorm().FShifr = "74";
@@ -356,7 +356,7 @@ TEST(KoeffStream, RoundTrip) {
 // and coefficient 99 stored as 1.0 takes 31's data.
 TEST(KoeffStream, OlderStreamFillsCommissioningNormsAnd99) {
   THProperties set;
-  set.SetCoefficient(31, "30", false, true, 30);
+  set.SetCoefficient(31, "30", {.changed = true}, 30);
   set.Item(99).Value = 1.0;
   set.ProfitNorm().Pokazatel = 4;
   TMemoryStream full;
@@ -418,7 +418,7 @@ TEST(KoeffStream, BrokenRunRaisesReadError) {
 
 TEST(KoeffXml, RoundTripOfChangedCoefficients) {
   THProperties set;
-  set.SetCoefficient(2, "1.2", false, true, 1.2);
+  set.SetCoefficient(2, "1.2", {.changed = true}, 1.2);
   set.Item(2).Note = "a\tb";
   set.SetSeasonFlags(2);
   set.ProfitNorm().FChekIndividual = true;
@@ -492,7 +492,7 @@ TEST(KoeffXml, KeptPercentsStay) {
 
 TEST(KoeffXml, ModeHundredCarriesOnlyTheNorms) {
   THProperties set;
-  set.SetCoefficient(2, "1.2", false, true, 1.2);
+  set.SetCoefficient(2, "1.2", {.changed = true}, 1.2);
   set.AdminNorm().Pokazatel = 9;
   pugi::xml_document doc;
   set.SaveToXml(doc.append_child("R"), false, 100);
@@ -516,7 +516,7 @@ TEST(KoeffXml, BadNumberIsAClearError) {
 
 TEST(KoeffXml, TextFormIsBase64OfWindows1251) {
   THProperties set;
-  set.SetCoefficient(2, "1.2", false, true, 1.2);
+  set.SetCoefficient(2, "1.2", {.changed = true}, 1.2);
   set.Item(2).Note = "Ж";
   const std::string xml = recio::Base64Decode(set.ToXmlText(false, 1));
   EXPECT_NE(xml.find("windows-1251"), std::string::npos);

@@ -141,14 +141,14 @@ TEST(ResursCopy, AssignPricesWithAndWithoutBuildUp) {
   s.ParamMashStored = SomeRun('p');
   s.Options = 0x2000;
   TKvResursFull t;
-  t.AssignPrices(s, true, false);
+  t.AssignPrices(s, {.keepChange = true});
   EXPECT_EQ(t.Name, "Песок");
   EXPECT_EQ(t.Note, "<a>");
   EXPECT_EQ(t.ChangeType, 0);
   EXPECT_DOUBLE_EQ(t.PriceR[tprAll], 0);
   EXPECT_FALSE(t.ParamMashStored);
   EXPECT_EQ(t.Options, 0x2000u);
-  t.AssignPrices(s, false, true);
+  t.AssignPrices(s, {.withBuildUp = true});
   EXPECT_EQ(t.ChangeType, 2);
   EXPECT_DOUBLE_EQ(t.PriceR[tprAll], 5);
   EXPECT_EQ(t.ParamMashStored, s.ParamMashStored);

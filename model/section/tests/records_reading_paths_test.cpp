@@ -135,7 +135,7 @@ TEST_F(KoeffResetTemplate, BrokenRunStillLeavesResetTexts) {
 
 TEST(KoeffInheritance, FromItselfKeepsTheOriginOfChangedValues) {
   THProperties set;
-  set.SetCoefficient(5, "1.25", false, true, 1.25);
+  set.SetCoefficient(5, "1.25", {.changed = true}, 1.25);
   set.AssignFrom(set, true);
   EXPECT_EQ(set.Item(5).OriginText, "1.25");
   EXPECT_EQ(set.Item(5).ValueText, "");
@@ -186,7 +186,7 @@ TEST(RecordsForReading, RateItemWithoutIdOrSetGetsBoth) {
 TEST(RecordsForReading, RateItemKeepsItsStoredIdAndSetAndFailsUsable) {
   TKvRascenka source;
   source.Name = "Кладка";
-  source.Coefficients.SetCoefficient(2, "1.2", false, true, 1.2);
+  source.Coefficients.SetCoefficient(2, "1.2", {.changed = true}, 1.2);
   TMemoryStream s;
   source.SaveToStream(s);
   s.SetPosition(0);

@@ -34,7 +34,7 @@ TCollectionRasc* AddSection(TCollectionRasc& s, const std::string& name = "") {
 void NumberTree(TCollectionRasc& root) {
   std::int32_t sections = 1;
   std::int32_t items = 1;
-  root.NumberItems("", sections, false, true, true, items);
+  root.NumberItems("", sections, {.numberThis = true, .skipThis = true}, items);
 }
 
 TEST(SectionNumbering, NestedSectionsAndItemsInWalkOrder) {
@@ -101,7 +101,7 @@ TEST(SectionNumbering, FixedNumbersAndFragmentsNumberedAsPositions) {
   TCollectionRasc* commissioning = AddSection(root);
   commissioning->Commissioning = std::string("\xFF\xFF", 2);
   std::int32_t sections = 1, items = 1;
-  root.NumberItems("", sections, true, true, true, items);
+  root.NumberItems("", sections, {.fixNumbers = true, .numberThis = true, .skipThis = true}, items);
   EXPECT_EQ(s1->NumFixedMark, "1");
   EXPECT_EQ(item->NumFixed, 1);
   EXPECT_EQ(frag->PrintNum, "2");  // the next position number
@@ -300,12 +300,12 @@ TEST(SectionCostItems, WhichItemsCount) {
 
 TEST(SectionInheritance, ItemsGetOwnersAndCoefficients) {
   TCollectionRasc root;
-  root.Coefficients.SetCoefficient(4, "1.5", false, true, 1.5);
+  root.Coefficients.SetCoefficient(4, "1.5", {.changed = true}, 1.5);
   TCollectionRasc* s = AddSection(root);
   TKvRascenka* r = AddRate(*s);
   root.InheritCoefficients(static_cast<TCollectionRasc*>(nullptr));
   TCollectionRasc top;
-  top.Coefficients.SetCoefficient(4, "2", false, true, 2);
+  top.Coefficients.SetCoefficient(4, "2", {.changed = true}, 2);
   root.InheritCoefficients(&top);
   EXPECT_EQ(r->Owner, s);
   EXPECT_DOUBLE_EQ(s->Coefficients.Item(4).Value, r->Coefficients.Item(4).Value);
@@ -318,7 +318,7 @@ TEST(SectionWalks, InheritCoefficientsTreeReachesEveryItem) {
   TCollectionRasc* s = AddSection(root);
   TKvRascenka* r = AddRate(*s);
   THProperties source;
-  source.SetCoefficient(4, "1.7", false, true, 1.7);
+  source.SetCoefficient(4, "1.7", {.changed = true}, 1.7);
   root.InheritCoefficientsTree(&source, true, 0);
   EXPECT_DOUBLE_EQ(root.Coefficients.Item(4).Value, 1.7);
   EXPECT_DOUBLE_EQ(s->Coefficients.Item(4).Value, 1.7);

@@ -66,7 +66,7 @@ struct Placed {
   TKvRascenka* item = nullptr;
 
   Placed() {
-    owner.coefficients.SetCoefficient(4, "1.5", false, true, 1.5);
+    owner.coefficients.SetCoefficient(4, "1.5", {.changed = true}, 1.5);
     auto s = std::make_unique<TCollectionRasc>();
     nested = s.get();
     auto i = std::make_unique<TKvRascenka>();

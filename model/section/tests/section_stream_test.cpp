@@ -73,7 +73,7 @@ std::unique_ptr<TCollectionRasc> Filled() {
   root->PrintNum = "3";
   root->mName = "Розділ";
   root->mSize = "м2";
-  root->Coefficients.SetCoefficient(4, "1.2", false, true, 1.2);
+  root->Coefficients.SetCoefficient(4, "1.2", {.changed = true}, 1.2);
   root->Expanded = true;
   root->FUnicode = 9;
   root->NUMADA = 2;
@@ -87,13 +87,13 @@ std::unique_ptr<TCollectionRasc> Filled() {
   root->AuxText2 = "a2";
   root->AuxText3 = "a3";
   root->AuxText4 = "a4";
-  root->AuxAmount2 = 1;
-  root->AuxAmount3 = 2;
+  root->EnlargedUnitCost = 1;
+  root->EnlargedTotal = 2;
   root->PerformedFactor = 3;
   root->VipUser = 4;
   root->Ostatok = 5;
-  root->AuxAmount = 6.5;
-  root->AuxValue = 1;
+  root->EnteredUnitPrice = 6.5;
+  root->EnteredPriceInForce = 1;
   auto item = Rate("Е1-1");
   item->Corrections = std::make_unique<_TPoprCollect>();
   _TPoprItem c;
