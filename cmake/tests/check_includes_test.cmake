@@ -110,8 +110,8 @@ check_case(spaced_directive_is_checked_too "model/section may not include model/
   model/section/s.cpp [[  #  include "model/document/d.h"]]
   model/document/d.h -)
 # A folder the table does not name has to be given its place first.
-check_case(sources_in_an_unknown_folder_fail "service/s.cpp: its folder has no line"
-  service/s.cpp [[#include "core/c.h"]]
+check_case(sources_in_an_unknown_folder_fail "plugins/s.cpp: its folder has no line"
+  plugins/s.cpp [[#include "core/c.h"]]
   core/c.h -)
 check_case(including_an_unknown_folder_fails "includes tools/t.h, whose folder has no line"
   core/c.cpp [[#include "tools/t.h"]]
