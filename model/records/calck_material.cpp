@@ -227,6 +227,8 @@ bool TCalckMaterial::LoadFromStream(TStream& stream) {
   return hadReference;
 }
 
+// Boolean row kept until its callers take a parameter struct.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 int TCalckMaterial::Compare(const TCalckMaterial& o, bool isEquipment, bool withWinterGroup,
                             bool withCustomerPart) const {
   if (int c = Order(PriceStr, o.PriceStr)) return c;

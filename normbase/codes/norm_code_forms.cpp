@@ -54,6 +54,8 @@ std::vector<std::string> Split(std::string_view s, char sep) {
   }
 }
 
+// Boolean row kept until its callers take a parameter struct.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::string NormalizeBytes(std::string_view code, bool short_form, bool as_typed) {
   const std::string text = Trim(Cp1251Upper(code));
   if (as_typed) return text;

@@ -273,6 +273,8 @@ void TIBRascenka::SaveToStream(TMemoryStream& s, bool encipher) {
   s.SetPosition(0);
 }
 
+// Boolean row kept until its callers take a parameter struct.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void TIBRascenka::LoadFromStream(TMemoryStream& s, bool names_only, bool decipher) {
   const bool user = IsUserCatalogRate();
   BodyFields b;
@@ -319,6 +321,8 @@ void TIBRascenka::LoadFromStream(TMemoryStream& s, bool names_only, bool deciphe
   }
 }
 
+// Boolean row kept until its callers take a parameter struct.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void TIBRascenka::LoadOldStream(TMemoryStream& s, bool no_decipher, bool old_layout) {
   if (!old_layout) {
     LoadFromStream(s, false, true);

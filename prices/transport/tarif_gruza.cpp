@@ -132,6 +132,8 @@ bool InList(int n, std::initializer_list<int> list) {
 
 }  // namespace
 
+// Boolean row kept until its callers take a parameter struct.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 double CarriageFeeForDistance(const TTransGrup& g, int edition, bool withLoading, bool withTare, double s) {
   if (s == 0) return 0;
   double fee = RawFee(g, edition, s);

@@ -155,6 +155,8 @@ void TTarifPnr::SetTariffValue(std::string_view code, int list, double rate) {
 
 void TTarifPnr::SetRate130(double rate) { SetTariffValue("ТСП1-130", 0, rate); }
 
+// Boolean row kept until its callers take a parameter struct.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void TTarifPnr::ApplyParameters(bool baseIs8, bool altTables, const TPnrGroups& groups, bool flat) {
   if (flat) {
     MainList.clear();
