@@ -21,6 +21,7 @@
 #include "model/document/kv_document.h"
 #include "model/document/project_json.h"
 #include "model/document/project_options.h"
+#include "model/dopz/dop_columns.h"
 #include "model/params/cur_param.h"
 #include "model/params/cur_param_prepare.h"
 #include "model/services/document_list_source.h"
@@ -49,36 +50,6 @@ struct TProjectTree {
   ~TProjectTree() { root.ProjectOptions = nullptr; }
 };
 
-// What the summary columns hold, in the order of SummaryColumnNames().
-constexpr std::array<const char*, kSummaryColumnCount> kColumnTexts = {
-    "строительных работ",
-    "монтажных работ",
-    "оборудования",
-    "прочих затрат",
-    "горнопроходческих работ",
-    "пусконаладочных работ",
-    "проектно-изыскательских работ",
-    "оплата труда рабочих-строителей",
-    "затраты труда рабочих-строителей",
-    "оплата труда рабочих-монтажников",
-    "затраты труда рабочих-монтажников",
-    "оплата труда рабочих-проходчиков",
-    "затраты труда рабочих-проходчиков",
-    "оплата труда пусконаладочного персонала",
-    "трудоёмкость в пусконаладочных работах",
-    "оплата труда проектно-изыскательского персонала",
-    "трудоёмкость в проектно-изыскательских работах",
-    "стоимость эксплуатации машин",
-    "оплата труда машинистов",
-    "труд машинистов",
-    "стоимость материалов",
-    "стоимость возвращаемых материалов",
-    "общепроизводственные расходы",
-    "трудоёмкость в общепроизводственных расходах",
-    "оплата труда в общепроизводственных расходах",
-    "прибыль",
-};
-
 // Man-hours; every other column is money.
 bool IsLabourColumn(std::size_t column) {
   return column == 8 || column == 10 || column == 12 || column == 14 || column == 16 || column == 19 ||
@@ -91,7 +62,7 @@ void PrintTotals(const TKvDocument& root, const TProjectRef& project, std::ostre
   for (std::size_t i = 0; i < names.size(); ++i) {
     const double v = root.Options.ColumnTotals[i];
     if (v == 0) continue;
-    out << "  " << names[i] << " (" << CliText(kColumnTexts[i])
+    out << "  " << names[i] << " (" << CliText(kDopColumnNamesRu[i])
         << "): " << (IsLabourColumn(i) ? LabourText(v) : MoneyText(v)) << "\n";
   }
   out << "  " << CliText("Всего работ с общепроизводственными расходами") << ": "

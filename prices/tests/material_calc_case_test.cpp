@@ -15,6 +15,7 @@
 #include "model/records/calck_material.h"
 #include "model/records/kv_resurs_full.h"
 #include "prices/resources/material_calc.h"
+#include "prices/tests/price_case_files.h"
 
 namespace orven {
 namespace {
@@ -22,23 +23,10 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
-std::vector<std::string> CaseFiles() {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(fs::path(ORVEN_TEST_DATA_DIR) / "material"))
-    if (e.path().extension() == ".json") names.push_back(e.path().stem().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
+using price_cases::ExpectBlock;
+using price_cases::Fill;
 
-void Fill(const json& j, TPriceBlock& target) {
-  for (std::size_t i = 0; i < target.size() && i < j.size(); ++i) target[i] = j[i].get<double>();
-}
-
-void ExpectBlock(const json& expected, const TPriceBlock& actual, const char* what) {
-  ASSERT_EQ(expected.size(), actual.size()) << what;
-  for (std::size_t i = 0; i < actual.size(); ++i)
-    EXPECT_NEAR(actual[i], expected[i].get<double>(), 1e-9) << what << "[" << i << "]";
-}
+std::vector<std::string> CaseFiles() { return price_cases::CaseFiles("material"); }
 
 void ReadCalc(const json& j, TCalckMaterial& calc) {
   calc.PriceStr = j.value("priceStr", "");
