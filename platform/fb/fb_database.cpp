@@ -173,6 +173,12 @@ int FbDatabase::PageSize() const {
   return DatabaseInfoInt(*state_, isc_info_page_size);
 }
 
+int FbDatabase::OdsVersion() const {
+  if (!state_) ThrowLayerError("The database is not attached");
+  return DatabaseInfoInt(*state_, isc_info_ods_version) * 10 +
+         DatabaseInfoInt(*state_, isc_info_ods_minor_version);
+}
+
 bool FbDatabase::IsRemoteLocation(std::string_view location) {
   if (location.starts_with("inet://") || location.starts_with("inet4://") ||
       location.starts_with("inet6://") || location.starts_with("xnet://")) {

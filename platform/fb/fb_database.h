@@ -55,6 +55,9 @@ class FbDatabase {
   // The database's SQL dialect and page size. Throw EFbError.
   int SqlDialect() const;
   int PageSize() const;
+  // The on-disk structure version (12.0 for Firebird 3): major * 10 + minor
+  // as the server reports them, so 11.2 is 112. Throws EFbError.
+  int OdsVersion() const;
 
   // True when the text has the host[:/]…: form of a server location.
   static bool IsRemoteLocation(std::string_view location);

@@ -41,6 +41,7 @@ class FbEngine {
 
  private:
   friend class FbDatabase;
+  friend class FbServices;
   static void MarkStarted();
 };
 
