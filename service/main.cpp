@@ -155,6 +155,13 @@ int RunService(const TDaemonOptions& o) {
   service.Setup();
   if (service.ListenPort() == 0)
     throw EInvalid("Не удалось открыть ни один порт, начиная с " + std::to_string(options.first_port));
+  {
+    // The installation's engine folders: every process that opens its files
+    // shares the lock folder, or the engines refuse each other.
+    const auto settings = service.Settings();
+    if (settings->mode == TFirebirdMode::kEmbedded && !settings->engine_config_folder.empty())
+      FbEngine::PrepareEmbeddedEngine(settings->engine_config_folder, settings->engine_lock_folder);
+  }
   service.StartWork();
   std::cout << "kvbsvczrx: " << root.string() << ", порт " << service.ListenPort() << std::endl;
 

@@ -13,6 +13,7 @@
 #include "core/net/system_settings.h"
 #include "core/util/ini_file.h"
 #include "platform/file/atomic_file.h"
+#include "service/edition_preparation.h"
 #include "service/service_requests.h"
 
 namespace orven {
@@ -250,9 +251,8 @@ void TKVBServiceZRX::StartWork() {
 }
 
 void TKVBServiceZRX::PrepareEditionDatabases(const TEdition& edition) {
-  // The registration of the edition's databases and the upgrade of its
-  // service database come with the database registry.
-  (void)edition;
+  if (edition.state != TEditionState::kReady) return;
+  PrepareEdition(*Settings(), GetServiceDatabaseName(edition.letter));
 }
 
 void TKVBServiceZRX::StopWork() {

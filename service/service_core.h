@@ -109,7 +109,8 @@ class TKVBServiceZRX {
   void StopScheduledTasks();
   // Runs the maintenance tasks of the list at once (none yet).
   void RunTasksNow(std::string_view task_list);
-  // Prepares an edition's databases at the start of the work (nothing yet).
+  // Prepares a ready edition's databases at the start of the work
+  // (service/edition_preparation.h).
   void PrepareEditionDatabases(const TEdition& edition);
 
   std::filesystem::path GetServiceDatabaseName(char letter) const;
