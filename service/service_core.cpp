@@ -14,6 +14,7 @@
 #include "core/util/ini_file.h"
 #include "platform/file/atomic_file.h"
 #include "service/edition_preparation.h"
+#include "service/maintenance_run.h"
 #include "service/service_requests.h"
 
 namespace orven {
@@ -47,7 +48,18 @@ void TRegisteredBooksStore::AppendTo(TMemoryStream& stream) const {
 }
 
 TKVBServiceZRX::TKVBServiceZRX(TServiceOptions options)
-    : options_(std::move(options)), settings_(std::make_shared<TServiceSettings>()) {}
+    : options_(std::move(options)), settings_(std::make_shared<TServiceSettings>()) {
+  // Runs happen on the scheduler's thread, one at a time; while one lasts
+  // the log-in answers 138.
+  scheduler_.SetRunner([this](std::uint16_t mask, const TArchiveSettings& archive) {
+    struct Active {
+      TKVBServiceZRX& s;
+      explicit Active(TKVBServiceZRX& svc) : s(svc) { s.SetMaintenanceActive(true); }
+      ~Active() { s.SetMaintenanceActive(false); }
+    } active(*this);
+    ServiceAllDatabases(*Settings(), {options_.root, archive.root, archive.copies_to_keep, mask});
+  });
+}
 
 TKVBServiceZRX::~TKVBServiceZRX() { Destroy(); }
 
@@ -278,17 +290,22 @@ void TKVBServiceZRX::PauseAll() {
 void TKVBServiceZRX::ScheduleTasks() {
   if (!ServesEdition(kEditionUkraine)) return;
   StopScheduledTasks();
-  scheduler_.LoadSchedule(SettingsFile());
+  try {
+    scheduler_.LoadSchedule(SettingsFile(), options_.root);
+  } catch (const std::exception&) {
+    // A settings file too large to read schedules nothing; runs at once
+    // are still served.
+  }
 }
 
 void TKVBServiceZRX::StopScheduledTasks() {
   if (scheduler_.Scheduled()) scheduler_.ClearTimers();
 }
 
-void TKVBServiceZRX::RunTasksNow(std::string_view task_list) {
-  // The maintenance tasks come with the maintenance run; until then a
-  // request for them does nothing.
-  (void)task_list;
+bool TKVBServiceZRX::RunTasksNow(std::string_view task_list) {
+  const std::uint16_t mask = ParseTaskList(task_list);
+  return scheduler_.RunNow(mask,
+                           ReadRunNowArchive(TIniFile::FromFile(SettingsFile().string()), options_.root));
 }
 
 void TKVBServiceZRX::ReleasePort(std::string_view port_text) {

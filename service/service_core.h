@@ -107,8 +107,10 @@ class TKVBServiceZRX {
 
   void ScheduleTasks();
   void StopScheduledTasks();
-  // Runs the maintenance tasks of the list at once (none yet).
-  void RunTasksNow(std::string_view task_list);
+  // Starts a maintenance run of the tasks of the list ("1,3") on the
+  // scheduler's thread and returns at once; false when a run is under way.
+  // Throws EInvalid on a list that does not read.
+  bool RunTasksNow(std::string_view task_list);
   // Prepares a ready edition's databases at the start of the work
   // (service/edition_preparation.h).
   void PrepareEditionDatabases(const TEdition& edition);

@@ -1,6 +1,10 @@
 #include "platform/fb/fb_services.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <string_view>
 
 #include "platform/fb/fb_api.h"
@@ -30,6 +34,9 @@ std::string AttachBlock(const FbServiceParams& p) {
   // Without a server the embedded engine answers itself: never a loop-back
   // server that happens to listen.
   if (p.server.empty()) add(isc_spb_config, "Providers=Engine12");
+  // File names are this system's UTF-8 bytes: the server takes them as they
+  // are instead of transliterating them from its own character set.
+  add(isc_spb_utf8_filename, "");
   return b;
 }
 
@@ -119,23 +126,81 @@ std::vector<std::string> FbServices::Run(const FbServiceParams& params, const vo
   return svc.ReadToEnd();
 }
 
+namespace {
+
+bool Ascii(std::string_view text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) > 0x7F) return false;
+  return true;
+}
+
+// The embedded engine or a server on this computer: it sees our files.
+bool LocalServer(const FbServiceParams& params) {
+  return params.server.empty() || params.server.starts_with("127.0.0.1") ||
+         params.server.starts_with("localhost");
+}
+
+// The engine converts file names through the process's locale, which may
+// know no letters beyond ASCII: a backup file whose own name has them is
+// written and read under an ASCII name beside it.
+std::string AsciiNameBeside(const std::string& file) {
+  const std::filesystem::path p(file);
+  static std::atomic<unsigned> counter{0};
+  return (p.parent_path() /
+          (".fbsvc-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp"))
+      .string();
+}
+
+}  // namespace
+
 std::vector<std::string> FbServices::Backup(const FbServiceParams& params, const std::string& database,
                                             const std::string& backup_file) {
+  const bool local_rename =
+      LocalServer(params) && !Ascii(std::filesystem::path(backup_file).filename().string());
+  const std::string target = local_rename ? AsciiNameBeside(backup_file) : backup_file;
   StartBlock b(isc_action_svc_backup);
   b.Text(isc_spb_dbname, database);
-  b.Text(isc_spb_bkp_file, backup_file);
+  b.Text(isc_spb_bkp_file, target);
   b.Flag(isc_spb_verbose);
-  return Run(params, &b);
+  std::vector<std::string> lines;
+  try {
+    lines = Run(params, &b);
+    if (local_rename) std::filesystem::rename(target, backup_file);
+  } catch (...) {
+    std::error_code ec;
+    if (local_rename) std::filesystem::remove(target, ec);
+    throw;
+  }
+  return lines;
 }
 
 std::vector<std::string> FbServices::Restore(const FbServiceParams& params, const std::string& backup_file,
                                              const std::string& database) {
+  const bool local_link =
+      LocalServer(params) && !Ascii(std::filesystem::path(backup_file).filename().string());
+  std::string source = backup_file;
+  if (local_link) {
+    source = AsciiNameBeside(backup_file);
+    std::error_code ec;
+    std::filesystem::create_hard_link(backup_file, source, ec);
+    if (ec) source = backup_file;  // the restore then reports the name
+  }
   StartBlock b(isc_action_svc_restore);
-  b.Text(isc_spb_bkp_file, backup_file);
+  b.Text(isc_spb_bkp_file, source);
   b.Text(isc_spb_dbname, database);
   b.Int(isc_spb_options, isc_spb_res_create);
   b.Flag(isc_spb_verbose);
-  return Run(params, &b);
+  std::vector<std::string> lines;
+  try {
+    lines = Run(params, &b);
+  } catch (...) {
+    std::error_code ec;
+    if (source != backup_file) std::filesystem::remove(source, ec);
+    throw;
+  }
+  std::error_code ec;
+  if (source != backup_file) std::filesystem::remove(source, ec);
+  return lines;
 }
 
 void FbServices::Shutdown(const FbServiceParams& params, const std::string& database) {

@@ -35,10 +35,11 @@ TEST_F(FbServicesTest, BackupAndRestoreIntoANewFileKeepTheRows) {
     tr.ExecuteImmediate("INSERT INTO T VALUES (2)");
     tr.Commit();
   }
-  const auto lines = FbServices::Backup({}, File(), Aside("copy.fbk"));
+  // File names are UTF-8, Cyrillic letters included.
+  const auto lines = FbServices::Backup({}, File(), Aside("копія.gbс"));
   EXPECT_FALSE(lines.empty());
-  ASSERT_TRUE(std::filesystem::exists(Aside("copy.fbk")));
-  FbServices::Restore({}, Aside("copy.fbk"), Aside("restored.fdb"));
+  ASSERT_TRUE(std::filesystem::exists(Aside("копія.gbс")));
+  FbServices::Restore({}, Aside("копія.gbс"), Aside("restored.fdb"));
   FbConnectParams p;
   p.location = Aside("restored.fdb");
   FbDatabase restored = FbDatabase::Attach(p);
