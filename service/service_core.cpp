@@ -15,6 +15,7 @@
 #include "platform/file/atomic_file.h"
 #include "service/edition_preparation.h"
 #include "service/maintenance_run.h"
+#include "service/normative_registration.h"
 #include "service/service_requests.h"
 
 namespace orven {
@@ -259,6 +260,10 @@ void TKVBServiceZRX::StartWork() {
   CheckEditions();
   if (State() != TServiceState::kWorking) return;
   for (const auto& e : Editions()) PrepareEditionDatabases(e);
+  // The normative databases named by the description files, and the list
+  // of their books that request 150 hands out.
+  if (ServesEdition(kEditionUkraine))
+    RegisterFolderDatabases(*Settings(), GetServiceDatabaseName(kEditionUkraine), DesFolder(), "DES", books_);
   ScheduleTasks();
 }
 
