@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "core/errors.h"
+#include "core/net/net_texts.h"
 
 namespace orven {
 
@@ -88,11 +89,11 @@ std::string DaemonUsage() {
 
 std::string ReadPasswordFile(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw EInvalid("Не удалось прочитать файл пароля " + file.string());
+  if (!in) throw EInvalid(NetFormat("Не удалось прочитать файл пароля %1", {file.string()}));
   std::string line;
   std::getline(in, line);
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  if (line.empty()) throw EInvalid("Пароль в файле " + file.string() + " пуст");
+  if (line.empty()) throw EInvalid(NetFormat("Пароль в файле %1 пуст", {file.string()}));
   return line;
 }
 

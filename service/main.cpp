@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/net/net_texts.h"
 #include "core/net/protocol.h"
 #include "core/net/service_link.h"
 #include "core/net/service_settings_names.h"
@@ -33,7 +34,7 @@ using namespace orven;
 // One line typed on the terminal without echo.
 std::string ReadHidden(const std::string& prompt) {
   const int tty = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
-  if (tty < 0) throw EInvalid("Нет терминала для ввода пароля: укажите --admin-password-file");
+  if (tty < 0) throw EInvalid(NetText("Нет терминала для ввода пароля: укажите --admin-password-file"));
   termios old{};
   const bool is_tty = ::tcgetattr(tty, &old) == 0;
   termios quiet = old;
@@ -53,9 +54,9 @@ std::string ReadHidden(const std::string& prompt) {
 std::string AdminPassword(const TDaemonOptions& o) {
   if (!o.admin_password_file.empty()) return ReadPasswordFile(o.admin_password_file);
   const std::string first = ReadHidden("Пароль администратора: ");
-  if (first.empty()) throw EInvalid("Пароль администратора не может быть пустым");
+  if (first.empty()) throw EInvalid(NetText("Пароль администратора не может быть пустым"));
   const std::string second = ReadHidden("Повторите пароль: ");
-  if (first != second) throw EInvalid("Пароли не совпадают");
+  if (first != second) throw EInvalid(NetText("Пароли не совпадают"));
   return first;
 }
 
@@ -107,16 +108,17 @@ class TPidFile {
  public:
   explicit TPidFile(fs::path file) : file_(std::move(file)) {
     fd_ = ::open(file_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ < 0) throw EInvalid("Не удалось создать " + file_.string() + ": " + std::strerror(errno));
+    if (fd_ < 0)
+      throw EInvalid(NetFormat("Не удалось создать %1: %2", {file_.string(), std::strerror(errno)}));
     if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
       ::close(fd_);
       fd_ = -1;
-      throw EInvalid("Служба уже работает с папкой " + file_.parent_path().string() + " (" + file_.string() +
-                     ")");
+      throw EInvalid(
+          NetFormat("Служба уже работает с папкой %1 (%2)", {file_.parent_path().string(), file_.string()}));
     }
     const std::string pid = std::to_string(::getpid()) + "\n";
     if (::ftruncate(fd_, 0) != 0 || ::write(fd_, pid.data(), pid.size()) != static_cast<ssize_t>(pid.size()))
-      throw EInvalid("Не удалось записать " + file_.string());
+      throw EInvalid(NetFormat("Не удалось записать %1", {file_.string()}));
   }
   ~TPidFile() {
     if (fd_ < 0) return;
@@ -143,7 +145,7 @@ int RunService(const TDaemonOptions& o) {
 
   const fs::path root = fs::absolute(o.root);
   std::error_code ec;
-  if (!fs::is_directory(root, ec)) throw EInvalid("Нет папки службы " + root.string());
+  if (!fs::is_directory(root, ec)) throw EInvalid(NetFormat("Нет папки службы %1", {root.string()}));
   TPidFile pid(root / kServicePidFileName);
 
   TServiceOptions options;
@@ -154,7 +156,8 @@ int RunService(const TDaemonOptions& o) {
   TKVBServiceZRX service(options);
   service.Setup();
   if (service.ListenPort() == 0)
-    throw EInvalid("Не удалось открыть ни один порт, начиная с " + std::to_string(options.first_port));
+    throw EInvalid(
+        NetFormat("Не удалось открыть ни один порт, начиная с %1", {std::to_string(options.first_port)}));
   {
     // The installation's engine folders: every process that opens its files
     // shares the lock folder, or the engines refuse each other.

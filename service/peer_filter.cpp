@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "core/errors.h"
+#include "core/net/net_texts.h"
 
 namespace orven {
 
@@ -41,10 +42,10 @@ TPeerFilter TPeerFilter::Parse(std::string_view text) {
       const std::string_view bits = item.substr(slash + 1);
       const auto [p, ec] = std::from_chars(bits.data(), bits.data() + bits.size(), r.bits);
       if (ec != std::errc() || p != bits.data() + bits.size() || r.bits < 0 || r.bits > 32)
-        throw EInvalid("Неверная сеть в ALLOWNET: " + std::string(item));
+        throw EInvalid(NetFormat("Неверная сеть в ALLOWNET: %1", {item}));
     }
     const auto a = ParseIpv4(addr);
-    if (!a) throw EInvalid("Неверная сеть в ALLOWNET: " + std::string(item));
+    if (!a) throw EInvalid(NetFormat("Неверная сеть в ALLOWNET: %1", {item}));
     r.address = *a & Mask(r.bits);
     filter.ranges_.push_back(r);
   }

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/errors.h"
+#include "core/net/net_texts.h"
 #include "core/util/ini_file.h"
 
 namespace orven {
@@ -87,7 +88,8 @@ std::uint16_t ParseTaskList(std::string_view text) {
     const std::size_t comma = std::min(text.find(',', start), text.size());
     const std::string item = Trim(text.substr(start, comma - start));
     int n = 0;
-    if (!WholeNumber(item, n)) throw EInvalid("Неверный номер задачи обслуживания: \"" + item + "\"");
+    if (!WholeNumber(item, n))
+      throw EInvalid(NetFormat("Неверный номер задачи обслуживания: \"%1\"", {item}));
     const unsigned bit = static_cast<unsigned>(n + 1) & 0xFFu;
     if (bit <= 15) mask = static_cast<std::uint16_t>(mask | (1u << bit));
     start = comma + 1;

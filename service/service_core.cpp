@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "core/errors.h"
+#include "core/net/net_texts.h"
 #include "core/net/service_settings_names.h"
 #include "core/net/system_settings.h"
 #include "core/util/ini_file.h"
@@ -89,12 +90,12 @@ void TKVBServiceZRX::ReadComputer() {
 void TKVBServiceZRX::SetupWithoutPorts() {
   auto settings = std::make_shared<TServiceSettings>(ReadServiceSettings(options_.root));
   if (!settings->exists)
-    throw EInvalid("В папке службы " + options_.root.string() + " нет файла настроек " +
-                   std::string(kServiceSettingsFileName) + ": выполните kvbsvczrx --init --root " +
-                   options_.root.string());
+    throw EInvalid(NetFormat("В папке службы %1 нет файла настроек %2: выполните kvbsvczrx --init --root %1",
+                             {options_.root.string(), kServiceSettingsFileName}));
   if (settings->protocol_key.empty())
-    throw EInvalid("В файле настроек " + SettingsFile().string() +
-                   " нет ключа протокола [PROTOCOL] KEY: выполните kvbsvczrx --init");
+    throw EInvalid(
+        NetFormat("В файле настроек %1 нет ключа протокола [PROTOCOL] KEY: выполните kvbsvczrx --init",
+                  {SettingsFile().string()}));
   {
     // The editions are known from here on, stopped until the work starts:
     // the ports answer as soon as they open, and a program that logs in

@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "core/ids/scramble.h"
 #include "core/net/net_fields.h"
+#include "core/net/net_texts.h"
 #include "core/net/protocol.h"
 #include "core/net/protocol_cipher.h"
 #include "platform/text/cp1251.h"
@@ -130,8 +131,8 @@ std::uint8_t TRequestRun::Login(char edition) {
   const fs::path database = svc_.GetServiceDatabaseName(edition);
   std::error_code ec;
   if (!fs::is_regular_file(database, ec))
-    throw ERefused{"У службы нет базы пользователей " + database.filename().string() + " (" +
-                   svc_.Root().string() + "): установка не завершена"};
+    throw ERefused{NetFormatRussian("У службы нет базы пользователей %1 (%2): установка не завершена",
+                                    {database.filename().string(), svc_.Root().string()})};
   w_.Double(time).Str(client);
   if (NeedsLaterEdition(needed)) return kAnswerTooOld;
   if (run.empty() || run.size() > kMaxClientIdBytes || client.empty())

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "core/errors.h"
+#include "core/net/net_texts.h"
 #include "core/net/protocol.h"
 #include "core/net/service_settings_names.h"
 #include "core/util/ini_file.h"
@@ -28,7 +29,7 @@ TServiceSettings ReadServiceSettings(const fs::path& root) {
     s.firebird_user = ini.ReadString(kFirebird, kUserName);
     s.firebird_password = ini.ReadString(kFirebird, kPassword);
   } else {
-    throw EInvalid("Неизвестный режим [FIREBIRD] MODE=" + mode + " (embedded или server)");
+    throw EInvalid(NetFormat("Неизвестный режим [FIREBIRD] MODE=%1 (embedded или server)", {mode}));
   }
   s.firebird_port = ini.ReadString(kFirebird, kPort, "3050");
   if (s.firebird_port.empty()) s.firebird_port = "3050";
@@ -42,7 +43,7 @@ TServiceSettings ReadServiceSettings(const fs::path& root) {
     if (c > ' ' && c != ',' && c != ';' && static_cast<unsigned char>(c) < 128 &&
         s.editions.find(c) == std::string::npos)
       s.editions += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (s.editions.empty()) throw EInvalid("В [PROTOCOL] EDITIONS не названа ни одна редакция");
+  if (s.editions.empty()) throw EInvalid(NetText("В [PROTOCOL] EDITIONS не названа ни одна редакция"));
   s.locking_enabled = ini.ReadInteger(kProtocol, kNoBlocked, 0) == 0;
 
   const std::string allow = ini.ReadString(kProtocol, kAllowNet);

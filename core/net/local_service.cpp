@@ -14,6 +14,7 @@
 
 #include "core/errors.h"
 #include "core/ids/new_id.h"
+#include "core/net/net_texts.h"
 #include "core/net/protocol.h"
 #include "core/net/service_link.h"
 #include "core/net/service_settings_names.h"
@@ -62,17 +63,16 @@ TRootSettings ReadRoot(const fs::path& root) {
   const fs::path file = root / kServiceSettingsFileName;
   std::error_code ec;
   if (!fs::exists(file, ec))
-    throw EInvalid("В папке " + root.string() + " нет установки службы (нет " +
-                   std::string(kServiceSettingsFileName) + "): выполните kvbsvczrx --init --root " +
-                   root.string());
+    throw EInvalid(NetFormat("В папке %1 нет установки службы (нет %2): выполните kvbsvczrx --init --root %1",
+                             {root.string(), kServiceSettingsFileName}));
   const TIniFile ini = TIniFile::FromFile(file.string());
   TRootSettings s;
   s.key = ini.ReadString(svc_ini::kProtocol, svc_ini::kKey);
   s.mode = AnsiLowerCase(ini.ReadString(svc_ini::kFirebird, svc_ini::kMode, svc_ini::kModeEmbedded));
   s.fact_port = ini.ReadInteger(svc_ini::kProtocol, svc_ini::kFactPort, 0);
   if (s.key.empty())
-    throw EInvalid("В настройках службы " + file.string() +
-                   " нет ключа протокола: выполните kvbsvczrx --init");
+    throw EInvalid(
+        NetFormat("В настройках службы %1 нет ключа протокола: выполните kvbsvczrx --init", {file.string()}));
   return s;
 }
 
@@ -107,12 +107,13 @@ std::vector<int> CandidatePorts(const fs::path& root, int fact_port) {
 // it reaches its end when the service ends.
 int SpawnDetached(const fs::path& program, const fs::path& root) {
   int err_pipe[2];
-  if (::pipe2(err_pipe, O_CLOEXEC) != 0) throw EInvalid("Не удалось запустить службу: pipe");
+  if (::pipe2(err_pipe, O_CLOEXEC) != 0)
+    throw EInvalid(NetFormat("Не удалось запустить службу: %1", {"pipe"}));
   const pid_t child = ::fork();
   if (child < 0) {
     ::close(err_pipe[0]);
     ::close(err_pipe[1]);
-    throw EInvalid("Не удалось запустить службу: fork");
+    throw EInvalid(NetFormat("Не удалось запустить службу: %1", {"fork"}));
   }
   if (child == 0) {
     ::setsid();
@@ -143,7 +144,7 @@ TLocalService StartLocalService(const fs::path& data_folder, const TLocalService
   const fs::path root = ServiceRootOfDataFolder(data_folder);
   TRootSettings settings = ReadRoot(root);
   if (settings.mode != svc_ini::kModeEmbedded)
-    throw EInvalid("Установка в " + root.string() + " - сетевая: её служба работает на сервере");
+    throw EInvalid(NetFormat("Установка в %1 - сетевая: её служба работает на сервере", {root.string()}));
   TLocalService found;
   found.protocol_key = settings.key;
   for (int port : CandidatePorts(root, settings.fact_port)) {
@@ -156,8 +157,8 @@ TLocalService StartLocalService(const fs::path& data_folder, const TLocalService
   const fs::path program =
       options.program.empty() ? FindServiceProgram(kServiceProgramName) : options.program;
   if (program.empty() || ::access(program.c_str(), X_OK) != 0)
-    throw EInvalid("Не найдена программа службы " + std::string(kServiceProgramName) +
-                   " (ни рядом с программой, ни в PATH)");
+    throw EInvalid(NetFormat("Не найдена программа службы %1 (ни рядом с программой, ни в PATH)",
+                             {kServiceProgramName}));
   const int err_fd = SpawnDetached(program, root);
   std::string service_errors;
   bool service_ended = false;
@@ -186,10 +187,12 @@ TLocalService StartLocalService(const fs::path& data_folder, const TLocalService
   }
   ::close(err_fd);
   if (service_ended)
-    throw EInvalid("Служба " + std::string(kServiceProgramName) + " завершилась при запуске" +
-                   (service_errors.empty() ? std::string() : ": " + TrimText(service_errors)));
-  throw EInvalid("Служба " + std::string(kServiceProgramName) + " не ответила за " +
-                 std::to_string(options.wait.count() / 1000) + " с после запуска");
+    throw EInvalid(service_errors.empty()
+                       ? NetFormat("Служба %1 завершилась при запуске", {kServiceProgramName})
+                       : NetFormat("Служба %1 завершилась при запуске: %2",
+                                   {kServiceProgramName, TrimText(service_errors)}));
+  throw EInvalid(NetFormat("Служба %1 не ответила за %2 с после запуска",
+                           {kServiceProgramName, std::to_string(options.wait.count() / 1000)}));
 }
 
 }  // namespace orven

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/net/frame.h"
+#include "core/net/net_texts.h"
 
 namespace orven {
 
@@ -17,11 +18,11 @@ void TMyClient::Disconnect() { connection_.reset(); }
 bool TMyClient::Connected() const { return connection_ && connection_->IsOpen(); }
 
 bool TMyClient::Send(TMemoryStream& stream) {
-  if (!Connected()) throw EInvalid("Нет соединения со службой");
+  if (!Connected()) throw EInvalid(NetText("Нет соединения со службой"));
   const std::string where = Host + ":" + std::to_string(Port);
   if (const auto r = WriteFrame(*connection_, stream, Limits.write); r != TIoResult::kDone) {
     Disconnect();
-    throw EInvalid("Запрос к службе " + where + " не отправлен (" + IoResultName(r) + ")");
+    throw EInvalid(NetFormat("Запрос к службе %1 не отправлен (%2)", {where, IoResultName(r)}));
   }
   TFrameLimits limits;
   limits.idle = Limits.answer;
@@ -31,7 +32,7 @@ bool TMyClient::Send(TMemoryStream& stream) {
   if (r != TFrameRead::kDone) {
     Disconnect();
     stream.Clear();
-    throw EInvalid("Служба " + where + " не ответила (" + FrameReadName(r) + ")");
+    throw EInvalid(NetFormat("Служба %1 не ответила (%2)", {where, FrameReadName(r)}));
   }
   return stream.Size() > 0;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/errors.h"
+#include "core/net/net_texts.h"
 #include "core/net/protocol.h"
 #include "platform/text/cp1251.h"
 
@@ -10,8 +11,8 @@ namespace orven {
 
 void NetRawStrToStream(TStream& stream, std::string_view bytes) {
   if (bytes.size() > kMaxNetStringBytes)
-    throw EInvalid("Текст длиной " + std::to_string(bytes.size()) +
-                   " байт не помещается в поле запроса службы (не более 32767)");
+    throw EInvalid(NetFormat("Текст длиной %1 байт не помещается в поле запроса службы (не более 32767)",
+                             {std::to_string(bytes.size())}));
   const auto n = static_cast<std::int16_t>(bytes.size());
   stream.WriteValue(n);
   stream.WriteBuffer(bytes.data(), bytes.size());

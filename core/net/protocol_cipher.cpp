@@ -3,12 +3,13 @@
 #include "core/crypto/cipher_stream.h"
 #include "core/errors.h"
 #include "core/ids/new_id.h"
+#include "core/net/net_texts.h"
 
 namespace orven {
 
 TProtocolCipher::TProtocolCipher(std::string_view key_text)
     : key_(CipherKeyBytes(key_text, TStreamI::kMaxKeyChars)) {
-  if (key_.empty()) throw EInvalid("Не задан ключ протокола службы");
+  if (key_.empty()) throw EInvalid(NetText("Не задан ключ протокола службы"));
 }
 
 void TProtocolCipher::EncipherRequest(TMemoryStream& stream) const {

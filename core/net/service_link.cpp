@@ -7,6 +7,7 @@
 #include "core/errors.h"
 #include "core/ids/new_id.h"
 #include "core/net/net_fields.h"
+#include "core/net/net_texts.h"
 #include "platform/text/cp1251.h"
 #include "platform/text/delphi_datetime.h"
 
@@ -38,7 +39,7 @@ void TServiceLink::SendRequestToServer(TMemoryStream& stream) {
     throw;
   } catch (const std::exception& e) {
     client_.Disconnect();
-    throw EInvalid(std::string("Ошибка обмена со службой: ") + e.what());
+    throw EInvalid(NetFormat("Ошибка обмена со службой: %1", {e.what()}));
   }
 }
 
@@ -52,7 +53,7 @@ TServiceLink::TAnswer TServiceLink::Exchange(std::uint8_t code, WriteArgs write_
   write_args(w);
   cipher_.EncipherRequest(s);
   SendRequestToServer(s);
-  if (s.Size() == 0) throw EInvalid("Служба вернула пустой ответ");
+  if (s.Size() == 0) throw EInvalid(NetText("Служба вернула пустой ответ"));
   try {
     cipher_.DecipherAnswer(s, session);
     TNetReader r(s);
@@ -60,9 +61,9 @@ TServiceLink::TAnswer TServiceLink::Exchange(std::uint8_t code, WriteArgs write_
     answer.code = r.U8();
     const std::string echoed = r.RawStr();
     if (program != kMainProgramCode || echoed != session)
-      throw EInvalid("Ответ службы не относится к запросу (другой ключ протокола?)");
+      throw EInvalid(NetText("Ответ службы не относится к запросу (другой ключ протокола?)"));
   } catch (const EReadError&) {
-    throw EInvalid("Ответ службы не прочитан (другой ключ протокола?)");
+    throw EInvalid(NetText("Ответ службы не прочитан (другой ключ протокола?)"));
   }
   return answer;
 }
@@ -101,9 +102,11 @@ namespace {
     // No readable reason: the plain refusal says enough.
     reason.clear();
   }
-  std::string text = "Служба отказала в запросе: " + std::string(what);
-  if (!reason.empty()) text += ". " + reason;
-  throw EInvalid(text);
+  // The service words its reasons in Russian; they are shown in the
+  // program's language.
+  throw EInvalid(reason.empty()
+                     ? NetFormat("Служба отказала в запросе: %1", {NetText(what)})
+                     : NetFormat("Служба отказала в запросе: %1. %2", {NetText(what), NetTranslate(reason)}));
 }
 
 }  // namespace
@@ -148,7 +151,7 @@ TStartupAnswer TServiceLink::Startup(const TStartupRequest& q) {
     }
     out.result = TStartupResult::kReady;
   } catch (const EReadError&) {
-    throw EInvalid("Ответ службы на вход в программу повреждён");
+    throw EInvalid(NetText("Ответ службы на вход в программу повреждён"));
   }
   return out;
 }
@@ -173,7 +176,7 @@ TLockAnswer TServiceLink::LockProject(std::string_view key) {
     TNetReader r(a.stream);
     out.holder = r.Str();
   } catch (const EReadError&) {
-    throw EInvalid("Ответ службы на блокировку проекта повреждён");
+    throw EInvalid(NetText("Ответ службы на блокировку проекта повреждён"));
   }
   // The service names the holder; our own identity, in whatever letter case
   // the service wrote it (Linux host names are lower case), or none at all
@@ -226,7 +229,7 @@ std::vector<TRegisteredBook> TServiceLink::RegisteredBooks() {
   try {
     return RegisteredBooksFromAnswer(rest);
   } catch (const EReadError&) {
-    throw EInvalid("Список зарегистрированных сборников от службы повреждён");
+    throw EInvalid(NetText("Список зарегистрированных сборников от службы повреждён"));
   }
 }
 

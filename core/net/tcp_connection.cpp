@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/errors.h"
+#include "core/net/net_texts.h"
 
 namespace orven {
 
@@ -80,7 +81,7 @@ TTcpConnection TTcpConnection::Connect(const std::string& host, int port, Millis
   asio::ip::tcp::resolver resolver(impl->ctx);
   const auto endpoints =
       resolver.resolve(host, std::to_string(port), asio::ip::resolver_base::numeric_service, ec);
-  if (ec) throw EInvalid("Не найден адрес " + where + ": " + ec.message());
+  if (ec) throw EInvalid(NetFormat("Не найден адрес %1: %2", {where, ec.message()}));
   std::optional<asio::error_code> result;
   asio::async_connect(impl->socket, endpoints,
                       [&result](const asio::error_code& e, const asio::ip::tcp::endpoint&) { result = e; });
@@ -89,9 +90,9 @@ TTcpConnection TTcpConnection::Connect(const std::string& host, int port, Millis
     impl->CloseQuietly();
     impl->ctx.restart();
     impl->ctx.run();
-    throw EInvalid("Нет ответа от " + where + " за " + std::to_string(timeout.count()) + " мс");
+    throw EInvalid(NetFormat("Нет ответа от %1 за %2 мс", {where, std::to_string(timeout.count())}));
   }
-  if (*result) throw EInvalid("Не удалось подключиться к " + where + ": " + result->message());
+  if (*result) throw EInvalid(NetFormat("Не удалось подключиться к %1: %2", {where, result->message()}));
   impl->socket.set_option(asio::ip::tcp::no_delay(true), ec);
   return TTcpConnection(std::move(impl));
 }
@@ -101,7 +102,7 @@ TTcpConnection TTcpConnection::Adopt(int fd) {
   asio::error_code ec;
   impl->socket.assign(asio::ip::tcp::v4(), fd, ec);
   if (ec) impl->socket.assign(asio::ip::tcp::v6(), fd, ec);
-  if (ec) throw EInvalid("Соединение не принято: " + ec.message());
+  if (ec) throw EInvalid(NetFormat("Соединение не принято: %1", {ec.message()}));
   impl->socket.set_option(asio::ip::tcp::no_delay(true), ec);
   return TTcpConnection(std::move(impl));
 }
