@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "core/ids/new_id.h"
 #include "core/net/net_fields.h"
@@ -234,6 +235,25 @@ TEST_F(ServiceRequests, PortReleaseAndMaintenanceOnlyFromThisComputer) {
   EXPECT_EQ(AskAs(151, Id("X"), tasks, "192.168.1.5").code, kAnswerRefused);
   EXPECT_EQ(AskAs(129, Id("X"), port, "127.0.0.1").code, 129);
   EXPECT_EQ(AskAs(151, Id("X"), tasks, "127.0.0.1").code, 151);
+}
+
+TEST_F(ServiceRequests, MaintenanceAtOnceRunsBesideTheRequests) {
+  ASSERT_EQ(Login("host[10.0.0.1]", Id("X")).code, kAnswerData);
+  const auto list = [](const char* text) { return [text](TNetWriter& w) { w.Str(text).Str(""); }; };
+  EXPECT_EQ(AskAs(151, Id("X"), list("x"), "127.0.0.1").code, kAnswerRefused);
+  // The run happens on the scheduler's thread: the answer does not wait
+  // for it, and the run leaves its log (here a run-level error: the
+  // settings database of this fixture is no database).
+  EXPECT_EQ(AskAs(151, Id("X"), list("1"), "127.0.0.1").code, 151);
+  const auto log_folder = root_.Path() / "DATA" / "BASE_LOG";
+  for (int i = 0; i < 400 && (!std::filesystem::exists(log_folder) || std::filesystem::is_empty(log_folder) ||
+                              service_->Scheduler().Busy());
+       ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(std::filesystem::exists(log_folder));
+  EXPECT_FALSE(std::filesystem::is_empty(log_folder));
+  EXPECT_FALSE(service_->MaintenanceActive());
+  EXPECT_EQ(Login("host[10.0.0.1]", Id("X")).code, kAnswerData);
 }
 
 TEST_F(ServiceRequests, ALoginReplacesTheEntryOfTheSameClientText) {
