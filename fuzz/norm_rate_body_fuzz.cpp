@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rate.SetCode("1-2-3");
     TMemoryStream in(bytes);
     try {
-      rate.LoadFromStream(in, false, false);
+      rate.LoadFromStream(in, {.names_only = false, .decipher = false});
     } catch (const EInvalid&) {
       continue;
     }
@@ -27,10 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TIBRascenka again;
     again.catalog_id = catalog;
     again.SetCode("1-2-3");
-    again.LoadFromStream(out, false, false);
+    again.LoadFromStream(out, {.names_only = false, .decipher = false});
   }
   TIBRascenka old;
   TMemoryStream in(bytes);
-  old.LoadOldStream(in, true, true);
+  old.LoadOldStream(in, {.decipher = false, .old_layout = true});
   return 0;
 }

@@ -54,11 +54,15 @@ std::vector<std::string> Split(std::string_view s, char sep) {
   }
 }
 
-// Boolean row kept until its callers take a parameter struct.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
-std::string NormalizeBytes(std::string_view code, bool short_form, bool as_typed) {
+// Which form of a code NormalizeBytes makes.
+struct TCodeForm {
+  bool short_form = false;  // without the padding to 38 characters
+  bool as_typed = false;    // a typed user-catalog code: upper-cased and trimmed only
+};
+
+std::string NormalizeBytes(std::string_view code, TCodeForm form) {
   const std::string text = Trim(Cp1251Upper(code));
-  if (as_typed) return text;
+  if (form.as_typed) return text;
   if (text.empty()) return std::string(kCodeLength, '0');
   std::string result;
   std::string segment;
@@ -78,18 +82,18 @@ std::string NormalizeBytes(std::string_view code, bool short_form, bool as_typed
     segment += c;
   }
   if (!dash && text.size() > static_cast<std::size_t>(kBookCodeLength)) {
-    return short_form ? text : FillRight38(text);
+    return form.short_form ? text : FillRight38(text);
   }
   if (index < kCodeSegmentCount) {
     const std::string last = Trim(segment);
     if (!last.empty()) result += PadLeft(last, kCodeSegmentWidths[index]);
   }
-  return short_form ? result : FillRight38(std::move(result));
+  return form.short_form ? result : FillRight38(std::move(result));
 }
 
 std::string DisplayBytes(std::string_view code) {
   std::string text(code);
-  if (text.find('-') != std::string::npos) text = NormalizeBytes(text, false, false);
+  if (text.find('-') != std::string::npos) text = NormalizeBytes(text, {});
   std::string out;
   std::size_t start = 0;
   for (int k = 0; k < kCodeSegmentCount; ++k) {
@@ -191,7 +195,7 @@ std::string PadByGroup(const std::string& code, const PadGroup& g, bool group_c)
 }  // namespace
 
 std::string NormalizeCode(std::string_view code, bool short_form, bool as_typed) {
-  return Cp1251ToUtf8(NormalizeBytes(Utf8ToCp1251(code), short_form, as_typed));
+  return Cp1251ToUtf8(NormalizeBytes(Utf8ToCp1251(code), {.short_form = short_form, .as_typed = as_typed}));
 }
 
 std::string DenormalizeCode(std::string_view code38) {
@@ -249,7 +253,8 @@ std::string ExtractBookCode(std::string_view code38) {
 }
 
 std::string ChapterKey(std::string_view code, bool short_form) {
-  const std::string n = NormalizeBytes(Utf8ToCp1251(code), short_form, false).substr(0, kChapterCodeLength);
+  const std::string n =
+      NormalizeBytes(Utf8ToCp1251(code), {.short_form = short_form}).substr(0, kChapterCodeLength);
   return Cp1251ToUtf8(n + std::string(kCodeLength - kChapterCodeLength, '0'));
 }
 

@@ -11,6 +11,8 @@
 #include "db/database_path.h"
 #include "model/services/shell_services.h"
 #include "normbase/catalog/catalog_lookups.h"
+#include "normbase/search/user_search.h"
+#include "normbase/search/user_search_base.h"
 #include "platform/text/cp1251.h"
 
 namespace orven {
@@ -56,6 +58,15 @@ TDBcontroller::TDBcontroller(TNormBaseServices services, TBaseRegistry& registry
       registry_(registry),
       region_base_(std::make_unique<TdmNDI>()) {
   region_base_->kind = kKindRegion;
+  // The user catalogs' search rows, built on the first connect and rebuilt
+  // when their version is old; rates that cannot be read are named.
+  const auto fill = [this](FbDatabase& db, std::int32_t catalog_id) {
+    std::vector<std::string> unreadable;
+    FillCatalogSearchRows(db, catalog_id, unreadable);
+    for (const std::string& code : unreadable) services_.show_message(T("Ошибка: ") + code);
+  };
+  upgrade_hooks_.ensure_user_search_base = [fill](FbDatabase& db) { return EnsureUserSearchBase(db, fill); };
+  upgrade_hooks_.reindex_catalog = fill;
   for (const auto& row : kStandardResources) {
     TIBResurs r;
     r.code = row.code;
@@ -107,6 +118,9 @@ std::unique_ptr<TdmNDI> TDBcontroller::MakeBase(const TRegisteredBase& row,
   }
   base->after_connect = [this](TdmNDI& b) {
     if (!b.IsUserCatalogBase()) KeyBaseCiphers(b);
+    // Every connect brings the base's schema up to date; a failed step is
+    // kept in the report and the base opens with what it has.
+    b.last_upgrade = UpgradeNormBase(b.Database(), b.kind, upgrade_hooks_);
   };
   return base;
 }

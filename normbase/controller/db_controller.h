@@ -14,6 +14,7 @@
 // Main thread only; no locks.
 
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -95,6 +96,10 @@ class TDBcontroller {
 
   void ClearBaseList();
 
+  // What the schema upgrades of the bases need: the program's folder; the
+  // building of the user catalogs' search rows is set by the controller.
+  void SetProgramFolder(std::filesystem::path folder) { upgrade_hooks_.program_folder = std::move(folder); }
+
  private:
   std::unique_ptr<TdmNDI> MakeBase(const TRegisteredBase& row, const TNormConnectSettings& settings);
   void Report(const std::string& what, const std::string& code, const std::exception& e);
@@ -106,6 +111,7 @@ class TDBcontroller {
   bool list_loaded_ = false;
   std::unique_ptr<TdmNDI> region_base_;
   std::vector<TIBResurs> standard_;
+  TNormUpgradeHooks upgrade_hooks_;
 };
 
 }  // namespace orven

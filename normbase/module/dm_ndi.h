@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/crypto/cipher_stream.h"
+#include "normbase/upgrade/norm_base_upgrade.h"
 #include "platform/fb/fb_database.h"
 #include "platform/fb/fb_transaction.h"
 
@@ -129,6 +130,9 @@ class TdmNDI {
   // tests use to see that the recalculation cache spares them).
   void CountRead() { ++reads_; }
   std::uint64_t Reads() const { return reads_; }
+
+  // What the schema upgrade of the last connection changed or failed at.
+  TNormUpgradeReport last_upgrade;
 
   // Set after each connection of a base other than the user-catalog base:
   // OPTIONS holds the row with CODE -100.

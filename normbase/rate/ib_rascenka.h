@@ -162,14 +162,22 @@ class TIBRascenka {
   // flag; the stream is left at 0. Throws EInvalid when a body must be
   // enciphered and the rate has no code to key it with.
   void SaveToStream(TMemoryStream& stream, bool encipher);
-  // Reads a body (deciphered in place with the flag). Throws EInvalid naming
-  // the rate's code when the body is damaged (shorter than its fields say, a
-  // count larger than the bytes left); the rate is then as it was.
-  void LoadFromStream(TMemoryStream& stream, bool names_only, bool decipher);
-  // The older layout when `old_layout` is set (deciphered unless told not
-  // to; a failed read leaves the rate marked as damaged, never throws);
-  // otherwise LoadFromStream with deciphering.
-  void LoadOldStream(TMemoryStream& stream, bool no_decipher, bool old_layout);
+  // How a body is read.
+  struct TBodyRead {
+    bool names_only = false;  // the name, unit and extra text only
+    bool decipher = true;     // deciphered in place under the display code first
+  };
+  // Reads a body. Throws EInvalid naming the rate's code when the body is
+  // damaged (shorter than its fields say, a count larger than the bytes
+  // left); the rate is then as it was.
+  void LoadFromStream(TMemoryStream& stream, TBodyRead how);
+  struct TOldBodyRead {
+    bool decipher = true;
+    bool old_layout = true;  // false: the current layout, always deciphered
+  };
+  // The older layout (a failed read leaves the rate marked as damaged,
+  // never throws), or LoadFromStream with deciphering.
+  void LoadOldStream(TMemoryStream& stream, TOldBodyRead how);
 
   // Fields the record carries as they are.
   std::string name, unit, extra_text, work_text;  // bilingual

@@ -273,13 +273,12 @@ void TIBRascenka::SaveToStream(TMemoryStream& s, bool encipher) {
   s.SetPosition(0);
 }
 
-// Boolean row kept until its callers take a parameter struct.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
-void TIBRascenka::LoadFromStream(TMemoryStream& s, bool names_only, bool decipher) {
+void TIBRascenka::LoadFromStream(TMemoryStream& s, TBodyRead how) {
+  const bool names_only = how.names_only;
   const bool user = IsUserCatalogRate();
   BodyFields b;
   try {
-    if (decipher) KeyedCipher(GetDisplayCode()).LoadFromStream(s);
+    if (how.decipher) KeyedCipher(GetDisplayCode()).LoadFromStream(s);
     s.SetPosition(0);
     const std::int32_t v = ReadInt(s);
     b.name = StrFromStream(s);
@@ -321,18 +320,16 @@ void TIBRascenka::LoadFromStream(TMemoryStream& s, bool names_only, bool deciphe
   }
 }
 
-// Boolean row kept until its callers take a parameter struct.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
-void TIBRascenka::LoadOldStream(TMemoryStream& s, bool no_decipher, bool old_layout) {
-  if (!old_layout) {
-    LoadFromStream(s, false, true);
+void TIBRascenka::LoadOldStream(TMemoryStream& s, TOldBodyRead how) {
+  if (!how.old_layout) {
+    LoadFromStream(s, {.names_only = false, .decipher = true});
     return;
   }
   items_.clear();
   fragment.reset();
   status = 1;
   try {
-    if (!no_decipher) KeyedCipher(GetDisplayCode()).LoadFromStream(s);
+    if (how.decipher) KeyedCipher(GetDisplayCode()).LoadFromStream(s);
     s.SetPosition(0);
     (void)s.ReadValue<std::uint8_t>();
     old_texts[0] = StrFromStream(s);

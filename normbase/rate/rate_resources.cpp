@@ -102,7 +102,7 @@ bool LoadResourceItemFromBase(TIBResurs& item, std::int32_t catalog_id, TdmNDI& 
     rate.catalog_id = catalog;
     rate.SetCode(display);
     TMemoryStream s{body};
-    rate.LoadFromStream(s, false, true);
+    rate.LoadFromStream(s, {.names_only = false, .decipher = true});
     if (item.type == kResBuiltin) item.type = kResFromBase;
     item.code = display;
     item.name = rate.name;

@@ -41,14 +41,21 @@ std::string CatalogTableName(char prefix, std::int32_t number);
 // The statements that make the per-catalog rate table of a number.
 std::vector<std::string> CatalogRateTableDdl(std::int32_t number);
 
+// The books table of a user catalog (B and the number) and its generator.
+std::vector<std::string> CatalogBookTableDdl(std::int32_t number);
+
 // The statements that make a per-catalog price table (P and the number).
 std::vector<std::string> CatalogPriceTableDdl(std::int32_t number);
 
-// Creates the database with the tables of its kind (the common price table
-// P0899 in normative and region bases) and the rate tables of the given
-// catalogs (with their price tables in a user-catalog base), in one
-// transaction. Throws EFbError / EInvalid; a
-// database whose tables failed is dropped again.
+// Creates the database with the tables of its kind in the older forms the
+// upgrades start from (the common price table P0899 in normative and region
+// bases) and the rate tables of the given catalogs (with their books and
+// price tables in a user-catalog base), in one transaction. Throws
+// EFbError / EInvalid; a database whose tables failed is dropped again.
+FbDatabase CreateOlderNormBaseDatabase(const FbConnectParams& params, int kind,
+                                       std::span<const std::int32_t> catalogs = {});
+// The same brought up to date by the upgrade of its kind (without the
+// search rows, which the search area builds).
 FbDatabase CreateNormBaseDatabase(const FbConnectParams& params, int kind,
                                   std::span<const std::int32_t> catalogs = {});
 

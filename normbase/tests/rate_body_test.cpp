@@ -76,7 +76,7 @@ TEST_P(RateBodyRoundTrip, ReadsBackByteForByte) {
     b.catalog_id = c.catalog_id;
     b.SetCode(a.GetDisplayCode());
     TMemoryStream in(body);
-    b.LoadFromStream(in, false, cipher);
+    b.LoadFromStream(in, {.names_only = false, .decipher = cipher});
     EXPECT_EQ(Body(b, cipher), body) << (cipher ? "enciphered" : "plain");
     EXPECT_EQ(b.name, a.name);
     EXPECT_EQ(b.GetCommentText(0), "строка\nвторая");
@@ -200,7 +200,7 @@ TEST(RateBody, ReadsEveryVersionsFields) {
   TMemoryStream v4(
       HandBody(4, true, Int32(3) + ShortItem("2", 1, 1) + ShortItem("0001-05*", 1, 2) + ShortItem("", 0, 3)));
   TIBRascenka fresh;
-  fresh.LoadFromStream(v4, false, false);
+  fresh.LoadFromStream(v4, {.names_only = false, .decipher = false});
   ASSERT_EQ(fresh.Items().size(), 2u);
   EXPECT_EQ(fresh.Items()[0].code, "1-5");
   EXPECT_TRUE(fresh.Items()[0].star);
@@ -213,7 +213,7 @@ TEST(RateBody, ReadsEveryVersionsFields) {
 
   // No comment flag after the fragment: an empty comment, no error.
   TMemoryStream bare(HandBody(4, false, ""));
-  r.LoadFromStream(bare, false, false);
+  r.LoadFromStream(bare, {.names_only = false, .decipher = false});
   EXPECT_EQ(r.comment.text, "");
   EXPECT_TRUE(r.Items().empty());
 
@@ -221,7 +221,7 @@ TEST(RateBody, ReadsEveryVersionsFields) {
   const std::string v10tail = Int32(0) + Int32(5) + Int32(0) + Int32(6) + Int32(0) + Int32(0) + Int32(101) +
                               Dbl(1.5) + Int32(7) + std::string("\x02\x00xy", 4);
   TMemoryStream v10(HandBody(10, true, v10tail));
-  r.LoadFromStream(v10, false, false);
+  r.LoadFromStream(v10, {.names_only = false, .decipher = false});
   EXPECT_EQ(r.cargo_class, 5);
   EXPECT_EQ(r.transport_group, 6);
   EXPECT_EQ(r.status, 101);
@@ -229,7 +229,7 @@ TEST(RateBody, ReadsEveryVersionsFields) {
   // Names only: the texts and nothing more.
   TIBRascenka names;
   TMemoryStream again(HandBody(10, true, v10tail));
-  names.LoadFromStream(again, true, false);
+  names.LoadFromStream(again, {.names_only = true, .decipher = false});
   EXPECT_EQ(names.name, "Имя");
   EXPECT_EQ(names.definition, 0);
 }
@@ -265,7 +265,7 @@ TEST(RateBody, DamagedBodyFailsNamingTheCodeAndChangesNothing) {
     const std::string before = Body(r);
     TMemoryStream in(bytes);
     try {
-      r.LoadFromStream(in, false, false);
+      r.LoadFromStream(in, {.names_only = false, .decipher = false});
       ADD_FAILURE() << "read a damaged body of " << bytes.size() << " bytes";
     } catch (const EInvalid& e) {
       EXPECT_NE(std::string(e.what()).find("15-3-7"), std::string::npos) << e.what();
@@ -307,7 +307,7 @@ std::string OldBody(const std::string& items, std::int16_t count, bool with_frag
 TEST(RateBody, OlderLayout) {
   TIBRascenka r;
   TMemoryStream good(OldBody(ShortItem("ТГ3-5-1", 1, 0.5) + ShortItem("С 1-2", 1, 1), 2, true));
-  r.LoadOldStream(good, true, true);
+  r.LoadOldStream(good, {.decipher = false, .old_layout = true});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.old_texts[0], "t1");
   EXPECT_EQ(r.old_texts[1], "t2");
@@ -320,7 +320,7 @@ TEST(RateBody, OlderLayout) {
   EXPECT_EQ(r.fragment, "abc");
 
   TMemoryStream bad(OldBody(ShortItem("1", 1, 0.5), 30000, false));
-  r.LoadOldStream(bad, true, true);
+  r.LoadOldStream(bad, {.decipher = false, .old_layout = true});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.mass, 0);
   EXPECT_EQ(r.old_texts[0], r.old_texts[1]);
