@@ -227,10 +227,7 @@ bool TCalckMaterial::LoadFromStream(TStream& stream) {
   return hadReference;
 }
 
-// Boolean row kept until its callers take a parameter struct.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
-int TCalckMaterial::Compare(const TCalckMaterial& o, bool isEquipment, bool withWinterGroup,
-                            bool withCustomerPart) const {
+int TCalckMaterial::Compare(const TCalckMaterial& o, const TCompareScope& scope) const {
   if (int c = Order(PriceStr, o.PriceStr)) return c;
   if (HasExplicitPrice && o.HasExplicitPrice) {
     if (int c = Order(ExplicitPriceText, o.ExplicitPriceText)) return c;
@@ -245,7 +242,7 @@ int TCalckMaterial::Compare(const TCalckMaterial& o, bool isEquipment, bool with
     if (int c = Order(Calc2, o.Calc2)) return c;
     if (int c = Order(CarriedPair[0], o.CarriedPair[0])) return c;
   }
-  if (isEquipment) {
+  if (scope.isEquipment) {
     if (int c = Order(NormaTransOb, o.NormaTransOb)) return c;
     if (int c = Order(TransportPerTonne, o.TransportPerTonne)) return c;
     if (int c = Order(NormaZagotOb, o.NormaZagotOb)) return c;
@@ -260,7 +257,7 @@ int TCalckMaterial::Compare(const TCalckMaterial& o, bool isEquipment, bool with
         return Order(RefPrice, o.RefPrice);
       }))
     return c;
-  if (withCustomerPart) {
+  if (scope.withCustomerPart) {
     for (std::size_t i = 0; i < PriceCustomer.size(); ++i)
       if (int c = Order(PriceCustomer[i], o.PriceCustomer[i])) return c;
     if (int c = Order(chLoad, o.chLoad)) return c;
@@ -268,7 +265,7 @@ int TCalckMaterial::Compare(const TCalckMaterial& o, bool isEquipment, bool with
     if (int c = Order(chCustZgh, o.chCustZgh)) return c;
     if (int c = Order(chCustTr, o.chCustTr)) return c;
     if (int c = Order(chCustOpt, o.chCustOpt)) return c;
-    if (withWinterGroup)
+    if (scope.withWinterGroup)
       if (int c = Order(PlainWinterGroup(FZimaTip), PlainWinterGroup(o.FZimaTip))) return c;
   }
   if (int c = Presence(TransportStored.has_value(), o.TransportStored.has_value(), [&] {

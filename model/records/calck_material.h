@@ -118,9 +118,14 @@ class TCalckMaterial {
   // cut short, or a count inside runs past its block.
   bool LoadFromStream(TStream& stream);
 
+  // What a comparison looks at beyond the price inputs.
+  struct TCompareScope {
+    bool isEquipment = false;       // the transport and storage norms too
+    bool withWinterGroup = false;   // with the customer part: the winter-loss group
+    bool withCustomerPart = false;  // the customer's prices and switches
+  };
   // Three-way order used by the resource comparisons.
-  int Compare(const TCalckMaterial& other, bool isEquipment, bool withWinterGroup,
-              bool withCustomerPart) const;
+  int Compare(const TCalckMaterial& other, const TCompareScope& scope) const;
 };
 
 // The material calculation a resource carries in its stored form: a cleared

@@ -6,11 +6,14 @@
 
 #include "core/ids/new_id.h"
 #include "core/markup/html_text.h"
+#include "core/number/number_format.h"
 #include "core/number/number_text.h"
 #include "core/number/rounding.h"
 #include "core/stream/tagged.h"
 #include "core/text/text_util.h"
+#include "model/records/calck_material.h"
 #include "model/records/record_io.h"
+#include "model/records/variant_of_resurses.h"
 #include "platform/text/format_float.h"
 
 namespace orven {
@@ -63,6 +66,22 @@ std::int64_t KeyInt(const pugi::xml_node& e, const char* name) {
   if (!(v >= -2147483648.0 && v <= 4294967295.0))
     throw EInvalid("\"" + KeyText(e, name) + "\" - Неверное выражение");
   return std::llround(v);
+}
+
+const std::string& ClearedMaterialRun() {
+  static const std::string run = [] {
+    TMemoryStream s;
+    TCalckMaterial().SaveToStream(s);
+    return s.ToString();
+  }();
+  return run;
+}
+
+// The winter-loss group as the XML form keeps it: an explicit choice (22 to
+// 24) as the plain group, anything outside 1 to 3 as none.
+std::int32_t PlainStoredWinterGroup(std::int32_t g) {
+  if (g >= 22 && g <= 24) return g - 21;
+  return g >= 1 && g <= 3 ? g : 0;
 }
 
 const char* const kPriceKeys[5] = {"tprAll", "tprOpt", "tprTara", "tprTr", "tprZag"};
@@ -671,6 +690,9 @@ void TKvResursFull::SaveToXml(pugi::xml_node container, const TCurParam* params)
   AddKey(e, "Paramtr", static_cast<long long>(paramtr));
   AddKey(e, "Customer", (IsRentedMachine() ? 2 : 0) + (Customer ? 1 : 0));
   AddKey(e, "BuloZveno", HasContractorCrew() ? "1" : "0");
+  // A resource without a calculation writes the cleared one's keys.
+  const TCalckMaterial calc = HasMaterial ? MaterialOf(*this) : TCalckMaterial();
+  AddKey(e, "FZimaTip", PlainStoredWinterGroup(calc.FZimaTip));
   AddKey(e, "FGColor", kNoColor);
   AddKey(e, "BGColor", kNoColor);
   AddKey(e, "TipR", TipR);
@@ -679,13 +701,29 @@ void TKvResursFull::SaveToXml(pugi::xml_node container, const TCurParam* params)
   AddKey(e, "Obosnov", code);
   if (!TrimText(Name).empty()) AddKey(e, "Name", ReplaceControlChars(Name));
   if (!TrimText(Size).empty()) AddKey(e, "Size", ReplaceControlChars(Size));
+  if (HasMaterial) {
+    if (!TrimText(calc.Calc1).empty()) AddKey(e, "Calc1", ReplaceControlChars(calc.Calc1));
+    if (!TrimText(calc.Calc2).empty()) AddKey(e, "Calc2", ReplaceControlChars(calc.Calc2));
+    if (!TrimText(calc.PriceStr).empty()) AddKey(e, "PriceStr", ReplaceControlChars(calc.PriceStr));
+  }
   if ((Customer && !IsMachineKind(TipR)) || IsRentedMachine()) AddKey(e, "Cust", "1");
+  if (!calc.chLoad) AddKey(e, "chLoad", "0");
+  if (!calc.chTara) AddKey(e, "chTara", "0");
+  if (calc.chCustZgh) AddKey(e, "chCustZgh", "1");
+  if (calc.chCustTr) AddKey(e, "chCustTr", "1");
+  if (calc.chCustOpt) AddKey(e, "chCustOpt", "1");
   const bool massAsTara = TipR == 1 || TipR == 4;
   WritePriceElement(e, "PriceR", PriceR, massAsTara, Massa);
   WritePriceElement(e, "PriceC", PriceC, massAsTara, Massa);
   if (FTextColor != kNoColor) AddKey(e, "FTextColor", FTextColor);
   if (FBackColor != kNoColor) AddKey(e, "FBackColor", FBackColor);
+  WritePriceElement(e, "PriceCustomer", calc.PriceCustomer, massAsTara, Massa);
   if (Norma != 0) AddNumber(e, "Norma", Norma);
+  if (calc.LocDist != 0) AddNumber(e, "LocDist", calc.LocDist);
+  if (TipR == 4) {
+    AddNumber(e, "NormaTransOb", calc.NormaTransOb);
+    AddNumber(e, "NormaZagotOb", calc.NormaZagotOb);
+  }
   if (const auto& f = KvResursServices().WriteXmlExtras) f(*this, e, params);
 }
 
@@ -728,19 +766,59 @@ void TKvResursFull::LoadFromXml(const pugi::xml_node& e, const TCurParam* params
     SetContractorCrew(crew == "*" ? true : crew == "1");
   }
 
+  TCalckMaterial calc = MaterialOf(*this);
+  calc.PriceStr = KeyText(e, "PriceStr");
+  calc.Calc1 = KeyText(e, "Calc1");
+  calc.Calc2 = KeyText(e, "Calc2");
+  calc.FZimaTip = static_cast<std::int32_t>(KeyInt(e, "FZimaTip"));
+  calc.chLoad = KeyText(e, "chLoad", "1") == "1";
+  calc.chTara = KeyText(e, "chTara", "1") == "1";
+  calc.chCustZgh = KeyText(e, "chCustZgh", "0") == "1";
+  calc.chCustTr = KeyText(e, "chCustTr", "0") == "1";
+  calc.chCustOpt = KeyText(e, "chCustOpt", "0") == "1";
+  calc.LocDist = KeyNumber(e, "LocDist");
+
   const bool roundOpt = !Obosnov.starts_with("С1999-");
   ReadPriceElement(e, "PriceR", PriceR, roundOpt);
   ReadPriceElement(e, "PriceC", PriceC, roundOpt);
+  ReadPriceElement(e, "PriceCustomer", calc.PriceCustomer, roundOpt);
   if (TipR == 1 || TipR == 4) Massa = PriceR[tprTara];
-  if (TipR == 9) SetOwnDistance(true);
-
-  if (const auto& f = KvResursServices().ReadXmlExtras) {
-    f(*this, e, params, asStored, paramtr);
-  } else {
-    // A cleared calculation has no transport formula and no vehicle model.
-    if (TipR == 4 && (paramtr & 0x100) != 0) SetCargoTariffTransport(true);
-    if (TipR == 1 || TipR == 4 || TipR == 6) SetTransportCalculation(false);
+  if (TipR == 9) {
+    SetOwnDistance(true);
+    calc.LocDist = PriceR[tprTara];
   }
+  if (TipR == 4 && calc.Calc1.empty()) {
+    if ((paramtr & 0x100) != 0) {
+      SetCargoTariffTransport(true);
+    } else {
+      calc.NormaTransOb = KeyNumber(e, "NormaTransOb");
+      if (asStored && std::fabs(calc.NormaTransOb) > 1e-5 && std::fabs(PriceR[tprTr]) <= 1e-5)
+        calc.Calc1 = FormatFloatPoint("#0.00####", PriceR[tprTr]);
+    }
+  }
+  if (TipR == 4) {
+    const double norm = KeyNumber(e, "NormaZagotOb");
+    if (calc.Calc2.empty()) {
+      calc.NormaZagotOb = norm;
+      if (asStored && std::fabs(norm) > 1e-5 && std::fabs(PriceR[tprZag]) <= 1e-5)
+        calc.Calc2 = FormatFloatPoint("#0.00####", PriceR[tprZag]);
+    }
+  }
+  StoreMaterial(*this, calc);
+
+  // The vehicle model, the machine parameters and the recalculations of the
+  // prices belong to the pricing areas.
+  if (const auto& f = KvResursServices().ReadXmlExtras) f(*this, e, params, asStored, paramtr);
+
+  calc = MaterialOf(*this);
+  if ((TipR == 1 || TipR == 4 || TipR == 6) && !calc.TransportStored) SetTransportCalculation(false);
+  TVariantOfResurses variants = VariantsOf(calc);
+  variants.LoadFromXml(e);
+  StoreVariants(calc, variants);
+  StoreMaterial(*this, calc);
+  // A cleared calculation is kept without its bytes, as the stream reader
+  // keeps it.
+  if (MaterialStored == ClearedMaterialRun()) MaterialStored.clear();
   EnsureRentedMachineParams(true);
 }
 

@@ -71,7 +71,7 @@ int MaterialStep(const TKvResursFull& a, const TKvResursFull& b) {
   // Equal stored forms are equal calculations: most merges stop here
   // without reading either.
   if (a.MaterialStored == b.MaterialStored) return 0;
-  return Sign(MaterialOf(a).Compare(MaterialOf(b), a.TipR == 4, false, true));
+  return Sign(MaterialOf(a).Compare(MaterialOf(b), {.isEquipment = a.TipR == 4, .withCustomerPart = true}));
 }
 
 int TextsStep(const TKvResursFull& a, const TKvResursFull& b) {

@@ -134,7 +134,7 @@ TEST(CalckMaterialStream, RoundTripIsByteForByte) {
   TCalckMaterial back;
   EXPECT_TRUE(Load(bytes, back));
   EXPECT_EQ(Saved(back), bytes);
-  EXPECT_EQ(back.Compare(m, true, true, true), 0);
+  EXPECT_EQ(back.Compare(m, {true, true, true}), 0);
   EXPECT_EQ(back.PriceCustomer, m.PriceCustomer);
   EXPECT_EQ(back.TransportStored, m.TransportStored);
   EXPECT_EQ(back.VariantsStored, m.VariantsStored);
@@ -277,15 +277,15 @@ TEST(CalckMaterialRecord, CompareOrdersByTheFirstDifference) {
   for (const auto& c : cases) {
     TCalckMaterial changed = base;
     c.change(changed);
-    EXPECT_EQ(changed.Compare(base, c.isEquipment, c.withWinter, c.withCustomer), c.expected) << c.name;
-    EXPECT_EQ(base.Compare(changed, c.isEquipment, c.withWinter, c.withCustomer), -c.expected) << c.name;
+    EXPECT_EQ(changed.Compare(base, {c.isEquipment, c.withWinter, c.withCustomer}), c.expected) << c.name;
+    EXPECT_EQ(base.Compare(changed, {c.isEquipment, c.withWinter, c.withCustomer}), -c.expected) << c.name;
   }
   // Texts order by their windows-1251 bytes, where "ё" stands before "я"
   // (in UTF-8 it stands after).
   TCalckMaterial yo, ya;
   yo.PriceStr = "ё";
   ya.PriceStr = "я";
-  EXPECT_EQ(yo.Compare(ya, false, false, false), -1);
+  EXPECT_EQ(yo.Compare(ya, {}), -1);
 }
 
 }  // namespace
