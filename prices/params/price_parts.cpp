@@ -1,5 +1,8 @@
 #include "prices/params/price_parts.h"
 
+#include "core/stream/tagged.h"
+#include "model/records/calck_material.h"
+#include "prices/transport/stoim_perevoz.h"
 #include "prices/wages/wage_editions.h"
 
 namespace orven {
@@ -28,9 +31,25 @@ bool TTariffsPart::Equals(const TCurParamPart& other) const {
   return o != nullptr && Tariffs.IsEqual(o->Tariffs);
 }
 
+namespace {
+
+TStoimPerevoz FreightCostOf(std::string_view stored) {
+  TStoimPerevoz cost;
+  TMemoryView bytes(stored.data(), stored.size());
+  cost.LoadFromStream(bytes);
+  return cost;
+}
+
+}  // namespace
+
 void InstallPriceParts() {
   CurParamParts().Grades = [] { return std::make_unique<TGradesPart>(); };
   CurParamParts().Tariffs = [] { return std::make_unique<TTariffsPart>(); };
+  // Equal materials are told apart by what their transport costs compare
+  // on, not by every byte their stored forms carry.
+  CalckMaterialServices().CompareTransportModels = [](std::string_view a, std::string_view b) {
+    return FreightCostOf(a).Compare(FreightCostOf(b));
+  };
 }
 
 const _uTCollectionRaz* GradesOf(const TCurParam& params) {

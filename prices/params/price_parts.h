@@ -43,7 +43,8 @@ class TTariffsPart final : public TCurParamPart {
   const TProjectPriceServices Services{&Tariffs};
 };
 
-// Sets the grades and tariffs members of CurParamParts().
+// Sets the grades and tariffs members of CurParamParts() and the transport
+// cost comparison of the material calculations.
 void InstallPriceParts();
 
 // The parts of the parameters; nullptr when they are kept as XML.

@@ -4,6 +4,8 @@
 
 #include "core/ids/stream_helpers.h"
 #include "core/stream/stream.h"
+#include "model/records/calck_material.h"
+#include "prices/transport/stoim_perevoz.h"
 #include "prices/wages/wage_editions.h"
 
 namespace orven {
@@ -14,12 +16,17 @@ class PriceParts : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = CurParamParts();
+    savedMaterial_ = CalckMaterialServices();
     InstallPriceParts();
   }
-  void TearDown() override { CurParamParts() = saved_; }
+  void TearDown() override {
+    CurParamParts() = saved_;
+    CalckMaterialServices() = savedMaterial_;
+  }
 
  private:
   TCurParamPartFactory saved_;
+  TCalckMaterialServices savedMaterial_;
 };
 
 std::string Stored(const TCurParam& p) {
@@ -83,6 +90,23 @@ TEST_F(PriceParts, CopiesAreIndependent) {
   // The copy's services read the copy's tariffs.
   EXPECT_DOUBLE_EQ(PriceServicesOf(copy)->CarriageFeeForDistance(1, 5), 0);
   EXPECT_GT(PriceServicesOf(p)->CarriageFeeForDistance(1, 5), 0);
+}
+
+TEST_F(PriceParts, MaterialsCompareTheirTransportCostsByWhatCounts) {
+  TStoimPerevoz a;
+  a.DistCommon = 20;
+  TStoimPerevoz b = a;
+  b.KolGruza = 7;  // the quantity takes no part
+  const auto stored = [](const TStoimPerevoz& t) {
+    TMemoryStream s;
+    t.SaveToStream(s);
+    return s.ToString();
+  };
+  const auto& compare = CalckMaterialServices().CompareTransportModels;
+  ASSERT_TRUE(compare);
+  EXPECT_EQ(compare(stored(a), stored(b)), 0);
+  b.DistCommon = 30;
+  EXPECT_LT(compare(stored(a), stored(b)), 0);
 }
 
 TEST_F(PriceParts, ABadNumberLeavesTheGridsWhole) {

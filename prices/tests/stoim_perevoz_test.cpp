@@ -229,5 +229,39 @@ TEST(FreightCost, NumberedParametersAndSpeeds) {
   EXPECT_DOUBLE_EQ(t.RSC[1][0], 5);
 }
 
+TEST(FreightCostTexts, CaptionsAndValues) {
+  EXPECT_EQ(TStoimPerevoz::GetParamCaption(25, false), "Количество рейсов");
+  EXPECT_EQ(TStoimPerevoz::GetParamCaption(25, true), "Кількість рейсів");
+  EXPECT_EQ(TStoimPerevoz::GetParamCaption(57, true), TStoimPerevoz::GetParamCaption(4, true));
+  EXPECT_EQ(TStoimPerevoz::GetParamCaption(16, true), "");
+  EXPECT_EQ(TStoimPerevoz::GetParamCaption(42, false), "");
+  EXPECT_EQ(TStoimPerevoz::GetParamCaption(59, false), "");
+
+  TStoimPerevoz t = WorkedJob(0);
+  const TKvResursFull machine = ExplicitMachine();
+  t.CalculateFor(nullptr, &machine);
+  struct Case {
+    int number;
+    const char* symbol;
+    const char* value;
+  };
+  const Case kCases[] = {
+      {25, "Г25", "11,111111"},
+      {30, "Г30", "27,923593"},
+      {1, "Г1", "0,90"},
+      {49, "Г49", "13 961,80"},
+      {53, "?", ""},
+      {43, "Г43", ""},
+  };
+  for (const Case& c : kCases) {
+    const auto [symbol, value] = t.GetValueText(c.number);
+    EXPECT_EQ(symbol, c.symbol) << c.number;
+    EXPECT_EQ(value, c.value) << c.number;
+  }
+  TStoimPerevoz whole = WorkedJob(1);
+  whole.CalculateFor(nullptr, &machine);
+  EXPECT_EQ(whole.GetValueText(25).second, "11");
+}
+
 }  // namespace
 }  // namespace orven

@@ -20,6 +20,7 @@
 #include <optional>
 #include <pugixml.hpp>
 #include <string>
+#include <utility>
 
 #include "core/stream/stream.h"
 
@@ -65,6 +66,11 @@ class TStoimPerevoz {
   void SetValue(int number, double value);
   // Numbered parameter 1..58 (0 for the numbers without a field).
   double GetValue(int number) const;
+  // Caption of parameter 1..58 (empty for a number without one).
+  static std::string GetParamCaption(int number, bool ukrainian);
+  // Symbol ("Г" and the number; "?" for a number the mode does not use)
+  // and the value under its display mask with the user's separators.
+  std::pair<std::string, std::string> GetValueText(int number) const;
   // Tractor (10, 20, 15, 11) or lorry (25, 49, 37, 28) speeds; nothing in
   // mode 2, whose model keeps its own.
   void SetDefaultSpeeds(bool tractor);
