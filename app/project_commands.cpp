@@ -30,16 +30,18 @@
 #include "platform/fb/fb_transaction.h"
 #include "platform/text/cp1251.h"
 #include "platform/text/delphi_datetime.h"
-#include "prices/wages/edition_wage_grades.h"
-#include "prices/wages/wage_editions.h"
+#include "prices/params/price_parts.h"
 
 namespace orven {
 
 namespace {
 
-const TEditionWageGrades& WageGrades() {
-  static const TEditionWageGrades grades(kLatestWageEdition);
-  return grades;
+// The engine prices labour with the grids of the calculation's own
+// parameters and freight with their tariffs; parameters made before the
+// parts were installed fall back to grids without figures.
+void FillFromProjectParts(TCalcParams& target, const TCurParam& source) {
+  FillCalcParams(target, source, GradesOf(source));
+  target.Prices = PriceServicesOf(source);
 }
 
 // A root with its project options, which the tree does not own.
@@ -78,7 +80,9 @@ void InstallProjectServices(TdmPrg& prg) {
   static std::unique_ptr<TPrgDocumentListSource> source;
   source = std::make_unique<TPrgDocumentListSource>(prg);
   SetDocumentListSource(source.get());
-  InstallCalcEngine(&WageGrades());
+  InstallPriceParts();
+  InstallRascenkaCalcEngine(
+      [](const TCurParam& source, TCalcParams& target) { FillFromProjectParts(target, source); });
   InstallDocumentCalculation();
 }
 
@@ -160,7 +164,8 @@ void RecalculateProject(TdmPrg& prg, std::string_view projectText, int threadCou
   if (problems == 0) {
     TCurParam params;
     PrepareCurParam(params, root);
-    const TCalcParams engine = MakeCalcParams(params, &WageGrades());
+    TCalcParams engine;
+    FillFromProjectParts(engine, params);
     TDocumentCalcRun run;
     run.Engine = &engine;
     CalculateDocument(root, params, run);

@@ -12,6 +12,7 @@ aims=(
   "collection_bench:BM_CollectionVersusZlib"
   "db_estimate_bench:Versus"
   "db_document_tree_bench:BM_LoadTreeLayerVersusBare"
+  "carriage_fee_bench:BM_CarriageFeesVersusInterpolation"
 )
 for run in $(seq 1 "$RUNS"); do
   echo "== run $run"

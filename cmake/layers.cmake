@@ -40,7 +40,8 @@ set(ORVEN_LAYERS
   # Normative bases: their databases, codes, rates and prices.
   "normbase: db"
   "app: db prices"
-  "bench: db calc"
+  # The carriage-fee benchmark runs the project's price services.
+  "bench: db calc prices"
   "fuzz: model prices normbase"
   # The planted file the boolean-rows test runs clang-tidy on.
   "cmake:")

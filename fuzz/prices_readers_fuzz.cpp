@@ -1,7 +1,8 @@
 // Readers of the pricing records: wage grid sets from XML, machine records
 // from their tagged, norm and XML forms and their norm text, carriage-fee
 // tariff sets from their tagged form and their masked zlib blobs, road
-// vehicle records from their tagged and XML forms. Any input
+// vehicle records from their tagged and XML forms, freight costs from their
+// tagged and XML forms (recalculated after reading). Any input
 // may be refused with an error; none may crash or read past its bytes.
 
 #include <cstddef>
@@ -15,6 +16,7 @@
 #include "prices/machines/param_mash.h"
 #include "prices/transport/carriage_tariff_store.h"
 #include "prices/transport/param_mash_perev.h"
+#include "prices/transport/stoim_perevoz.h"
 #include "prices/transport/tarif_gruza.h"
 #include "prices/wages/tariff_grids.h"
 
@@ -36,7 +38,7 @@ void Refusable(F&& f) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-  switch (data[0] % 6) {
+  switch (data[0] % 7) {
     case 0: {
       orven::TParamMash p;
       orven::TMemoryStream s(bytes);
@@ -65,6 +67,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Refusable([&] { orven::ZlibInflate(blob, 1u << 20); });
       break;
     }
+    case 5: {
+      orven::TStoimPerevoz t;
+      orven::TMemoryStream s(bytes);
+      Refusable([&] { t.LoadFromStream(s); });
+      orven::TParamMash machineRecord;
+      orven::TMemoryStream ms(bytes);
+      Refusable([&] { machineRecord.LoadFromStream(ms); });
+      machineRecord.Calculate(nullptr, true, 1);
+      t.CalculateFor(nullptr, nullptr);
+      break;
+    }
     case 4: {
       orven::_uTCollectionRaz set;
       Refusable([&] { set.LoadFromXmlText(bytes); });
@@ -79,6 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Refusable([&] { t.LoadFromXml(doc.document_element()); });
         orven::TParamMashPerev v;
         Refusable([&] { v.LoadFromXml(doc); });
+        orven::TStoimPerevoz cost;
+        Refusable([&] { cost.LoadFromXml(doc.document_element()); });
       }
       break;
     }

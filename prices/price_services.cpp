@@ -1,5 +1,11 @@
 #include "prices/price_services.h"
 
+#include <cstring>
+
+#include "core/stream/tagged.h"
+#include "model/rascenka/kv_rascenka.h"
+#include "model/records/calck_material.h"
+#include "prices/transport/stoim_perevoz.h"
 #include "prices/transport/tarif_gruza.h"
 
 namespace orven {
@@ -9,7 +15,35 @@ double TProjectPriceServices::CarriageFeeForDistance(int cargoGroup, double dist
   const TTransGrup* group = tariffs_->FindGroup(cargoGroup);
   if (!group) return 0;
   const double accepted = LimitDistanceForTariff(cargoGroup, tariffs_->Edition, distance);
-  return orven::CarriageFeeForDistance(*group, tariffs_->Edition, true, true, accepted);
+  return orven::CarriageFeeForDistance(*group, tariffs_->Edition, accepted);
+}
+
+bool TProjectPriceServices::FreightModel(TKvRascenka& item, double volume, TFreightModelResult& out) const {
+  if (!item.MaterialCalc || item.MaterialCalc->empty()) return false;
+  TCalckMaterial calc;
+  TMemoryView calcBytes(item.MaterialCalc->data(), item.MaterialCalc->size());
+  if (!calc.LoadFromStream(calcBytes) || !calc.TransportStored || calc.TransportStored->empty()) return false;
+  TStoimPerevoz cost;
+  TMemoryView costBytes(calc.TransportStored->data(), calc.TransportStored->size());
+  cost.LoadFromStream(costBytes);
+  // Only a machine resource carried with the cost can price the line here;
+  // a lorry's record comes with the vehicle catalog.
+  std::int32_t kind = 0;
+  if (cost.ResourceStored.size() >= 4) std::memcpy(&kind, cost.ResourceStored.data(), 4);
+  if (kind != 1) return false;
+  TKvResursFull machine;
+  TMemoryView machineBytes(cost.ResourceStored.data() + 4, cost.ResourceStored.size() - 4);
+  machine.LoadFromStream(machineBytes);
+  cost.KolGruza = volume;
+  cost.CalculateFor(nullptr, &machine);
+  out.UnitCost = cost.AllE;
+  out.UnitDriversWages = cost.ZpE;
+  out.UnitDriversLabour = cost.TrudE;
+  out.TotalCost = cost.All;
+  out.TotalDriversWages = cost.AllZp;
+  out.TotalDriversLabour = cost.AllTrud;
+  out.HasVehicleOrCargo = true;
+  return true;
 }
 
 }  // namespace orven

@@ -1,9 +1,10 @@
 #pragma once
 // The calculation engine's price services over the project's own data: the
 // freight tariffs of the calculation parameters give the carriage fee of a
-// cargo group for a distance. What the machine records and the freight
-// transport model will answer keeps the engine's defaults (the prices the
-// items carry) until those parts are wired in.
+// cargo group for a distance, and a freight line's own transport cost (the
+// vehicle model in its material calculation) gives its cost, drivers' wages
+// and labour for the volume. The energy and extra hour costs of machines
+// keep the engine's defaults (the prices the items carry).
 
 #include "calc/engine/rascenka_cost.h"
 
@@ -21,6 +22,10 @@ class TProjectPriceServices final : public TPriceServices {
   // distance first capped for the group, loading and tare included; 0 when
   // the group is missing.
   double CarriageFeeForDistance(int cargoGroup, double distance) const override;
+  // The line's transport cost recalculated for the volume by the machine it
+  // carries; false when the line has no transport cost with a machine.
+  // Throws EReadError when the stored calculation is damaged.
+  bool FreightModel(TKvRascenka& item, double volume, TFreightModelResult& out) const override;
 
  private:
   const TTarifGruza* tariffs_;

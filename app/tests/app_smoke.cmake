@@ -19,7 +19,7 @@ endif()
 string(TOLOWER " ${id} " typed)
 execute_process(COMMAND "${PROGRAM}" --recalc "${typed}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0 OR NOT out MATCHES "ОБ \\(устаткування\\): 3 000,00 грн" OR NOT out MATCHES "МТ \\(вартість матеріалів\\): 274,00 грн"
-   OR NOT out MATCHES "Усього робіт із загальновиробничими витратами: 6 020,00 грн"
+   OR NOT out MATCHES "Усього робіт із загальновиробничими витратами: 6 021,00 грн"
    OR NOT out MATCHES "Устаткування: 3 000,00 грн" OR NOT out MATCHES "Підсумки проекту збережено")
   message(FATAL_ERROR "--recalc (${rc}): ${out}${err}")
 endif()

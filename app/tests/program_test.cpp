@@ -367,7 +367,7 @@ TEST_F(ProgramTest, DamagedDocumentIsNamedAndTheTotalsStayAsStored) {
   ASSERT_FALSE(id.empty()) << demo.out;
   const TRun good = Run(data, {"--recalc", id});
   ASSERT_EQ(good.exit, 0) << good.err;
-  EXPECT_NE(good.out.find("Усього робіт із загальновиробничими витратами: 6 020,00 грн"), std::string::npos)
+  EXPECT_NE(good.out.find("Усього робіт із загальновиробничими витратами: 6 021,00 грн"), std::string::npos)
       << good.out;
   ExpectUkrainian(demo.out + demo.err + good.out + good.err);
 

@@ -140,9 +140,13 @@ TEST_F(ProjectCommands, DemoIsSavedListedFoundAndRecalculated) {
   EXPECT_NE(out.find("  ТРУДС (витрати праці робітників-будівельників): 20,00 люд.-год.\n"),
             std::string::npos)
       << out;
-  EXPECT_NE(out.find("  Усього робіт із загальновиробничими витратами: 6 020,00 грн\n"
+  // The installers' 4 man-hours at grade 4.2 of the newest grids (1.38 over
+  // 1.308 at 3.8 of 142.73: 150.59 an hour) for 2.5 units: 1 505.90.
+  EXPECT_NE(out.find("  ЗПМ (оплата праці робітників-монтажників): 1 506,00 грн\n"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("  Усього робіт із загальновиробничими витратами: 6 021,00 грн\n"
                      "  Устаткування: 3 000,00 грн\n"
-                     "  Усього з устаткуванням: 9 020,00 грн\n"
+                     "  Усього з устаткуванням: 9 021,00 грн\n"
                      "Підсумки проекту збережено.\n"),
             std::string::npos)
       << out;

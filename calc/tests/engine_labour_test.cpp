@@ -9,7 +9,7 @@
 #include "calc/engine/tariff_code.h"
 #include "core/number/rounding.h"
 #include "model/rascenka/kv_rascenka.h"
-#include "prices/wages/edition_wage_grades.h"
+#include "prices/wages/tariff_grids.h"
 #include "prices/wages/wage_editions.h"
 
 namespace orven {
@@ -319,7 +319,8 @@ TEST_F(LabourByGrade, DisplayCoefficientStoresRateOnly) {
 }
 
 TEST(LabourByGradeEdition, RatesFromBuiltInWageEdition) {
-  TEditionWageGrades grades(kLatestWageEdition);
+  _uTCollectionRaz grades;
+  grades.LoadStandardGrid(kLatestWageEdition, "");
   TCalcParams params;
   params.Grades = &grades;
   TKvRascenka item;

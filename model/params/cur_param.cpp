@@ -104,12 +104,32 @@ TDefaultEnergyTables& DefaultEnergyTables() {
   return tables;
 }
 
+TCurParamPartFactory& CurParamParts() {
+  static TCurParamPartFactory factory;
+  return factory;
+}
+
+namespace {
+
+std::unique_ptr<TCurParamPart> MakePart(const std::function<std::unique_ptr<TCurParamPart>()>& make) {
+  return make ? make() : nullptr;
+}
+
+std::unique_ptr<TCurParamPart> ClonePart(const std::unique_ptr<TCurParamPart>& part) {
+  return part ? part->Clone() : nullptr;
+}
+
+}  // namespace
+
 TCurParamServices& CurParamServices() {
   static TCurParamServices services;
   return services;
 }
 
-TCurParam::TCurParam() {
+TCurParam::TCurParam()
+    : GradesPart(MakePart(CurParamParts().Grades)),
+      TariffsPart(MakePart(CurParamParts().Tariffs)),
+      DefinitionsPart(MakePart(CurParamParts().Definitions)) {
   const TDefaultEnergyTables& d = DefaultEnergyTables();
   Prices.Energos = d.Carriers;
   Prices.EnergosI = d.Machines;
@@ -230,6 +250,9 @@ void TCurParam::Assign(const TCurParam& s, bool withPrices) {
   GradesXml = s.GradesXml;
   DefinitionXml = s.DefinitionXml;
   TariffXml = s.TariffXml;
+  GradesPart = ClonePart(s.GradesPart);
+  TariffsPart = ClonePart(s.TariffsPart);
+  DefinitionsPart = ClonePart(s.DefinitionsPart);
   TariffsReset = s.TariffsReset;
   TariffWageLevel = s.TariffWageLevel;
   RoadNormsXml = s.RoadNormsXml;
@@ -337,7 +360,11 @@ bool TCurParam::SetResourceCargoClass(TKvResursFull& r) const {
   return true;
 }
 
-bool TCurParam::SameGradeTables(const TCurParam& a, const TCurParam& b) { return a.GradesXml == b.GradesXml; }
+bool TCurParam::SameGradeTables(const TCurParam& a, const TCurParam& b) {
+  if (a.GradesPart && b.GradesPart) return a.GradesPart->Equals(*b.GradesPart);
+  if (a.GradesPart || b.GradesPart) return false;
+  return a.GradesXml == b.GradesXml;
+}
 
 // ---- XML --------------------------------------------------------------------
 
@@ -357,9 +384,19 @@ void TCurParam::ReadExchangeXml(const pugi::xml_node& node, int mode) {
   if (CurParamServices().ReadPriceSetXml) CurParamServices().ReadPriceSetXml(Prices, node, mode);
 }
 
-void TCurParam::WriteGradesXml(pugi::xml_node node) const { AppendFragment(node, GradesXml); }
+void TCurParam::WriteGradesXml(pugi::xml_node node) const {
+  if (GradesPart) {
+    GradesPart->WriteXml(node);
+  } else {
+    AppendFragment(node, GradesXml);
+  }
+}
 
 void TCurParam::ReadGradesXml(const pugi::xml_node& node, int /*mode*/) {
+  if (GradesPart) {
+    GradesPart->ReadXml(node);
+    return;
+  }
   GradesXml.clear();
   for (pugi::xml_node child : node.children()) {
     if (child.type() == pugi::node_element && IsOwnCurParamChild(child.name())) continue;
@@ -368,7 +405,9 @@ void TCurParam::ReadGradesXml(const pugi::xml_node& node, int /*mode*/) {
 }
 
 void TCurParam::WriteDefinitionXml(pugi::xml_node parent) const {
-  if (!DefinitionXml.empty()) {
+  if (DefinitionsPart) {
+    DefinitionsPart->WriteXml(parent);
+  } else if (!DefinitionXml.empty()) {
     AppendFragment(parent, DefinitionXml);
   } else {
     parent.append_child("DEFIN");
@@ -377,13 +416,19 @@ void TCurParam::WriteDefinitionXml(pugi::xml_node parent) const {
 
 bool TCurParam::ReadDefinitionXml(const pugi::xml_node& parent) {
   if (!parent) return false;
+  if (DefinitionsPart) {
+    DefinitionsPart->ReadXml(parent);
+    return true;
+  }
   const pugi::xml_node node = parent.child("DEFIN");
   DefinitionXml = node ? NodeText(node) : std::string();
   return true;
 }
 
 void TCurParam::WriteTariffXml(pugi::xml_node parent) const {
-  if (!TariffXml.empty()) {
+  if (TariffsPart) {
+    TariffsPart->WriteXml(parent);
+  } else if (!TariffXml.empty()) {
     AppendFragment(parent, TariffXml);
   } else {
     parent.append_child("GRUZ");
@@ -392,6 +437,11 @@ void TCurParam::WriteTariffXml(pugi::xml_node parent) const {
 
 bool TCurParam::ReadTariffXml(const pugi::xml_node& parent) {
   if (!parent) return false;
+  if (TariffsPart) {
+    TariffsPart->ReadXml(parent);
+    TariffsReset = false;
+    return true;
+  }
   const pugi::xml_node node = parent.child("GRUZ");
   TariffXml = node ? NodeText(node) : std::string();
   TariffsReset = false;
@@ -510,6 +560,7 @@ void TCurParam::LoadFromStream(TStream& stream) {
   }
   if (tariffs.empty()) {
     TariffXml.clear();
+    TariffsPart = MakePart(CurParamParts().Tariffs);
     TariffsReset = true;
     TariffWageLevel = CurParamServices().CurrentGradeWage ? CurParamServices().CurrentGradeWage(*this) : 0.0;
   } else {

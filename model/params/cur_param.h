@@ -7,10 +7,9 @@
 // definitions, freight tariffs).
 //
 // The grade collection, the overhead definitions and the freight tariffs
-// have their classes in the pricing areas; until those are wired in, this
-// record keeps their XML (the children of their SOSTAV node) as read and
-// writes it back unchanged. The pricing areas reach them through
-// TCurParamServices.
+// have their classes in the pricing areas: the factory of cur_param_parts.h
+// makes them. A part without a factory is kept as its XML (the children of
+// its SOSTAV node) as read and written back unchanged.
 
 #include <array>
 #include <cstdint>
@@ -23,6 +22,7 @@
 
 #include "core/stream/stream.h"
 #include "model/acts/vipol_rec_n1.h"
+#include "model/params/cur_param_parts.h"
 #include "model/records/kv_resurs_full.h"
 #include "model/records/price_nabor.h"
 #include "model/records/region_type.h"
@@ -142,7 +142,8 @@ class TCurParam {
   // cargo class goes to the material part. True when a group was found.
   bool SetResourceCargoClass(TKvResursFull& resource) const;
 
-  // True when both hold equal grade tables.
+  // True when both hold equal grade tables (their parts' figures, or their
+  // XML when the parts are kept as XML).
   static bool SameGradeTables(const TCurParam& a, const TCurParam& b);
 
   // ---- XML ------------------------------------------------------------------
@@ -175,8 +176,13 @@ class TCurParam {
   // ---- owned parts ---------------------------------------------------------
   TPriceNabor Prices;
   VipolRecN1 ActFigures;  // the completed-work figures
-  // Opaque XML of the parts whose classes live in the pricing areas: the
-  // children of their SOSTAV node (grades) or the DEFIN / GRUZ element.
+  // The parts made by the installed factory; null when none is installed.
+  // Each replaces its XML text below, which then stays empty.
+  std::unique_ptr<TCurParamPart> GradesPart;
+  std::unique_ptr<TCurParamPart> TariffsPart;
+  std::unique_ptr<TCurParamPart> DefinitionsPart;
+  // Opaque XML of the parts that have no class here: the children of their
+  // SOSTAV node (grades) or the DEFIN / GRUZ element.
   std::string GradesXml;
   std::string DefinitionXml;
   std::string TariffXml;

@@ -24,10 +24,61 @@
 
 namespace orven {
 
+class _uTCollectionRaz;
+
 inline constexpr int kCarrierSlotCount = 24;
 inline constexpr int kMainCarrierCount = 13;
 inline constexpr int kFirstExtraCarrier = 22;
 inline constexpr int kLastExtraCarrier = 24;
+
+// What a machine-hour calculation hands back: the cost, its wage part, the
+// crews' labour and the crew grade (the first non-zero of the three crews').
+struct THourCosts {
+  double Cost = 0;
+  double Wages = 0;
+  double Labour = 0;
+  double Grade = 0;
+};
+
+// The machine-hour figures with the two formula texts of the energy: the
+// fuel terms (norm*coefficient*price) and the other carriers (norm*price).
+struct THourCostTexts {
+  THourCosts Costs;
+  std::string FuelText;
+  std::string OtherEnergyText;
+};
+
+// The coefficients a machine's parts are scaled by before its cost is
+// recalculated.
+struct TMachinePartFactors {
+  double Depreciation = 1;
+  double Relocation = 1;
+  double Repair = 1;
+  double QuickWear = 1;
+};
+
+// Which carriers an energy cost counts besides the plain ones.
+struct TEnergyCostScope {
+  bool Air = false;          // slot 4, compressed air
+  bool Slot9 = false;        // firewood
+  bool Electricity = false;  // slot 3
+};
+
+// The twelve totals a caller accumulates machine parts into.
+struct TMachineCostTotals {
+  double Total = 0;
+  double DepreciationOrRent = 0;
+  double Wages = 0;
+  double Labour = 0;
+  double CallerPart1 = 0;
+  double QuickWear = 0;
+  double Repair = 0;
+  double Relocation = 0;
+  double Taxes = 0;
+  double CallerPart2 = 0;
+  double Fuel = 0;
+  double OtherEnergy = 0;
+};
 
 struct TCarrierSlot {
   double val = 0;    // norm per machine-hour in the slot's unit
@@ -76,6 +127,43 @@ class TParamMash {
   // change when the diesel norm is 0.
   bool SetStartingPetrolPercent(int setting, double percent);
   bool IsRentMode() const { return FLCheckArenda; }
+
+  // ---- machine-hour cost (param_mash_calc.cpp) --------------------------------
+  // The full calculation of VAll, VZp and VTrud. With `keepRates` the
+  // stored hourly rates are used, otherwise they come from `grades` (which
+  // must then be given); `coefficient` multiplies the machinists' rate.
+  void Calculate(const _uTCollectionRaz* grades, bool keepRates, double coefficient);
+  THourCosts GetHourCosts(bool keepRates, double coefficient, const _uTCollectionRaz* grades);
+  // Rates always from the grade tables; a machine without crew counts all
+  // 13 main slots and no rent rate.
+  void CalculateByGrades(const _uTCollectionRaz& grades, double coefficient);
+  THourCosts GetHourCostsByGrades(double coefficient, const _uTCollectionRaz& grades);
+  // The slot costs and results from the stored parts, without grade tables.
+  THourCosts CalcEnergyCarrierCosts(bool includeElectricity);
+  // The wages re-priced with the grade tables, by crew coefficients
+  // (underground, surface, machinists); VTrud stays.
+  THourCosts CalcWithParams(double underground, double surface, double machinists,
+                            const _uTCollectionRaz& grades);
+  // Multiplies the fuel norms by `coefficient` in the record, costs the
+  // carriers and totals the hour as CalcEnergyCarrierCosts does with a crew
+  // (electricity counted, air left out), with the texts of the energy.
+  THourCostTexts BuildCalculationText(double coefficient);
+  THourCosts ScaleAndGetHourCosts(const _uTCollectionRaz& grades, const TMachinePartFactors& factors);
+  // Adds `other`'s parts, weighted, into this record.
+  void AddWeighted(const TParamMash& other, double weight);
+  // Sum over slots in use of hours x norm x price, unrounded.
+  double EnergyCostPerHour(const TEnergyCostScope& scope, double hours) const;
+  double AirCostForHours(double hours) const;
+  double SumFuelCosts() const;
+  double SumOtherEnergyCosts() const;
+  // Adds this machine's parts for `hours` to the caller's totals (not the
+  // total and the caller's own parts).
+  void AccumulateCostParts(TMachineCostTotals& totals, double hours) const;
+  // Annual hours per machine.
+  double GetUnitRate() const;
+  void SetAnnualHours(double hours);
+  bool HasNoCrewGrade() const;
+  double GetCrewGrade() const;
 
   // ---- stored forms --------------------------------------------------------
   void SaveToStream(TStream& stream) const;

@@ -203,5 +203,27 @@ TEST(ParamMashPerev, ShortBlocksAndDamagedRuns) {
   }
 }
 
+TEST(ParamMashPerevTexts, LabelsAndValuesByMask) {
+  TParamMashPerev v;
+  v.Gruzopod = 10;         // П1 "0.0#"
+  v.Narabotka = 1750;      // П6 "#,##0"
+  v.Balans = 1234567.891;  // П4 "#,##0.00"
+  v.IsSamosval = 1;        // П36 "0"
+  v.All = 123.456789;      // ВСЕГО "0.00###"
+  struct Case {
+    int number;
+    const char* label;
+    const char* value;
+  };
+  const Case kCases[] = {{1, "П1", "10,0"}, {6, "П6", "1 750"},         {4, "П4", "1 234 567,89"},
+                         {36, "П36", "1"},  {74, "ВСЕГО", "123,45679"}, {75, "?", ""},
+                         {0, "?", ""}};
+  for (const Case& c : kCases) {
+    const auto [label, value] = v.GetValueText(c.number);
+    EXPECT_EQ(label, c.label) << c.number;
+    EXPECT_EQ(value, c.value) << c.number;
+  }
+}
+
 }  // namespace
 }  // namespace orven

@@ -70,7 +70,8 @@ TEST(CarriageFee, FeesByDistance) {
       {0, true, true, 100, 25.00},  {150, true, true, 85, 23.50},
   };
   for (const auto& c : kCases)
-    EXPECT_DOUBLE_EQ(CarriageFeeForDistance(g, c.edition, c.loading, c.tare, c.distance), c.fee)
+    EXPECT_DOUBLE_EQ(CarriageFeeForDistance(g, c.edition, c.distance, {.Loading = c.loading, .Tare = c.tare}),
+                     c.fee)
         << c.edition << " at " << c.distance << " km";
 }
 

@@ -19,7 +19,7 @@ double RateOf(const TTarifPnr& p, const char* code, int list = 0) {
 
 TTarifPnr Built(bool flat, TPnrGroups groups = {kBase, kBase, kBase, {kBase, kBase, kBase}}) {
   TTarifPnr p;
-  p.ApplyParameters(true, false, groups, flat);
+  p.ApplyParameters(groups, {.Flat = flat});
   return p;
 }
 
@@ -113,7 +113,7 @@ TEST(TarifPnr, CopyPartTouchesOnlyItsPart) {
   whole.CopyPart(source, 0);
   EXPECT_TRUE(whole.Equals(source));
   TTarifPnr part;
-  part.ApplyParametersToPart(true, false, {{1000, 3.8, 10}, {2000, 3.8, 10}, {3000, 3.8, 10}, {}}, true, 3);
+  part.ApplyParametersToPart({{1000, 3.8, 10}, {2000, 3.8, 10}, {3000, 3.8, 10}, {}}, {.Flat = true}, 3);
   EXPECT_DOUBLE_EQ(RateOf(part, "ТСП3-305"), 300);
   EXPECT_EQ(part.FindTariff("ТСП2-211", 0), nullptr);
 }

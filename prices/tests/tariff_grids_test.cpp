@@ -17,7 +17,7 @@ namespace {
 // shows which table it read.
 _uTCollectionRaz MarkedSet() {
   _uTCollectionRaz set;
-  set.Pnr.ApplyParameters(true, false, {{2000, 3.8, 100}, {3000, 3.8, 100}, {4000, 3.8, 100}, {}}, true);
+  set.Pnr.ApplyParameters({{2000, 3.8, 100}, {3000, 3.8, 100}, {4000, 3.8, 100}, {}}, {.Flat = true});
   set.Pnr.SetTariffValue("ТСП1-117", 1, 51);
   set.Pnr.SetTariffValue("ТСП1-117", 2, 52);
   set.Pnr.SetTariffValue("ТСП1-117", 3, 53);
@@ -99,7 +99,7 @@ TEST(TariffGrids, WorkKindsReadTheirGrids) {
 
 TEST(TariffGrids, CommissioningStaffByTrialWage) {
   _uTCollectionRaz set;
-  set.Pnr.ApplyParameters(true, false, {{23812.34, 3.8, 166.83}, {}, {}, {}}, false);
+  set.Pnr.ApplyParameters({{23812.34, 3.8, 166.83}, {}, {}, {}}, {});
   const TRazriad before = set.GridBase;
   EXPECT_DOUBLE_EQ(set.RateForGrade(9, 3.8), 142.73);
   EXPECT_DOUBLE_EQ(set.RateForGrade(9, 9.0), set.Pnr.FindTariff("ТСП1-109", 0)->Rate);

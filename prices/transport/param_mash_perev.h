@@ -12,6 +12,8 @@
 #include <array>
 #include <cstdint>
 #include <pugixml.hpp>
+#include <string>
+#include <utility>
 
 #include "core/stream/stream.h"
 #include "model/records/region_type.h"
@@ -46,6 +48,9 @@ class TParamMashPerev {
   void SetValue(int number, double value);
   // П<number> for 1..74; 0 for any other number.
   double GetValue(int number) const;
+  // Label ("П" and the number, "ВСЕГО" for 74, "?" for any other number)
+  // and the value under its display mask with the user's separators.
+  std::pair<std::string, std::string> GetValueText(int number) const;
   // П9 := the rate of grade П8 in the table.
   void SetDriverWageRate(const TRazriad& grades);
   // Prices of slots 1..8 (4 decimals); slots 9..12 take those of 1..4.

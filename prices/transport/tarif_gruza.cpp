@@ -132,13 +132,11 @@ bool InList(int n, std::initializer_list<int> list) {
 
 }  // namespace
 
-// Boolean row kept until its callers take a parameter struct.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
-double CarriageFeeForDistance(const TTransGrup& g, int edition, bool withLoading, bool withTare, double s) {
+double CarriageFeeForDistance(const TTransGrup& g, int edition, double s, const TCarriageFeeParts& parts) {
   if (s == 0) return 0;
   double fee = RawFee(g, edition, s);
-  if (!withLoading) fee -= g.Pogr;
-  if (!withTare) fee -= g.Tara;
+  if (!parts.Loading) fee -= g.Pogr;
+  if (!parts.Tare) fee -= g.Tara;
   return RoundToDecimals(2, fee);
 }
 

@@ -86,10 +86,16 @@ class TTarifGruza {
   double LevelZPM = 0;
 };
 
+// Which parts of a fee are counted besides the carriage itself.
+struct TCarriageFeeParts {
+  bool Loading = true;  // the loading and unloading part (Pogr)
+  bool Tare = true;     // the tare part (Tara)
+};
+
 // The fee of one group for a distance under an edition, with or without its
 // loading and tare parts, rounded to 2 decimals; 0 for a zero distance.
-double CarriageFeeForDistance(const TTransGrup& group, int edition, bool withLoading, bool withTare,
-                              double distance);
+double CarriageFeeForDistance(const TTransGrup& group, int edition, double distance,
+                              const TCarriageFeeParts& parts = {});
 
 // The distance itself, or the cap of the group under the edition.
 double LimitDistanceForTariff(int groupNumber, int edition, double distance);

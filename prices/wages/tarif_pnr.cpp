@@ -155,10 +155,9 @@ void TTarifPnr::SetTariffValue(std::string_view code, int list, double rate) {
 
 void TTarifPnr::SetRate130(double rate) { SetTariffValue("ТСП1-130", 0, rate); }
 
-// Boolean row kept until its callers take a parameter struct.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
-void TTarifPnr::ApplyParameters(bool baseIs8, bool altTables, const TPnrGroups& groups, bool flat) {
-  if (flat) {
+void TTarifPnr::ApplyParameters(const TPnrGroups& groups, const TPnrRebuild& how) {
+  const bool altTables = how.AltTables;
+  if (how.Flat) {
     MainList.clear();
     for (auto& l : MiningLists) l.clear();
     const auto fill = [](std::vector<TDefTarif1>& list, std::string_view prefix, int lo, int hi,
@@ -190,7 +189,7 @@ void TTarifPnr::ApplyParameters(bool baseIs8, bool altTables, const TPnrGroups& 
     return;
   }
   TRazriad grades = MakeRazriadGos(0);
-  if (!baseIs8) grades.SelectCoefficientTable(1);
+  if (!how.BaseIs8) grades.SelectCoefficientTable(1);
   TRazriad r260543(TRazriadKind::R260543);
   const auto apply = [](TRazriad& table, const TWageGroupFigures& g) {
     table.ApplyAverageWage(false, g.Wage, g.Grade, g.Hours);
@@ -228,10 +227,9 @@ void TTarifPnr::ApplyParameters(bool baseIs8, bool altTables, const TPnrGroups& 
   }
 }
 
-void TTarifPnr::ApplyParametersToPart(bool baseIs8, bool altTables, const TPnrGroups& groups, bool flat,
-                                      int part) {
+void TTarifPnr::ApplyParametersToPart(const TPnrGroups& groups, const TPnrRebuild& how, int part) {
   TTarifPnr temp = *this;
-  temp.ApplyParameters(baseIs8, altTables, groups, flat);
+  temp.ApplyParameters(groups, how);
   CopyPart(temp, part);
 }
 

@@ -41,6 +41,13 @@ struct TPnrGroups {
   std::array<TWageGroupFigures, 3> Mining;
 };
 
+// How the tariffs are rebuilt from their groups' figures.
+struct TPnrRebuild {
+  bool BaseIs8 = true;     // the base grid runs on scale kind 8 (else table 1)
+  bool AltTables = false;  // the mining grids take their alternative tables
+  bool Flat = false;       // every tariff gets wage / hours of its group
+};
+
 // Representative tariff number of a grade in a family (0 "ТСП1-", 1 "ТСП2-",
 // 2 "ТСП3-", 4..6 like 0); another family answers 109.
 int TariffNumberForGrade(int family, double grade);
@@ -57,9 +64,9 @@ class TTarifPnr {
   void SetTariffValue(std::string_view code, int list, double rate);
   void SetRate130(double rate);
 
-  void ApplyParameters(bool baseIs8, bool altTables, const TPnrGroups& groups, bool flat);
+  void ApplyParameters(const TPnrGroups& groups, const TPnrRebuild& how);
   // Rebuilds on a copy and takes over only `part` (see CopyPart).
-  void ApplyParametersToPart(bool baseIs8, bool altTables, const TPnrGroups& groups, bool flat, int part);
+  void ApplyParametersToPart(const TPnrGroups& groups, const TPnrRebuild& how, int part);
   // Part 0 everything; 1 "ТСП1", 2 "ТСП2", 3 "ТСП3" entries with their group
   // and comment; 4..6 one mining list, group, grid and comment; 7 all mining.
   void CopyPart(const TTarifPnr& source, int part);

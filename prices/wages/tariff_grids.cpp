@@ -278,7 +278,8 @@ void _uTCollectionRaz::ApplyAverageWage(bool flat, double w, double g, double h)
                       &GridDutyOpenPit})
     t->ApplyAverageWage(flat, w, g, h);
   const TWageGroupFigures f{w, g, h};
-  Pnr.ApplyParameters(GridBase.ScaleKind == 8, PnrAltTables, TPnrGroups{f, f, f, {f, f, f}}, flat);
+  Pnr.ApplyParameters(TPnrGroups{f, f, f, {f, f, f}},
+                      {.BaseIs8 = GridBase.ScaleKind == 8, .AltTables = PnrAltTables, .Flat = flat});
   GridUranPov.ApplyAverageWage(flat, w, g, h);
   GridUranPod.ApplyAverageWage(flat, w, g, h);
 }

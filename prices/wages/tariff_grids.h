@@ -44,6 +44,13 @@ class _uTCollectionRaz final : public TWageGrades {
   // the code kind given.
   std::string BasisHtmlRow(int language, std::string_view code, int kind) const;
 
+  // The grids of the work kinds the filter names (empty: every kind) set to
+  // a built-in edition of the wage norms (1..44, 1000 the newest), and
+  // Edition set to its stored number; returns the edition's text in the
+  // interface language. Edition 0 changes only the coefficient tables of
+  // the two repair grids; an unknown number changes nothing else but
+  // Edition. Never throws.
+  std::string LoadStandardGrid(int edition, std::string_view kindFilter, int interfaceLanguage = 0);
   // Every table and the commissioning tariffs rebuilt from one wage.
   void ApplyAverageWage(bool flat, double monthlyWage, double baseGrade, double monthHours);
   void Assign(const _uTCollectionRaz& other);

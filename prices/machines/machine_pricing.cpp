@@ -1,0 +1,28 @@
+#include "prices/machines/machine_pricing.h"
+
+#include "core/stream/tagged.h"
+#include "model/records/kv_resurs_full.h"
+#include "prices/machines/param_mash.h"
+#include "prices/wages/tariff_grids.h"
+
+namespace orven {
+
+bool PriceMachineFromRecord(TKvResursFull& r, const _uTCollectionRaz& grades) {
+  if (!r.ParamMashStored || r.IsExplicitPrice()) return false;
+  TParamMash record;
+  TMemoryView stored(r.ParamMashStored->data(), r.ParamMashStored->size());
+  record.LoadFromStream(stored);
+  const THourCosts c = record.GetHourCosts(false, 1, &grades);
+  r.PriceR[tprAll] = c.Cost;
+  r.PriceR[tprTara] = c.Wages;
+  r.PriceR[tprTr] = c.Labour;
+  r.PriceR[tprZag] = c.Grade;
+  // The stored record keeps its inputs; the figures just computed are the
+  // resource's price, so the record is written back with them.
+  TMemoryStream out;
+  record.SaveToStream(out);
+  r.ParamMashStored = out.ToString();
+  return true;
+}
+
+}  // namespace orven

@@ -1,0 +1,17 @@
+#pragma once
+// A machine resource priced from its operating-cost record: the record read
+// from the resource's stored form, its machine-hour cost calculated with the
+// calculation's tariff grids, and the cost, its wage part, the machinists'
+// labour and the crew grade written into the resource's estimate price.
+
+namespace orven {
+
+class TKvResursFull;
+class _uTCollectionRaz;
+
+// False (nothing changed) when the resource carries no record or its price
+// is explicit. Throws EReadError when the stored record is damaged; the
+// resource is then left as it was.
+bool PriceMachineFromRecord(TKvResursFull& resource, const _uTCollectionRaz& grades);
+
+}  // namespace orven

@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include "prices/machines/param_mash.h"
+#include "prices/wages/tariff_grids.h"
+
+namespace orven {
+namespace {
+
+// Grids whose machinists and service staff earn a flat rate at any grade.
+_uTCollectionRaz FlatGrades(double machinists, double surface, double underground) {
+  _uTCollectionRaz g;
+  g.GridMachinists.ApplyAverageWage(true, machinists * 100, 3.8, 100);
+  g.GridServiceSurface.ApplyAverageWage(true, surface * 100, 3.8, 100);
+  g.GridServiceUnderground.ApplyAverageWage(true, underground * 100, 3.8, 100);
+  return g;
+}
+
+// A machinist's machine worked out by hand: diesel 10 x 50 = 500, oil
+// 0.5 x 60 = 30, air 1 x 10 (never in the cost), depreciation
+// 1 200 000 / 2 / (10 x 2040) = 29.41, repair 20 400 / 2040 = 10.00,
+// quick-wear parts 5; labour 1 + 0.2 repair + 0.1 relocation.
+TParamMash WorkedMachine() {
+  TParamMash m;
+  m.RazriadC = 4;
+  m.ZpTarif = 50;
+  m.TrudMash = 1;
+  m.TrudRem = 0.2;
+  m.TrudBaza = 0.1;
+  m.Slot(2) = {10, 50, 0};
+  m.Slot(5) = {0.5, 60, 0};
+  m.Slot(4) = {1, 10, 0};
+  m.FTipAmort = 1;
+  m.SBalans = 1200000;
+  m.SKol = 2;
+  m.AmorKoeff = 10;
+  m.STimePred = 2040;
+  m.flRemont = true;
+  m.uRemont = 20400;
+  m.Osnastka = 5;
+  return m;
+}
+
+TEST(MachineHourCost, WorkedMachineByEveryRoute) {
+  const _uTCollectionRaz grades = FlatGrades(50, 40, 60);
+  struct Case {
+    const char* name;
+    bool keepRates;
+    double coefficient;
+    double cost, wages, labour;
+  };
+  // Energy 530; wages 50 + 10 + 5; the rest 29.41 + 5 + 10.
+  const Case kCases[] = {
+      {"kept rate", true, 1, 639.41, 65, 1.3},
+      {"rate from the grids", false, 1, 639.41, 65, 1.3},
+      // 55 an hour: 55 + 11 + 5.5 wages.
+      {"machinists' coefficient", false, 1.1, 645.91, 71.5, 1.3},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TParamMash m = WorkedMachine();
+    const THourCosts r = m.GetHourCosts(c.keepRates, c.coefficient, &grades);
+    EXPECT_DOUBLE_EQ(r.Cost, c.cost);
+    EXPECT_DOUBLE_EQ(r.Wages, c.wages);
+    EXPECT_DOUBLE_EQ(r.Labour, c.labour);
+    EXPECT_DOUBLE_EQ(r.Grade, 4);
+    EXPECT_DOUBLE_EQ(m.Amort, 29.41);
+    EXPECT_DOUBLE_EQ(m.RemontMt, 10);
+    EXPECT_DOUBLE_EQ(m.Slot(4).stoim, 10);
+  }
+}
+
+TEST(MachineHourCost, DepreciationMethods) {
+  struct Case {
+    const char* name;
+    int method;
+    double timePred, before, amort;
+  };
+  const Case kCases[] = {
+      {"life in years", 1, 2040, 0, 29.41},
+      {"no hours keeps the value", 1, 0, 7.5, 7.5},
+      // 600 000 x 10 / (2040 / 2) = 5882.35
+      {"annual norm", 0, 2040, 0, 5882.35},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TParamMash m;
+    m.RazriadC = 3;
+    m.FTipAmort = c.method;
+    m.SBalans = 1200000;
+    m.SKol = 2;
+    m.AmorKoeff = 10;
+    m.STimePred = c.timePred;
+    m.Amort = c.before;
+    m.Calculate(nullptr, true, 1);
+    EXPECT_DOUBLE_EQ(m.Amort, c.amort);
+  }
+}
+
+TEST(MachineHourCost, AnnualAmountsSpreadOverTheHoursOfOneMachine) {
+  struct Case {
+    double machines, repair;
+  };
+  const Case kCases[] = {{4, 10}, {1, 2.5}};
+  for (const Case& c : kCases) {
+    TParamMash m;
+    m.RazriadC = 3;
+    m.SKol = c.machines;
+    m.STimePred = 8000;
+    m.flRemont = true;
+    m.uRemont = 20000;
+    m.Calculate(nullptr, true, 1);
+    EXPECT_DOUBLE_EQ(m.RemontMt, c.repair) << c.machines;
+  }
+}
+
+TEST(MachineHourCost, WithoutCrewOnlyEnergyCounts) {
+  TParamMash m;
+  m.Slot(1) = {2, 30, 0};  // 60
+  m.Slot(4) = {1, 10, 0};  // air: 10
+  m.Slot(12) = {1, 5, 0};  // 5
+  m.Amort = 99;
+  m.FLCheckArenda = true;
+  m.Mark(1) = m.Mark(4) = m.Mark(12) = true;
+  m.ArendnaPlata = 100;
+  TParamMash byGrades = m;
+  m.Calculate(nullptr, false, 1);
+  EXPECT_DOUBLE_EQ(m.VAll, 165);  // no air, the rent rate added
+  EXPECT_DOUBLE_EQ(m.Amort, 0);
+  byGrades.CalculateByGrades(FlatGrades(1, 1, 1), 1);
+  EXPECT_DOUBLE_EQ(byGrades.VAll, 75);  // every slot, no rent rate
+}
+
+TEST(MachineHourCost, RentedWithOnlyQuickWearParts) {
+  TParamMash m = WorkedMachine();
+  m.FLCheckArenda = true;
+  m.FlCheckArendaOsnastka = true;
+  m.ArendnaPlata = 300;
+  m.Calculate(nullptr, true, 1);
+  EXPECT_DOUBLE_EQ(m.VZp, 0);
+  EXPECT_DOUBLE_EQ(m.VTrud, 0);
+  EXPECT_DOUBLE_EQ(m.VAll, 305);
+}
+
+TEST(MachineHourCost, KeptRatesKeepTheirDecimals) {
+  struct Case {
+    double rate, wages;
+  };
+  const Case kCases[] = {{41.4937, 82.9874}, {41.5, 83}};
+  for (const Case& c : kCases) {
+    TParamMash m;
+    m.RazriadC = 4;
+    m.ZpTarif = c.rate;
+    m.TrudMash = 2;
+    m.Calculate(nullptr, true, 1);
+    EXPECT_DOUBLE_EQ(m.ZpMash, c.wages) << c.rate;
+  }
+}
+
+TEST(MachineHourCost, RelocationByTrips) {
+  TParamMash m;
+  m.RazriadC = 4;
+  m.ZpTarif = 50;
+  m.flPrm = 1;
+  m.KolReis = 2;
+  m.Dist = 100;
+  m.Vsred = 0;  // no travel time, no towing
+  m.TOzid = 1;
+  m.TPogruzki = 1;
+  m.PriceTyagach = 500;
+  m.Sbor = 10;
+  m.PriceSopr = 10;
+  m.Calculate(nullptr, true, 1);
+  EXPECT_DOUBLE_EQ(m.TEkspl, 2040);
+  // (2 x 50 + 20) x 2 = 240 over 2040 hours
+  EXPECT_DOUBLE_EQ(m.BazaMt, 0.12);
+  m.Vsred = 50;  // 2 hours there: towing 2 x 2 x 500
+  m.Calculate(nullptr, true, 1);
+  EXPECT_DOUBLE_EQ(m.BazaMt, 2.18);  // (4 x 50 + 2000 + 20) x 2 / 2040
+}
+
+TEST(MachineHourCost, AddingAMachineWithSurfaceStaff) {
+  TParamMash other;
+  other.TrudMashPov = 2;
+  other.ZpMashPov = 90;
+  TParamMash sum;
+  sum.ZpTarif = 33;
+  sum.AddWeighted(other, 1);
+  EXPECT_DOUBLE_EQ(sum.ZpTarifPov, 45);
+  EXPECT_DOUBLE_EQ(sum.ZpTarif, 33);
+}
+
+TEST(MachineHourCost, PartsAccumulateForTheirHours) {
+  TParamMash m = WorkedMachine();
+  m.Calculate(nullptr, true, 1);
+  TMachineCostTotals t;
+  m.AccumulateCostParts(t, 10);
+  m.AccumulateCostParts(t, 10);
+  EXPECT_NEAR(t.DepreciationOrRent, 588.2, 1e-9);
+  EXPECT_NEAR(t.Wages, 1300, 1e-9);
+  EXPECT_NEAR(t.Labour, 26, 1e-9);
+  EXPECT_NEAR(t.Fuel, 10000, 1e-9);
+  EXPECT_NEAR(t.OtherEnergy, 600, 1e-9);
+  EXPECT_NEAR(t.Repair, 200, 1e-9);
+}
+
+TEST(MachineHourCost, EnergyPerHourByScope) {
+  TParamMash m;
+  m.Slot(1) = {1, 10, 0};
+  m.Slot(3) = {2, 1, 0};
+  m.Slot(4) = {1, 5, 0};
+  m.Slot(9) = {1, 7, 0};
+  EXPECT_DOUBLE_EQ(m.EnergyCostPerHour({}, 2), 20);
+  EXPECT_DOUBLE_EQ(m.EnergyCostPerHour({.Air = true, .Slot9 = true, .Electricity = true}, 2), 48);
+  EXPECT_DOUBLE_EQ(m.AirCostForHours(3), 15);
+}
+
+}  // namespace
+}  // namespace orven

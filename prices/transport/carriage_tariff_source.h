@@ -1,0 +1,31 @@
+#pragma once
+// The readable source of the carriage-fee tariff editions a new region base
+// is seeded with (data/demo/carriage_tariffs.json, our own demo figures):
+// one entry per edition with its comments and cargo groups. It becomes the
+// rows of TARIFTR as the region base keeps them.
+
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include "prices/transport/carriage_tariff_store.h"
+#include "prices/transport/tarif_gruza.h"
+
+namespace orven {
+
+struct TCarriageTariffEdition {
+  TTarifGruza Set;
+  std::string Comment;
+  std::string CommentUa;
+};
+
+// The editions of the source text. Throws EInvalid naming what is wrong
+// when the text is no such source.
+std::vector<TCarriageTariffEdition> ReadCarriageTariffSource(std::string_view json);
+std::vector<TCarriageTariffEdition> ReadCarriageTariffSourceFile(const std::filesystem::path& file);
+
+// The TARIFTR row of an edition: current (LCODE 1), PARAM4 the masked zlib
+// blob of the set.
+TCarriageTariffRow CarriageTariffRowOf(const TCarriageTariffEdition& edition, const TRandomWord& random);
+
+}  // namespace orven
