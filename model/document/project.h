@@ -4,27 +4,37 @@
 // changes (the windows' item models).
 //
 // Every change of a document of the tree (its state, needs-writing flags,
-// order, totals, name, options and children) goes through a method of
-// TKvDocument, and each call of such a method raises exactly ONE event to
-// the project's listeners, after the change:
+// order, name, children, and the totals a calculation or a reader writes)
+// goes through a method of TKvDocument or one of the model's and database's
+// readers, writers and calculations, and each call raises exactly ONE event
+// to the project's listeners, after the change:
 //
 //   AddChild, InsertChild                      Added   (the child)
 //   DeleteChild, ExtractChild                  Removed (the child, still
 //                                                       alive during the call)
 //   MoveChild, MoveTo                          Moved   (the document)
 //   ClearChildren, SortTree, PurgeDeleted...,  Changed (the node, whole
-//     SetChangeState, MarkChanged, Restore,             subtree: what it does
-//     SetDirtyFlags, ClearTotals, Reidentify,           reaches the children)
+//     SetParent, SetChangeState (a delete),             subtree: what it does
+//     Restore, MarkChanged(recursive),                  reaches the children)
+//     SetDirtyFlags, ClearTotals, Reidentify,
 //     the inheritance and source-id setters,
-//     SetExpandLevel, ClearPreviousPeriodInput
+//     PropagateNames, SetExpandLevel,
+//     ClearPreviousPeriodInput
 //   Rename, SetNumber, SetStatusBit1,          Changed (the node alone)
 //     SetStoredState, SetOwnDirtyFlags,
-//     MarkListChanged, SetOrder, SetParent
-//   loads (LoadFromStream, LoadNodeFromStream, Changed (the node read, whole
-//     Assign, CopyNodeFrom; the database                subtree): one for the
-//     readers; the JSON estimate reader: Added)        load, not per node
-//   a save's MarkDocumentsSaved, a calculation Changed (the top of the
-//     (CalculateDocument), PrepareCollections           subtree, whole subtree)
+//     MarkListChanged, SetOrder,
+//     MarkChanged(not recursive)
+//   loads: LoadFromStream, LoadNodeFromStream, Changed (the node read, whole
+//     Assign, CopyNodeFrom, the database                subtree): one for the
+//     readers (db/prg_document_tree.h)                  load, not per node
+//   the JSON estimate reader (AddEstimateFromJson)  Added (the estimate)
+//   the database writers, the calculation      Changed (the root, or the
+//     (calc/document/document_calc.h), the              calculated document,
+//     collection pool (collection_thread.h)             whole subtree)
+//
+// Totals and Options stay open fields for the calculation and the readers,
+// which write them inside their one event; a caller that writes them
+// elsewhere raises nothing and should go through a method above.
 //
 // A method that calls others (a load adds children, a delete marks the
 // subtree) raises only its own event: the first TDocumentChangeScope opened
