@@ -19,6 +19,7 @@
 #include "db/prg_new_project.h"
 #include "model/document/collection_thread.h"
 #include "model/document/kv_document.h"
+#include "model/document/project.h"
 #include "model/document/project_json.h"
 #include "model/document/project_options.h"
 #include "model/dopz/dop_columns.h"
@@ -43,14 +44,6 @@ void FillFromProjectParts(TCalcParams& target, const TCurParam& source) {
   FillCalcParams(target, source, GradesOf(source));
   target.Prices = PriceServicesOf(source);
 }
-
-// A root with its project options, which the tree does not own.
-struct TProjectTree {
-  TProjectOptions options;
-  TKvDocument root;
-  TProjectTree() { root.ProjectOptions = &options; }
-  ~TProjectTree() { root.ProjectOptions = nullptr; }
-};
 
 // Man-hours; every other column is money.
 bool IsLabourColumn(std::size_t column) {
@@ -90,14 +83,14 @@ std::string CreateDemoProject(TdmPrg& prg, const std::filesystem::path& file) {
   std::ifstream in(file);
   if (!in)
     throw EInvalid(CliFormat("Не удалось открыть файл демонстрационного проекта: %1", {file.string()}));
-  TProjectTree tree;
-  TKvDocument& root = tree.root;
+  TProject project;
+  TKvDocument& root = project.Root();
   try {
     const nlohmann::json demo = nlohmann::json::parse(in);
     root.Kind = kDocProject;
     root.Id = GetNewId();
     root.Name = demo.value("name", std::string("Проект"));
-    tree.options.ProjectNumber = demo.value("number", std::string());
+    project.Options().ProjectNumber = demo.value("number", std::string());
     SetAllCoefficients(root.Coefficients, 1.0);
     for (const auto& e : demo.at("estimates")) AddEstimateFromJson(root, e, false);
   } catch (const nlohmann::json::exception& e) {
@@ -138,8 +131,8 @@ TProjectRef FindProject(TdmPrg& prg, std::string_view text) {
 
 void RecalculateProject(TdmPrg& prg, std::string_view projectText, int threadCount, std::ostream& out) {
   const TProjectRef project = FindProject(prg, projectText);
-  TProjectTree tree;
-  TKvDocument& root = tree.root;
+  TProject project;
+  TKvDocument& root = project.Root();
   root.Id = project.id;
   std::vector<TUnplacedRow> unplaced;
   TTreeLoadParams load;

@@ -31,13 +31,13 @@ inline BareRow MakeBareRow(const TKvDocument& d) {
   BareRow r;
   r.id = d.Id;
   r.parent = d.ParentId;
-  r.order = d.Order;
+  r.order = d.Order();
   r.chapter = d.Options.GLAVA;
   r.kind = d.Kind;
   TMemoryStream s;
   d.Options.SaveToStream(s);
   d.Coefficients.SaveToStream(s);
-  if (d.ProjectOptions != nullptr) d.ProjectOptions->SaveToStream(s);
+  if (d.ProjectOptions() != nullptr) d.ProjectOptions()->SaveToStream(s);
   r.options = s.ToString();
   r.list = d.RawList.ToString();
   s.Clear();

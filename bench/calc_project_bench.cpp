@@ -112,7 +112,7 @@ void Report(benchmark::State& state, int estimates, int items, const TKvDocument
   state.counters["lines"] = static_cast<double>(estimates) * items * kResourcesPerItem;
   state.counters["total"] = root.Options.ColumnTotals[0];
   int rewritten = 0;
-  for (int i = 0; i < root.Count(); ++i) rewritten += root.GetChild(i)->ListDirty ? 1 : 0;
+  for (int i = 0; i < root.Count(); ++i) rewritten += root.GetChild(i)->ListDirty() ? 1 : 0;
   state.counters["rewritten"] = rewritten;
 }
 

@@ -48,15 +48,15 @@ std::string CollectionBlob() {
 }
 
 struct Project {
-  TProjectOptions options;
-  std::unique_ptr<TKvDocument> root;
+  std::unique_ptr<TProject> project;
+  TKvDocument* root = nullptr;
 };
 
 std::unique_ptr<TKvDocument> Node(std::uint8_t kind, const std::string& name, int order) {
   auto d = std::make_unique<TKvDocument>();
   d->Kind = kind;
   d->Name = name;
-  d->Order = order;
+  d->SetOrder(order);
   d->Options.Number = std::to_string(order);
   d->Options.ArhivNumber = "АРХ-" + std::to_string(order);
   d->Totals.DocAmount = 1000.0 * order;
@@ -75,8 +75,8 @@ Project& TheProject() {
   static Project p = [] {
     Project project;
     const std::string list = CollectionBlob();
-    project.root = Node(kDocProject, "Житловий комплекс", 1);
-    project.root->ProjectOptions = &project.options;
+    project.project = std::make_unique<TProject>(Node(kDocProject, "Житловий комплекс", 1));
+    project.root = &project.project->Root();
     for (int o = 1; o <= kObjects; ++o) {
       auto object = Node(kDocObjectEstimate, "Об'єктний кошторис " + std::to_string(o), o);
       for (int e = 1; e <= kEstimatesPerObject; ++e) {
@@ -154,14 +154,12 @@ void BM_LoadTreeLayerVersusBare(benchmark::State& state) {
   SaveWithOwnTransaction(f.dm, *p.root);
   const std::string project = p.root->Id;
   auto layerLoad = [&](int& count) {
-    TProjectOptions options;
-    TKvDocument root;
-    root.ProjectOptions = &options;
+    TProject loaded;
+    TKvDocument& root = loaded.Root();
     TTreeLoadParams params;
     params.withList = true;
     const double seconds = bench::TimeIt([&] { LoadDocumentTreeFromDatabase(f.dm, root, project, params); });
     root.CountNodes(count);
-    root.ProjectOptions = nullptr;
     return seconds;
   };
   int count = 0;

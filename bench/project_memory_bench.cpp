@@ -86,12 +86,10 @@ bool ResetPeak() {
   return static_cast<bool>(out);
 }
 
-// A root with its project options, which the tree does not own.
+// A project tree; the root holds the project options.
 struct TProjectTree {
-  TProjectOptions options;
-  TKvDocument root;
-  TProjectTree() { root.ProjectOptions = &options; }
-  ~TProjectTree() { root.ProjectOptions = nullptr; }
+  TProject project;
+  TKvDocument& root = project.Root();
 };
 
 double ResourceLines(const TCollectionRasc& c) {
@@ -161,7 +159,7 @@ struct Fixture {
       d->Kind = kDocLocalEstimate;
       d->SetId(GetNewId());
       d->Name = "Локальний кошторис " + std::to_string(e + 1);
-      d->Order = e + 1;
+      d->SetOrder(e + 1);
       d->Options.Number = "02-01-" + std::to_string(e + 1);
       bench::AllCoefficients(d->Coefficients);
       d->Collection = bench::MakeSections(kSectionsPerEstimate, kItemsPerSection,

@@ -99,7 +99,7 @@ std::string OptionsBlob(const TKvDocument& doc) {
   TMemoryStream s;
   doc.Options.SaveToStream(s);
   doc.Coefficients.SaveToStream(s);
-  if (doc.ProjectOptions != nullptr) doc.ProjectOptions->SaveToStream(s);
+  if (doc.ProjectOptions() != nullptr) doc.ProjectOptions()->SaveToStream(s);
   return s.ToString();
 }
 
@@ -170,8 +170,8 @@ bool ReadOptions(TKvDocument& doc, const std::string& bytes, std::string_view id
     TMemoryView s = View(bytes);
     doc.Options.LoadFromStream(s);
     doc.Coefficients.LoadFromStream(s);
-    if (projectOptions && doc.ProjectOptions != nullptr && s.Remaining() > kProjectOptionsMinBytes) {
-      doc.ProjectOptions->LoadFromStream(s);
+    if (projectOptions && doc.ProjectOptions() != nullptr && s.Remaining() > kProjectOptionsMinBytes) {
+      doc.ProjectOptions()->LoadFromStream(s);
       read = true;
     }
   });
@@ -197,8 +197,8 @@ void RebaseCoefficients(TKvDocument& doc) {
 void AfterProjectOptions(TKvDocument& doc) { doc.LoadSigners(); }
 
 void FillRegionNames(TKvDocument& root) {
-  if (root.ProjectOptions != nullptr && DocumentTreeHooks().fill_region_names) {
-    DocumentTreeHooks().fill_region_names(*root.ProjectOptions);
+  if (root.ProjectOptions() != nullptr && DocumentTreeHooks().fill_region_names) {
+    DocumentTreeHooks().fill_region_names(*root.ProjectOptions());
   }
 }
 
@@ -309,7 +309,7 @@ struct TFillNodeParams {
 bool FillNode(TKvDocument& doc, const TRow& row, const TFillNodeParams& params, TCommentStore& comments) {
   doc.SetId(row.id);
   doc.ParentId = row.parent;
-  doc.Order = row.order;
+  doc.SetOrder(row.order);
   if (params.strict || !row.commono.empty()) ReadCommon(doc, row.commono, row.id);
   const bool withProjectOptions =
       !row.options.empty() && ReadOptions(doc, row.options, row.id, params.projectOptions);
@@ -319,7 +319,7 @@ bool FillNode(TKvDocument& doc, const TRow& row, const TFillNodeParams& params, 
     doc.RawList.SetPosition(0);
   }
   if (params.strict || !row.raschet.empty()) ReadResults(doc, row.raschet, row.id);
-  if (row.flopt == kDocumentRowDeleted) doc.ChangeState = kDocDeleted;
+  if (row.flopt == kDocumentRowDeleted) doc.SetStoredState(kDocDeleted);
   doc.Options.LoadComments(row.id, comments);
   return withProjectOptions;
 }
@@ -334,13 +334,13 @@ class TSiblingOrders {
   // A sibling whose stored order this save leaves as it is.
   void Hold(const TKvDocument& d) {
     Chapter& c = chapters_[d.Options.GLAVA];
-    c.held.insert(d.Order);
-    c.largest = std::max(c.largest, d.Order);
+    c.held.insert(d.Order());
+    c.largest = std::max(c.largest, d.Order());
   }
   // The order a written sibling gets, taken in list order.
   std::int32_t Take(const TKvDocument& d) {
     Chapter& c = chapters_[d.Options.GLAVA];
-    std::int32_t order = d.Order;
+    std::int32_t order = d.Order();
     if (c.held.count(order) != 0 && c.largest < std::numeric_limits<std::int32_t>::max())
       order = c.largest + 1;
     c.held.insert(order);
@@ -384,10 +384,10 @@ class TRowWriter {
         Write(*doc.GetChild(i), written, progress, orders[static_cast<std::size_t>(i)]);
     }
     if (progress != nullptr) progress->Step();
-    if (doc.ChangeState == kDocUnchanged) {
-      if (doc.ResultsDirty && params_.writeResults) {
+    if (doc.ChangeState() == kDocUnchanged) {
+      if (doc.ResultsDirty() && params_.writeResults) {
         WriteResults(doc);
-        written.push_back({.doc = &doc, .resultsSent = true, .order = doc.Order});
+        written.push_back({.doc = &doc, .resultsSent = true, .order = doc.Order()});
       }
       return;
     }
@@ -398,11 +398,11 @@ class TRowWriter {
   // save does not write.
   std::int32_t TopOrder(const TKvDocument& doc) const {
     const TKvDocument* parent = doc.Parent();
-    if (parent == nullptr || doc.ChangeState != kDocChanged || !params_.orderForRoot) return doc.Order;
+    if (parent == nullptr || doc.ChangeState() != kDocChanged || !params_.orderForRoot) return doc.Order();
     TSiblingOrders siblings;
     for (int i = 0; i < parent->Count(); ++i) {
       const TKvDocument* s = parent->GetChild(i);
-      if (s != &doc && s->ChangeState != kDocDeleted) siblings.Hold(*s);
+      if (s != &doc && s->ChangeState() != kDocDeleted) siblings.Hold(*s);
     }
     return siblings.Take(doc);
   }
@@ -413,14 +413,14 @@ class TRowWriter {
     TSiblingOrders siblings;
     for (int i = 0; i < doc.Count(); ++i) {
       const TKvDocument& c = *doc.GetChild(i);
-      orders[static_cast<std::size_t>(i)] = c.Order;
-      if (c.ChangeState == kDocUnchanged || (c.ChangeState == kDocChanged && !params_.orderForOthers))
+      orders[static_cast<std::size_t>(i)] = c.Order();
+      if (c.ChangeState() == kDocUnchanged || (c.ChangeState() == kDocChanged && !params_.orderForOthers))
         siblings.Hold(c);
     }
     if (!params_.orderForOthers) return orders;
     for (int i = 0; i < doc.Count(); ++i) {
       const TKvDocument& c = *doc.GetChild(i);
-      if (c.ChangeState == kDocChanged) orders[static_cast<std::size_t>(i)] = siblings.Take(c);
+      if (c.ChangeState() == kDocChanged) orders[static_cast<std::size_t>(i)] = siblings.Take(c);
     }
     return orders;
   }
@@ -428,12 +428,12 @@ class TRowWriter {
   void WriteRow(TKvDocument& doc, std::vector<TWrittenDocument>& written, std::int32_t plannedOrder) {
     CheckId(doc.Id);
     CheckId(doc.ParentId);
-    const bool deleted = doc.ChangeState == kDocDeleted;
+    const bool deleted = doc.ChangeState() == kDocDeleted;
     if (deleted) MarkDocumentDeleted(prg_, tr_, doc.Id, params_.userName);
     if (!params_.keepCollections) StoreCollection(doc);
 
-    bool common = doc.CommonDirty, options = doc.OptionsDirty, list = doc.ListDirty,
-         results = doc.ResultsDirty;
+    bool common = doc.CommonDirty(), options = doc.OptionsDirty(), list = doc.ListDirty(),
+         results = doc.ResultsDirty();
     if (!exists_) exists_.emplace(tr_, "SELECT 1 FROM DOCUMENTS WHERE SVOI = :SVOI");
     exists_->Param("SVOI").SetString(doc.Id);
     exists_->Execute();
@@ -485,7 +485,7 @@ class TRowWriter {
                        .fullRow = true,
                        .resultsSent = sendResults,
                        .inserted = !present,
-                       .order = order ? plannedOrder : doc.Order});
+                       .order = order ? plannedOrder : doc.Order()});
   }
 
   FbStatement& Update(unsigned mask) {
@@ -709,7 +709,7 @@ bool LoadDeletedOnly(TdmPrg& prg, TKvDocument& root, std::string_view projectId,
       if (inTree.count(IdKey(row.id)) != 0) continue;
       auto node = std::make_unique<TKvDocument>();
       FillNode(*node, row, {.withList = params.withList}, comments);
-      node->ChangeState = kDocDeleted;
+      node->SetStoredState(kDocDeleted);
       entries.push_back({node.get(), std::move(node)});
     }
   } catch (const std::exception& e) {
@@ -782,20 +782,25 @@ void WriteDatabaseRows(TdmPrg& prg, TKvDocument& doc, FbTransaction& tr, const T
                        std::vector<TWrittenDocument>& written) {
   prg.CheckWriteAllowed();
   CheckId(params.projectId);
+  // Storing the collections may mark their lists: one event for the save.
+  TDocumentChangeScope scope(doc.GetRoot(), TDocumentEventKind::Changed, true);
   TProgressScope progress(prg, nullptr, 0, !params.noProgress);
   TRowWriter writer(prg, tr, params, doc);
   writer.Write(doc, written, &progress);
 }
 
 void MarkDocumentsSaved(const std::vector<TWrittenDocument>& written) {
+  if (written.empty()) return;
+  // One event for the save: the documents of one save share their root.
+  TDocumentChangeScope scope(written.front().doc->GetRoot(), TDocumentEventKind::Changed, true);
   for (const TWrittenDocument& w : written) {
     TKvDocument& doc = *w.doc;
-    if (w.resultsSent) doc.ResultsDirty = false;
+    if (w.resultsSent) doc.SetOwnDirtyFlags({.results = true}, false);
     if (!w.fullRow) continue;
-    doc.CommonDirty = doc.OptionsDirty = doc.ListDirty = false;
-    doc.Order = w.order;
+    doc.SetOwnDirtyFlags({.common = true, .options = true, .list = true}, false);
+    doc.SetOrder(w.order);
     // A new row without its totals still needs them.
-    if (!w.resultsSent && w.inserted) doc.ResultsDirty = true;
+    if (!w.resultsSent && w.inserted) doc.SetOwnDirtyFlags({.results = true}, true);
     doc.SetChangeState(kDocUnchanged);
   }
 }
@@ -803,6 +808,9 @@ void MarkDocumentsSaved(const std::vector<TWrittenDocument>& written) {
 void SaveToDatabase(TdmPrg& prg, TKvDocument& doc, FbTransaction& tr, const TDocumentSaveParams& params) {
   prg.CheckWriteAllowed();
   CheckId(params.projectId);
+  // One event for the save, whatever storing the collections and clearing
+  // the flags touch.
+  TDocumentChangeScope scope(doc.GetRoot(), TDocumentEventKind::Changed, true);
   int count = 0;
   doc.CountNodes(count);
   TProgressScope progress(prg, "Сохранение", count, !params.noProgress);
@@ -828,6 +836,7 @@ void SaveWithOwnTransaction(TdmPrg& prg, TKvDocument& doc, std::string_view user
 
 void SaveCalculationResults(TdmPrg& prg, TKvDocument& doc, FbTransaction& tr, bool noProgress) {
   prg.CheckWriteAllowed();
+  TDocumentChangeScope scope(doc.GetRoot(), TDocumentEventKind::Changed, true);
   int count = 0;
   doc.CountNodes(count);
   TProgressScope progress(prg, "Сохранение результатов расчёта смет", count, !noProgress);
@@ -840,9 +849,9 @@ void SaveCalculationResults(TdmPrg& prg, TKvDocument& doc, FbTransaction& tr, bo
     std::function<void(TKvDocument&)> walk = [&](TKvDocument& d) {
       for (int i = 0; i < d.Count(); ++i) walk(*d.GetChild(i));
       progress.Step();
-      if (!d.ResultsDirty) return;
+      if (!d.ResultsDirty()) return;
       writer.WriteResults(d);
-      written.push_back({.doc = &d, .resultsSent = true, .order = d.Order});
+      written.push_back({.doc = &d, .resultsSent = true, .order = d.Order()});
     };
     walk(doc);
     unit.Commit();
@@ -855,6 +864,8 @@ void SaveCalculationResults(TdmPrg& prg, TKvDocument& doc, FbTransaction& tr, bo
 bool LoadFromDatabase(TdmPrg& prg, TKvDocument& doc, std::string_view id, const TDocumentLoadParams& params) {
   FbDatabase& db = prg.dbProjects();
   CheckId(id);
+  // One event for the load, not one per document.
+  TDocumentChangeScope scope(doc, TDocumentEventKind::Changed, true);
   if (params.withDescendants) doc.ClearChildren();
   TProgressScope progress(prg, "Чтение из базы данных", 10, !params.noProgress);
   FbTransaction tr(db, FbTxParams::ReadCommitted());
@@ -875,7 +886,7 @@ bool LoadFromDatabase(TdmPrg& prg, TKvDocument& doc, std::string_view id, const 
     FillRegionNames(doc);
   }
   RebaseCoefficients(doc);
-  doc.ChangeState = row.flopt == kDocumentRowDeleted ? kDocDeleted : kDocUnchanged;
+  doc.SetStoredState(row.flopt == kDocumentRowDeleted ? kDocDeleted : kDocUnchanged);
 
   if (params.withDescendants) {
     FbStatement children(tr, std::string(kRowColumns) + " FROM DOCUMENTS WHERE PARENT = :PARENT" + filter +
@@ -895,7 +906,7 @@ bool LoadFromDatabase(TdmPrg& prg, TKvDocument& doc, std::string_view id, const 
         if (!seen.insert(IdKey(r.id)).second) continue;
         auto node = std::make_unique<TKvDocument>();
         FillNode(*node, r, {.strict = true}, comments);
-        if (r.flopt == kDocumentRowDeleted) node->Order = 0;
+        if (r.flopt == kDocumentRowDeleted) node->SetOrder(0);
         parent.AddChild(std::move(node));
         progress.Step();
       }
@@ -904,7 +915,7 @@ bool LoadFromDatabase(TdmPrg& prg, TKvDocument& doc, std::string_view id, const 
     readBelow(doc, 0);
     doc.SetDirtyFlags(false, kAllDirtyFlags);
   } else {
-    doc.CommonDirty = doc.OptionsDirty = doc.ListDirty = doc.ResultsDirty = false;
+    doc.SetOwnDirtyFlags(kAllDirtyFlags, false);
   }
   tr.Commit();
   return true;
@@ -914,6 +925,8 @@ bool LoadDocumentTreeFromDatabase(TdmPrg& prg, TKvDocument& root, std::string_vi
                                   const TTreeLoadParams& params) {
   FbDatabase& db = prg.dbProjects();
   CheckId(projectId);
+  // One event for the load, not one per document.
+  TDocumentChangeScope scope(root, TDocumentEventKind::Changed, true);
   FbTransaction tr(db, FbTxParams::ReadCommitted());
   if (params.deletedOnly) {
     const bool complete = LoadDeletedOnly(prg, root, projectId, params, tr);
@@ -963,7 +976,7 @@ bool LoadDocumentTreeFromDatabase(TdmPrg& prg, TKvDocument& root, std::string_vi
       mark = Now(log);
       node.SetId(row.id);
       node.ParentId = row.parent;
-      node.Order = row.order;
+      node.SetOrder(row.order);
       if (!row.commono.empty()) ReadCommon(node, row.commono, row.id);
       if (!row.options.empty() && ReadOptions(node, row.options, row.id, isRoot)) AfterProjectOptions(node);
       log.Add("  Common    ", Now(log) - mark);
@@ -978,7 +991,7 @@ bool LoadDocumentTreeFromDatabase(TdmPrg& prg, TKvDocument& root, std::string_vi
 
       mark = Now(log);
       if (!row.raschet.empty()) ReadResults(node, row.raschet, row.id);
-      if (row.flopt == kDocumentRowDeleted) node.ChangeState = kDocDeleted;
+      if (row.flopt == kDocumentRowDeleted) node.SetStoredState(kDocDeleted);
       log.Add("   RSCHT   ", Now(log) - mark);
 
       mark = Now(log);

@@ -17,6 +17,12 @@
 // is committed at the end; when a row fails, nothing of the save stays in
 // the database and the documents keep their change states and flags (they
 // are cleared only once the commit has succeeded).
+//
+// In a project's tree (model/document/project.h) each reader raises one
+// change event for the node it fills, and each writer (WriteDatabaseRows,
+// SaveToDatabase, SaveCalculationResults, MarkDocumentsSaved) one for the
+// root of the documents it writes, both for the whole subtree, also when
+// they fail; never one per row.
 
 #include <cstdint>
 #include <functional>

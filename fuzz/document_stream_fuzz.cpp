@@ -66,9 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // A project root that takes the project options block.
   {
-    TProjectOptions options;
-    TKvDocument root;
-    root.ProjectOptions = &options;
+    TProject project;
+    TKvDocument& root = project.Root();
     TMemoryStream in(bytes);
     try {
       if (nodeLayout) {

@@ -129,12 +129,12 @@ void TDriver::Calculate(TKvDocument& d) {
   // Fixed totals: neither the document nor its subtree is touched.
   if (d.IsStatusBit0Set()) return;
   d.ClearTotals(false);
-  d.ResultsDirty = true;
+  d.SetOwnDirtyFlags({.results = true}, true);
   if (d.Options.IsExcludedFromCalculation()) {
     for (int i = 0; i < d.Count(); ++i) d.GetChild(i)->ClearTotals(false);
     return;
   }
-  if (d.ChangeState == kDocDeleted) return;
+  if (d.ChangeState() == kDocDeleted) return;
   if (d.Kind == kDocEquipmentEstimate && !ctx.WithEquipmentEstimates) return;
 
   if (ctx.Progress != nullptr) ctx.Progress->ShowText(T("Документ") + "  " + GetTitle(d));
@@ -175,7 +175,7 @@ void TDriver::Calculate(TKvDocument& d) {
       }
       // A deleted child keeps totals only when they were fixed; they must not
       // count in the parent.
-      if (c.ChangeState == kDocDeleted) continue;
+      if (c.ChangeState() == kDocDeleted) continue;
       if (c.Options.GLAVA < ctx.ChapterLimitSurcharges - 1 || c.Options.GLAVA == d.Options.GLAVA) {
         d.Totals.Add(c.Totals, costDigits, true);
         if (SummerRolledUp()) d.SummerTotals().Add(c.SummerTotals(), costDigits, true);
@@ -234,10 +234,10 @@ void TDriver::OwnRateItems(TKvDocument& d) {
   if (ctx.IndividualTables != nullptr && d.Options.GLAVA < ctx.ChapterLimitProfit)
     ctx.IndividualTables->AppendFromCollection(d, c, params);
   d.Totals.Blocks[0][nakop::ALLP] += d.Totals.ALLNOV;
-  if (hadNoCollection && ctx.FreeLoadedCollections && UnloadCollections() && !d.CommonDirty) {
+  if (hadNoCollection && ctx.FreeLoadedCollections && UnloadCollections() && !d.CommonDirty()) {
     // What loading changed (purged entries, new unique numbers) is kept in
     // the blob before the working form goes.
-    if (d.ListDirty) StoreCollection(d);
+    if (d.ListDirty()) StoreCollection(d);
     d.Collection.reset();
   }
 }
@@ -403,7 +403,7 @@ void TDriver::AddComponentRecord(TKvDocument& d) {
   r.Obosnov = d.GetNumber();
   r.Name = d.Name;
   const TKvDocument& root = d.GetRoot();
-  if (root.ProjectOptions != nullptr) r.Size = root.ProjectOptions->Currency;
+  if (root.ProjectOptions() != nullptr) r.Size = root.ProjectOptions()->Currency;
   r.Volume = 1.0;
   const double total = d.Totals.GetCostWithOverhead();
   r.Costs[0] = total;
@@ -544,6 +544,8 @@ std::string DocumentCalcFailureText(const std::vector<TDocumentCalcFailure>& fai
 }
 
 void CalculateDocument(TKvDocument& doc, const TCurParam& params, TDocumentCalcRun& run) {
+  // One event for the recalculated subtree, not one per document.
+  TDocumentChangeScope scope(doc, TDocumentEventKind::Changed, true);
   run.Failures.clear();
   TDriver driver(params, run);
   try {
@@ -557,6 +559,7 @@ void CalculateDocument(TKvDocument& doc, const TCurParam& params, TDocumentCalcR
 
 void CalculateWithCollection(TKvDocument& doc, TCollectionRasc& collection, const TCurParam& params,
                              const TCollectionCalcArgs& args) {
+  TDocumentChangeScope scope(doc, TDocumentEventKind::Changed, true);
   TDocumentCalcRun run;
   run.Context.IndividualTables = args.Tables;
   run.Context.ChapterLimitSurcharges = args.ChapterLimit;
@@ -569,7 +572,7 @@ void CalculateWithCollection(TKvDocument& doc, TCollectionRasc& collection, cons
   run.Engine = args.Engine;
   TDriver driver(params, run);
   doc.ClearTotals(false);
-  if (doc.Options.IsExcludedFromCalculation() || doc.ChangeState == kDocDeleted) return;
+  if (doc.Options.IsExcludedFromCalculation() || doc.ChangeState() == kDocDeleted) return;
   const bool gather = args.PriceSet != nullptr;
   if (params.FRaschetZimnih)
     driver.Pass(doc, collection, 2, args.Section, args.Proportional, args.PriceSet, {.gather = gather});
@@ -589,7 +592,7 @@ void CalculateWithCollection(TKvDocument& doc, TCollectionRasc& collection, cons
 void RefreshCostLineTableNow(TKvDocument& doc, const TCurParam* params) {
   if (params == nullptr) return;
   TOptions& o = doc.Options;
-  if (o.IsExcludedFromCalculation() || doc.ChangeState == kDocDeleted || !o.Calculated) return;
+  if (o.IsExcludedFromCalculation() || doc.ChangeState() == kDocDeleted || !o.Calculated) return;
   const int costDigits = params->RounderVartistVsego;
   const int labourDigits = params->RounderTrudVsegoR;
   for (auto& row : o.InputP) row.fill(0);
@@ -626,6 +629,7 @@ void RefreshCostLineTableNow(TKvDocument& doc, const TCurParam* params) {
 
 void RecalcUserTotalsNow(TKvDocument& doc, const TCurParam& params) {
   if (doc.IsStatusBit0Set()) return;
+  TDocumentChangeScope scope(doc, TDocumentEventKind::Changed, true);
   ShellServices().ProcessMessages();
   const int costDigits = params.RounderVartistVsego;
   const int labourDigits = params.RounderTrudVsegoR;
@@ -635,7 +639,7 @@ void RecalcUserTotalsNow(TKvDocument& doc, const TCurParam& params) {
     for (int i = 0; i < doc.Count(); ++i) RecalcUserTotalsNow(*doc.GetChild(i), params);
     return;
   }
-  if (doc.ChangeState == kDocDeleted) return;
+  if (doc.ChangeState() == kDocDeleted) return;
   ComputePreviousPeriod(input, costDigits, labourDigits);
   if (doc.Count() == 0) return;
   if (!input.IsExplicit()) input.ClearResults();

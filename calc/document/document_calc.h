@@ -103,6 +103,8 @@ void InstallDocumentCalculation();
 // keeps what it had reached (so that the other documents can still be
 // shown), the failure goes into run.Failures, and the failed documents are
 // named to the user through the shell's ShowMessage once the walk ends.
+// In a project's tree the run raises one change event for the document,
+// whole subtree (model/document/project.h), also when it fails.
 void CalculateDocument(TKvDocument& doc, const TCurParam& params, TDocumentCalcRun& run);
 inline void CalculateDocument(TKvDocument& doc, const TCurParam& params,
                               const TDocumentCalcContext& context) {

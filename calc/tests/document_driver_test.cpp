@@ -79,13 +79,13 @@ TEST_F(DocumentDriver, StatusBit0KeepsTotalsAndSkipsSubtree) {
   root.Options.ColumnTotals[kSR] = 77;
   TKvDocument* child = AddHandSet(root, 500);
   child->Totals.Blocks[0][nakop::ALLP] = 5;
-  root.ResultsDirty = false;
+  root.SetOwnDirtyFlags({.results = true}, false);
   Run(root);
   EXPECT_EQ(root.Totals.Blocks[0][nakop::ALLP], 77);
   EXPECT_EQ(Col(root, kSR), 77);
   EXPECT_EQ(child->Totals.Blocks[0][nakop::ALLP], 5);
   EXPECT_EQ(Col(*child, kSR), 0);
-  EXPECT_FALSE(root.ResultsDirty);
+  EXPECT_FALSE(root.ResultsDirty());
 }
 
 TEST_F(DocumentDriver, ExcludedDocumentClearsItsOwnAndChildrensTotals) {
@@ -100,7 +100,7 @@ TEST_F(DocumentDriver, ExcludedDocumentClearsItsOwnAndChildrensTotals) {
   EXPECT_EQ(object->Totals.Blocks[0][nakop::ALLP], 0);
   EXPECT_EQ(child->Totals.Blocks[0][nakop::ALLP], 0);
   EXPECT_EQ(Col(*child, kSR), 0);
-  EXPECT_TRUE(object->ResultsDirty);
+  EXPECT_TRUE(object->ResultsDirty());
   EXPECT_DOUBLE_EQ(Col(*sibling, kSR), 300);
   EXPECT_DOUBLE_EQ(Col(root, kSR), 300);
 }
@@ -110,13 +110,13 @@ TEST_F(DocumentDriver, DeletedChildWithFixedTotalsDoesNotCount) {
   TKvDocument* gone = AddDoc(root, kDocLocalEstimate);
   gone->Options.FStatus = 1;
   gone->Totals.Blocks[0][nakop::ALLP] = 5000;
-  gone->ChangeState = kDocDeleted;
+  gone->SetStoredState(kDocDeleted);
   Run(root);
   EXPECT_DOUBLE_EQ(Col(*kept, kSR), 100);
   EXPECT_DOUBLE_EQ(Col(root, kSR), 100);
   EXPECT_EQ(gone->Totals.Blocks[0][nakop::ALLP], 5000);
   // Fixed totals of a live child do count.
-  gone->ChangeState = kDocUnchanged;
+  gone->SetStoredState(kDocUnchanged);
   Run(root);
   EXPECT_DOUBLE_EQ(Col(root, kSR), 5100);
 }
@@ -499,6 +499,35 @@ TEST(DocumentDriverPieces, SpreadRoundingRemainderGoesToTheLargestPart) {
   SpreadRoundingRemainder(a, b, c, 10);
   EXPECT_EQ(a + b + c, 10);
   EXPECT_EQ(b, -20);
+}
+
+// A recalculation of a project's subtree is one change for the views that
+// listen to the project, however many documents it touches.
+TEST(DocumentDriverEvents, ARecalculationRaisesOneEvent) {
+  TProject project;
+  TKvDocument& top = project.Root();
+  top.Kind = kDocProject;
+  top.Id = "ROOT";
+  TKvDocument* object = AddDoc(top, kDocObjectEstimate);
+  AddHandSet(*object, 500);
+  AddHandSet(*object, 300);
+  AddHandSet(top, 200);
+  top.SetDirtyFlags(false, kAllDirtyFlags);
+  std::vector<TDocumentEvent> seen;
+  project.AddListener([&](const TDocumentEvent& e) { seen.push_back(e); });
+  TCurParam params;
+  params.RounderVartistVsego = 2;
+  params.RounderTrudVsegoR = 2;
+  params.FRaschetLetnih = false;
+  params.FRaschetZimnih = false;
+  TDocumentCalcRun run;
+  CalculateDocument(top, params, run);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].kind, TDocumentEventKind::Changed);
+  EXPECT_EQ(seen[0].document, &top);
+  EXPECT_TRUE(seen[0].wholeSubtree);
+  EXPECT_DOUBLE_EQ(top.Options.ColumnTotals[kSR], 1000);
+  EXPECT_TRUE(top.ResultsDirty());
 }
 
 }  // namespace

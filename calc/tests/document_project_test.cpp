@@ -106,7 +106,7 @@ TEST_P(ProjectCase, MatchesTotalsWorkedOutByHand) {
     if (expected.contains("grandTotal")) {
       EXPECT_NEAR(d.Totals.GetCostWithOverhead(), expected["grandTotal"].get<double>(), 1e-9) << key;
     }
-    EXPECT_TRUE(d.ResultsDirty) << key;
+    EXPECT_TRUE(d.ResultsDirty()) << key;
   }
 }
 
@@ -148,11 +148,11 @@ TEST_F(DocumentCollections, FreedOnlyWhenLoadedByTheCalculationAndAsked) {
   EXPECT_DOUBLE_EQ(estimate->Options.ColumnTotals[0], 20);
   // Loading gave the items their unique numbers: the blob was rewritten
   // before the collection went, so the next load finds them there.
-  EXPECT_TRUE(estimate->ListDirty);
+  EXPECT_TRUE(estimate->ListDirty());
   estimate->SetDirtyFlags(false, kAllDirtyFlags);
   CalculateDocument(root, params, run);
   EXPECT_EQ(estimate->Collection, nullptr);
-  EXPECT_FALSE(estimate->ListDirty);
+  EXPECT_FALSE(estimate->ListDirty());
 
   // A collection that was loaded before stays.
   ASSERT_TRUE(LoadCollection(*estimate, false));
@@ -161,13 +161,13 @@ TEST_F(DocumentCollections, FreedOnlyWhenLoadedByTheCalculationAndAsked) {
 
   // A document whose common block waits to be written keeps it too.
   estimate->Collection.reset();
-  estimate->CommonDirty = true;
+  estimate->SetOwnDirtyFlags({.common = true}, true);
   CalculateDocument(root, params, run);
   EXPECT_NE(estimate->Collection, nullptr);
 
   // Without the program-wide switch nothing is freed.
   estimate->Collection.reset();
-  estimate->CommonDirty = false;
+  estimate->SetOwnDirtyFlags({.common = true}, false);
   SetUnloadCollections(false);
   CalculateDocument(root, params, run);
   EXPECT_NE(estimate->Collection, nullptr);

@@ -60,13 +60,21 @@ std::unique_ptr<TCollectionRasc> RateItems(int count) {
   return top;
 }
 
+// A project read back; reads as its root.
+struct TLoadedProject {
+  std::unique_ptr<TProject> project;
+  TKvDocument* operator->() const { return &project->Root(); }
+  TKvDocument* get() const { return &project->Root(); }
+  TKvDocument& operator*() const { return project->Root(); }
+};
+
 std::unique_ptr<TKvDocument> Doc(const std::string& id, std::uint8_t kind, const std::string& name,
                                  int order) {
   auto d = std::make_unique<TKvDocument>();
   d->SetId(id);
   d->Kind = kind;
   d->Name = name;
-  d->Order = order;
+  d->SetOrder(order);
   d->Options.Number = "№ " + std::to_string(order);
   d->Options.ArhivNumber = "АРХ-" + id.substr(0, 3);
   d->Options.Obosnov = "Креслення, лист " + std::to_string(order);
@@ -85,9 +93,9 @@ std::string Dump(const TKvDocument& d, bool withList, int depth = 0) {
   d.Totals.SaveToStream(totals);
   std::string out =
       std::string(static_cast<std::size_t>(depth) * 2, ' ') + d.Id + " parent=" + d.ParentId +
-      " kind=" + std::to_string(d.Kind) + " name=" + d.Name + " order=" + std::to_string(d.Order) +
-      " state=" + std::to_string(d.ChangeState) + " flags=" + std::to_string(d.CommonDirty) +
-      std::to_string(d.OptionsDirty) + std::to_string(d.ListDirty) + std::to_string(d.ResultsDirty) +
+      " kind=" + std::to_string(d.Kind) + " name=" + d.Name + " order=" + std::to_string(d.Order()) +
+      " state=" + std::to_string(d.ChangeState()) + " flags=" + std::to_string(d.CommonDirty()) +
+      std::to_string(d.OptionsDirty()) + std::to_string(d.ListDirty()) + std::to_string(d.ResultsDirty()) +
       " opt=" + options.ToString() + " k=" + coefficients.ToString() + " t=" + totals.ToString();
   if (withList) out += " list=" + d.RawList.ToString();
   out += "\n";
@@ -96,8 +104,8 @@ std::string Dump(const TKvDocument& d, bool withList, int depth = 0) {
 }
 
 bool AllClean(const TKvDocument& d) {
-  if ((d.ChangeState != kDocUnchanged && d.ChangeState != kDocDeleted) || d.CommonDirty || d.OptionsDirty ||
-      d.ListDirty || d.ResultsDirty) {
+  if ((d.ChangeState() != kDocUnchanged && d.ChangeState() != kDocDeleted) || d.CommonDirty() ||
+      d.OptionsDirty() || d.ListDirty() || d.ResultsDirty()) {
     return false;
   }
   for (int i = 0; i < d.Count(); ++i) {
@@ -107,7 +115,8 @@ bool AllClean(const TKvDocument& d) {
 }
 
 bool AllDirty(const TKvDocument& d) {
-  if (d.ChangeState != kDocChanged || !d.CommonDirty || !d.OptionsDirty || !d.ListDirty || !d.ResultsDirty) {
+  if (d.ChangeState() != kDocChanged || !d.CommonDirty() || !d.OptionsDirty() || !d.ListDirty() ||
+      !d.ResultsDirty()) {
     return false;
   }
   for (int i = 0; i < d.Count(); ++i) {
@@ -135,9 +144,8 @@ class DocumentTreeRows : public db_test::ConnectedPrgTest {
   // Project (kind 1) > object estimates O1 (local estimates L11, L12, L13)
   // and O2 (L21); every local estimate with a collection of rate items.
   void Build() {
-    po_.PricingMethod = 2;
-    root_ = Doc(kRoot, kDocProject, "Житловий будинок", 1);
-    root_->ProjectOptions = &po_;
+    NewProject(Doc(kRoot, kDocProject, "Житловий будинок", 1));
+    po().PricingMethod = 2;
     auto o1 = Doc("O1", kDocObjectEstimate, "Об'єктний кошторис 1", 1);
     o1->AddChild(Doc("L11", kDocLocalEstimate, "Земляні роботи", 1));
     o1->AddChild(Doc("L12", kDocLocalEstimate, "Фундаменти", 2));
@@ -150,12 +158,21 @@ class DocumentTreeRows : public db_test::ConnectedPrgTest {
 
   void SaveAll() { SaveWithOwnTransaction(*dm_, *root_, "Кошторисник"); }
 
-  // A fresh root with its own project options, read from the database.
-  std::unique_ptr<TKvDocument> Load(TTreeLoadParams params = {}) {
-    auto root = std::make_unique<TKvDocument>();
-    root->ProjectOptions = &loaded_po_;
-    EXPECT_TRUE(LoadDocumentTreeFromDatabase(*dm_, *root, kRoot, params));
-    return root;
+  // The project under test, its root and its project options.
+  void NewProject(std::unique_ptr<TKvDocument> root) {
+    project_ = std::make_unique<TProject>(std::move(root));
+    root_ = &project_->Root();
+  }
+  TProjectOptions& po() { return project_->Options(); }
+
+  // A fresh project read from the database; its project options start as
+  // loaded_po_ and go back there after the read.
+  TLoadedProject Load(TTreeLoadParams params = {}) {
+    TLoadedProject loaded{std::make_unique<TProject>()};
+    loaded.project->Options() = loaded_po_;
+    EXPECT_TRUE(LoadDocumentTreeFromDatabase(*dm_, *loaded, kRoot, params));
+    loaded_po_ = loaded.project->Options();
+    return loaded;
   }
 
   std::string Column(const std::string& id, const char* column) {
@@ -209,9 +226,9 @@ class DocumentTreeRows : public db_test::ConnectedPrgTest {
     tr.Commit();
   }
 
-  TProjectOptions po_;
   TProjectOptions loaded_po_;
-  std::unique_ptr<TKvDocument> root_;
+  std::unique_ptr<TProject> project_;
+  TKvDocument* root_ = nullptr;
   std::unique_ptr<TPrgDocumentListSource> source_;
 };
 
@@ -234,18 +251,18 @@ TEST_P(DocumentTreeRows, ProjectSavedAndReadBackEqual) {
 
   TTreeLoadParams params;
   params.withList = true;
-  std::unique_ptr<TKvDocument> loaded = Load(params);
+  TLoadedProject loaded = Load(params);
   // The reader re-bases the root's set on the defaults.
   THProperties defaults;
   defaults.CopyCheckedFlags(root_->Coefficients);
   root_->Coefficients.AssignFrom(defaults, false);
   EXPECT_EQ(Dump(*loaded, true), Dump(*root_, true));
-  EXPECT_EQ(loaded_po_.StoredBytes(), po_.StoredBytes());
+  EXPECT_EQ(loaded_po_.StoredBytes(), po().StoredBytes());
   EXPECT_EQ(loaded_po_.PricingMethod, 2);
   EXPECT_DOUBLE_EQ(loaded->FindById("L21")->Totals.DocAmount, 110.0);
 
   // Without LIST the collections stay in the database until asked for.
-  std::unique_ptr<TKvDocument> lazy = Load();
+  TLoadedProject lazy = Load();
   TKvDocument& l13 = *lazy->FindById("L13");
   EXPECT_EQ(l13.RawList.Size(), 0);
   EXPECT_TRUE(LoadCollection(l13, false));
@@ -264,6 +281,65 @@ TEST_P(DocumentTreeRows, ProjectSavedAndReadBackEqual) {
   EXPECT_EQ(rec.progress.back(), "hide:0");
 }
 
+// The views of a project hear of a save or a read once, not once per row.
+TEST_P(DocumentTreeRows, SavesAndReadsRaiseOneEventEach) {
+  Build();
+  std::vector<TDocumentEvent> saved;
+  const int token = project_->AddListener([&](const TDocumentEvent& e) { saved.push_back(e); });
+  const auto expectOneForTheRoot = [&] {
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].document, root_);
+    EXPECT_TRUE(saved[0].wholeSubtree);
+    saved.clear();
+  };
+  SaveAll();
+  expectOneForTheRoot();
+  project_->RemoveListener(token);
+  root_->FindById("L12")->SetOwnDirtyFlags({.results = true}, true);
+  root_->FindById("L21")->SetOwnDirtyFlags({.results = true}, true);
+  project_->AddListener([&](const TDocumentEvent& e) { saved.push_back(e); });
+  {
+    FbTransaction tr(db());
+    SaveCalculationResults(*dm_, *root_, tr, true);
+  }
+  expectOneForTheRoot();
+
+  struct Case {
+    const char* name;
+    std::function<void(TProject&)> read;
+    std::size_t events;
+  };
+  const Case cases[] = {
+      {"project", [&](TProject& p) { LoadDocumentTreeFromDatabase(*dm_, p.Root(), kRoot, {}); }, 1},
+      {"project twice, the second over the tree read",
+       [&](TProject& p) {
+         LoadDocumentTreeFromDatabase(*dm_, p.Root(), kRoot, {});
+         LoadDocumentTreeFromDatabase(*dm_, p.Root(), kRoot, {});
+       },
+       2},
+      {"deleted rows only",
+       [&](TProject& p) { LoadDocumentTreeFromDatabase(*dm_, p.Root(), kRoot, {.deletedOnly = true}); }, 1},
+      {"document with descendants",
+       [&](TProject& p) {
+         LoadFromDatabase(*dm_, p.Root(), "O1", {.withDescendants = true, .noProgress = true});
+       },
+       1},
+      {"one document", [&](TProject& p) { LoadFromDatabase(*dm_, p.Root(), "L11", {.noProgress = true}); },
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TProject read;
+    std::vector<TDocumentEvent> seen;
+    read.AddListener([&](const TDocumentEvent& e) { seen.push_back(e); });
+    c.read(read);
+    ASSERT_EQ(seen.size(), c.events);
+    EXPECT_EQ(seen.back().document, &read.Root());
+    EXPECT_EQ(seen.back().kind, TDocumentEventKind::Changed);
+    EXPECT_TRUE(seen.back().wholeSubtree);
+  }
+}
+
 TEST_P(DocumentTreeRows, OnlyFlaggedBlobsAreSent) {
   Build();
   SaveAll();
@@ -275,11 +351,11 @@ TEST_P(DocumentTreeRows, OnlyFlaggedBlobsAreSent) {
   TKvDocument& l13 = *root_->FindById("L13");
   // Changed name only.
   l11.Name = "Земляні роботи, змінено";
-  l11.ChangeState = kDocChanged;
-  l11.CommonDirty = true;
+  l11.SetStoredState(kDocChanged);
+  l11.SetOwnDirtyFlags({.common = true}, true);
   // Unchanged with new totals.
   l12.Totals.DocAmount = 999;
-  l12.ResultsDirty = true;
+  l12.SetOwnDirtyFlags({.results = true}, true);
 
   TDocumentSaveParams params;
   params.projectId = kRoot;
@@ -294,11 +370,11 @@ TEST_P(DocumentTreeRows, OnlyFlaggedBlobsAreSent) {
   StrToStream(common, "L11");
   EXPECT_EQ(Blob("L11", "COMMONO"), common.ToString());
   for (const char* column : {"OPTIONS", "LIST", "RASCHET"}) EXPECT_EQ(Blob("L11", column), "mark") << column;
-  EXPECT_FALSE(l11.CommonDirty);
-  EXPECT_EQ(l11.ChangeState, kDocUnchanged);
+  EXPECT_FALSE(l11.CommonDirty());
+  EXPECT_EQ(l11.ChangeState(), kDocUnchanged);
   // Results not to be written: RASCHET and the flag stay.
   EXPECT_EQ(Blob("L12", "RASCHET"), "mark");
-  EXPECT_TRUE(l12.ResultsDirty);
+  EXPECT_TRUE(l12.ResultsDirty());
 
   params.writeResults = true;
   {
@@ -309,12 +385,12 @@ TEST_P(DocumentTreeRows, OnlyFlaggedBlobsAreSent) {
   l12.Totals.SaveToStream(totals);
   EXPECT_EQ(Blob("L12", "RASCHET"), totals.ToString());
   for (const char* column : {"COMMONO", "OPTIONS", "LIST"}) EXPECT_EQ(Blob("L12", column), "mark") << column;
-  EXPECT_FALSE(l12.ResultsDirty);
+  EXPECT_FALSE(l12.ResultsDirty());
   EXPECT_EQ(Blob("L11", "OPTIONS"), "mark");
 
   // SaveCalculationResults sends RASCHET alone.
   l13.Totals.DocAmount = 777;
-  l13.ResultsDirty = true;
+  l13.SetOwnDirtyFlags({.results = true}, true);
   {
     FbTransaction tr(db());
     SaveCalculationResults(*dm_, *root_, tr, true);
@@ -323,8 +399,8 @@ TEST_P(DocumentTreeRows, OnlyFlaggedBlobsAreSent) {
   l13.Totals.SaveToStream(totals);
   EXPECT_EQ(Blob("L13", "RASCHET"), totals.ToString());
   for (const char* column : {"COMMONO", "OPTIONS", "LIST"}) EXPECT_EQ(Blob("L13", column), "mark") << column;
-  EXPECT_FALSE(l13.ResultsDirty);
-  EXPECT_EQ(l13.ChangeState, kDocUnchanged);
+  EXPECT_FALSE(l13.ResultsDirty());
+  EXPECT_EQ(l13.ChangeState(), kDocUnchanged);
 }
 
 TEST_P(DocumentTreeRows, NewAndDeletedDocuments) {
@@ -343,7 +419,7 @@ TEST_P(DocumentTreeRows, NewAndDeletedDocuments) {
   EXPECT_EQ(Column("L13", "PORIADOK"), "2");
   EXPECT_EQ(Column("L11", "PORIADOK"), "1");
   EXPECT_EQ(Scalar(db(), "SELECT DELETED FROM SEARCH_BLD WHERE ID_DOC = 'L12'"), "1");
-  EXPECT_EQ(o1.GetChild(1)->ChangeState, kDocDeleted);
+  EXPECT_EQ(o1.GetChild(1)->ChangeState(), kDocDeleted);
   EXPECT_TRUE(AllClean(*root_));
   EXPECT_EQ(Column("L22", "PARENT"), "O2");
   EXPECT_EQ(Column("L22", "PROJECTID"), kRoot);
@@ -351,14 +427,14 @@ TEST_P(DocumentTreeRows, NewAndDeletedDocuments) {
   EXPECT_FALSE(Blob("L22", "RASCHET").empty());
 
   // Read without the bin, with it, and the bin added afterwards.
-  std::unique_ptr<TKvDocument> present = Load();
+  TLoadedProject present = Load();
   EXPECT_EQ(present->FindById("L12"), nullptr);
   EXPECT_NE(present->FindById("L22"), nullptr);
   TTreeLoadParams all;
   all.includeDeleted = true;
-  std::unique_ptr<TKvDocument> everything = Load(all);
+  TLoadedProject everything = Load(all);
   ASSERT_NE(everything->FindById("L12"), nullptr);
-  EXPECT_EQ(everything->FindById("L12")->ChangeState, kDocDeleted);
+  EXPECT_EQ(everything->FindById("L12")->ChangeState(), kDocDeleted);
   EXPECT_TRUE(AllClean(*everything));
 
   TTreeLoadParams bin;
@@ -367,8 +443,8 @@ TEST_P(DocumentTreeRows, NewAndDeletedDocuments) {
   TKvDocument* back = present->FindById("L12");
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->Parent(), present->FindById("O1"));
-  EXPECT_EQ(back->ChangeState, kDocDeleted);
-  EXPECT_TRUE(back->CommonDirty);
+  EXPECT_EQ(back->ChangeState(), kDocDeleted);
+  EXPECT_TRUE(back->CommonDirty());
   EXPECT_EQ(present->FindById("O1")->Count(), 3);
   // Asked again, nothing is added twice.
   ASSERT_TRUE(LoadDocumentTreeFromDatabase(*dm_, *present, kRoot, bin));
@@ -384,7 +460,7 @@ TEST_P(DocumentTreeRows, OrphanAndSelfParentRowsAndIdCase) {
   Row("LOWER", "o2", kDocLocalEstimate, 5);
   Row("CYCLE1", "CYCLE2", kDocLocalEstimate, 1);
   Row("CYCLE2", "CYCLE1", kDocLocalEstimate, 1);
-  std::unique_ptr<TKvDocument> loaded = Load();
+  TLoadedProject loaded = Load();
   EXPECT_EQ(loaded->FindById("LOST"), nullptr);
   EXPECT_EQ(loaded->FindById("LOSTCHILD"), nullptr);
   EXPECT_EQ(loaded->FindById("CYCLE1"), nullptr);
@@ -454,7 +530,7 @@ TEST_P(DocumentTreeRows, RowsWithoutAPlaceAreReported) {
   std::vector<TUnplacedRow> unplaced = {{"stale", "", TUnplacedReason::Cycle}};
   TTreeLoadParams params;
   params.unplaced = &unplaced;
-  std::unique_ptr<TKvDocument> loaded = Load(params);
+  TLoadedProject loaded = Load(params);
   EXPECT_EQ(text(unplaced), expected);
   EXPECT_EQ(loaded->FindById("UNDERBIN"), nullptr);
   EXPECT_TRUE(rec.messages.empty());
@@ -493,8 +569,7 @@ TEST_P(DocumentTreeRows, RowsWithoutAPlaceAreReported) {
 // chapter, and distinct orders, keep theirs. The order reaches the
 // document only with the commit.
 TEST_P(DocumentTreeRows, NewSiblingsGetDistinctOrders) {
-  root_ = Doc(kRoot, kDocProject, "Проект", 1);
-  root_->ProjectOptions = &po_;
+  NewProject(Doc(kRoot, kDocProject, "Проект", 1));
   root_->AddChild(Doc("E1", kDocLocalEstimate, "Перший", 1));
   root_->AddChild(Doc("E2", kDocLocalEstimate, "Другий", 1));
   root_->AddChild(Doc("E3", kDocLocalEstimate, "Третій", 1))->Options.GLAVA = 3;
@@ -504,9 +579,9 @@ TEST_P(DocumentTreeRows, NewSiblingsGetDistinctOrders) {
   EXPECT_EQ(Column("E2", "PORIADOK"), "2");
   EXPECT_EQ(Column("E3", "PORIADOK"), "1");
   EXPECT_EQ(Column("E4", "PORIADOK"), "3");
-  EXPECT_EQ(root_->FindById("E2")->Order, 2);
-  EXPECT_EQ(root_->FindById("E4")->Order, 3);
-  std::unique_ptr<TKvDocument> loaded = Load();
+  EXPECT_EQ(root_->FindById("E2")->Order(), 2);
+  EXPECT_EQ(root_->FindById("E4")->Order(), 3);
+  TLoadedProject loaded = Load();
   ASSERT_EQ(loaded->Count(), 4);
   EXPECT_EQ(loaded->GetChild(0)->Id, "E1");
   EXPECT_EQ(loaded->GetChild(1)->Id, "E2");
@@ -525,26 +600,26 @@ TEST_P(DocumentTreeRows, NewSiblingsGetDistinctOrders) {
   root_->AddChild(Doc("E7", kDocLocalEstimate, "Сьомий", 1));
   root_->AddChild(Doc(std::string(37, 'X'), kDocLocalEstimate, "Задовгий", 1));
   EXPECT_THROW(SaveAll(), EInvalid);
-  EXPECT_EQ(root_->FindById("E7")->Order, 1);
+  EXPECT_EQ(root_->FindById("E7")->Order(), 1);
 }
 
 TEST_P(DocumentTreeRows, OrderOfSiblingsFollowsPoriadok) {
   Build();
   // Stored order differs from the list order in memory.
   TKvDocument& o1 = *root_->FindById("O1");
-  o1.GetChild(0)->Order = 3;
-  o1.GetChild(2)->Order = 1;
+  o1.GetChild(0)->SetOrder(3);
+  o1.GetChild(2)->SetOrder(1);
   SaveAll();
-  std::unique_ptr<TKvDocument> loaded = Load();
+  TLoadedProject loaded = Load();
   TKvDocument& lo1 = *loaded->FindById("O1");
   ASSERT_EQ(lo1.Count(), 3);
   EXPECT_EQ(lo1.GetChild(0)->Id, "L13");
   EXPECT_EQ(lo1.GetChild(1)->Id, "L12");
   EXPECT_EQ(lo1.GetChild(2)->Id, "L11");
-  EXPECT_EQ(lo1.GetChild(2)->Order, 3);
+  EXPECT_EQ(lo1.GetChild(2)->Order(), 3);
 
   // Without order for the others, PORIADOK of the rows below stays.
-  o1.GetChild(0)->Order = 7;
+  o1.GetChild(0)->SetOrder(7);
   o1.GetChild(0)->MarkChanged(false);
   TDocumentSaveParams params;
   params.projectId = kRoot;
@@ -572,7 +647,7 @@ TEST_P(DocumentTreeRows, RootProjectOptionsNeedMoreThan32Bytes) {
   }
   TMemoryStream full = TMemoryStream(head.View());
   full.SetPosition(full.Size());
-  po_.SaveToStream(full);
+  po().SaveToStream(full);
   ASSERT_GT(full.Size() - head.Size(), kProjectOptionsMinBytes);
   SetBlob(kRoot, "OPTIONS", full.ToString());
   loaded_po_.PricingMethod = 1;
@@ -665,8 +740,7 @@ TEST_P(DocumentTreeRows, DamagedBlobNamesTheDocument) {
     }
     // The project reader shows the id and keeps the rows read before it.
     rec.messages.clear();
-    auto root = std::make_unique<TKvDocument>();
-    root->ProjectOptions = &loaded_po_;
+    TLoadedProject root{std::make_unique<TProject>()};
     EXPECT_FALSE(LoadDocumentTreeFromDatabase(*dm_, *root, kRoot, {}));
     ASSERT_EQ(rec.messages.size(), 1u) << c.column;
     EXPECT_NE(rec.messages[0].text.find("L12"), std::string::npos);
@@ -708,7 +782,7 @@ TEST_P(DocumentTreeRows, CommentsOfTheDocumentsAreRead) {
             std::string(kRoot) + "', 'L12', 'Іван', 'C1', 'Перевірити обсяги', '2024-03-01', 0, -1, '*')",
         "INSERT INTO COMMENTUSR (IDPROJECT, IDDOCUMENT, IDUSER, IDCOMMENT, NAMEUS, DATAUS, CATEGORYCOMMENT, "
         "IDPOSITION, IDGPOSITION) VALUES ('OTHER', 'L12', 'Петро', 'C2', 'Друга', '2024-03-02', 0, 5, 'K')"});
-  std::unique_ptr<TKvDocument> loaded = Load();
+  TLoadedProject loaded = Load();
   const UTListOfComments& comments = loaded->FindById("L12")->Options.Comments;
   ASSERT_EQ(comments.Count(), 2);
   EXPECT_EQ(loaded->FindById("L11")->Options.Comments.Count(), 0);

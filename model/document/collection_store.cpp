@@ -60,12 +60,9 @@ struct TRewind {
   ~TRewind() { stream.SetPosition(0); }
 };
 
-void MarkListChanged(TKvDocument& doc) {
-  doc.ListDirty = true;
-  // Set directly: the document's own flag only, since collection workers
-  // must not touch the root's project options. A deleted document stays so.
-  if (doc.ChangeState != kDocDeleted) doc.ChangeState = kDocChanged;
-}
+// The document's own flag only, since collection workers must not touch
+// the root's project options. A deleted document stays so.
+void MarkListChanged(TKvDocument& doc) { doc.MarkListChanged(); }
 
 // Gives unique numbers from the collection's counter; a new counter goes to
 // both the collection and the document, and the blob counts as changed.
@@ -291,7 +288,7 @@ std::string CollectionDocumentLabel(const TKvDocument& doc) {
 }
 
 bool RateItemNumberingOn(const TKvDocument& doc) {
-  const TProjectOptions* po = doc.GetRoot().ProjectOptions;
+  const TProjectOptions* po = doc.GetRoot().ProjectOptions();
   // The second inverted switch of the options' first block turns it off.
   return po == nullptr || !po->IsRateNumberingOff();
 }
@@ -349,7 +346,7 @@ void StoreCollection(TKvDocument& doc, const TStoreCollectionParams& params) {
     // it: the blob stays as stored.
     if (!doc.Collection->ReadWhole) return;
     AssignUniqueNumbers(doc, *doc.Collection);
-    if (params.force || doc.ListDirty) {
+    if (params.force || doc.ListDirty()) {
       DeflateCollection(*doc.Collection, doc.RawList, params.purgeDeleted);
       MarkListChanged(doc);
     }

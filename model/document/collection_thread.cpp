@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 #include "model/document/collection_store.h"
 #include "model/document/kv_document.h"
@@ -78,6 +79,11 @@ std::unique_ptr<TThreadLoadCollectionRasc> TKvCollectionThread::NewWorker() {
 
 std::vector<TCollectionLoadFailure> TKvCollectionThread::Run(const std::vector<TKvDocument*>& documents,
                                                              bool reload, const std::function<void()>& step) {
+  // Held open on this thread while the workers run, so that what they
+  // change raises one event here, not one on each worker.
+  std::optional<TDocumentChangeScope> scope;
+  const auto first = std::find_if(documents.begin(), documents.end(), [](const TKvDocument* d) { return d; });
+  if (first != documents.end()) scope.emplace((*first)->GetRoot(), TDocumentEventKind::Changed, true);
   std::vector<TCollectionLoadFailure> failures;
   // Failures are gathered as workers are freed and sorted back into list
   // order at the end.
@@ -143,7 +149,7 @@ std::vector<TCollectionLoadFailure> TKvCollectionThread::Run(const std::vector<T
 namespace {
 
 void Gather(TKvDocument& doc, std::vector<TKvDocument*>& out) {
-  if (doc.ChangeState == kDocDeleted) return;
+  if (doc.ChangeState() == kDocDeleted) return;
   if (doc.Kind >= kDocLocalEstimate && !doc.Collection) out.push_back(&doc);
   for (int i = 0; i < doc.Count(); ++i) Gather(*doc.GetChild(i), out);
 }
@@ -152,7 +158,7 @@ void Gather(TKvDocument& doc, std::vector<TKvDocument*>& out) {
 
 std::vector<TKvDocument*> ListCollectionsToLoad(TKvDocument& start, bool reload) {
   std::vector<TKvDocument*> out;
-  if (start.ChangeState == kDocDeleted) return out;
+  if (start.ChangeState() == kDocDeleted) return out;
   if (start.Kind >= kDocLocalEstimate && (!start.Collection || reload)) out.push_back(&start);
   for (int i = 0; i < start.Count(); ++i) Gather(*start.GetChild(i), out);
   return out;
@@ -163,6 +169,8 @@ std::vector<TCollectionLoadFailure> PrepareCollections(TKvDocument& start, bool 
   if (threadCount <= 1) return {};
   const std::vector<TKvDocument*> documents = ListCollectionsToLoad(start, reload);
   if (documents.empty()) return {};
+  // One event for the preparation, whatever the pool changes.
+  TDocumentChangeScope scope(start, TDocumentEventKind::Changed, true);
   if (progress != nullptr && progress->Open) {
     progress->Open(T(kPrepareCalculationText), static_cast<int>(documents.size()) + 1);
   }

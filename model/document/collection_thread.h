@@ -95,7 +95,9 @@ class TKvCollectionThread {
   // are freed. The progress advances once for each finished worker whose
   // place is reused (`step`, or the shell's shared progress window when
   // empty). Returns the failures in list order; an empty list when all went
-  // well. A null document is skipped.
+  // well. A null document is skipped. In a project's tree the call raises
+  // one change event for the root (whole subtree) on the calling thread
+  // when it returns; the workers raise none.
   std::vector<TCollectionLoadFailure> Run(const std::vector<TKvDocument*>& documents, bool reload,
                                           const std::function<void()>& step = {});
 

@@ -184,18 +184,18 @@ std::string NumberAndNameOf(int kind, const TProjectOptions* options, const std:
   return p.ContractSubject;
 }
 
-std::string GetTitle(const TKvDocument& d) { return TitleOf(d.Kind, d.ProjectOptions, d.GetNumber()); }
+std::string GetTitle(const TKvDocument& d) { return TitleOf(d.Kind, d.ProjectOptions(), d.GetNumber()); }
 std::string GetTreeTitle(const TKvDocument& d) {
-  return TreeTitleOf(d.Kind, d.ProjectOptions, d.GetNumber());
+  return TreeTitleOf(d.Kind, d.ProjectOptions(), d.GetNumber());
 }
 std::string GetPrintTitle(const TKvDocument& d) {
-  return PrintTitleOf(d.Kind, d.ProjectOptions, d.GetNumber());
+  return PrintTitleOf(d.Kind, d.ProjectOptions(), d.GetNumber());
 }
 std::string GetContractCaption(const TKvDocument& d) {
-  return ContractCaptionOf(d.Kind, d.ProjectOptions, d.GetNumber());
+  return ContractCaptionOf(d.Kind, d.ProjectOptions(), d.GetNumber());
 }
 std::string GetNumberAndName(const TKvDocument& d, bool withBuildingName) {
-  return NumberAndNameOf(d.Kind, d.ProjectOptions, d.Name, withBuildingName);
+  return NumberAndNameOf(d.Kind, d.ProjectOptions(), d.Name, withBuildingName);
 }
 
 }  // namespace orven

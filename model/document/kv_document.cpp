@@ -50,7 +50,7 @@ std::string NumberSortKey(std::string_view number) {
 
 template <typename Visit>
 void WalkSkippingDeleted(const TKvDocument& doc, const Visit& visit) {
-  if (doc.ChangeState == kDocDeleted) return;
+  if (doc.ChangeState() == kDocDeleted) return;
   visit(doc);
   for (int i = 0; i < doc.Count(); ++i) WalkSkippingDeleted(*doc.GetChild(i), visit);
 }
@@ -77,8 +77,8 @@ TKvDocument::TKvDocument() {
   classifierSet_ = ClassifierServices().CreateSet(*this, nullptr);
   classifierSetEdit_ = ClassifierServices().CreateSet(*this, classifierSet_.get());
   // A new node is changed in every respect until saved or loaded.
-  ChangeState = kDocChanged;
-  CommonDirty = OptionsDirty = ListDirty = ResultsDirty = true;
+  changeState_ = kDocChanged;
+  commonDirty_ = optionsDirty_ = listDirty_ = resultsDirty_ = true;
 }
 
 TKvDocument::~TKvDocument() = default;
@@ -91,10 +91,17 @@ TKvDocument* TKvDocument::GetChild(int index) const {
 }
 
 int TKvDocument::IndexOf(const TKvDocument* child) const {
-  for (int i = 0; i < Count(); ++i) {
-    if (children_[static_cast<std::size_t>(i)].get() == child) return i;
-  }
-  return -1;
+  return child != nullptr && child->parent_ == this ? child->index_ : -1;
+}
+
+TProjectOptions* TKvDocument::ProjectOptions() const {
+  return project_ != nullptr ? &project_->Options() : nullptr;
+}
+
+TProject* TKvDocument::Project() const { return GetRoot().project_; }
+
+void TKvDocument::RenumberFrom(std::size_t first) {
+  for (std::size_t i = first; i < children_.size(); ++i) children_[i]->index_ = static_cast<int>(i);
 }
 
 TKvDocument* TKvDocument::AddChild(std::unique_ptr<TKvDocument> child) {
@@ -105,37 +112,91 @@ TKvDocument* TKvDocument::InsertChild(int index, std::unique_ptr<TKvDocument> ch
   if (index < 0 || index > Count())
     throw std::out_of_range("TKvDocument::InsertChild: index outside the list");
   TKvDocument* raw = child.get();
-  raw->SetParent(this);
+  TDocumentChangeScope scope(*this, TDocumentEventKind::Added);
+  scope.Event().document = raw;
+  raw->Attach(this);
   children_.insert(children_.begin() + index, std::move(child));
+  RenumberFrom(static_cast<std::size_t>(index));
   return raw;
 }
 
 void TKvDocument::DeleteChild(int index) {
-  if (index < 0 || index >= Count()) return;
-  children_.erase(children_.begin() + index);
+  // Freed after the event, which still shows the child.
+  std::unique_ptr<TKvDocument> gone = ExtractChild(index);
 }
 
 std::unique_ptr<TKvDocument> TKvDocument::ExtractChild(int index) {
   if (index < 0 || index >= Count()) return nullptr;
+  TDocumentChangeScope scope(*this, TDocumentEventKind::Removed);
   auto child = std::move(children_[static_cast<std::size_t>(index)]);
   children_.erase(children_.begin() + index);
+  RenumberFrom(static_cast<std::size_t>(index));
   child->parent_ = nullptr;
+  child->index_ = -1;
+  scope.Event().document = child.get();
+  scope.Event().oldParent = this;
+  scope.Event().oldIndex = index;
   return child;
 }
 
-void TKvDocument::ClearChildren() { children_.clear(); }
+void TKvDocument::ClearChildren() {
+  WithChange([&] { children_.clear(); }, true);
+}
+
+void TKvDocument::MoveChild(int from, int to) {
+  if (from < 0 || from >= Count() || to < 0 || to >= Count() || from == to) return;
+  TDocumentChangeScope scope(*this, TDocumentEventKind::Moved);
+  const auto first = children_.begin();
+  if (from < to) {
+    std::rotate(first + from, first + from + 1, first + to + 1);
+  } else {
+    std::rotate(first + to, first + from, first + from + 1);
+  }
+  RenumberFrom(static_cast<std::size_t>(std::min(from, to)));
+  scope.Event().document = children_[static_cast<std::size_t>(to)].get();
+  scope.Event().oldParent = this;
+  scope.Event().oldIndex = from;
+}
+
+void TKvDocument::MoveTo(TKvDocument& parent, int index) {
+  if (parent_ == nullptr) throw std::invalid_argument("TKvDocument::MoveTo: a root has no place to leave");
+  if (&parent.GetRoot() != &GetRoot())
+    throw std::invalid_argument("TKvDocument::MoveTo: the parent is in another tree");
+  for (const TKvDocument* p = &parent; p != nullptr; p = p->parent_) {
+    if (p == this) throw std::invalid_argument("TKvDocument::MoveTo: the parent is inside the moved subtree");
+  }
+  TKvDocument* oldParent = parent_;
+  const int oldIndex = index_;
+  const bool sameList = oldParent == &parent;
+  if (index < 0 || index > parent.Count() - (sameList ? 1 : 0))
+    throw std::out_of_range("TKvDocument::MoveTo: index outside the list");
+  TDocumentChangeScope scope(GetRoot(), TDocumentEventKind::Moved);
+  std::unique_ptr<TKvDocument> self = std::move(oldParent->children_[static_cast<std::size_t>(oldIndex)]);
+  oldParent->children_.erase(oldParent->children_.begin() + oldIndex);
+  oldParent->RenumberFrom(static_cast<std::size_t>(oldIndex));
+  Attach(&parent);
+  parent.children_.insert(parent.children_.begin() + index, std::move(self));
+  parent.RenumberFrom(static_cast<std::size_t>(index));
+  scope.Event().document = this;
+  scope.Event().oldParent = oldParent;
+  scope.Event().oldIndex = oldIndex;
+}
 
 void TKvDocument::SetParent(TKvDocument* parent) {
+  WithChange([&] { Attach(parent); }, true);
+}
+
+void TKvDocument::Attach(TKvDocument* parent) {
   parent_ = parent;
   if (parent != nullptr) {
     ParentId = parent->Id;
     InheritSet(Coefficients, parent->Coefficients, false);
     InheritParentOptions(parent);
   }
-  for (auto& child : children_) child->SetParent(this);
-  if (ChangeState != kDocDeleted) ChangeState = kDocChanged;
-  CommonDirty = true;
-  OptionsDirty = true;
+  for (auto& child : children_) child->Attach(this);
+  if (changeState_ != kDocDeleted) changeState_ = kDocChanged;
+  commonDirty_ = true;
+  optionsDirty_ = true;
 }
 
 TKvDocument& TKvDocument::GetRoot() {
@@ -190,7 +251,7 @@ void TKvDocument::CountNodes(int& counter) const {
 }
 
 bool TKvDocument::HasChanges() const {
-  if (ChangeState == kDocChanged) return true;
+  if (changeState_ == kDocChanged) return true;
   return std::any_of(children_.begin(), children_.end(), [](const auto& c) { return c->HasChanges(); });
 }
 
@@ -206,41 +267,47 @@ bool TKvDocument::HasClassifiers() const { return GetRoot().Classifiers().Mode()
 bool TKvDocument::HasPendingClassifierChanges() const { return GetRoot().Classifiers().HasPendingChanges(); }
 
 bool TKvDocument::UsesNewMethodOption() const {
-  if (ProjectOptions == nullptr) return false;
-  return ProjectOptions->PricingMethod == 2 || ProjectOptions->UsesGuidelineOption;
+  const TProjectOptions* po = ProjectOptions();
+  if (po == nullptr) return false;
+  return po->PricingMethod == 2 || po->UsesGuidelineOption;
 }
 
 bool TKvDocument::IsProjectWithCheckPred() const {
-  return Kind == kDocProject && ProjectOptions != nullptr && ProjectOptions->checkPred;
+  const TProjectOptions* po = ProjectOptions();
+  return Kind == kDocProject && po != nullptr && po->checkPred;
 }
 
 void TKvDocument::SetStatusBit1(bool on) {
-  if (on) {
-    Options.FStatus |= 2;
-  } else {
-    Options.FStatus &= ~std::int32_t{2};
-  }
-  MarkOptionsChanged();
+  WithChange([&] {
+    if (on) {
+      Options.FStatus |= 2;
+    } else {
+      Options.FStatus &= ~std::int32_t{2};
+    }
+    MarkOptionsChanged();
+  });
 }
 
 // ---- number and texts --------------------------------------------------------
 
 std::string TKvDocument::GetNumber() const {
-  if (ProjectOptions != nullptr) {
-    if (Kind == kDocProject) return ProjectOptions->ProjectNumber;
-    if (Kind == kDocContractPrice || Kind == kDocAct) return ProjectOptions->ContractNumber;
+  if (const TProjectOptions* po = ProjectOptions()) {
+    if (Kind == kDocProject) return po->ProjectNumber;
+    if (Kind == kDocContractPrice || Kind == kDocAct) return po->ContractNumber;
   }
   return Options.Number;
 }
 
 void TKvDocument::SetNumber(std::string_view text) {
-  Options.Number = TrimText(text);
-  // Renumbering must not bring a deleted document back.
-  MarkOptionsChanged();
+  WithChange([&] {
+    Options.Number = TrimText(text);
+    // Renumbering must not bring a deleted document back.
+    MarkOptionsChanged();
+  });
 }
 
 std::string TKvDocument::ListEstimateTitles() const {
-  if (ChangeState == kDocDeleted || Options.IsExcludedFromCalculation()) return {};
+  if (changeState_ == kDocDeleted || Options.IsExcludedFromCalculation()) return {};
   if (Kind < kDocLocalEstimate) {
     std::string out;
     for (const auto& child : children_) {
@@ -257,7 +324,7 @@ std::string TKvDocument::ListEstimateTitles() const {
 }
 
 std::string TKvDocument::GetQuantityFormat(std::uint8_t resourceKind) const {
-  const TProjectOptions* po = GetRoot().ProjectOptions;
+  const TProjectOptions* po = GetRoot().ProjectOptions();
   int digits = 5;
   switch (resourceKind) {
     case 1:
@@ -308,196 +375,297 @@ void TKvDocument::RegisterVariables(Parametr& evaluator, std::int32_t chapter) c
 
 void TKvDocument::Reidentify(std::uint8_t kind, bool dropContent, const TIdPairSink& idMap,
                              const std::string& parentId) {
-  if (dropContent) {
-    ClearChildren();
-    Name.clear();
-  }
-  ClearTotals(false);
-  Kind = kind;
-  const std::string oldId = Id;
-  Id = GetNewId();
-  if (idMap) idMap(oldId, Id);
-  ParentId = parentId;
-  if (ChangeState != kDocDeleted) ChangeState = kDocChanged;
-  CommonDirty = OptionsDirty = ListDirty = ResultsDirty = true;
-  for (auto& child : children_) child->Reidentify(child->Kind, false, idMap, Id);
+  WithChange(
+      [&] {
+        if (dropContent) {
+          ClearChildren();
+          Name.clear();
+        }
+        ClearTotals(false);
+        Kind = kind;
+        const std::string oldId = Id;
+        Id = GetNewId();
+        if (idMap) idMap(oldId, Id);
+        ParentId = parentId;
+        if (changeState_ != kDocDeleted) changeState_ = kDocChanged;
+        commonDirty_ = optionsDirty_ = listDirty_ = resultsDirty_ = true;
+        for (auto& child : children_) child->Reidentify(child->Kind, false, idMap, Id);
+      },
+      true);
 }
 
 void TKvDocument::ResetSourceIds(bool fresh) {
-  Options.UIDSRC = fresh ? GetNewId() : std::string();
-  MarkOptionsChanged();
-  for (auto& child : children_) child->ResetSourceIds(fresh);
+  WithChange(
+      [&] {
+        Options.UIDSRC = fresh ? GetNewId() : std::string();
+        MarkOptionsChanged();
+        for (auto& child : children_) child->ResetSourceIds(fresh);
+      },
+      true);
 }
 
 void TKvDocument::FillMissingSourceIds() {
-  if (IsEmptyOrControl(Options.UIDSRC)) {
-    Options.UIDSRC = Id;
-    MarkOptionsChanged();
-  }
-  for (auto& child : children_) child->FillMissingSourceIds();
+  WithChange(
+      [&] {
+        if (IsEmptyOrControl(Options.UIDSRC)) {
+          Options.UIDSRC = Id;
+          MarkOptionsChanged();
+        }
+        for (auto& child : children_) child->FillMissingSourceIds();
+      },
+      true);
 }
 
 // ---- change state and dirty flags -------------------------------------------
 
 void TKvDocument::MarkOptionsChanged() {
-  if (ChangeState != kDocDeleted) ChangeState = kDocChanged;
-  OptionsDirty = true;
+  if (changeState_ != kDocDeleted) changeState_ = kDocChanged;
+  optionsDirty_ = true;
 }
 
 void TKvDocument::SetChangeState(std::uint8_t state) {
-  if (state == kDocChanged || state == kDocDeleted) {
-    TKvDocument& root = GetRoot();
-    if (root.ProjectOptions != nullptr) root.ProjectOptions->SetModified();
-  }
-  if (ChangeState == kDocDeleted || state == kDocDeleted) {
-    for (auto& child : children_) child->SetChangeState(state);
-  }
-  if (ChangeState != kDocDeleted) ChangeState = state;
+  WithChange(
+      [&] {
+        if (state == kDocChanged || state == kDocDeleted) {
+          if (TProjectOptions* po = GetRoot().ProjectOptions()) po->SetModified();
+        }
+        if (changeState_ == kDocDeleted || state == kDocDeleted) {
+          for (auto& child : children_) child->SetChangeState(state);
+        }
+        if (changeState_ != kDocDeleted) changeState_ = state;
+      },
+      true);
 }
 
 void TKvDocument::MarkChanged(bool recursive) {
-  ChangeState = kDocChanged;
-  if (recursive) {
-    for (auto& child : children_) child->MarkChanged(true);
-  }
+  WithChange(
+      [&] {
+        changeState_ = kDocChanged;
+        if (recursive) {
+          for (auto& child : children_) child->MarkChanged(true);
+        }
+      },
+      recursive);
 }
 
 void TKvDocument::SetDirtyFlags(bool value, TDirtyFlagSet which) {
-  if (which.common) CommonDirty = value;
-  if (which.options) OptionsDirty = value;
-  if (which.list) ListDirty = value;
-  if (which.results) ResultsDirty = value;
-  if (ChangeState != kDocDeleted) ChangeState = value ? kDocChanged : kDocUnchanged;
-  for (auto& child : children_) child->SetDirtyFlags(value, which);
+  WithChange(
+      [&] {
+        if (which.common) commonDirty_ = value;
+        if (which.options) optionsDirty_ = value;
+        if (which.list) listDirty_ = value;
+        if (which.results) resultsDirty_ = value;
+        if (changeState_ != kDocDeleted) changeState_ = value ? kDocChanged : kDocUnchanged;
+        for (auto& child : children_) child->SetDirtyFlags(value, which);
+      },
+      true);
+}
+
+void TKvDocument::Rename(std::string name) {
+  WithChange([&] {
+    Name = std::move(name);
+    commonDirty_ = true;
+    if (changeState_ != kDocDeleted) changeState_ = kDocChanged;
+  });
+}
+
+void TKvDocument::SetOwnDirtyFlags(TDirtyFlagSet which, bool value) {
+  WithChange([&] {
+    if (which.common) commonDirty_ = value;
+    if (which.options) optionsDirty_ = value;
+    if (which.list) listDirty_ = value;
+    if (which.results) resultsDirty_ = value;
+  });
+}
+
+void TKvDocument::MarkListChanged() {
+  WithChange([&] {
+    listDirty_ = true;
+    if (changeState_ != kDocDeleted) changeState_ = kDocChanged;
+  });
+}
+
+void TKvDocument::Restore() {
+  WithChange(
+      [&] {
+        if (changeState_ != kDocDeleted) return;
+        if (TProjectOptions* po = GetRoot().ProjectOptions()) po->SetModified();
+        const auto bringBack = [](TKvDocument& doc, const auto& self) -> void {
+          if (doc.changeState_ == kDocDeleted) {
+            doc.changeState_ = kDocChanged;
+            doc.commonDirty_ = true;
+          }
+          for (auto& child : doc.children_) self(*child, self);
+        };
+        bringBack(*this, bringBack);
+      },
+      true);
 }
 
 // ---- inheritance ------------------------------------------------------------------
 
 void TKvDocument::InheritCoefficients(const THProperties* source, bool force) {
-  if (source != nullptr) {
-    InheritSet(Coefficients, *source, force);
-    MarkOptionsChanged();
-  }
-  for (auto& child : children_) child->InheritCoefficients(&Coefficients, force);
+  WithChange(
+      [&] {
+        if (source != nullptr) {
+          InheritSet(Coefficients, *source, force);
+          MarkOptionsChanged();
+        }
+        for (auto& child : children_) child->InheritCoefficients(&Coefficients, force);
+      },
+      true);
 }
 
 void TKvDocument::InheritParentOptions(const TKvDocument* source, const TInheritOptionsParams& params) {
-  if (source != nullptr) {
-    TOptions& own = Options;
-    const TOptions& from = source->Options;
-    bool changed = false;
-    const auto take = [&changed](auto& field, const auto& value) {
-      if (field != value) {
-        field = value;
-        changed = true;
-      }
-    };
+  WithChange(
+      [&] {
+        if (source != nullptr) {
+          TOptions& own = Options;
+          const TOptions& from = source->Options;
+          bool changed = false;
+          const auto take = [&changed](auto& field, const auto& value) {
+            if (field != value) {
+              field = value;
+              changed = true;
+            }
+          };
 
-    if (!own.OwnComplecs) take(own.Complecs, from.Complecs);
-    take(own.OwnComplecs, own.Complecs != from.Complecs);
-    take(own.CalcMethod, from.CalcMethod);
-    if (from.Step > 0) take(own.Step, from.Step);
-    if (source->Kind != kDocAct && !IsEmptyOrControl(from.ObjectName)) {
-      if (KindIn(Kind, 6, 8)) {
-        if (IsEmptyOrControl(own.ObjectName)) take(own.ObjectName, from.ObjectName);
-      } else if (KindIn(Kind, 9, 12)) {
-        if (KindIn(source->Kind, 6, 9) || IsEmptyOrControl(own.ObjectName))
-          take(own.ObjectName, from.ObjectName);
-      }
-    }
-    if (KindIn(source->Kind, 6, 9)) take(own.GLAVA, from.GLAVA);
-    if (from.Priznak != 0) take(own.Priznak, from.Priznak);
-    if (!params.skipIndividualTables && own.SyncIndividualTables(from)) changed = true;
-    if (changed) MarkOptionsChanged();
-  } else if (!params.noMarkWithoutSource) {
-    MarkOptionsChanged();
-  }
-  if (params.recursive) {
-    for (auto& child : children_) child->InheritParentOptions(this, params);
-  }
+          if (!own.OwnComplecs) take(own.Complecs, from.Complecs);
+          take(own.OwnComplecs, own.Complecs != from.Complecs);
+          take(own.CalcMethod, from.CalcMethod);
+          if (from.Step > 0) take(own.Step, from.Step);
+          if (source->Kind != kDocAct && !IsEmptyOrControl(from.ObjectName)) {
+            if (KindIn(Kind, 6, 8)) {
+              if (IsEmptyOrControl(own.ObjectName)) take(own.ObjectName, from.ObjectName);
+            } else if (KindIn(Kind, 9, 12)) {
+              if (KindIn(source->Kind, 6, 9) || IsEmptyOrControl(own.ObjectName))
+                take(own.ObjectName, from.ObjectName);
+            }
+          }
+          if (KindIn(source->Kind, 6, 9)) take(own.GLAVA, from.GLAVA);
+          if (from.Priznak != 0) take(own.Priznak, from.Priznak);
+          if (!params.skipIndividualTables && own.SyncIndividualTables(from)) changed = true;
+          if (changed) MarkOptionsChanged();
+        } else if (!params.noMarkWithoutSource) {
+          MarkOptionsChanged();
+        }
+        if (params.recursive) {
+          for (auto& child : children_) child->InheritParentOptions(this, params);
+        }
+      },
+      true);
 }
 
 void TKvDocument::PropagateNames() {
-  if (Kind < kDocObjectEstimate) {
-    for (auto& child : children_) child->PropagateNames();
-  } else if (Kind == kDocObjectEstimate || Kind == kDocObjectSection) {
-    if (Kind == kDocObjectEstimate) Options.ObjectName = Name;
-    for (auto& child : children_) {
-      child->Options.ObjectName = Options.ObjectName;
-      child->PropagateNames();
-    }
-  } else if (KindIn(Kind, kDocLocalEstimate, kDocEquipmentEstimate)) {
-    if (parent_ != nullptr && parent_->Kind < kDocObjectEstimate) Options.ObjectName.clear();
-  }
+  WithChange(
+      [&] {
+        if (Kind < kDocObjectEstimate) {
+          for (auto& child : children_) child->PropagateNames();
+        } else if (Kind == kDocObjectEstimate || Kind == kDocObjectSection) {
+          if (Kind == kDocObjectEstimate) Options.ObjectName = Name;
+          for (auto& child : children_) {
+            child->Options.ObjectName = Options.ObjectName;
+            child->PropagateNames();
+          }
+        } else if (KindIn(Kind, kDocLocalEstimate, kDocEquipmentEstimate)) {
+          if (parent_ != nullptr && parent_->Kind < kDocObjectEstimate) Options.ObjectName.clear();
+        }
+      },
+      true);
 }
 
 // ---- pruning and order ---------------------------------------------------------
 
 void TKvDocument::PurgeDeleted() {
-  std::erase_if(children_, [](const auto& c) { return c->ChangeState == kDocDeleted; });
-  for (auto& child : children_) child->PurgeDeleted();
+  WithChange(
+      [&] {
+        std::erase_if(children_, [](const auto& c) { return c->changeState_ == kDocDeleted; });
+        RenumberFrom(0);
+        for (auto& child : children_) child->PurgeDeleted();
+      },
+      true);
 }
 
 void TKvDocument::PurgeDeletedAndExcluded() {
-  std::erase_if(children_, [](const auto& c) {
-    return c->ChangeState == kDocDeleted || c->Options.IsExcludedFromCalculation();
-  });
-  for (auto& child : children_) child->PurgeDeletedAndExcluded();
+  WithChange(
+      [&] {
+        std::erase_if(children_, [](const auto& c) {
+          return c->changeState_ == kDocDeleted || c->Options.IsExcludedFromCalculation();
+        });
+        RenumberFrom(0);
+        for (auto& child : children_) child->PurgeDeletedAndExcluded();
+      },
+      true);
 }
 
 void TKvDocument::SortTree(int mode) {
-  if (mode != kSortByName && mode != kSortByChapterAndNumber && mode != kSortByName2) return;
-  for (auto& child : children_) child->SortTree(mode);
-  if (mode == kSortByChapterAndNumber) {
-    struct Keyed {
-      std::string numberKey;
-      std::unique_ptr<TKvDocument> doc;
-    };
-    std::vector<Keyed> keyed;
-    keyed.reserve(children_.size());
-    for (auto& child : children_) keyed.push_back({NumberSortKey(child->GetNumber()), std::move(child)});
-    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-      if (a.doc->Options.GLAVA != b.doc->Options.GLAVA) return a.doc->Options.GLAVA < b.doc->Options.GLAVA;
-      if (int c = CompareTextCp1251(a.numberKey, b.numberKey); c != 0) return c < 0;
-      if (int c = CompareCp1251(a.doc->Name, b.doc->Name); c != 0) return c < 0;
-      return CompareCp1251(a.doc->Id, b.doc->Id) < 0;
-    });
-    for (std::size_t i = 0; i < keyed.size(); ++i) children_[i] = std::move(keyed[i].doc);
-  } else {
-    std::stable_sort(children_.begin(), children_.end(), [](const auto& a, const auto& b) {
-      if (int c = CompareCp1251(a->Name, b->Name); c != 0) return c < 0;
-      return CompareTextCp1251(a->GetNumber(), b->GetNumber()) < 0;
-    });
-  }
+  WithChange(
+      [&] {
+        if (mode != kSortByName && mode != kSortByChapterAndNumber && mode != kSortByName2) return;
+        for (auto& child : children_) child->SortTree(mode);
+        if (mode == kSortByChapterAndNumber) {
+          struct Keyed {
+            std::string numberKey;
+            std::unique_ptr<TKvDocument> doc;
+          };
+          std::vector<Keyed> keyed;
+          keyed.reserve(children_.size());
+          for (auto& child : children_)
+            keyed.push_back({NumberSortKey(child->GetNumber()), std::move(child)});
+          std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+            if (a.doc->Options.GLAVA != b.doc->Options.GLAVA)
+              return a.doc->Options.GLAVA < b.doc->Options.GLAVA;
+            if (int c = CompareTextCp1251(a.numberKey, b.numberKey); c != 0) return c < 0;
+            if (int c = CompareCp1251(a.doc->Name, b.doc->Name); c != 0) return c < 0;
+            return CompareCp1251(a.doc->Id, b.doc->Id) < 0;
+          });
+          for (std::size_t i = 0; i < keyed.size(); ++i) children_[i] = std::move(keyed[i].doc);
+        } else {
+          std::stable_sort(children_.begin(), children_.end(), [](const auto& a, const auto& b) {
+            if (int c = CompareCp1251(a->Name, b->Name); c != 0) return c < 0;
+            return CompareTextCp1251(a->GetNumber(), b->GetNumber()) < 0;
+          });
+        }
+        RenumberFrom(0);
+      },
+      true);
 }
 
 // ---- totals -------------------------------------------------------------------------
 
 void TKvDocument::ClearTotals(bool withProgress) {
-  if (IsStatusBit0Set()) return;
-  Totals.Clear();
-  if (winterTotals_) winterTotals_->Clear();
-  if (summerTotals_) summerTotals_->Clear();
-  Options.PreviousPeriod.ClearResults();
-  Options.ColumnTotals.fill(0);
-  if (Options.Calculated) {
-    for (auto& row : Options.InputP) row.fill(0);
-    for (auto& row : Options.VolumeShares) row.fill(0);
-    for (auto& k : Options.InputK) k = _RecordKUserInput2{};
-  }
-  for (auto& row : Options.KindValues) row.fill(0);
-  for (auto& child : children_) child->ClearTotals(withProgress);
-  if (withProgress && ShellServices().HasMainWindow()) ShellServices().AdvanceProgress();
+  WithChange(
+      [&] {
+        if (IsStatusBit0Set()) return;
+        Totals.Clear();
+        if (winterTotals_) winterTotals_->Clear();
+        if (summerTotals_) summerTotals_->Clear();
+        Options.PreviousPeriod.ClearResults();
+        Options.ColumnTotals.fill(0);
+        if (Options.Calculated) {
+          for (auto& row : Options.InputP) row.fill(0);
+          for (auto& row : Options.VolumeShares) row.fill(0);
+          for (auto& k : Options.InputK) k = _RecordKUserInput2{};
+        }
+        for (auto& row : Options.KindValues) row.fill(0);
+        for (auto& child : children_) child->ClearTotals(withProgress);
+        if (withProgress && ShellServices().HasMainWindow()) ShellServices().AdvanceProgress();
+      },
+      true);
 }
 
 void TKvDocument::ClearPreviousPeriodInput() {
-  if (ProjectOptions != nullptr) ProjectOptions->checkPred = false;
-  Options.PreviousPeriod.Clear();
-  for (auto& child : children_) child->ClearPreviousPeriodInput();
+  WithChange(
+      [&] {
+        if (TProjectOptions* po = ProjectOptions()) po->checkPred = false;
+        Options.PreviousPeriod.Clear();
+        for (auto& child : children_) child->ClearPreviousPeriodInput();
+      },
+      true);
 }
 
 bool TKvDocument::CanHoldKind(int kind) const {
-  if (Options.IsExcludedFromCalculation() || ChangeState == kDocDeleted || !Options.Calculated) return false;
+  if (Options.IsExcludedFromCalculation() || changeState_ == kDocDeleted || !Options.Calculated) return false;
   switch (Kind) {
     case kDocProject:
     case kDocContractPrice:
@@ -514,15 +682,19 @@ bool TKvDocument::CanHoldKind(int kind) const {
 }
 
 void TKvDocument::SetExpandLevel(std::int32_t level) {
-  Options.ExpandLevel = level;
-  for (auto& child : children_) child->SetExpandLevel(level);
+  WithChange(
+      [&] {
+        Options.ExpandLevel = level;
+        for (auto& child : children_) child->SetExpandLevel(level);
+      },
+      true);
 }
 
 // ---- printed forms of a project --------------------------------------------------
 
 void TKvDocument::LoadSigners() {
-  if (ProjectOptions == nullptr) return;
-  TProjectOptions& po = *ProjectOptions;
+  if (ProjectOptions() == nullptr) return;
+  TProjectOptions& po = *ProjectOptions();
   if (!po.PrintedForms) po.PrintedForms = CreatePrintedForms();
   TPrintedForms& forms = *po.PrintedForms;
   forms.FillFromDefaultCatalog(po.PricingMethod);
@@ -545,8 +717,8 @@ void TKvDocument::LoadSigners() {
 }
 
 void TKvDocument::SavePrintedFormsOptions() {
-  if (ProjectOptions == nullptr) return;
-  TProjectOptions& po = *ProjectOptions;
+  if (ProjectOptions() == nullptr) return;
+  TProjectOptions& po = *ProjectOptions();
   if (!po.PrintedForms) po.PrintedForms = CreatePrintedForms();
   TPrintedForms& forms = *po.PrintedForms;
   forms.BlankContract = po.OpenData;

@@ -20,6 +20,7 @@
 #include "core/stream/stream.h"
 #include "core/text/text_util.h"
 #include "model/document/options.h"
+#include "model/document/project.h"
 #include "model/records/h_properties.h"
 #include "model/records/zatrat_nakop.h"
 #include "model/section/section_owner.h"
@@ -31,6 +32,7 @@ class TProjectOptions;
 class TClassifierList;
 class TClassifierSet;
 class TCollectionRasc;
+class TProject;
 
 // Document kinds (TIP). Kinds 10 and above are local estimates.
 inline constexpr std::uint8_t kDocProject = 1;
@@ -89,7 +91,10 @@ struct TInheritOptionsParams {
   bool noMarkWithoutSource = false;   // without a source the options stay unmarked
 };
 
-// Its sections reach it as their TSectionOwner.
+// Its sections reach it as their TSectionOwner. The change state, the
+// needs-writing flags, the order and the children change only through the
+// methods below, each of which raises one event to the listeners of the
+// project that owns the tree (model/document/project.h says which).
 class TKvDocument : public TSectionOwner {
  public:
   // A new node: changed in every respect until it is saved or loaded.
@@ -108,24 +113,27 @@ class TKvDocument : public TSectionOwner {
   // pass that needs them: most documents never do, and each is large.
   TZatratNakop& WinterTotals();
   TZatratNakop& SummerTotals();
-  // Present only on a root; created, read and freed by whoever builds the
-  // tree.
-  TProjectOptions* ProjectOptions = nullptr;
+  // The project options of the project whose root this node is; null on
+  // any other node and on a tree no TProject owns.
+  TProjectOptions* ProjectOptions() const;
+  // The project that owns the tree of this node; null for none.
+  TProject* Project() const;
   std::string Id;         // GUID text without braces (SVOI)
   TMemoryStream RawList;  // compressed rate-item collection (LIST)
   // The working form of RawList for local estimates; made on first use by
   // LoadCollection (model/document/collection_store.h), absent otherwise.
   std::unique_ptr<TCollectionRasc> Collection;
-  std::uint8_t ChangeState = kDocChanged;
+  std::uint8_t ChangeState() const { return changeState_; }
   std::string ParentId;  // blank for a root
   std::uint8_t Kind = 0;
-  bool CommonDirty = true;   // COMMONO must be written
-  bool OptionsDirty = true;  // OPTIONS must be written
-  bool ListDirty = true;     // LIST must be written
-  bool ResultsDirty = true;  // RASCHET must be written
+  bool CommonDirty() const { return commonDirty_; }    // COMMONO must be written
+  bool OptionsDirty() const { return optionsDirty_; }  // OPTIONS must be written
+  bool ListDirty() const { return listDirty_; }        // LIST must be written
+  bool ResultsDirty() const { return resultsDirty_; }  // RASCHET must be written
   std::string Name;
   std::int32_t UniqueCounter = 0;
-  std::int32_t Order = 1;
+  // Place among the siblings of its chapter as stored (PORIADOK).
+  std::int32_t Order() const { return order_; }
   std::string ClassifierCodes;
   std::string ClassifierCodes2;
 
@@ -139,7 +147,11 @@ class TKvDocument : public TSectionOwner {
   int Count() const { return static_cast<int>(children_.size()); }
   // Null when the index is outside 0..Count()-1.
   TKvDocument* GetChild(int index) const;
+  // The child's place in this node's list, -1 for a node not in it. Kept
+  // by every change of the list, so it costs no search.
   int IndexOf(const TKvDocument* child) const;
+  // The place in the parent's list; -1 for a root.
+  int Index() const { return index_; }
   // SetParent(child, this), then appends. Returns the child.
   TKvDocument* AddChild(std::unique_ptr<TKvDocument> child);
   // SetParent(child, this), then inserts at the index (0..Count()).
@@ -150,6 +162,15 @@ class TKvDocument : public TSectionOwner {
   // Removes the child at the index and hands it over; null outside the list.
   std::unique_ptr<TKvDocument> ExtractChild(int index);
   void ClearChildren();
+  // Moves the child at `from` to `to` (both 0..Count()-1) within this list;
+  // nothing for an index outside it. The order values stay as they are.
+  void MoveChild(int from, int to);
+  // Moves this node under another parent at the index (0..its Count()), as
+  // InsertChild attaches it (inheriting from the new parent, marked
+  // changed). Throws std::out_of_range for another index and
+  // std::invalid_argument for a root, a parent inside this subtree or one
+  // in another tree.
+  void MoveTo(TKvDocument& parent, int index);
 
   // Sets the parent link; with a parent, takes its id as ParentId, inherits
   // its coefficients (not forced) and options (with individual tables); then
@@ -219,7 +240,25 @@ class TKvDocument : public TSectionOwner {
   // Every node with a blank source id takes its own id as source id.
   void FillMissingSourceIds();
 
-  // ---- change state and dirty flags ---------------------------------------
+  // ---- change state, dirty flags, order, name -----------------------------
+  // The name, marked for writing (CommonDirty, state 1 unless deleted).
+  void Rename(std::string name);
+  // The state a reader found, this node only, nothing else touched.
+  void SetStoredState(std::uint8_t state) {
+    WithChange([&] { changeState_ = state; });
+  }
+  // The selected flags of this node only := value; the state is untouched.
+  void SetOwnDirtyFlags(TDirtyFlagSet which, bool value);
+  // ListDirty, and state 1 unless deleted: the document's own flags only
+  // (the root's project options are left alone), since collection workers
+  // call it on their documents.
+  void MarkListChanged();
+  void SetOrder(std::int32_t order) {
+    WithChange([&] { order_ = order; });
+  }
+  // A deleted node and its subtree come back in state 1, marked for
+  // writing (CommonDirty); the root's project options are marked modified.
+  void Restore();
   // States 1 and 2 mark the root's project options modified. When this node
   // is deleted or the new state is 2 the state goes to every child first.
   // A deleted node keeps state 2.
@@ -294,6 +333,14 @@ class TKvDocument : public TSectionOwner {
 
  private:
   friend class TDocumentStreamReader;
+  friend class TProject;
+
+  // Runs the change inside one change scope of this node.
+  template <typename Change>
+  void WithChange(const Change& change, bool wholeSubtree = false);
+  // SetParent without an event (InsertChild raises its own).
+  void Attach(TKvDocument* parent);
+  void RenumberFrom(std::size_t first);
 
   // What its sections ask of it (kv_document_section_owner.cpp).
   TKvDocument* OwnerDocument() override { return this; }
@@ -310,6 +357,14 @@ class TKvDocument : public TSectionOwner {
   void MarkOptionsChanged();
   void WriteTreeRecord(TStream& record, const TTreeSaveParams& params);
 
+  std::uint8_t changeState_ = kDocChanged;
+  bool commonDirty_ = true;
+  bool optionsDirty_ = true;
+  bool listDirty_ = true;
+  bool resultsDirty_ = true;
+  std::int32_t order_ = 1;
+  int index_ = -1;
+  TProject* project_ = nullptr;  // only on the root of a TProject
   std::unique_ptr<TZatratNakop> winterTotals_;
   std::unique_ptr<TZatratNakop> summerTotals_;
   TKvDocument* parent_ = nullptr;
@@ -318,5 +373,11 @@ class TKvDocument : public TSectionOwner {
   std::unique_ptr<TClassifierSet> classifierSet_;
   std::unique_ptr<TClassifierSet> classifierSetEdit_;
 };
+
+template <typename Change>
+void TKvDocument::WithChange(const Change& change, bool wholeSubtree) {
+  TDocumentChangeScope scope(*this, TDocumentEventKind::Changed, wholeSubtree);
+  change();
+}
 
 }  // namespace orven

@@ -161,8 +161,8 @@ void TDocumentStreamReader::ReadTree(TKvDocument& doc, TStream& source, int dept
     while (NextBlock(source, tag, holder, block)) {
       if (tag == kTagRecord) {
         ReadTreeRecord(doc, block, depth);
-      } else if (tag == kTagProjectOptions && doc.ProjectOptions != nullptr) {
-        doc.ProjectOptions->LoadFromStream(block);
+      } else if (tag == kTagProjectOptions && doc.ProjectOptions() != nullptr) {
+        doc.ProjectOptions()->LoadFromStream(block);
       }
     }
   });
@@ -260,12 +260,14 @@ void TKvDocument::SaveToStream(TStream& stream, const TTreeSaveParams& params) {
   WriteTreeRecord(block, params);
   WriteTaggedBlock(block, stream, kTagRecord);
   WriteTaggedBlock(block, stream, kTagReserved);
-  if (ProjectOptions != nullptr) ProjectOptions->SaveToStream(block);
+  if (ProjectOptions() != nullptr) ProjectOptions()->SaveToStream(block);
   WriteTaggedBlock(block, stream, kTagProjectOptions);
   WriteTaggedEndMark(stream);
 }
 
 void TKvDocument::LoadFromStream(TStream& stream) {
+  // One event for the whole read, not one per node.
+  TDocumentChangeScope scope(*this, TDocumentEventKind::Changed, true);
   TDocumentStreamReader reader;
   reader.Guarded([&] { reader.ReadTree(*this, stream, 0); });
 }
@@ -288,6 +290,7 @@ void TKvDocument::SaveNodeToStream(TStream& stream) {
 }
 
 void TKvDocument::LoadNodeFromStream(TStream& stream) {
+  TDocumentChangeScope scope(*this, TDocumentEventKind::Changed, true);
   TDocumentStreamReader reader;
   reader.Guarded([&] { reader.ReadNode(*this, stream); });
 }

@@ -76,7 +76,10 @@ TKvDocument* AddEstimateFromJson(TKvDocument& root, const nlohmann::json& e, boo
   d->Name = e.value("name", std::string());
   d->Options.Number = e.at("number").get<std::string>();
   d->Options.GLAVA = e.at("chapter").get<std::int32_t>();
+  // One event, Added, once the estimate is complete.
+  TDocumentChangeScope scope(root, TDocumentEventKind::Added);
   TKvDocument* doc = root.AddChild(std::move(d));
+  scope.Event().document = doc;
   SetAllCoefficients(doc->Coefficients, 1.0);
   if (e.value("globalVariables", false)) doc->Options.GlobalVariables.Present = true;
   TCollectionRasc collection;

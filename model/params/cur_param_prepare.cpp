@@ -162,8 +162,8 @@ void PrepareCurParam(TCurParam& p, const TProjectOptions& o, const TKvDocument* 
 
 bool PrepareCurParam(TCurParam& params, const TKvDocument& document) {
   const TKvDocument& root = document.GetRoot();
-  if (root.ProjectOptions == nullptr) return false;
-  PrepareCurParam(params, *root.ProjectOptions, &document);
+  if (root.ProjectOptions() == nullptr) return false;
+  PrepareCurParam(params, *root.ProjectOptions(), &document);
   return true;
 }
 

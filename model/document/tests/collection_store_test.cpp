@@ -258,7 +258,7 @@ TEST(CollectionBlobDamaged, PartReadCollectionIsReadAgainAndNeverStoredOverItsBl
     SCOPED_TRACE(d.name);
     auto doc = LocalEstimate("Кошторис 2-2", d.bytes);
     doc->UniqueCounter = 57;
-    doc->ListDirty = false;
+    doc->SetOwnDirtyFlags({.list = true}, false);
     EXPECT_THROW(LoadCollection(*doc, false), EReadError);
     // Used as it is, what was read would price less than the document holds.
     EXPECT_THROW(LoadCollection(*doc, false), EReadError);
@@ -267,7 +267,7 @@ TEST(CollectionBlobDamaged, PartReadCollectionIsReadAgainAndNeverStoredOverItsBl
     StoreCollection(*doc, {.force = true, .purgeDeleted = true});
     EXPECT_EQ(doc->RawList.ToString(), d.bytes);
     EXPECT_EQ(doc->RawList.Position(), 0);
-    EXPECT_FALSE(doc->ListDirty);
+    EXPECT_FALSE(doc->ListDirty());
     EXPECT_EQ(doc->UniqueCounter, 57);
     // A good blob in its place reads, and stores again.
     const std::string good = BlobOf(*Estimate());
@@ -338,8 +338,8 @@ TEST(LoadCollection, ReadsTheBlobAndPreparesTheCollection) {
   auto source = Estimate();
   auto doc = LocalEstimate("a", BlobOf(*source));
   doc->Coefficients.SetCoefficient(4, "1.3", {.changed = true}, 1.3);
-  doc->ListDirty = false;
-  doc->ChangeState = kDocUnchanged;
+  doc->SetOwnDirtyFlags({.list = true}, false);
+  doc->SetStoredState(kDocUnchanged);
   ASSERT_TRUE(LoadCollection(*doc, false));
   TCollectionRasc& c = *doc->Collection;
   EXPECT_EQ(doc->RawList.Position(), 0);
@@ -350,8 +350,8 @@ TEST(LoadCollection, ReadsTheBlobAndPreparesTheCollection) {
   EXPECT_EQ(c.SectionAt(0)->FUnicode, 2);
   EXPECT_EQ(c.SectionAt(0)->ItemAt(0)->FUnicode, 3);
   EXPECT_EQ(doc->UniqueCounter, c.FUnicode);
-  EXPECT_TRUE(doc->ListDirty);
-  EXPECT_EQ(doc->ChangeState, kDocChanged);
+  EXPECT_TRUE(doc->ListDirty());
+  EXPECT_EQ(doc->ChangeState(), kDocChanged);
   // Numbered: sections 1 and 2, 2.1 and 2.2; items through the estimate.
   EXPECT_EQ(c.SectionAt(0)->PrintNum, "1");
   EXPECT_EQ(c.SectionAt(1)->SectionAt(0)->PrintNum, "2.1");
@@ -369,11 +369,11 @@ TEST(LoadCollection, NumberedAlreadyLeavesTheDocumentUnmarked) {
   source->FUnicode = counter;
   auto doc = LocalEstimate("a", BlobOf(*source));
   doc->UniqueCounter = counter;
-  doc->ListDirty = false;
-  doc->ChangeState = kDocUnchanged;
+  doc->SetOwnDirtyFlags({.list = true}, false);
+  doc->SetStoredState(kDocUnchanged);
   ASSERT_TRUE(LoadCollection(*doc, false));
-  EXPECT_FALSE(doc->ListDirty);
-  EXPECT_EQ(doc->ChangeState, kDocUnchanged);
+  EXPECT_FALSE(doc->ListDirty());
+  EXPECT_EQ(doc->ChangeState(), kDocUnchanged);
 }
 
 TEST(LoadCollection, ExpiredDeletedEntriesArePurged) {
@@ -389,12 +389,12 @@ TEST(LoadCollection, ExpiredDeletedEntriesArePurged) {
   DeflateBytes(plain.View(), blob);
   auto doc = LocalEstimate("a", blob.ToString());
   doc->UniqueCounter = counter;
-  doc->ListDirty = false;
-  doc->ChangeState = kDocUnchanged;
+  doc->SetOwnDirtyFlags({.list = true}, false);
+  doc->SetStoredState(kDocUnchanged);
   ASSERT_TRUE(LoadCollection(*doc, false));
   EXPECT_EQ(doc->Collection->SectionAt(1)->SectionAt(1)->Count(), 1);
-  EXPECT_TRUE(doc->ListDirty);
-  EXPECT_EQ(doc->ChangeState, kDocChanged);
+  EXPECT_TRUE(doc->ListDirty());
+  EXPECT_EQ(doc->ChangeState(), kDocChanged);
 }
 
 TEST(LoadCollection, WithoutReloadOnlyInheritsCoefficients) {
@@ -519,19 +519,19 @@ TEST(StoreCollection, UnchangedWithoutForceLeavesRawListUntouched) {
   ASSERT_TRUE(LoadCollection(*doc, false));
   // Numbers were given by the load; store once to settle the blob.
   StoreCollection(*doc);
-  doc->ListDirty = false;
-  doc->ChangeState = kDocUnchanged;
+  doc->SetOwnDirtyFlags({.list = true}, false);
+  doc->SetStoredState(kDocUnchanged);
   const std::string before = doc->RawList.ToString();
   doc->Collection->SectionAt(0)->ItemAt(0)->Name = "не записано";
   StoreCollection(*doc);
   EXPECT_EQ(doc->RawList.ToString(), before);
-  EXPECT_FALSE(doc->ListDirty);
-  EXPECT_EQ(doc->ChangeState, kDocUnchanged);
+  EXPECT_FALSE(doc->ListDirty());
+  EXPECT_EQ(doc->ChangeState(), kDocUnchanged);
   // Forced, it is written.
   StoreCollection(*doc, {.force = true});
   EXPECT_NE(doc->RawList.ToString(), before);
-  EXPECT_TRUE(doc->ListDirty);
-  EXPECT_EQ(doc->ChangeState, kDocChanged);
+  EXPECT_TRUE(doc->ListDirty());
+  EXPECT_EQ(doc->ChangeState(), kDocChanged);
   EXPECT_EQ(doc->RawList.Position(), 0);
 }
 
@@ -539,13 +539,13 @@ TEST(StoreCollection, NewUniqueNumberRewritesTheBlobInTheSameCall) {
   auto doc = LocalEstimate("a", BlobOf(*Estimate()));
   ASSERT_TRUE(LoadCollection(*doc, false));
   StoreCollection(*doc);
-  doc->ListDirty = false;
-  doc->ChangeState = kDocUnchanged;
+  doc->SetOwnDirtyFlags({.list = true}, false);
+  doc->SetStoredState(kDocUnchanged);
   const std::int32_t counter = doc->UniqueCounter;
   doc->Collection->SectionAt(0)->AddItem(Rate("Е9-9"));
   StoreCollection(*doc);
   EXPECT_EQ(doc->UniqueCounter, counter + 1);
-  EXPECT_TRUE(doc->ListDirty);
+  EXPECT_TRUE(doc->ListDirty());
   TCollectionRasc read;
   InflateCollection(doc->RawList, read);
   ASSERT_EQ(read.SectionAt(0)->Count(), 3);
@@ -559,7 +559,7 @@ TEST(StoreCollection, DocumentStreamWriterCarriesTheCollection) {
   TKvDocument* doc = root.AddChild(LocalEstimate("a", BlobOf(*Estimate())));
   ASSERT_TRUE(LoadCollection(*doc, false));
   doc->Collection->SectionAt(0)->ItemAt(0)->Name = "изменено";
-  doc->ListDirty = true;
+  doc->SetOwnDirtyFlags({.list = true}, true);
   TMemoryStream tree;
   root.SaveToStream(tree);
   tree.SetPosition(0);
@@ -575,7 +575,7 @@ TEST(StoreCollection, ReadingADocumentDropsTheStaleCollection) {
   auto source = LocalEstimate("a", BlobOf(*Estimate()));
   ASSERT_TRUE(LoadCollection(*source, false));
   source->Collection->SectionAt(0)->ItemAt(0)->Name = "из источника";
-  source->ListDirty = true;
+  source->SetOwnDirtyFlags({.list = true}, true);
   auto target = LocalEstimate("b");
   ASSERT_FALSE(LoadCollection(*target, false));
   ASSERT_TRUE(target->Collection);
@@ -610,7 +610,7 @@ TEST(SetRateItemPerformedVolume, DividedByCoefficientFifteenAndRounded) {
   ASSERT_TRUE(t.doc->Collection);
   EXPECT_DOUBLE_EQ(t.Item()->VipUser, 1.23456789);
   EXPECT_TRUE(t.Item()->VipT.empty());
-  EXPECT_TRUE(t.doc->ListDirty);
+  EXPECT_TRUE(t.doc->ListDirty());
   // A change of less than 1e-8 is no change.
   EXPECT_FALSE(SetRateItemPerformedVolume(t.root, t.doc->Id, t.itemId, 123.4567894));
   EXPECT_DOUBLE_EQ(t.Item()->VipUser, 1.23456789);
@@ -655,7 +655,7 @@ TEST(SetRateItemPerformedVolume, WithUnloadEarlierEditsAreNotLost) {
   PerformedCase t;
   ASSERT_TRUE(LoadCollection(*t.doc, false));
   t.doc->Collection->SectionAt(0)->ItemAt(1)->Name = "правка пользователя";
-  t.doc->ListDirty = true;
+  t.doc->SetOwnDirtyFlags({.list = true}, true);
   SetUnloadCollections(true);
   // The value stays the same, yet the pending edit reaches the blob.
   EXPECT_FALSE(SetRateItemPerformedVolume(t.root, t.doc->Id, t.itemId, 0));

@@ -115,7 +115,7 @@ TEST(CollectionThreadPool, SameTreeAsSequentialLoading) {
       ASSERT_TRUE(parDocs[i]->Collection);
       EXPECT_TRUE(CollectionStream(*parDocs[i]) == CollectionStream(*seqDocs[i])) << i;
       EXPECT_EQ(parDocs[i]->UniqueCounter, seqDocs[i]->UniqueCounter);
-      EXPECT_EQ(parDocs[i]->ListDirty, seqDocs[i]->ListDirty);
+      EXPECT_EQ(parDocs[i]->ListDirty(), seqDocs[i]->ListDirty());
     }
     const std::string a = TreeStream(*parallel);
     const std::string b = TreeStream(*sequential);

@@ -121,10 +121,10 @@ TEST(DocumentStreamLayout, ChildrenNestInTheRecordAfterTheirCount) {
 }
 
 TEST(DocumentStreamLayout, ProjectOptionsGoInBlockThree) {
-  TProjectOptions po;
-  TKvDocument root;
+  TProject project;
+  TProjectOptions& po = project.Options();
+  TKvDocument& root = project.Root();
   root.Kind = kDocProject;
-  root.ProjectOptions = &po;
   const std::string bytes = TreeBytes(root);
   // Block 3 holds the project options' own run, and the document's run ends.
   const std::string expected = Block(3, po.StoredBytes()) + kEnd;
@@ -179,9 +179,9 @@ TEST(DocumentStreamRoundTrip, ReadNodesAreChangedInEveryRespect) {
   LoadTree(back, TreeBytes(*root));
   const TKvDocument* a = back.FindById("A");
   ASSERT_NE(a, nullptr);
-  EXPECT_EQ(a->ChangeState, kDocChanged);
-  EXPECT_TRUE(a->CommonDirty && a->OptionsDirty && a->ListDirty && a->ResultsDirty);
-  EXPECT_EQ(back.ChangeState, kDocChanged);
+  EXPECT_EQ(a->ChangeState(), kDocChanged);
+  EXPECT_TRUE(a->CommonDirty() && a->OptionsDirty() && a->ListDirty() && a->ResultsDirty());
+  EXPECT_EQ(back.ChangeState(), kDocChanged);
 }
 
 TEST(DocumentStreamRoundTrip, LoadingReplacesTheChildren) {
@@ -223,22 +223,22 @@ TEST(DocumentStreamRoundTrip, EmptyBlobClearsTheOldOne) {
 }
 
 TEST(DocumentStreamRoundTrip, ProjectOptionsAreReadOnlyIntoARootThatHasThem) {
-  TProjectOptions po;
+  TProject project;
+  TProjectOptions& po = project.Options();
   {
     TMemoryStream stored(std::string("\x05\x00\x01\x00\x00\x00\x07\xFF\xFF", 9));
     po.LoadFromStream(stored);
   }
-  TKvDocument root;
+  TKvDocument& root = project.Root();
   root.Kind = kDocProject;
-  root.ProjectOptions = &po;
   const std::string bytes = TreeBytes(root);
 
   TKvDocument plain;
   EXPECT_NO_THROW(LoadTree(plain, bytes));
 
-  TProjectOptions target;
-  TKvDocument withOptions;
-  withOptions.ProjectOptions = &target;
+  TProject targetProject;
+  TProjectOptions& target = targetProject.Options();
+  TKvDocument& withOptions = targetProject.Root();
   LoadTree(withOptions, bytes);
   EXPECT_EQ(target.StoredBytes(), po.StoredBytes());
 }
@@ -295,14 +295,14 @@ TEST(DocumentStreamNode, EmptyNameComesBackAsDot) {
 }
 
 TEST(DocumentStreamNode, CopyNodeFromTakesTheNodeOnly) {
-  auto root = SampleProject();
-  TProjectOptions po;
+  TProject project(SampleProject());
+  TKvDocument* root = &project.Root();
+  TProjectOptions& po = project.Options();
   po.PricingMethod = 2;
-  TKvDocument target;
-  TProjectOptions targetPo;
-  target.ProjectOptions = &targetPo;
+  TProject targetProject;
+  TKvDocument& target = targetProject.Root();
+  TProjectOptions& targetPo = targetProject.Options();
   target.AddChild(MakeDoc(kDocLocalEstimate, "old"));
-  root->ProjectOptions = &po;
   target.CopyNodeFrom(*root->GetChild(0));
   EXPECT_EQ(target.Name, "Корпус");
   EXPECT_EQ(target.Id, "OBJ");
@@ -311,17 +311,17 @@ TEST(DocumentStreamNode, CopyNodeFromTakesTheNodeOnly) {
 }
 
 TEST(DocumentStreamNode, AssignOfAProjectRootCopiesItsOwnFieldsAndProjectOptions) {
-  auto root = SampleProject();
-  TProjectOptions po;
+  TProject project(SampleProject());
+  TKvDocument* root = &project.Root();
+  TProjectOptions& po = project.Options();
   {
     TMemoryStream stored(std::string("\x01\x00\x00\x00\x00\x00\xFF\xFF", 8));
     po.LoadFromStream(stored);
   }
-  root->ProjectOptions = &po;
 
-  TProjectOptions targetPo;
-  TKvDocument target;
-  target.ProjectOptions = &targetPo;
+  TProject targetProject;
+  TProjectOptions& targetPo = targetProject.Options();
+  TKvDocument& target = targetProject.Root();
   target.Assign(*root);
   EXPECT_EQ(target.Name, "Проект");
   EXPECT_EQ(target.Kind, kDocProject);

@@ -39,13 +39,13 @@ std::vector<std::string> ChildNames(const TKvDocument& doc) {
 
 TEST(DocumentCreate, NewNodeIsChangedInEveryRespect) {
   TKvDocument doc;
-  EXPECT_EQ(doc.ChangeState, kDocChanged);
-  EXPECT_TRUE(doc.CommonDirty);
-  EXPECT_TRUE(doc.OptionsDirty);
-  EXPECT_TRUE(doc.ListDirty);
-  EXPECT_TRUE(doc.ResultsDirty);
+  EXPECT_EQ(doc.ChangeState(), kDocChanged);
+  EXPECT_TRUE(doc.CommonDirty());
+  EXPECT_TRUE(doc.OptionsDirty());
+  EXPECT_TRUE(doc.ListDirty());
+  EXPECT_TRUE(doc.ResultsDirty());
   EXPECT_EQ(doc.Kind, 0);
-  EXPECT_EQ(doc.Order, 1);
+  EXPECT_EQ(doc.Order(), 1);
   EXPECT_EQ(doc.UniqueCounter, 0);
   EXPECT_TRUE(doc.Id.empty());
   EXPECT_TRUE(doc.ParentId.empty());
@@ -54,7 +54,7 @@ TEST(DocumentCreate, NewNodeIsChangedInEveryRespect) {
   EXPECT_EQ(doc.RawList.Size(), 0);
   EXPECT_EQ(doc.Parent(), nullptr);
   EXPECT_EQ(doc.PendingTotals, nullptr);
-  EXPECT_EQ(doc.ProjectOptions, nullptr);
+  EXPECT_EQ(doc.ProjectOptions(), nullptr);
   EXPECT_EQ(doc.Options.GLAVA, 2);
   EXPECT_EQ(doc.Options.IspolCode, 1);
   EXPECT_TRUE(doc.Options.Calculated);
@@ -64,15 +64,17 @@ TEST(DocumentCreate, NewNodeIsChangedInEveryRespect) {
   EXPECT_FALSE(doc.HasPendingClassifierChanges());
 }
 
-TEST(DocumentCreate, FreeingAProjectRootLeavesItsProjectOptions) {
-  TProjectOptions po;
-  po.ProjectNumber = "P-1";
-  {
-    TKvDocument root;
-    root.ProjectOptions = &po;
-    root.AddChild(MakeDoc(kDocLocalEstimate, "a"));
-  }
-  EXPECT_EQ(po.ProjectNumber, "P-1");
+TEST(DocumentCreate, OnlyTheRootOfAProjectReachesItsProjectOptions) {
+  TProject project;
+  project.Options().ProjectNumber = "P-1";
+  TKvDocument& root = project.Root();
+  TKvDocument* child = root.AddChild(MakeDoc(kDocLocalEstimate, "a"));
+  EXPECT_EQ(root.ProjectOptions(), &project.Options());
+  EXPECT_EQ(root.Project(), &project);
+  EXPECT_EQ(child->ProjectOptions(), nullptr);
+  EXPECT_EQ(child->Project(), &project);
+  std::unique_ptr<TKvDocument> taken = root.ExtractChild(0);
+  EXPECT_EQ(taken->Project(), nullptr);
 }
 
 // ---- structure ---------------------------------------------------------------------
@@ -99,16 +101,16 @@ TEST(DocumentStructure, AttachingMarksTheWholeSubtreeAndKeepsDeletedState) {
   object->AddChild(MakeDoc(kDocLocalEstimate, "a"));
   object->AddChild(MakeDoc(kDocLocalEstimate, "b"));
   MarkSubtreeUnchanged(*object);
-  object->GetChild(1)->ChangeState = kDocDeleted;
+  object->GetChild(1)->SetStoredState(kDocDeleted);
 
   auto root = MakeDoc(kDocProject, "root");
   root->AddChild(std::move(object));
   const TKvDocument& obj = *root->GetChild(0);
-  EXPECT_EQ(obj.ChangeState, kDocChanged);
-  EXPECT_TRUE(obj.CommonDirty && obj.OptionsDirty);
-  EXPECT_FALSE(obj.ListDirty);
-  EXPECT_EQ(obj.GetChild(0)->ChangeState, kDocChanged);
-  EXPECT_EQ(obj.GetChild(1)->ChangeState, kDocDeleted);
+  EXPECT_EQ(obj.ChangeState(), kDocChanged);
+  EXPECT_TRUE(obj.CommonDirty() && obj.OptionsDirty());
+  EXPECT_FALSE(obj.ListDirty());
+  EXPECT_EQ(obj.GetChild(0)->ChangeState(), kDocChanged);
+  EXPECT_EQ(obj.GetChild(1)->ChangeState(), kDocDeleted);
 }
 
 TEST(DocumentStructure, SetIdLeavesTheChildrensStoredParentIds) {
@@ -146,11 +148,11 @@ TEST_P(DocumentChangeState, FollowsTheStickyDeletedRule) {
   const auto& c = GetParam();
   auto node = MakeDoc(kDocObjectEstimate, "n");
   node->AddChild(MakeDoc(kDocLocalEstimate, "c"));
-  node->ChangeState = c.nodeBefore;
-  node->GetChild(0)->ChangeState = c.childBefore;
+  node->SetStoredState(c.nodeBefore);
+  node->GetChild(0)->SetStoredState(c.childBefore);
   node->SetChangeState(c.newState);
-  EXPECT_EQ(node->ChangeState, c.nodeAfter);
-  EXPECT_EQ(node->GetChild(0)->ChangeState, c.childAfter);
+  EXPECT_EQ(node->ChangeState(), c.nodeAfter);
+  EXPECT_EQ(node->GetChild(0)->ChangeState(), c.childAfter);
 }
 
 void PrintTo(const ChangeStateCase& c, std::ostream* os) { *os << c.name; }
@@ -171,9 +173,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DocumentChangeStateRoot, ChangesMarkTheProjectOptionsModified) {
-  TProjectOptions po;
-  auto root = MakeDoc(kDocProject, "root");
-  root->ProjectOptions = &po;
+  TProject project(MakeDoc(kDocProject, "root"));
+  TProjectOptions& po = project.Options();
+  TKvDocument* root = &project.Root();
   TKvDocument* child = root->AddChild(MakeDoc(kDocLocalEstimate, "a"));
   child->SetChangeState(kDocUnchanged);
   EXPECT_FALSE(po.Modified);
@@ -186,25 +188,25 @@ TEST(DocumentChangeStateRoot, MarkChangedRevivesADeletedNode) {
   node->AddChild(MakeDoc(kDocLocalEstimate, "c"));
   node->SetChangeState(kDocDeleted);
   node->MarkChanged(false);
-  EXPECT_EQ(node->ChangeState, kDocChanged);
-  EXPECT_EQ(node->GetChild(0)->ChangeState, kDocDeleted);
+  EXPECT_EQ(node->ChangeState(), kDocChanged);
+  EXPECT_EQ(node->GetChild(0)->ChangeState(), kDocDeleted);
   node->MarkChanged(true);
-  EXPECT_EQ(node->GetChild(0)->ChangeState, kDocChanged);
+  EXPECT_EQ(node->GetChild(0)->ChangeState(), kDocChanged);
 }
 
 TEST(DocumentChangeStateRoot, SetDirtyFlagsSetsOnlyTheChosenFlagsAndSparesDeleted) {
   auto node = MakeDoc(kDocObjectEstimate, "n");
   node->AddChild(MakeDoc(kDocLocalEstimate, "c"));
   node->AddChild(MakeDoc(kDocLocalEstimate, "d"));
-  node->GetChild(1)->ChangeState = kDocDeleted;
+  node->GetChild(1)->SetStoredState(kDocDeleted);
   node->SetDirtyFlags(false, {.common = true, .list = true});
   const TKvDocument& c = *node->GetChild(0);
-  EXPECT_FALSE(c.CommonDirty);
-  EXPECT_TRUE(c.OptionsDirty);
-  EXPECT_FALSE(c.ListDirty);
-  EXPECT_TRUE(c.ResultsDirty);
-  EXPECT_EQ(c.ChangeState, kDocUnchanged);
-  EXPECT_EQ(node->GetChild(1)->ChangeState, kDocDeleted);
+  EXPECT_FALSE(c.CommonDirty());
+  EXPECT_TRUE(c.OptionsDirty());
+  EXPECT_FALSE(c.ListDirty());
+  EXPECT_TRUE(c.ResultsDirty());
+  EXPECT_EQ(c.ChangeState(), kDocUnchanged);
+  EXPECT_EQ(node->GetChild(1)->ChangeState(), kDocDeleted);
   EXPECT_FALSE(node->HasChanges());
   node->GetChild(0)->SetNumber("5");
   EXPECT_TRUE(node->HasChanges());
@@ -214,7 +216,7 @@ TEST(DocumentChangeStateRoot, DeletedNodesDoNotCountAsChanges) {
   auto node = MakeDoc(kDocObjectEstimate, "n");
   node->AddChild(MakeDoc(kDocLocalEstimate, "c"));
   MarkSubtreeUnchanged(*node);
-  node->GetChild(0)->ChangeState = kDocDeleted;
+  node->GetChild(0)->SetStoredState(kDocDeleted);
   EXPECT_FALSE(node->HasChanges());
 }
 
@@ -223,17 +225,17 @@ TEST(DocumentChangeStateRoot, SettersMarkTheirBlockButNeverUndelete) {
   MarkSubtreeUnchanged(*node);
   node->SetStatusBit1(true);
   EXPECT_TRUE(node->IsStatusBit1Set());
-  EXPECT_EQ(node->ChangeState, kDocChanged);
-  EXPECT_TRUE(node->OptionsDirty);
-  EXPECT_FALSE(node->CommonDirty);
+  EXPECT_EQ(node->ChangeState(), kDocChanged);
+  EXPECT_TRUE(node->OptionsDirty());
+  EXPECT_FALSE(node->CommonDirty());
 
-  node->ChangeState = kDocDeleted;
+  node->SetStoredState(kDocDeleted);
   node->SetNumber("  7-1 ");
   EXPECT_EQ(node->GetNumber(), "7-1");
-  EXPECT_EQ(node->ChangeState, kDocDeleted);
+  EXPECT_EQ(node->ChangeState(), kDocDeleted);
   node->SetStatusBit1(false);
   EXPECT_FALSE(node->IsStatusBit1Set());
-  EXPECT_EQ(node->ChangeState, kDocDeleted);
+  EXPECT_EQ(node->ChangeState(), kDocDeleted);
 }
 
 // ---- kind rules ----------------------------------------------------------------------
@@ -275,9 +277,9 @@ TEST(DocumentKindRulesState, RefusesEverythingWhenNotCalculatedExcludedOrDeleted
   node->Options.FCalculateDoc = 1;
   EXPECT_FALSE(node->CanHoldKind(kDocLocalEstimate));
   node->Options.FCalculateDoc = 0;
-  node->ChangeState = kDocDeleted;
+  node->SetStoredState(kDocDeleted);
   EXPECT_FALSE(node->CanHoldKind(kDocLocalEstimate));
-  node->ChangeState = kDocChanged;
+  node->SetStoredState(kDocChanged);
   EXPECT_TRUE(node->CanHoldKind(kDocLocalEstimate));
 }
 
@@ -325,20 +327,21 @@ TEST_F(DocumentSearch, ExcludedAncestorIsSeenFromBelowOnly) {
 // ---- numbers and texts ------------------------------------------------------------
 
 TEST(DocumentNumber, ProjectOptionsGiveTheNumberOfRootsOfKindsOneToThree) {
-  TProjectOptions po;
+  TProject project;
+  TProjectOptions& po = project.Options();
   po.ProjectNumber = "PRJ";
   po.ContractNumber = "DC-5";
-  TKvDocument doc;
+  TKvDocument& doc = project.Root();
   doc.SetNumber("own");
-  doc.ProjectOptions = &po;
   const std::map<int, std::string> expected = {{1, "PRJ"}, {2, "DC-5"}, {3, "DC-5"}, {4, "own"}, {10, "own"}};
   for (const auto& [kind, number] : expected) {
     doc.Kind = static_cast<std::uint8_t>(kind);
     EXPECT_EQ(doc.GetNumber(), number) << kind;
   }
-  doc.ProjectOptions = nullptr;
-  doc.Kind = 1;
-  EXPECT_EQ(doc.GetNumber(), "own");
+  TKvDocument bare;
+  bare.SetNumber("own");
+  bare.Kind = 1;
+  EXPECT_EQ(bare.GetNumber(), "own");
 }
 
 TEST(DocumentNumber, ListEstimateTitlesSkipsEmptyDeletedAndExcluded) {
@@ -348,7 +351,7 @@ TEST(DocumentNumber, ListEstimateTitlesSkipsEmptyDeletedAndExcluded) {
   root->GetChild(0)->Totals.Totals[nakop::ALLP] = 10;
   root->GetChild(1)->Totals.Totals[nakop::ALLP] = 0.00005;  // not above 0.0001
   root->GetChild(2)->Totals.Totals[nakop::OPRA] = -5;
-  root->GetChild(2)->ChangeState = kDocDeleted;
+  root->GetChild(2)->SetStoredState(kDocDeleted);
   root->GetChild(3)->Totals.Totals[nakop::OPRA] = -5;
   EXPECT_EQ(root->ListEstimateTitles(), "N1; N4");
   root->GetChild(3)->Options.FCalculateDoc = 1;
@@ -363,13 +366,13 @@ struct FormatCase {
 class DocumentQuantityFormat : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(DocumentQuantityFormat, DigitsFollowTheResourceKind) {
-  TProjectOptions po;
+  TProject project(MakeDoc(kDocProject));
+  TProjectOptions& po = project.Options();
   po.RoundVolMt = 3;
   po.RoundVolMash = 2;
   po.RoundVolOb = 0;
   po.RounderTrudVsegoR = 4;
-  auto root = MakeDoc(kDocProject);
-  root->ProjectOptions = &po;
+  TKvDocument* root = &project.Root();
   TKvDocument* leaf = root->AddChild(MakeDoc(kDocLocalEstimate));
   EXPECT_EQ(leaf->GetQuantityFormat(GetParam().resourceKind), GetParam().expected);
 }
@@ -401,7 +404,7 @@ TEST(DocumentVariables, ListsAndRegistersNamesUpToTheChapter) {
   TKvDocument* gone = root->AddChild(MakeDoc(kDocLocalEstimate, "удалена"));
   gone->Options.VarName = "G";
   gone->Options.GLAVA = 1;
-  gone->ChangeState = kDocDeleted;
+  gone->SetStoredState(kDocDeleted);
   root->AddChild(MakeDoc(kDocLocalEstimate, "без имени"))->Options.VarName = "  ";
 
   TStringList list;
@@ -454,8 +457,8 @@ TEST(DocumentIdentity, ReidentifyGivesNewIdsAndReportsEveryPair) {
   EXPECT_EQ(a->GetChild(0)->Kind, kDocLocalCalculation);
   EXPECT_EQ(root->Id.size(), 36u);
   for (const TKvDocument* d : {root.get(), a, a->GetChild(0)}) {
-    EXPECT_EQ(d->ChangeState, kDocChanged);
-    EXPECT_TRUE(d->CommonDirty && d->OptionsDirty && d->ListDirty && d->ResultsDirty);
+    EXPECT_EQ(d->ChangeState(), kDocChanged);
+    EXPECT_TRUE(d->CommonDirty() && d->OptionsDirty() && d->ListDirty() && d->ResultsDirty());
   }
 }
 
@@ -549,8 +552,8 @@ TEST(DocumentInheritance, ChapterStageKindOfWorksAndMethod) {
   EXPECT_EQ(node->Options.Step, 3);     // a source stage of 0 is not taken
   EXPECT_EQ(node->Options.Priznak, 2);  // nor a kind of works of 0
   EXPECT_EQ(node->Options.CalcMethod, 1);
-  EXPECT_EQ(node->ChangeState, kDocChanged);
-  EXPECT_TRUE(node->OptionsDirty);
+  EXPECT_EQ(node->ChangeState(), kDocChanged);
+  EXPECT_TRUE(node->OptionsDirty());
 
   // A project does not hand down its chapter; nothing changed, nothing marked.
   auto project = MakeDoc(kDocProject, "p");
@@ -561,13 +564,13 @@ TEST(DocumentInheritance, ChapterStageKindOfWorksAndMethod) {
   MarkSubtreeUnchanged(*node);
   node->InheritParentOptions(project.get(), {.skipIndividualTables = true, .noMarkWithoutSource = true});
   EXPECT_EQ(node->Options.GLAVA, 7);
-  EXPECT_EQ(node->ChangeState, kDocUnchanged);
-  EXPECT_FALSE(node->OptionsDirty);
+  EXPECT_EQ(node->ChangeState(), kDocUnchanged);
+  EXPECT_FALSE(node->OptionsDirty());
 
   node->InheritParentOptions(nullptr, {.skipIndividualTables = true, .noMarkWithoutSource = true});
-  EXPECT_EQ(node->ChangeState, kDocUnchanged);
+  EXPECT_EQ(node->ChangeState(), kDocUnchanged);
   node->InheritParentOptions(nullptr, {.skipIndividualTables = true});
-  EXPECT_EQ(node->ChangeState, kDocChanged);
+  EXPECT_EQ(node->ChangeState(), kDocChanged);
 }
 
 TEST(DocumentInheritance, IndividualTablesFollowTheParentUnlessOwn) {
@@ -622,9 +625,9 @@ TEST(DocumentPrune, PurgesDeletedAndExcluded) {
   auto root = MakeDoc(kDocProject, "root");
   TKvDocument* obj = root->AddChild(MakeDoc(kDocObjectEstimate, "obj"));
   obj->AddChild(MakeDoc(kDocLocalEstimate, "keep"));
-  obj->AddChild(MakeDoc(kDocLocalEstimate, "del"))->ChangeState = kDocDeleted;
+  obj->AddChild(MakeDoc(kDocLocalEstimate, "del"))->SetStoredState(kDocDeleted);
   obj->AddChild(MakeDoc(kDocLocalEstimate, "excl"))->Options.FCalculateDoc = 1;
-  root->AddChild(MakeDoc(kDocLocalEstimate, "del2"))->ChangeState = kDocDeleted;
+  root->AddChild(MakeDoc(kDocLocalEstimate, "del2"))->SetStoredState(kDocDeleted);
   root->PurgeDeleted();
   EXPECT_EQ(ChildNames(*root), (std::vector<std::string>{"obj"}));
   EXPECT_EQ(ChildNames(*obj), (std::vector<std::string>{"keep", "excl"}));
@@ -735,11 +738,11 @@ TEST(DocumentTotals, ClearTotalsClearsOnlyTheComputedPreviousPeriodValues) {
 }
 
 TEST(DocumentTotals, ClearPreviousPeriodInputTurnsCheckPredOffAndClearsTheSubtree) {
-  TProjectOptions po;
+  TProject project;
+  TProjectOptions& po = project.Options();
   po.checkPred = true;
-  TKvDocument root;
+  TKvDocument& root = project.Root();
   root.Kind = kDocProject;
-  root.ProjectOptions = &po;
   TKvDocument* leaf = root.AddChild(MakeDoc(kDocLocalEstimate, "a"));
   leaf->Options.PreviousPeriod.Entered[3][1] = 5;
   leaf->Options.PreviousPeriod.Coefficients[3] = {1.5, "1,5"};
@@ -751,10 +754,11 @@ TEST(DocumentTotals, ClearPreviousPeriodInputTurnsCheckPredOffAndClearsTheSubtre
 }
 
 TEST(DocumentTotals, NewMethodOption) {
-  TProjectOptions po;
-  TKvDocument root;
-  EXPECT_FALSE(root.UsesNewMethodOption());
-  root.ProjectOptions = &po;
+  TKvDocument bare;
+  EXPECT_FALSE(bare.UsesNewMethodOption());
+  TProject project;
+  TProjectOptions& po = project.Options();
+  TKvDocument& root = project.Root();
   EXPECT_FALSE(root.UsesNewMethodOption());
   po.PricingMethod = 2;
   EXPECT_TRUE(root.UsesNewMethodOption());
@@ -819,10 +823,11 @@ class DocumentPrintedForms : public ::testing::Test {
     SetProjectsDataServices(&projects);
     SetSettingsServices(&settings);
     SetPrintedFormsFactory([] { return std::make_unique<FakeForms>(); });
-    po = std::make_unique<TProjectOptions>();
+    po = &project.Options();
+    // The project options were made before the fake factory was installed.
+    po->PrintedForms = CreatePrintedForms();
     root.Id = "PRJ-ID";
     root.Kind = kDocProject;
-    root.ProjectOptions = po.get();
   }
   void TearDown() override {
     SetProjectsDataServices(nullptr);
@@ -831,8 +836,9 @@ class DocumentPrintedForms : public ::testing::Test {
   }
   FakeProjects projects;
   FakeSettings settings;
-  std::unique_ptr<TProjectOptions> po;
-  TKvDocument root;
+  TProject project;
+  TKvDocument& root = project.Root();
+  TProjectOptions* po = nullptr;
 };
 
 TEST_F(DocumentPrintedForms, StoredListOptionSetsTheSwitchesAndPrintMode) {

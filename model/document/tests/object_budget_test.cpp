@@ -292,7 +292,7 @@ TEST(CollectionBudget, RefusedBlobNamesTheDocumentKeepsRawListAndLetsTheJunkGo) 
   const std::string plain = SectionRun(Repeat(kTinyItem, 3000) + Repeat(kTinySection, 300), 3300);
   const std::string blob = Zlib(plain);
   auto doc = LocalEstimate("Кошторис 7", blob);
-  doc->ListDirty = false;
+  doc->SetOwnDirtyFlags({.list = true}, false);
   const std::int64_t before = HeapInUse();
   try {
     LoadCollection(*doc, false);
@@ -312,7 +312,7 @@ TEST(CollectionBudget, RefusedBlobNamesTheDocumentKeepsRawListAndLetsTheJunkGo) 
   EXPECT_THROW(LoadCollection(*doc, false), EObjectBudgetExceeded);
   StoreCollection(*doc, {.force = true});
   EXPECT_EQ(doc->RawList.ToString(), blob);
-  EXPECT_FALSE(doc->ListDirty);
+  EXPECT_FALSE(doc->ListDirty());
 }
 
 // The result a child process hands back through a pipe.

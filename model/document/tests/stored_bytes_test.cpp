@@ -125,8 +125,9 @@ class TIdNumbers {
 // ---- the demo project -----------------------------------------------------------
 
 struct TDemoProject {
-  TProjectOptions options;
-  TKvDocument root;
+  TProject project;
+  TProjectOptions& options = project.Options();
+  TKvDocument& root = project.Root();
   std::vector<std::string> sectionStreams;  // one per estimate
 };
 
@@ -138,7 +139,6 @@ void BuildDemoProject(TDemoProject& demo) {
   root.Kind = kDocProject;
   root.Id = "DE000000-0000-4000-8000-000000000001";
   root.Name = json.value("name", std::string());
-  root.ProjectOptions = &demo.options;
   // New project options take the day they are made; the fixture a fixed one.
   TProjectOptions& po = demo.options;
   po.OprCalcDate = po.IndexParticulars.Date = po.ActDogovor_Ot = po.ActPeriod_S = po.ActPeriod_Po = 45000.5;

@@ -96,19 +96,17 @@ TEST(DocumentTitles, Table) {
   };
   for (const TTitleCase& c : cases) {
     SCOPED_TRACE(c.title);
-    TKvDocument d;
+    // Only a project's root carries project options.
+    TProject project;
+    TKvDocument bare;
+    TKvDocument& d = c.setup ? project.Root() : bare;
     d.Kind = static_cast<std::uint8_t>(c.kind);
     d.Options.Number = "С-5";
-    TProjectOptions options;
-    if (c.setup) {
-      c.setup(options);
-      d.ProjectOptions = &options;
-    }
+    if (c.setup) c.setup(project.Options());
     EXPECT_EQ(GetTitle(d), c.general);
     EXPECT_EQ(GetTreeTitle(d), c.tree);
     EXPECT_EQ(GetPrintTitle(d), c.print);
     EXPECT_EQ(GetContractCaption(d), c.caption);
-    d.ProjectOptions = nullptr;
   }
 }
 
@@ -121,25 +119,21 @@ TEST(DocumentTitles, ContractKindPassesThroughTranslation) {
     }
   } shell;
   SetShellServices(&shell);
-  TKvDocument d;
+  TProject project;
+  TKvDocument& d = project.Root();
   d.Kind = kDocContractPrice;
-  TProjectOptions options;
-  Particulars(options);
-  d.ProjectOptions = &options;
+  Particulars(project.Options());
   EXPECT_EQ(GetTitle(d), "ДП* № 12 від 05.03.2024");
-  d.ProjectOptions = nullptr;
   SetShellServices(nullptr);
 }
 
 TEST(DocumentTitles, PrintConstructionNameHook) {
   SetPrintConstructionName([](const TProjectOptions&) { return std::string("Стройка для печати"); });
-  TKvDocument d;
+  TProject project;
+  TKvDocument& d = project.Root();
   d.Kind = kDocProject;
-  TProjectOptions options;
-  Particulars(options);
-  d.ProjectOptions = &options;
+  Particulars(project.Options());
   EXPECT_EQ(GetContractCaption(d), "П-1  Стройка для печати");
-  d.ProjectOptions = nullptr;
   SetPrintConstructionName({});
 }
 
@@ -161,15 +155,15 @@ TEST(DocumentTitles, NumberAndName) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
-    TKvDocument d;
+    TProject project;
+    TKvDocument bare;
+    TKvDocument& d = c.withOptions ? project.Root() : bare;
     d.Kind = static_cast<std::uint8_t>(c.kind);
     d.Name = "Кошторис";
-    TProjectOptions options;
+    TProjectOptions& options = project.Options();
     Particulars(options);
     options.ActEtap = c.subject;
-    if (c.withOptions) d.ProjectOptions = &options;
     EXPECT_EQ(GetNumberAndName(d, c.withBuilding), c.expected);
-    d.ProjectOptions = nullptr;
   }
 }
 

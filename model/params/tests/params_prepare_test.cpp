@@ -259,11 +259,10 @@ TEST(CurParamPrepare, DocumentKindFlags) {
                {kDocLocalEstimate, false, false, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
-    TKvDocument root;
+    TProject project;
+    TKvDocument& root = project.Root();
     root.Kind = static_cast<std::uint8_t>(c.kind);
     root.Name = "Корінь";
-    TProjectOptions o;
-    root.ProjectOptions = &o;
     root.SetStatusBit1(true);
     TCurParam p;
     p.FOnlyOtklon = false;  // the caller's own switch survives
@@ -275,7 +274,6 @@ TEST(CurParamPrepare, DocumentKindFlags) {
     EXPECT_TRUE(p.ActualConsumption);
     EXPECT_EQ(p.DocumentText, "Корінь");
     EXPECT_FALSE(p.FOnlyOtklon);
-    root.ProjectOptions = nullptr;
   }
 }
 
