@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/ids/new_id.h"
 #include "core/stream/stream.h"
 #include "model/dopz/dop_zatrat_list.h"
 #include "model/dopz/opaque_run.h"
@@ -179,7 +180,8 @@ class TProjectOptions {
   // ends early leaves the fields it does not hold at their defaults. Throws
   // EReadError naming the block when the run or a block is damaged (a block
   // or text longer than the bytes left, a count the bytes cannot hold, a
-  // nested run without its end mark); the fields read so far stay.
+  // nested run without its end mark); the options are then left as they
+  // were.
   void LoadFromStream(TStream& stream);
   // The stored run as SaveToStream writes it.
   std::string StoredBytes() const;
@@ -475,6 +477,9 @@ class TProjectOptions {
     std::string Payload;
   };
   std::vector<TUnknownBlock> unknown_;
+  // Owned records only, without the defaults: a scratch set a load reads
+  // into first.
+  explicit TProjectOptions(TForReading);
   void AfterLoad(bool hadBlock21);
   void ReadBlock(std::int16_t tag, TMemoryStream& block, bool& hadBlock21);
 };

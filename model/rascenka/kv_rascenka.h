@@ -357,6 +357,9 @@ class TKvRascenka {
   void LoadFromStream(TStream& source, int flag = 0);
 
  private:
+  // The stream form (kv_rascenka_fields.h) reads the resource list in place.
+  friend struct TKvRascenkaFields;
+
   void SetOption(std::uint32_t bit, bool on) { Options = on ? (Options | bit) : (Options & ~bit); }
   void SetMark(std::uint8_t bit, bool on) {
     ChangeMarks = static_cast<std::uint8_t>(on ? (ChangeMarks | bit) : (ChangeMarks & ~bit));

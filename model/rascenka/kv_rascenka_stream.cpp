@@ -1,7 +1,8 @@
 // The stream form of a rate item: one run of tagged blocks inside the
-// stream of its section. Every project ever saved uses it, so the reader
-// takes runs that lack tags, skips tags it does not know and still reads
-// blocks that the writer no longer produces.
+// stream of its section, declared once in kv_rascenka_fields.h. Every
+// project ever saved uses it, so the reader takes runs that lack tags, skips
+// tags it does not know and still reads blocks that the writer no longer
+// produces.
 
 #include <algorithm>
 
@@ -10,6 +11,7 @@
 #include "core/stream/tagged.h"
 #include "core/text/text_util.h"
 #include "model/rascenka/kv_rascenka.h"
+#include "model/rascenka/kv_rascenka_fields.h"
 #include "model/rascenka/object_budget.h"
 #include "model/rascenka/rascenka_services.h"
 #include "model/records/record_io.h"
@@ -27,9 +29,6 @@ using recio::WriteInt;
 
 // A nested run is at least its end mark.
 constexpr std::int64_t kMinRunBytes = 2;
-// Block 5 ends with 40 and 24 reserved bytes.
-constexpr std::size_t kReservedCostBytes = 40 + 24;
-
 // At most this many resource places reserved ahead of a count read.
 constexpr std::int32_t kReservedResources = 256;
 
@@ -37,9 +36,6 @@ constexpr std::int32_t kReservedResources = 256;
 // the id text drawn for it and its place in the list.
 constexpr std::int64_t kResourceBytes =
     sizeof(TKvResursFull) + 64 + 2 * sizeof(std::unique_ptr<TKvResursFull>);
-
-std::uint8_t ReadByte(TMemoryView& s) { return s.ReadValue<std::uint8_t>(); }
-void WriteByte(TStream& s, std::uint8_t v) { s.WriteValue<std::uint8_t>(v); }
 
 template <std::size_t N>
 void ReadDoubles(TMemoryView& s, std::array<double, N>& values) {
@@ -51,7 +47,7 @@ void WriteDoubles(TStream& s, const std::array<double, N>& values) {
   for (double v : values) WriteDouble(s, v);
 }
 
-void WriteResources(TStream& s, const TResourceList& list) {
+void WriteResourceList(TStream& s, const TResourceList& list) {
   WriteInt(s, static_cast<std::int32_t>(list.size()));
   for (const auto& r : list) r->SaveToStream(s);
 }
@@ -65,356 +61,151 @@ void WriteOptionalRun(TStream& s, const std::optional<std::string>& run) {
 
 void TKvRascenka::SaveToStream(TStream& dest) const {
   TTaggedRunWriter b(dest);
-  auto flush = [&b, &dest](std::int16_t tag) { recio::FlushBlock(b, dest, tag); };
-
-  WriteInt(b, FUnicode);
-  WriteByte(b, BookType);
-  WriteByte(b, VidZatrat);
-  WriteInt(b, FDefinition);
-  WriteInt(b, Num);
-  WriteByte(b, TipRasc);
-  StrToStream(b, Name);
-  StrToStream(b, Obosnov);
-  StrToStream(b, ObosnovPrice);
-  StrToStream(b, Size);
-  StrToStream(b, Sostav);
-  StrToStream(b, AuxText4);
-  StrToStream(b, AuxText5);
-  WriteDouble(b, Massa);
-  StrToStream(b, VolumeT);
-  WriteDouble(b, Volume);
-  StrToStream(b, VipT);
-  WriteDouble(b, VolumePerformed);
-  WriteDouble(b, Ostatok);
-  StrToStream(b, AuxText6);
-  WriteDouble(b, VolumeUser);
-  StrToStream(b, AuxText7);
-  WriteDouble(b, VipUser);
-  WriteInt(b, AuxValue3);
-  WriteDouble(b, MatV);
-  StrToStream(b, MatVStr);
-  WriteDoubles(b, Price);
-  WriteInt(b, Region.FRegion);
-  StrToStream(b, NumUVR);
-  StrToStream(b, Primechanie);
-  WriteByte(b, ChangeMarks);
-  flush(1);
-
-  WriteResources(b, resources_);
-  flush(2);
-
-  Coefficients.SaveToStream(b);
-  flush(3);
-
-  WriteOptionalRun(b, MachineParams);
-  WriteOptionalRun(b, MaterialCalc);
-  WriteInt(b, Corrections ? 1 : 0);
-  if (Corrections) Corrections->SaveToStream(b);
-  flush(4);
-
-  WriteDoubles(b, Edinica);
-  WriteDoubles(b, UnitCost);
-  WriteDoubles(b, Vsego);
-  WriteDoubles(b, UnitCost);
-  WriteDoubles(b, Vsego);
-  const std::array<char, kReservedCostBytes> reserved{};
-  b.WriteBuffer(reserved.data(), reserved.size());
-  flush(5);
-
-  WriteByte(b, StorageBasis);
-  flush(6);
-  WriteInt(b, 0);
-  flush(7);
-  WriteInt(b, AuxFlags);
-  flush(8);
-  WriteByte(b, Zakladka ? 1 : 0);
-  flush(9);
-  WriteInt(b, AuxValue1);
-  flush(11);
-  WriteInt(b, State);
-  flush(12);
-  WriteByte(b, AuxFlag1);
-  flush(13);
-  StrToStream(b, "");
-  flush(14);
-  StrToStream(b, LineKey);
-  flush(15);
-  ShowAttrib.SaveToStream(b);
-  flush(16);
-  b.WriteBuffer(CommentsStored.data(), CommentsStored.size());
-  flush(17);
-  StrToStream(b, "");
-  flush(18);
-  Region.SaveToStream(b);
-  StrToStream(b, DisplayCode);
-  flush(19);
-  StrToStream(b, PopravkaOB);
-  flush(20);
-  WriteInt(b, ClassG);
-  flush(21);
-  StrToStream(b, FGUIDRASC);
-  flush(22);
-
-  WriteInt(b, AuxObject ? 1 : 0);
-  WriteInt(b, 1);
-  TechReport.SaveToStream(b);
-  WriteResources(b, ExtraResources);
-  WriteBool(b, ShownAsReturnedMaterial);
-  WriteBool(b, AuxBool3);
-  WriteBool(b, AuxBool4);
-  WriteBool(b, AuxBool1);
-  WriteInt(b, FVozvratMateriala);
-  WriteInt(b, FTipGronayaPNR);
-  WriteInt(b, AuxValue4);
-  WriteInt(b, FBulChange);
-  WriteInt(b, GruppaTr);
-  StrToStream(b, chgObosnov);
-  for (double v : {PensionLevy, K1Nk, K2Nk, AuxAmount2, AuxAmount3, SummaObTransport, ObTransport, AuxAmount4,
-                   AuxAmount5, AuxAmount6, AuxAmount7}) {
-    WriteDouble(b, v);
-  }
-  WriteByte(b, AuxFlag2);
-  WriteDouble(b, VolumeFactor);
-  for (int line = 0; line < kCostLineCount40; ++line) {
-    WriteDoubles(b, CostLines[static_cast<std::size_t>(line)]);
-    WriteDoubles(b, CostLinePairs[static_cast<std::size_t>(line)]);
-  }
-  WriteDoubles(b, DerivedAmounts);
-  flush(23);
-
-  WriteInt(b, static_cast<std::int32_t>(Options));
-  flush(24);
-  StrToStream(b, AuxText8);
-  flush(25);
-  WriteInt(b, NumFixed);
-  flush(27);
-  StrToStream(b, VarName);
-  flush(28);
-  StrToStream(b, SsulkaNaCherteshi);
-  flush(29);
-  StrToStream(b, AuxText9);
-  flush(31);
-  WriteInt(b, AuxValue2);
-  flush(32);
-  if (IsFlaggedResourceItem() && MaterialCalc) {
-    for (bool on : MaterialReturnSwitches) WriteBool(b, on);
-  }
-  flush(33);
-  WriteInt(b, SavedDefinition);
-  flush(34);
-  StrToStream(b, AuxText1);
-  flush(35);
-  StrToStream(b, AuxText2);
-  flush(36);
-  WriteDouble(b, EnteredUnitPrice);
-  WriteInt(b, EnteredPriceInForce);
-  flush(37);
+  TKvRascenkaFields::Form::Write(b, *this);
   WriteTaggedEndMark(dest);
 }
 
 void TKvRascenka::LoadBlock(std::int16_t tag, TMemoryView& b, bool& regionRead, bool& guidRead) {
-  switch (tag) {
-    case 1: {
-      FUnicode = ReadInt(b);
-      BookType = ReadByte(b);
-      VidZatrat = ReadByte(b);
-      FDefinition = ReadInt(b);
-      Num = ReadInt(b);
-      TipRasc = ReadByte(b);
-      StrFromStream(b, Name);
-      // A code stored with a variant suffix ("С1999-9009#2") keeps only its
-      // base part.
-      Obosnov = CutAtHash(StrFromStream(b));
-      StrFromStream(b, ObosnovPrice);
-      StrFromStream(b, Size);
-      StrFromStream(b, Sostav);
-      StrFromStream(b, AuxText4);
-      StrFromStream(b, AuxText5);
-      Massa = ReadDouble(b);
-      StrFromStream(b, VolumeT);
-      Volume = ReadDouble(b);
-      StrFromStream(b, VipT);
-      VolumePerformed = ReadDouble(b);
-      Ostatok = ReadDouble(b);
-      StrFromStream(b, AuxText6);
-      VolumeUser = ReadDouble(b);
-      StrFromStream(b, AuxText7);
-      VipUser = ReadDouble(b);
-      AuxValue3 = ReadInt(b);
-      MatV = ReadDouble(b);
-      StrFromStream(b, MatVStr);
-      ReadDoubles(b, Price);
-      Region.FRegion = ReadInt(b);
-      StrFromStream(b, NumUVR);
-      StrFromStream(b, Primechanie);
-      ChangeMarks = ReadByte(b);
-      // Lorries priced by their estimate price alone carry no release price.
-      if (BookType == 30 && TipRasc == kRascLorry && Price[tprOpt] == 0) Price[tprOpt] = Price[tprAll];
-      break;
+  rascfields::TReadState state{regionRead, guidRead};
+  // Tags the form does not declare are passed over.
+  TKvRascenkaFields::Form::Read(tag, b, *this, state);
+  regionRead = state.regionRead;
+  guidRead = state.guidRead;
+}
+
+// ---- the nested records and counted lists of the form ------------------------------
+
+void TKvRascenkaFields::ReadCode(TMemoryView& s, TKvRascenka& r, State&) {
+  // A code stored with a variant suffix ("С1999-9009#2") keeps only its base
+  // part.
+  r.Obosnov = CutAtHash(StrFromStream(s));
+}
+void TKvRascenkaFields::WriteCode(TStream& s, const TKvRascenka& r) { StrToStream(s, r.Obosnov); }
+
+void TKvRascenkaFields::ReadRegionCode(TMemoryView& s, TKvRascenka& r, State&) {
+  r.Region.FRegion = ReadInt(s);
+}
+void TKvRascenkaFields::WriteRegionCode(TStream& s, const TKvRascenka& r) { WriteInt(s, r.Region.FRegion); }
+
+void TKvRascenkaFields::AfterMain(TKvRascenka& r, State&) {
+  // Lorries priced by their estimate price alone carry no release price.
+  if (r.BookType == 30 && r.TipRasc == kRascLorry && r.Price[tprOpt] == 0) r.Price[tprOpt] = r.Price[tprAll];
+}
+
+void TKvRascenkaFields::ReadResources(TMemoryView& s, TKvRascenka& r, State&) {
+  const std::int32_t n = recio::CheckedCount(s, ReadInt(s), kMinRunBytes);
+  r.resources_.reserve(r.resources_.size() + static_cast<std::size_t>(std::min(n, kReservedResources)));
+  for (std::int32_t i = 0; i < n; ++i) {
+    ChargeObjectBudget(kResourceBytes);
+    auto res = std::make_unique<TKvResursFull>(kForReading);
+    res->LoadFromStream(s);
+    if (res->ChangeType == 0 && (res->SourceKind == 2 || res->Norma == 0)) {
+      r.ChangeMarks = static_cast<std::uint8_t>(r.ChangeMarks | kMarkResourceGap);
     }
-    case 2: {
-      const std::int32_t n = recio::CheckedCount(b, ReadInt(b), kMinRunBytes);
-      resources_.reserve(resources_.size() + static_cast<std::size_t>(std::min(n, kReservedResources)));
-      for (std::int32_t i = 0; i < n; ++i) {
-        ChargeObjectBudget(kResourceBytes);
-        auto r = std::make_unique<TKvResursFull>(kForReading);
-        r->LoadFromStream(b);
-        if (r->ChangeType == 0 && (r->SourceKind == 2 || r->Norma == 0)) {
-          ChangeMarks = static_cast<std::uint8_t>(ChangeMarks | kMarkResourceGap);
-        }
-        if (!IsEmptyOrControl(r->Obosnov)) {
-          AddResource(std::move(r), false);
-        } else {
-          // A blank resource is read and let go: it holds nothing.
-          ReleaseObjectBudget(kResourceBytes);
-        }
-      }
-      break;
+    if (!IsEmptyOrControl(res->Obosnov)) {
+      r.AddResource(std::move(res), false);
+    } else {
+      // A blank resource is read and let go: it holds nothing.
+      ReleaseObjectBudget(kResourceBytes);
     }
-    case 3:
-      Coefficients.LoadFromStream(b);
-      break;
-    case 4:
-      if (ReadInt(b) == 1) MachineParams = ReadStoredRun(b);
-      if (ReadInt(b) == 1) MaterialCalc = ReadStoredRun(b);
-      if (ReadInt(b) == 1) {
-        if (!Corrections) Corrections = std::make_unique<_TPoprCollect>();
-        Corrections->LoadFromStream(b);
-      }
-      break;
-    case 5: {
-      TCostRow ignored{};
-      ReadDoubles(b, Edinica);
-      ReadDoubles(b, ignored);
-      ReadDoubles(b, ignored);
-      ReadDoubles(b, UnitCost);
-      ReadDoubles(b, Vsego);
-      break;
-    }
-    case 6:
-      StorageBasis = ReadByte(b);
-      break;
-    case 8:
-      AuxFlags = ReadInt(b);
-      break;
-    case 9:
-      Zakladka = ReadByte(b) != 0;
-      break;
-    case 11:
-      AuxValue1 = ReadInt(b);
-      break;
-    case 12:
-      State = ReadInt(b);
-      break;
-    case 13:
-      AuxFlag1 = ReadByte(b);
-      break;
-    case 15:
-      StrFromStream(b, LineKey);
-      break;
-    case 16:
-      ShowAttrib.LoadFromStream(b);
-      break;
-    case 17:
-      CommentsStored = ReadStoredRun(b);
-      break;
-    case 18:
-      StrFromStream(b, Region.RegionName);
-      break;
-    case 19:
-      Region.LoadFromStream(b);
-      StrFromStream(b, DisplayCode);
-      regionRead = true;
-      break;
-    case 20:
-      StrFromStream(b, PopravkaOB);
-      break;
-    case 21:
-      ClassG = ReadInt(b);
-      break;
-    case 22:
-      StrFromStream(b, FGUIDRASC);
-      guidRead = true;
-      break;
-    case 23: {
-      ReadInt(b);  // presence of AuxObject, which the reader does not rebuild
-      if (ReadInt(b) == 1) TechReport.LoadFromStream(b);
-      ExtraResources.clear();
-      const std::int32_t n = recio::CheckedCount(b, ReadInt(b), kMinRunBytes);
-      for (std::int32_t i = 0; i < n; ++i) {
-        ChargeObjectBudget(kResourceBytes);
-        auto r = std::make_unique<TKvResursFull>(kForReading);
-        r->LoadFromStream(b);
-        ExtraResources.push_back(std::move(r));
-      }
-      ShownAsReturnedMaterial = ReadBool(b);
-      AuxBool3 = ReadBool(b);
-      AuxBool4 = ReadBool(b);
-      AuxBool1 = ReadBool(b);
-      FVozvratMateriala = ReadInt(b);
-      // Block 33 carries the return switches of a returned-material line.
-      if (IsFlaggedResourceItem() && MaterialCalc) MaterialReturnSwitches.fill(false);
-      FTipGronayaPNR = ReadInt(b);
-      AuxValue4 = ReadInt(b);
-      FBulChange = ReadInt(b);
-      GruppaTr = ReadInt(b);
-      StrFromStream(b, chgObosnov);
-      for (double* v : {&PensionLevy, &K1Nk, &K2Nk, &AuxAmount2, &AuxAmount3, &SummaObTransport, &ObTransport,
-                        &AuxAmount4, &AuxAmount5, &AuxAmount6, &AuxAmount7}) {
-        *v = ReadDouble(b);
-      }
-      AuxFlag2 = ReadByte(b);
-      VolumeFactor = ReadDouble(b);
-      for (int line = 0; line < kCostLineCount40; ++line) {
-        ReadDoubles(b, CostLines[static_cast<std::size_t>(line)]);
-        ReadDoubles(b, CostLinePairs[static_cast<std::size_t>(line)]);
-      }
-      ReadDoubles(b, DerivedAmounts);
-      break;
-    }
-    case 24:
-      Options = static_cast<std::uint32_t>(ReadInt(b));
-      break;
-    case 25:
-      StrFromStream(b, AuxText8);
-      break;
-    case 27:
-      NumFixed = ReadInt(b);
-      break;
-    case 28:
-      StrFromStream(b, VarName);
-      break;
-    case 29:
-      StrFromStream(b, SsulkaNaCherteshi);
-      break;
-    case 31:
-      StrFromStream(b, AuxText9);
-      break;
-    case 32:
-      AuxValue2 = ReadInt(b);
-      break;
-    case 33:
-      if (IsFlaggedResourceItem() && MaterialCalc) {
-        for (bool& on : MaterialReturnSwitches) on = ReadBool(b);
-      }
-      break;
-    case 34:
-      SavedDefinition = ReadInt(b);
-      break;
-    case 35:
-      StrFromStream(b, AuxText1);
-      break;
-    case 36:
-      StrFromStream(b, AuxText2);
-      break;
-    case 37:
-      EnteredUnitPrice = ReadDouble(b);
-      EnteredPriceInForce = ReadInt(b);
-      break;
-    default:
-      // 7 and 14 carry nothing, 10 and 26 were never written, 30 belongs to
-      // older versions; newer tags are passed over.
-      break;
+  }
+}
+void TKvRascenkaFields::WriteResources(TStream& s, const TKvRascenka& r) {
+  WriteResourceList(s, r.resources_);
+}
+
+void TKvRascenkaFields::ReadCoefficients(TMemoryView& s, TKvRascenka& r, State&) {
+  r.Coefficients.LoadFromStream(s);
+}
+void TKvRascenkaFields::WriteCoefficients(TStream& s, const TKvRascenka& r) {
+  r.Coefficients.SaveToStream(s);
+}
+
+void TKvRascenkaFields::ReadCalculationParts(TMemoryView& s, TKvRascenka& r, State&) {
+  if (ReadInt(s) == 1) r.MachineParams = ReadStoredRun(s);
+  if (ReadInt(s) == 1) r.MaterialCalc = ReadStoredRun(s);
+  if (ReadInt(s) == 1) {
+    if (!r.Corrections) r.Corrections = std::make_unique<_TPoprCollect>();
+    r.Corrections->LoadFromStream(s);
+  }
+}
+void TKvRascenkaFields::WriteCalculationParts(TStream& s, const TKvRascenka& r) {
+  WriteOptionalRun(s, r.MachineParams);
+  WriteOptionalRun(s, r.MaterialCalc);
+  WriteInt(s, r.Corrections ? 1 : 0);
+  if (r.Corrections) r.Corrections->SaveToStream(s);
+}
+
+void TKvRascenkaFields::ReadShowAttrib(TMemoryView& s, TKvRascenka& r, State&) {
+  r.ShowAttrib.LoadFromStream(s);
+}
+void TKvRascenkaFields::WriteShowAttrib(TStream& s, const TKvRascenka& r) { r.ShowAttrib.SaveToStream(s); }
+
+void TKvRascenkaFields::ReadComments(TMemoryView& s, TKvRascenka& r, State&) {
+  r.CommentsStored = ReadStoredRun(s);
+}
+void TKvRascenkaFields::WriteComments(TStream& s, const TKvRascenka& r) {
+  s.WriteBuffer(r.CommentsStored.data(), r.CommentsStored.size());
+}
+
+void TKvRascenkaFields::ReadRegionName(TMemoryView& s, TKvRascenka& r, State&) {
+  StrFromStream(s, r.Region.RegionName);
+}
+void TKvRascenkaFields::WriteRegionName(TStream& s, const TKvRascenka&) { StrToStream(s, ""); }
+
+void TKvRascenkaFields::ReadRegion(TMemoryView& s, TKvRascenka& r, State&) { r.Region.LoadFromStream(s); }
+void TKvRascenkaFields::WriteRegion(TStream& s, const TKvRascenka& r) { r.Region.SaveToStream(s); }
+void TKvRascenkaFields::RegionRead(TKvRascenka&, State& state) { state.regionRead = true; }
+void TKvRascenkaFields::GuidRead(TKvRascenka&, State& state) { state.guidRead = true; }
+
+void TKvRascenkaFields::ReadTechReport(TMemoryView& s, TKvRascenka& r, State&) {
+  if (ReadInt(s) == 1) r.TechReport.LoadFromStream(s);
+}
+void TKvRascenkaFields::WriteTechReport(TStream& s, const TKvRascenka& r) {
+  WriteInt(s, 1);
+  r.TechReport.SaveToStream(s);
+}
+
+void TKvRascenkaFields::ReadExtraResources(TMemoryView& s, TKvRascenka& r, State&) {
+  r.ExtraResources.clear();
+  const std::int32_t n = recio::CheckedCount(s, ReadInt(s), kMinRunBytes);
+  for (std::int32_t i = 0; i < n; ++i) {
+    ChargeObjectBudget(kResourceBytes);
+    auto res = std::make_unique<TKvResursFull>(kForReading);
+    res->LoadFromStream(s);
+    r.ExtraResources.push_back(std::move(res));
+  }
+}
+void TKvRascenkaFields::WriteExtraResources(TStream& s, const TKvRascenka& r) {
+  WriteResourceList(s, r.ExtraResources);
+}
+
+void TKvRascenkaFields::AfterReturnFlag(TKvRascenka& r, State&) {
+  // Block 33 carries the return switches of a returned-material line.
+  if (r.IsFlaggedResourceItem() && r.MaterialCalc) r.MaterialReturnSwitches.fill(false);
+}
+
+void TKvRascenkaFields::ReadCostLines(TMemoryView& s, TKvRascenka& r, State&) {
+  for (int line = 0; line < kCostLineCount40; ++line) {
+    ReadDoubles(s, r.CostLines[static_cast<std::size_t>(line)]);
+    ReadDoubles(s, r.CostLinePairs[static_cast<std::size_t>(line)]);
+  }
+}
+void TKvRascenkaFields::WriteCostLines(TStream& s, const TKvRascenka& r) {
+  for (int line = 0; line < kCostLineCount40; ++line) {
+    WriteDoubles(s, r.CostLines[static_cast<std::size_t>(line)]);
+    WriteDoubles(s, r.CostLinePairs[static_cast<std::size_t>(line)]);
+  }
+}
+
+void TKvRascenkaFields::ReadReturnSwitches(TMemoryView& s, TKvRascenka& r, State&) {
+  if (r.IsFlaggedResourceItem() && r.MaterialCalc) {
+    for (bool& on : r.MaterialReturnSwitches) on = ReadBool(s);
+  }
+}
+void TKvRascenkaFields::WriteReturnSwitches(TStream& s, const TKvRascenka& r) {
+  if (r.IsFlaggedResourceItem() && r.MaterialCalc) {
+    for (bool on : r.MaterialReturnSwitches) WriteBool(s, on);
   }
 }
 

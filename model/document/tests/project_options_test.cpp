@@ -16,6 +16,7 @@
 
 #include "core/errors.h"
 #include "core/stream/tagged.h"
+#include "model/document/project_options_fields.h"
 #include "model/document/project_options_startup.h"
 #include "model/dopz/dop_zatrat.h"
 #include "model/profile/user_profile.h"
@@ -825,6 +826,68 @@ TEST(ProjectOptionsLoad, SocialPercentOfBlockElevenReachesTheGroupPercentWithout
   EXPECT_DOUBLE_EQ(back.FDefProcentFSSGr, 30.0);
 }
 
+// ---- the field table -----------------------------------------------------------------
+
+// Gives every plain field of the table its own value, unlike its default and
+// unlike the other fields' (switches are turned over), so that a field the
+// reader puts into another member, or one side alone stores, shows.
+class TDistinctValues : public TProjectOptionsFieldVisitor {
+ public:
+  void Field(std::int16_t, std::int32_t& v) override { v = 1000 + next_++; }
+  void Field(std::int16_t, std::uint8_t& v) override { v = static_cast<std::uint8_t>(20 + next_++ % 200); }
+  void Field(std::int16_t, double& v) override { v = 1000.25 + next_++; }
+  void Field(std::int16_t, bool& v) override { v = !v; }
+  void Field(std::int16_t, std::string& v) override { v = "значення " + std::to_string(next_++); }
+  int Count() const { return next_; }
+
+ private:
+  int next_ = 0;
+};
+
+// Each plain field as "tag:value", in table order.
+class TFieldTexts : public TProjectOptionsFieldVisitor {
+ public:
+  void Field(std::int16_t tag, std::int32_t& v) override { Add(tag, std::to_string(v)); }
+  void Field(std::int16_t tag, std::uint8_t& v) override { Add(tag, std::to_string(v)); }
+  void Field(std::int16_t tag, double& v) override { Add(tag, std::to_string(v)); }
+  void Field(std::int16_t tag, bool& v) override { Add(tag, v ? "on" : "off"); }
+  void Field(std::int16_t tag, std::string& v) override { Add(tag, v); }
+  std::vector<std::string> texts;
+
+ private:
+  void Add(std::int16_t tag, const std::string& value) { texts.push_back(std::to_string(tag) + ":" + value); }
+};
+
+std::vector<std::string> FieldTexts(TProjectOptions& po) {
+  TFieldTexts texts;
+  VisitProjectOptionsFields(po, texts);
+  return texts.texts;
+}
+
+TEST(ProjectOptionsFieldTable, EveryEntryIsWrittenAndReadBackIntoItsOwnMember) {
+  TProjectOptions po;
+  TDistinctValues values;
+  VisitProjectOptionsFields(po, values);
+  EXPECT_GT(values.Count(), 150);
+  const std::vector<std::string> written = FieldTexts(po);
+
+  TProjectOptions fresh;
+  const std::vector<std::string> defaults = FieldTexts(fresh);
+  ASSERT_EQ(defaults.size(), written.size());
+  for (std::size_t i = 0; i < written.size(); ++i) EXPECT_NE(written[i], defaults[i]) << "entry " << i;
+
+  TProjectOptions back;
+  Load(back, po.StoredBytes());
+  EXPECT_EQ(FieldTexts(back), written);
+  EXPECT_EQ(back.StoredBytes(), po.StoredBytes());
+}
+
+TEST(ProjectOptionsFieldTable, WrittenTagsAreTheTableTagsInOrder) {
+  std::vector<std::int16_t> written;
+  for (const auto& b : SplitRun(TProjectOptions().StoredBytes())) written.push_back(b.Tag);
+  EXPECT_EQ(written, ProjectOptionsTags());
+}
+
 // ---- damaged runs ------------------------------------------------------------------------
 
 TEST(ProjectOptionsDamaged, EveryTruncationFailsCleanly) {
@@ -839,7 +902,9 @@ TEST(ProjectOptionsDamaged, EveryTruncationFailsCleanly) {
   }
 }
 
-TEST(ProjectOptionsDamaged, ErrorsNameTheBlockAndKeepWhatWasRead) {
+// A damaged block is refused naming its block, and the options being read
+// into stay exactly as they were (no half-read set).
+TEST(ProjectOptionsDamaged, ErrorsNameTheBlockAndChangeNothing) {
   TProjectOptions po;
   po.Customer = "Замовник";
   po.ResourceReplacements.push_back(TOpaqueRun(kEnd));
@@ -862,8 +927,13 @@ TEST(ProjectOptionsDamaged, ErrorsNameTheBlockAndKeepWhatWasRead) {
     const std::string message = ReadErrorOf(run);
     EXPECT_NE(message.find("блок " + std::to_string(c.tag)), std::string::npos) << c.what << ": " << message;
     TProjectOptions back;
+    back.Customer = "раніше";
+    back.PricingMethod = 2;
+    back.ResourceReplacements.push_back(TOpaqueRun(Block(1, Str("С1")) + kEnd));
+    const std::string before = back.StoredBytes();
     EXPECT_THROW(Load(back, run), EReadError) << c.what;
-    EXPECT_EQ(back.Customer, "Замовник") << c.what;  // block 1 came first
+    EXPECT_EQ(back.StoredBytes(), before) << c.what;
+    EXPECT_EQ(back.Customer, "раніше") << c.what;  // block 1 of the damaged run was whole
   }
 }
 

@@ -7,12 +7,14 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "core/errors.h"
 #include "core/stream/tagged.h"
 #include "model/rascenka/kv_rascenka.h"
+#include "model/rascenka/kv_rascenka_fields.h"
 #include "model/rascenka/rascenka_services.h"
 #include "model/rascenka/tests/test_records.h"
 
@@ -408,6 +410,65 @@ TEST(RascenkaStreamRoundTrip, CostArraysTwoAndThreeHaveNoEffect) {
   EXPECT_EQ(item.Edinica, filled.Edinica);
   EXPECT_EQ(item.UnitCost, filled.UnitCost);
   EXPECT_EQ(item.Vsego, filled.Vsego);
+}
+
+// ---- the declared form -------------------------------------------------------------
+
+// Gives every plain field of the form its own value, unlike its default and
+// unlike the other fields' (switches are turned over), so that a field the
+// reader puts into another member, or one side alone stores, shows.
+struct TDistinctValues {
+  int next = 0;
+  template <typename V>
+  void operator()(std::int16_t, V& v) {
+    if constexpr (std::is_same_v<V, bool>) {
+      v = !v;
+    } else if constexpr (std::is_same_v<V, std::string>) {
+      v = "значення " + std::to_string(next++);
+    } else if constexpr (std::is_same_v<V, std::uint8_t>) {
+      v = static_cast<std::uint8_t>(40 + next++ % 200);
+    } else if constexpr (std::is_arithmetic_v<V>) {
+      v = static_cast<V>(1000 + next++);
+    } else {
+      for (double& d : v) d = 1000.5 + next++;
+    }
+  }
+};
+
+// Each plain field as "tag:value", in stored order.
+std::vector<std::string> FieldTexts(TKvRascenka& item) {
+  std::vector<std::string> texts;
+  TKvRascenkaFields::VisitPlainFields(item, [&texts](std::int16_t tag, auto& v) {
+    using V = std::remove_cvref_t<decltype(v)>;
+    std::string value;
+    if constexpr (std::is_same_v<V, std::string>) {
+      value = v;
+    } else if constexpr (std::is_arithmetic_v<V>) {
+      value = std::to_string(v);
+    } else {
+      for (double d : v) value += std::to_string(d) + " ";
+    }
+    texts.push_back(std::to_string(tag) + ":" + value);
+  });
+  return texts;
+}
+
+TEST(RascenkaStreamForm, EveryFieldIsWrittenAndReadBackIntoItsOwnMember) {
+  TKvRascenka item;
+  TDistinctValues values;
+  TKvRascenkaFields::VisitPlainFields(item, values);
+  EXPECT_GT(values.next, 60);
+  const std::vector<std::string> written = FieldTexts(item);
+
+  TKvRascenka fresh;
+  const std::vector<std::string> defaults = FieldTexts(fresh);
+  ASSERT_EQ(defaults.size(), written.size());
+  for (std::size_t i = 0; i < written.size(); ++i) EXPECT_NE(written[i], defaults[i]) << "field " << i;
+
+  TKvRascenka back;
+  Read(back, StreamOf(item));
+  EXPECT_EQ(FieldTexts(back), written);
+  EXPECT_EQ(RunDifference(StreamOf(back), StreamOf(item)), "");
 }
 
 // ---- the reader ----------------------------------------------------------------------

@@ -1,0 +1,43 @@
+#pragma once
+// The user-visible texts of core in both interface languages. Core sits
+// below the shell's translation, so each of its texts is a Russian and
+// Ukrainian pair written where it is used, and the interface language picks
+// one. The program sets the language at start-up from the user's profile;
+// until then (and in tests, the service and the loader library) it is
+// Russian, the language the texts are designed in.
+//
+//   constexpr TUiText kCannotOpen{"Не удается открыть файл", "Не вдається відкрити файл"};
+//   throw EInvalid(UiText(kCannotOpen) + " " + path);
+
+#include <string>
+#include <string_view>
+
+namespace orven {
+
+struct TUiText {
+  std::string_view ru;
+  std::string_view ua;
+};
+
+// The interface language of core's texts: 0 Russian, anything else
+// Ukrainian. Never throws; safe from any thread.
+int UiLanguage();
+void SetUiLanguage(int language);
+
+// The text in the interface language.
+std::string UiText(const TUiText& text);
+
+// Sets the interface language for its lifetime and gives the previous one
+// back at the end (tests, the start-up of the program).
+class TUiLanguageScope {
+ public:
+  explicit TUiLanguageScope(int language) : previous_(UiLanguage()) { SetUiLanguage(language); }
+  ~TUiLanguageScope() { SetUiLanguage(previous_); }
+  TUiLanguageScope(const TUiLanguageScope&) = delete;
+  TUiLanguageScope& operator=(const TUiLanguageScope&) = delete;
+
+ private:
+  int previous_;
+};
+
+}  // namespace orven
