@@ -440,7 +440,9 @@ TNormUpgradeReport UpgradeUserCatalogBase(FbDatabase& db, const TNormUpgradeHook
       {"REGION", "RCODE"}, {"PRICE", "REGION"}, {"PRMASH", "REGION"},
       {"TARIF", "RCODE"},  {"TCH", "REGION"},   {"TER", "REGION"},
   };
-  for (const auto& [table, column] : kIntegerColumns) {
+  for (const auto& pair : kIntegerColumns) {
+    const std::string_view table = pair.first;
+    const std::string_view column = pair.second;
     up.Step(std::string(table) + "." + std::string(column) + " type", [table, column](TStep& s) {
       const auto info = FieldInfo(s.Tr(), table, column);
       if (!info || info->field_type == static_cast<int>(FbFieldType::kInteger)) return;
