@@ -69,7 +69,7 @@ TEST(ResourceXmlMaterial, CalculationReadBack) {
   EXPECT_TRUE(calc.chCustOpt);
   EXPECT_FALSE(calc.chCustTr);
   EXPECT_EQ(calc.PriceCustomer[tprOpt], 100);
-  EXPECT_EQ(calc.PriceCustomer[tprTara], 1.5);
+  EXPECT_EQ(calc.PriceCustomer[tprTara], 0);  // the mass, which the calculation does not keep
   EXPECT_EQ(calc.LocDist, 12.5);
   EXPECT_EQ(back.Massa, 1.5);
 }

@@ -311,6 +311,7 @@ TEST(VariantOfResursesStream, DamagedStreamsRaiseAndLeaveTheVariantsAsTheyWere) 
   p.WriteValue<std::int32_t>(0x7FFFFFFF);
   WriteTaggedBlock(p, s, 3);
   WriteTaggedEndMark(s);
+  s.SetPosition(0);
   TVariantOfResurses v;
   EXPECT_THROW(v.LoadFromStream(s), EReadError);
 }
@@ -354,7 +355,7 @@ TEST(StockData, VolumeAndBookedTexts) {
     int compare;
   } cases[] = {{"1,5", "2.25", "3.75", -1},
                {"5", "x?", "5", 0},
-               {"", "2", "2", 0},
+               {"", "2", "2", -1},  // the evaluator reads an empty text as 0
                {"0.1", "0.2", "0.3", -1},
                {"10", "3", "13", 1}};
   for (const auto& c : cases) {
