@@ -24,7 +24,7 @@
 #include "model/dopz/dop_columns.h"
 #include "model/params/cur_param.h"
 #include "model/params/cur_param_prepare.h"
-#include "model/services/document_list_source.h"
+#include "model/services/job_context.h"
 #include "model/services/shell_services.h"
 #include "platform/fb/fb_statement.h"
 #include "platform/fb/fb_transaction.h"
@@ -35,12 +35,19 @@
 
 namespace orven {
 
-namespace {
-
-const TEditionWageGrades& WageGrades() {
+const TWageGrades& ProgramWageGrades() {
   static const TEditionWageGrades grades(kLatestWageEdition);
   return grades;
 }
+
+namespace {
+
+// The command line runs its jobs on the main thread and names what they
+// report on the error stream, through the shell.
+class TShellMessagesJob : public TJobContext {
+ public:
+  void Message(const std::string& text) override { ShellServices().ShowMessage(text); }
+};
 
 // A root with its project options, which the tree does not own.
 struct TProjectTree {
@@ -73,14 +80,6 @@ void PrintTotals(const TKvDocument& root, const TProjectRef& project, std::ostre
 }
 
 }  // namespace
-
-void InstallProjectServices(TdmPrg& prg) {
-  static std::unique_ptr<TPrgDocumentListSource> source;
-  source = std::make_unique<TPrgDocumentListSource>(prg);
-  SetDocumentListSource(source.get());
-  InstallCalcEngine(&WageGrades());
-  InstallDocumentCalculation();
-}
 
 std::string CreateDemoProject(TdmPrg& prg, const std::filesystem::path& file) {
   std::ifstream in(file);
@@ -160,9 +159,11 @@ void RecalculateProject(TdmPrg& prg, std::string_view projectText, int threadCou
   if (problems == 0) {
     TCurParam params;
     PrepareCurParam(params, root);
-    const TCalcParams engine = MakeCalcParams(params, &WageGrades());
+    const TCalcParams engine = MakeCalcParams(params, &ProgramWageGrades());
+    TShellMessagesJob job;
     TDocumentCalcRun run;
     run.Engine = &engine;
+    run.Context.Job = &job;
     CalculateDocument(root, params, run);
     problems += run.Failures.size();
   }

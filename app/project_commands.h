@@ -14,11 +14,12 @@
 namespace orven {
 
 class TdmPrg;
+class TWageGrades;
 
-// Installs what the model reaches through interfaces: the LIST blobs of
-// the projects database, the calculation engine with the latest built-in
-// wage edition, the document calculation driver. Call once after connecting.
-void InstallProjectServices(TdmPrg& prg);
+// The wage grades the program prices labour with: the latest built-in
+// edition. The services of the program (app/services_setup.h) hand them to
+// the calculation engine.
+const TWageGrades& ProgramWageGrades();
 
 // Builds the project of a demo file (JSON: name, number, estimates) and
 // saves it as a new project: its registry row, numbered from the project

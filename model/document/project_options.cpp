@@ -17,12 +17,6 @@
 namespace orven {
 namespace {
 
-TProjectBaseServices& DefaultBaseServices() {
-  static TProjectBaseServices services;
-  return services;
-}
-TProjectBaseServices* g_baseServices = nullptr;
-
 // ---- writing -------------------------------------------------------------------
 
 void PutInt(TStream& s, std::int32_t v) { s.WriteValue<std::int32_t>(v); }
@@ -166,10 +160,10 @@ constexpr std::array<int, 8> kIndexTextOrder = {0, 1, 2, 4, 6, 3, 5, 7};
 
 }  // namespace
 
-TProjectBaseServices& ProjectBaseServices() {
-  return g_baseServices ? *g_baseServices : DefaultBaseServices();
+TServiceSlot<TProjectBaseServices>& ProjectBaseServicesSlot() {
+  static TServiceSlot<TProjectBaseServices> slot;
+  return slot;
 }
-void SetProjectBaseServices(TProjectBaseServices* services) { g_baseServices = services; }
 
 // ---- the guideline query ----------------------------------------------------------
 

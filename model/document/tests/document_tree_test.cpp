@@ -816,21 +816,20 @@ class FakeForms : public TPrintedForms {
 class DocumentPrintedForms : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetProjectsDataServices(&projects);
-    SetSettingsServices(&settings);
-    SetPrintedFormsFactory([] { return std::make_unique<FakeForms>(); });
     po = std::make_unique<TProjectOptions>();
     root.Id = "PRJ-ID";
     root.Kind = kDocProject;
     root.ProjectOptions = po.get();
   }
-  void TearDown() override {
-    SetProjectsDataServices(nullptr);
-    SetSettingsServices(nullptr);
-    SetPrintedFormsFactory(nullptr);
-  }
+  struct FakeFormsServices : TPrintedFormsServices {
+    std::unique_ptr<TPrintedForms> Create() override { return std::make_unique<FakeForms>(); }
+  };
   FakeProjects projects;
   FakeSettings settings;
+  FakeFormsServices forms;
+  TProjectsDataServicesScope projectsScope{projects};
+  TSettingsServicesScope settingsScope{settings};
+  TPrintedFormsServicesScope formsScope{forms};
   std::unique_ptr<TProjectOptions> po;
   TKvDocument root;
 };

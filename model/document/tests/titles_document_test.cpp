@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/document/document_services.h"
 #include "model/document/document_titles.h"
 #include "model/document/kv_document.h"
 #include "model/document/project_options.h"
@@ -120,7 +121,7 @@ TEST(DocumentTitles, ContractKindPassesThroughTranslation) {
       return std::string(text);
     }
   } shell;
-  SetShellServices(&shell);
+  TShellServicesScope scope(shell);
   TKvDocument d;
   d.Kind = kDocContractPrice;
   TProjectOptions options;
@@ -128,11 +129,12 @@ TEST(DocumentTitles, ContractKindPassesThroughTranslation) {
   d.ProjectOptions = &options;
   EXPECT_EQ(GetTitle(d), "ДП* № 12 від 05.03.2024");
   d.ProjectOptions = nullptr;
-  SetShellServices(nullptr);
 }
 
 TEST(DocumentTitles, PrintConstructionNameHook) {
-  SetPrintConstructionName([](const TProjectOptions&) { return std::string("Стройка для печати"); });
+  TDocumentServices services{
+      .PrintConstructionName = [](const TProjectOptions&) { return std::string("Стройка для печати"); }};
+  TDocumentServicesScope scope(services);
   TKvDocument d;
   d.Kind = kDocProject;
   TProjectOptions options;
@@ -140,7 +142,6 @@ TEST(DocumentTitles, PrintConstructionNameHook) {
   d.ProjectOptions = &options;
   EXPECT_EQ(GetContractCaption(d), "П-1  Стройка для печати");
   d.ProjectOptions = nullptr;
-  SetPrintConstructionName({});
 }
 
 TEST(DocumentTitles, NumberAndName) {
