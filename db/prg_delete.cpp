@@ -18,7 +18,7 @@ namespace orven {
 
 namespace {
 
-void CheckMarkValue(TdmPrg& prg, int value) {
+void CheckMarkValue(TdmPrg& /*prg*/, int value) {
   if (value != 0 && value != 1) {
     throw EInvalid(ShellServices().InterfaceLanguage() == 0 ? "Неверное значение отметки удаления."
                                                             : "Невірне значення позначки видалення.");
@@ -171,7 +171,7 @@ void DeleteProjectRows(FbTransaction& tr, const TTables& tables, const std::stri
 
 // What a physical deletion does on a failed statement: roll back, tell the
 // user, let the caller go on.
-bool ReportDeleteFailure(TdmPrg& prg, TWorkTransaction& work, const std::exception& e) {
+bool ReportDeleteFailure(TdmPrg& /*prg*/, TWorkTransaction& work, const std::exception& e) {
   try {
     if (work.Get().IsActive()) {
       if (work.Own()) {
