@@ -1,9 +1,5 @@
 #include "app/cli_services.h"
 
-#include <iostream>
-
-#include "app/cli_texts.h"
-
 namespace orven {
 
 TPrgConnectSettings CommandLineConnectSettings() {
@@ -15,19 +11,9 @@ TPrgConnectSettings CommandLineConnectSettings() {
   return s;
 }
 
-TPrgServices CommandLineServices(std::optional<std::string>& connectFailure) {
+TPrgServices CommandLineServices() {
   TPrgServices services;
   services.connect_settings = CommandLineConnectSettings;
-  services.interface_language = [] { return CliLanguage() == TCliLanguage::Russian ? 0 : 1; };
-  services.translate = [](const std::string& text) { return CliText(text); };
-  services.message_caption = [] { return ProgramNameAndVersion(); };
-  services.show_message = [&connectFailure](const std::string& text, const std::string&, int) {
-    if (connectFailure) {
-      *connectFailure = text;
-      return;
-    }
-    std::cerr << text << "\n";
-  };
   return services;
 }
 

@@ -224,6 +224,12 @@ std::string LabourText(double hours) {
   return FormatFloatLocale("#,##0.00", hours) + " " + CliText("чел.-ч");
 }
 
-void TCliShell::ShowMessage(const std::string& text) { err_ << text << "\n"; }
+void TCliShell::ShowMessage(const std::string& text) {
+  if (kept_ != nullptr) {
+    *kept_ = text;
+    return;
+  }
+  err_ << text << "\n";
+}
 
 }  // namespace orven

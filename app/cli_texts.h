@@ -48,16 +48,27 @@ std::string MoneyText(double amount);
 // Man-hours as the interface shows them ("12,34 люд.-год.").
 std::string LabourText(double hours);
 
-// The shell of the command line: T() answers from the table above and
-// ShowMessage writes one line per text line to `err`.
+// The shell of the command line: T() and the interface language answer
+// from the table above, message windows are captioned with
+// ProgramNameAndVersion(), and ShowMessage writes one line per text line to
+// `err`.
 class TCliShell : public TShellServices {
  public:
   explicit TCliShell(std::ostream& err) : err_(err) {}
   void ShowMessage(const std::string& text) override;
+  std::string MessageCaption() const override { return ProgramNameAndVersion(); }
+  int InterfaceLanguage() const override { return CliLanguage() == TCliLanguage::Russian ? 0 : 1; }
   std::string TranslateUiText(std::string_view text) const override { return CliText(text); }
+
+  // While `into` is given, messages are kept there (the last one wins)
+  // instead of being printed: the texts of a failed connect are the
+  // engine's, and the program says in one line of its own what is wrong.
+  // nullptr prints again. `into` must outlive that use.
+  void KeepMessagesIn(std::string* into) { kept_ = into; }
 
  private:
   std::ostream& err_;
+  std::string* kept_ = nullptr;
 };
 
 }  // namespace orven

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,12 +17,12 @@
 #include "app/command_line.h"
 #include "app/program_folders.h"
 #include "app/project_commands.h"
+#include "app/services_setup.h"
 #include "core/errors.h"
 #include "core/util/heap_tuning.h"
 #include "db/dm_prg.h"
 #include "db/prg_first_start.h"
 #include "model/profile/user_profile.h"
-#include "model/services/shell_services.h"
 #include "platform/fb/fb_database.h"
 #include "platform/fb/fb_error.h"
 #include "platform/fb/fb_statement.h"
@@ -35,7 +34,7 @@ namespace fs = std::filesystem;
 
 orven::TPrgConnectSettings LocalSettings() { return orven::CommandLineConnectSettings(); }
 
-int Run(const orven::TCommandLine& command) {
+int Run(const orven::TCommandLine& command, orven::TCliShell& shell, orven::TProgramServices& services) {
   const fs::path data = orven::DataFolder();
   orven::PrepareDataFolder(data);
   orven::PrepareEngineFolders(data);
@@ -47,9 +46,14 @@ int Run(const orven::TCommandLine& command) {
     std::cout << orven::CliText("Создана база проектов") << ": " << projects.string() << "\n";
   }
 
-  // Set while connecting: the module's own failure texts are raw.
-  std::optional<std::string> connectFailure = std::string();
-  orven::TdmPrg prg(orven::CommandLineServices(connectFailure));
+  // Kept while connecting: the module's own failure texts are raw.
+  std::string connectFailure;
+  struct TKeptUntilHere {
+    orven::TCliShell& shell;
+    ~TKeptUntilHere() { shell.KeepMessagesIn(nullptr); }
+  } kept{shell};
+  shell.KeepMessagesIn(&connectFailure);
+  orven::TdmPrg prg(orven::CommandLineServices());
   orven::dmPrg = &prg;
   struct TModuleGone {
     ~TModuleGone() { orven::dmPrg = nullptr; }
@@ -62,15 +66,15 @@ int Run(const orven::TCommandLine& command) {
       params.location = projects.string();
       params.user = LocalSettings().user_name;
       orven::FbDatabase::Attach(params);
-      std::cerr << orven::DatabaseProblemText(projects, nullptr, *connectFailure) << "\n";
+      std::cerr << orven::DatabaseProblemText(projects, nullptr, connectFailure) << "\n";
     } catch (const orven::EFbError& e) {
       std::cerr << orven::DatabaseProblemText(projects, &e) << "\n";
     }
     return orven::kExitFailed;
   }
-  connectFailure.reset();
+  shell.KeepMessagesIn(nullptr);
 
-  orven::InstallProjectServices(prg);
+  services.InstallProjectServices(prg);
   int status = orven::kExitDone;
   switch (command.kind) {
     case orven::TCommandKind::Demo: {
@@ -110,7 +114,7 @@ int Run(const orven::TCommandLine& command) {
 int main(int argc, char** argv) {
   orven::TuneHeapForProjectTrees();
   orven::TCliShell shell(std::cerr);
-  orven::SetShellServices(&shell);
+  orven::TProgramServices services(shell);
   const orven::TCommandLine command =
       orven::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!command.error.empty()) {
@@ -127,13 +131,12 @@ int main(int argc, char** argv) {
   }
   int status = orven::kExitFailed;
   try {
-    status = Run(command);
+    status = Run(command, shell, services);
   } catch (const orven::EFbError& e) {
     // A database that opened may still fail on a damaged page.
     std::cerr << orven::DatabaseErrorText(orven::DataFolder() / "SERVER" / "PROJECTS.GDB", e) << "\n";
   } catch (const std::exception& e) {
     std::cerr << orven::CliText("Ошибка") << ": " << e.what() << "\n";
   }
-  orven::SetShellServices(nullptr);
   return status;
 }

@@ -25,7 +25,7 @@
 #include "model/dopz/dop_columns.h"
 #include "model/params/cur_param.h"
 #include "model/params/cur_param_prepare.h"
-#include "model/services/document_list_source.h"
+#include "model/services/job_context.h"
 #include "model/services/shell_services.h"
 #include "platform/fb/fb_statement.h"
 #include "platform/fb/fb_transaction.h"
@@ -35,8 +35,6 @@
 
 namespace orven {
 
-namespace {
-
 // The engine prices labour with the grids of the calculation's own
 // parameters and freight with their tariffs; parameters made before the
 // parts were installed fall back to grids without figures.
@@ -44,6 +42,15 @@ void FillFromProjectParts(TCalcParams& target, const TCurParam& source) {
   FillCalcParams(target, source, GradesOf(source));
   target.Prices = PriceServicesOf(source);
 }
+
+namespace {
+
+// The command line runs its jobs on the main thread and names what they
+// report on the error stream, through the shell.
+class TShellMessagesJob : public TJobContext {
+ public:
+  void Message(const std::string& text) override { ShellServices().ShowMessage(text); }
+};
 
 // Man-hours; every other column is money.
 bool IsLabourColumn(std::size_t column) {
@@ -68,16 +75,6 @@ void PrintTotals(const TKvDocument& root, const TProjectRef& project, std::ostre
 }
 
 }  // namespace
-
-void InstallProjectServices(TdmPrg& prg) {
-  static std::unique_ptr<TPrgDocumentListSource> source;
-  source = std::make_unique<TPrgDocumentListSource>(prg);
-  SetDocumentListSource(source.get());
-  InstallPriceParts();
-  InstallRascenkaCalcEngine(
-      [](const TCurParam& source, TCalcParams& target) { FillFromProjectParts(target, source); });
-  InstallDocumentCalculation();
-}
 
 std::string CreateDemoProject(TdmPrg& prg, const std::filesystem::path& file) {
   std::ifstream in(file);
@@ -159,8 +156,10 @@ void RecalculateProject(TdmPrg& prg, std::string_view projectText, int threadCou
     PrepareCurParam(params, root);
     TCalcParams engine;
     FillFromProjectParts(engine, params);
+    TShellMessagesJob job;
     TDocumentCalcRun run;
     run.Engine = &engine;
+    run.Context.Job = &job;
     CalculateDocument(root, params, run);
     problems += run.Failures.size();
   }

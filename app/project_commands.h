@@ -14,11 +14,14 @@
 namespace orven {
 
 class TdmPrg;
+class TCurParam;
+struct TCalcParams;
 
-// Installs what the model reaches through interfaces: the LIST blobs of
-// the projects database, the calculation engine with the latest built-in
-// wage edition, the document calculation driver. Call once after connecting.
-void InstallProjectServices(TdmPrg& prg);
+// Fills the engine's parameters from a calculation's own: labour priced with
+// its grids, freight with its tariffs (parameters made before the price parts
+// were installed fall back to grids without figures). The services of the
+// program (app/services_setup.h) hand it to the calculation engine.
+void FillFromProjectParts(TCalcParams& target, const TCurParam& source);
 
 // Builds the project of a demo file (JSON: name, number, estimates) and
 // saves it as a new project: its registry row, numbered from the project

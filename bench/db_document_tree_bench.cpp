@@ -97,12 +97,11 @@ struct Fixture {
   TdmPrg dm{bench::QuietServices()};
   std::unique_ptr<bench::BareDocuments> bare;
   TPrgDocumentListSource source{dm};
+  TDocumentListSourceScope sourceScope{source};
   Fixture() {
     dm.Connect(database.params.location, false);
     if (dm.IsConnected()) bare = std::make_unique<bench::BareDocuments>(database.params.location);
-    SetDocumentListSource(&source);
   }
-  ~Fixture() { SetDocumentListSource(nullptr); }
 };
 
 Fixture& TheFixture() {

@@ -60,6 +60,7 @@ struct Fixture {
   bench::TempProjectsDatabase database{"orven_estimate_bench"};
   TdmPrg dm{bench::QuietServices()};
   TPrgDocumentListSource source{dm};
+  TDocumentListSourceScope sourceScope{source};
   std::unique_ptr<bench::BareDocuments> bare;
   // The estimate's collection, numbered as after its first save.
   std::unique_ptr<TCollectionRasc> collection;
@@ -72,7 +73,6 @@ struct Fixture {
     dm.Connect(database.params.location, false);
     if (!dm.IsConnected()) return;
     bare = std::make_unique<bench::BareDocuments>(database.params.location);
-    SetDocumentListSource(&source);
     auto doc = NewEstimate(0);
     doc->Collection = bench::MakeSections(kSections, kItemsPerSection);
     SaveWithOwnTransaction(dm, *doc);
@@ -84,7 +84,6 @@ struct Fixture {
     collection->SaveToStream(s, false);
     plain = s.ToString();
   }
-  ~Fixture() { SetDocumentListSource(nullptr); }
 };
 
 Fixture& TheFixture() {

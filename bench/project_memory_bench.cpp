@@ -111,7 +111,7 @@ int MeasureChild(const std::filesystem::path& root, const std::string& location,
   dm.Connect(location, false);
   if (!dm.IsConnected()) return 2;
   TPrgDocumentListSource source(dm);
-  SetDocumentListSource(&source);
+  TDocumentListSourceScope sourceScope(source);
   const bool reset = ResetPeak();
   const TResident start = ReadResident();
   const double baseline = reset ? start.current : start.peak;
@@ -128,7 +128,6 @@ int MeasureChild(const std::filesystem::path& root, const std::string& location,
     }
     loaded = ReadResident();
   }
-  SetDocumentListSource(nullptr);
   std::printf("%s %.0f %.0f %.0f %.0f %d\n", kChildMark, baseline, loaded.peak, loaded.current, lines,
               reset ? 1 : 0);
   std::fflush(stdout);

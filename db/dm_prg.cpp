@@ -34,7 +34,7 @@ TdmPrg::~TdmPrg() {
 }
 
 std::string TdmPrg::Translated(const char* russian, const char* ukrainian) const {
-  return services_.interface_language() == 0 ? russian : ukrainian;
+  return ShellServices().InterfaceLanguage() == 0 ? russian : ukrainian;
 }
 
 void TdmPrg::CheckWriteAllowed() const {
@@ -114,8 +114,8 @@ void TdmPrg::Connect(std::string_view path_argument, bool closeJournal) {
   params.password = settings.password;
 
   const int attempts = settings.attempts;
-  services_.show_progress(kConnectProgressText, attempts > 0 ? attempts : 0);
-  services_.process_messages();
+  ShellServices().ShowProgress(kConnectProgressText, attempts > 0 ? attempts : 0);
+  ShellServices().ProcessMessages();
   bool connected = false;
   for (int n = 1; n <= attempts; ++n) {
     try {
@@ -133,27 +133,28 @@ void TdmPrg::Connect(std::string_view path_argument, bool closeJournal) {
       upgrade_.reset();
       Disconnect();
       if (n == attempts) {
-        services_.show_message("Помилка підключення до бази проектів:\n \"" + connection_name_ +
-                                   "\"\nПовідомлення FireBird: \n" + e.StatusText(),
-                               services_.message_caption(), kMbIconError | kMbOk);
+        ShellServices().ShowMessageBox("Помилка підключення до бази проектів:\n \"" + connection_name_ +
+                                           "\"\nПовідомлення FireBird: \n" + e.StatusText(),
+                                       ShellServices().MessageCaption(), kMbIconError | kMbOk);
         break;
       }
     } catch (const std::exception&) {
       upgrade_.reset();
       Disconnect();
       if (n == attempts) {
-        services_.show_message("Помилка при підключенні до бази проектів:\n\"" + connection_name_ + "\"",
-                               services_.message_caption(), kMbIconError | kMbOk);
+        ShellServices().ShowMessageBox(
+            "Помилка при підключенні до бази проектів:\n\"" + connection_name_ + "\"",
+            ShellServices().MessageCaption(), kMbIconError | kMbOk);
         break;
       }
     }
-    services_.advance_progress(n);
-    services_.process_messages();
+    ShellServices().SetProgress(n);
+    ShellServices().ProcessMessages();
     services_.sleep(settings.pause_ms);
   }
   if (connected) SearchIndexVersionStep();
-  services_.hide_progress(false);
-  services_.process_messages();
+  ShellServices().HideProgress(false);
+  ShellServices().ProcessMessages();
 }
 
 // Within Connect both groups share one upgrade, and with it one read of the
@@ -193,7 +194,7 @@ void TdmPrg::SearchIndexVersionStep() {
   // Rebuilding the index and storing its version are writes: a session that
   // may not write leaves both to the next one that may.
   if (!db_ || read_only_session_ || !services_.may_write()) return;
-  services_.set_busy_cursor(true);
+  ShellServices().SetBusyCursor(true);
   try {
     // Versions are compared as texts, byte by byte.
     const std::string version = Utf8ToCp1251(GetListOption("ALL", "ALL", kSearchIndexVersionKind, "0001"));
@@ -207,7 +208,7 @@ void TdmPrg::SearchIndexVersionStep() {
     // The index is an aid to searching; the session goes on without it and
     // the next connect tries again.
   }
-  services_.set_busy_cursor(false);
+  ShellServices().SetBusyCursor(false);
 }
 
 }  // namespace orven

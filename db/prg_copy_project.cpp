@@ -216,9 +216,8 @@ bool CopyProject(TdmPrg& prg, std::string_view old_id, std::string_view new_id,
         // A lost connection has undone the copy already.
       }
     }
-    const TPrgServices& services = prg.Services();
-    services.show_message(services.translate("Ошибка копирования проекта!") + "\n(" + e.what() + ")",
-                          services.message_caption(), kMbIconError);
+    ShellServices().ShowMessageBox(T("Ошибка копирования проекта!") + "\n(" + e.what() + ")",
+                                   ShellServices().MessageCaption(), kMbIconError);
     return false;
   }
 }

@@ -18,9 +18,9 @@ namespace orven {
 
 namespace {
 
-void CheckMarkValue(TdmPrg& prg, int value) {
+void CheckMarkValue(TdmPrg& /*prg*/, int value) {
   if (value != 0 && value != 1) {
-    throw EInvalid(prg.Services().interface_language() == 0 ? "Неверное значение отметки удаления."
+    throw EInvalid(ShellServices().InterfaceLanguage() == 0 ? "Неверное значение отметки удаления."
                                                             : "Невірне значення позначки видалення.");
   }
 }
@@ -169,11 +169,9 @@ void DeleteProjectRows(FbTransaction& tr, const TTables& tables, const std::stri
   });
 }
 
-std::string Translate(TdmPrg& prg, const std::string& text) { return prg.Services().translate(text); }
-
 // What a physical deletion does on a failed statement: roll back, tell the
 // user, let the caller go on.
-bool ReportDeleteFailure(TdmPrg& prg, TWorkTransaction& work, const std::exception& e) {
+bool ReportDeleteFailure(TdmPrg& /*prg*/, TWorkTransaction& work, const std::exception& e) {
   try {
     if (work.Get().IsActive()) {
       if (work.Own()) {
@@ -194,8 +192,8 @@ bool ReportDeleteFailure(TdmPrg& prg, TWorkTransaction& work, const std::excepti
   } catch (...) {
     // Nothing more to tell.
   }
-  prg.Services().show_message(Translate(prg, "Ошибка удаления!") + "\n(" + text + ")",
-                              prg.Services().message_caption(), kMbIconError | kMbOk);
+  ShellServices().ShowMessageBox(T("Ошибка удаления!") + "\n(" + text + ")", ShellServices().MessageCaption(),
+                                 kMbIconError | kMbOk);
   return false;
 }
 
@@ -276,7 +274,7 @@ bool DeleteProject(TdmPrg& prg, std::string_view project_id, FbTransaction* tr) 
   prg.CheckWriteAllowed();
   const std::string id = TrimBlanks(project_id);
   if (id.empty()) {
-    throw EInvalid(prg.Services().interface_language() == 0 ? "Не указан проект." : "Не вказано проект.");
+    throw EInvalid(ShellServices().InterfaceLanguage() == 0 ? "Не указан проект." : "Не вказано проект.");
   }
   TWorkTransaction work(prg, tr);
   std::optional<TTables> tables;

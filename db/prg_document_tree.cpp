@@ -28,9 +28,9 @@
 
 namespace orven {
 
-TDocumentTreeHooks& DocumentTreeHooks() {
-  static TDocumentTreeHooks hooks;
-  return hooks;
+TServiceSlot<TDocumentTreeHooks>& DocumentTreeHooksSlot() {
+  static TServiceSlot<TDocumentTreeHooks> slot;
+  return slot;
 }
 
 namespace {
@@ -57,7 +57,7 @@ std::string CutChars(std::string_view text, std::size_t limit) {
   return Cp1251ToUtf8(bytes);
 }
 
-std::string Tr(TdmPrg& prg, const char* text) { return prg.Services().translate(text); }
+std::string Tr(TdmPrg& /*prg*/, const char* text) { return T(text); }
 
 // The shared progress window for the length of one operation.
 class TProgressScope {
@@ -66,16 +66,16 @@ class TProgressScope {
   // caller).
   TProgressScope(TdmPrg& prg, const char* status, int parts, bool on)
       : prg_(prg), on_(on), owns_(on && status != nullptr) {
-    if (owns_ && prg_.Services().show_progress) prg_.Services().show_progress(Tr(prg_, status), parts);
+    if (owns_) ShellServices().ShowProgress(Tr(prg_, status), parts);
   }
   ~TProgressScope() {
-    if (owns_ && prg_.Services().hide_progress) prg_.Services().hide_progress(false);
+    if (owns_) ShellServices().HideProgress(false);
   }
   TProgressScope(const TProgressScope&) = delete;
   TProgressScope& operator=(const TProgressScope&) = delete;
   void Step() {
     ++position_;
-    if (on_ && prg_.Services().advance_progress) prg_.Services().advance_progress(position_);
+    if (on_) ShellServices().SetProgress(position_);
   }
 
  private:
@@ -600,12 +600,8 @@ void IndexTree(TKvDocument& doc, std::unordered_map<std::string, TKvDocument*>& 
 }
 
 void ShowReadFailure(TdmPrg& prg, const std::string& id, const std::exception& e) {
-  if (prg.Services().show_message) {
-    prg.Services().show_message(
-        Tr(prg, "Ошибка чтения документа") + " " + id + "\n" + e.what(),
-        prg.Services().message_caption ? prg.Services().message_caption() : std::string(),
-        kMbOk | kMbIconError);
-  }
+  ShellServices().ShowMessageBox(Tr(prg, "Ошибка чтения документа") + " " + id + "\n" + e.what(),
+                                 ShellServices().MessageCaption(), kMbOk | kMbIconError);
 }
 
 void AfterTreeRead(TKvDocument& root, const TTreeLoadParams& params) {
@@ -672,12 +668,10 @@ void ReportUnplaced(TdmPrg& prg, std::vector<TUnplacedRow> rows, const TTreeLoad
     *params.unplaced = std::move(rows);
     return;
   }
-  if (rows.empty() || !prg.Services().show_message) return;
+  if (rows.empty()) return;
   std::string text = Tr(prg, "Документы проекта, не помещённые в дерево:");
   for (const TUnplacedRow& r : rows) text += "\n" + r.id + ": " + UnplacedReasonText(prg, r.reason);
-  prg.Services().show_message(
-      text, prg.Services().message_caption ? prg.Services().message_caption() : std::string(),
-      kMbOk | kMbIconError);
+  ShellServices().ShowMessageBox(text, ShellServices().MessageCaption(), kMbOk | kMbIconError);
 }
 
 std::string ProjectRowsSql(bool withList, const char* filter) {

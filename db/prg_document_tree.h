@@ -32,6 +32,7 @@
 
 #include "core/stream/stream.h"
 #include "core/text/text_util.h"
+#include "core/util/service_slot.h"
 #include "model/services/document_list_source.h"
 
 namespace orven {
@@ -59,9 +60,11 @@ struct TDocumentTreeHooks {
   // list.
   std::function<void(TKvDocument& root)> apply_individual_tables;
 };
-// The installed hooks (empty ones do nothing). Set on the main thread at
-// start-up.
-TDocumentTreeHooks& DocumentTreeHooks();
+TServiceSlot<TDocumentTreeHooks>& DocumentTreeHooksSlot();
+// The installed hooks (empty ones do nothing).
+inline const TDocumentTreeHooks& DocumentTreeHooks() { return DocumentTreeHooksSlot().Get(); }
+// Installs the hooks until the scope ends.
+using TDocumentTreeHooksScope = TServiceScope<TDocumentTreeHooks, &DocumentTreeHooksSlot>;
 
 // ---- writers ---------------------------------------------------------------
 
@@ -186,7 +189,7 @@ struct TUnplacedRow {
   TUnplacedReason reason = TUnplacedReason::ParentMissing;
 };
 
-// The text of a reason (designed in Russian, through the module's translate).
+// The text of a reason (designed in Russian, through T()).
 std::string UnplacedReasonText(TdmPrg& prg, TUnplacedReason reason);
 
 struct TTreeLoadParams {
@@ -230,7 +233,7 @@ bool LoadDocumentTreeFromDatabase(TdmPrg& prg, TKvDocument& root, std::string_vi
 bool FetchDocumentList(TdmPrg& prg, std::string_view documentId, TMemoryStream& into);
 
 // The document model's LIST source over the projects database; install it
-// with SetDocumentListSource.
+// with TDocumentListSourceScope.
 class TPrgDocumentListSource : public TDocumentListSource {
  public:
   explicit TPrgDocumentListSource(TdmPrg& prg) : prg_(prg) {}

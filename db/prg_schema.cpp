@@ -622,7 +622,7 @@ void Chain(TUpgrade& up, bool& marks_rebuilt) {
         migration.Run();
         rows += migration.Rows();
       } catch (const std::exception& e) {
-        up.Services().show_message(ErrorText(e), up.Services().message_caption(), kMbOk);
+        ShellServices().ShowMessageBox(ErrorText(e), ShellServices().MessageCaption(), kMbOk);
         throw;
       }
       return rows;

@@ -1,13 +1,15 @@
 #pragma once
-// What the projects-database module needs from the areas above it (settings,
-// the session's rights, message and progress windows, the translation of
-// texts, the session journal, the search index), handed down as hooks. An
-// empty hook takes a harmless default, so that the module works headless and
-// in tests.
+// What the projects-database module needs from the areas above it that is
+// its own (settings, the session's rights, the session journal, the search
+// index, the clock), handed down as hooks. An empty hook takes a harmless
+// default, so that the module works headless and in tests. Messages,
+// progress window, busy cursor, interface language and translation are the
+// shell's (model/services/shell_services.h), as for every other area.
 
 #include <functional>
 #include <string>
 
+#include "model/services/shell_services.h"
 #include "platform/text/delphi_datetime.h"
 
 namespace orven {
@@ -29,32 +31,11 @@ struct TPrgConnectSettings {
   int pause_ms = 1500;  // section CONNECTATTR, key TIMEOUT (between attempts)
 };
 
-// MessageBox flags the module passes.
-inline constexpr int kMbOk = 0;
-inline constexpr int kMbIconError = 16;
-
 struct TPrgServices {
   // Settings of the connection (default: the defaults above, no account).
   std::function<TPrgConnectSettings()> connect_settings;
   // The projects-database path that the login chose (default: none).
   std::function<std::string()> login_database_path;
-  // 0 Russian, any other value Ukrainian (default 1).
-  std::function<int()> interface_language;
-  // TranslateUiText (default: the text unchanged).
-  std::function<std::string(const std::string&)> translate;
-  // ShowAssistMessage (default: nothing is shown).
-  std::function<void(const std::string& text, const std::string& caption, int flags)> show_message;
-  // The caption of message windows (default: the program's caption).
-  std::function<std::string()> message_caption;
-  // The shared progress window: opened with a status and a number of parts,
-  // advanced to a position, hidden (force: also with overall parts shown).
-  std::function<void(const std::string& status, int parts)> show_progress;
-  std::function<void(int position)> advance_progress;
-  std::function<void(bool force)> hide_progress;
-  // Lets the message loop run once.
-  std::function<void()> process_messages;
-  // The hourglass cursor on (true) or off.
-  std::function<void(bool busy)> set_busy_cursor;
   // The pause between connection attempts (default: the thread sleeps).
   std::function<void(int ms)> sleep;
   // Whether the current user may change the projects database (default: yes).

@@ -313,8 +313,7 @@ std::string NormalizeBuildingCode(std::string_view code) {
 
 int NormalizeBuildingCodes(TdmPrg& prg) {
   prg.CheckWriteAllowed();
-  const TPrgServices& services = prg.Services();
-  services.set_busy_cursor(true);
+  ShellServices().SetBusyCursor(true);
   int total = 0;
   try {
     FbTransaction& tr = prg.IBTransaction1();
@@ -341,10 +340,10 @@ int NormalizeBuildingCodes(TdmPrg& prg) {
     }
     tr.CommitRetaining();
   } catch (...) {
-    services.set_busy_cursor(false);
+    ShellServices().SetBusyCursor(false);
     throw;
   }
-  services.set_busy_cursor(false);
+  ShellServices().SetBusyCursor(false);
   return total;
 }
 

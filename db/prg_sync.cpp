@@ -91,7 +91,7 @@ std::string FindBuildingByGlobalParent(TdmPrg& prg, std::string_view global_pare
 void SaveDocSync(TdmPrg& prg, std::string_view local_id, std::string_view web_id,
                  std::string_view building_id, std::string_view global_parent_id) {
   prg.CheckWriteAllowed();
-  const bool russian = prg.Services().interface_language() == 0;
+  const bool russian = ShellServices().InterfaceLanguage() == 0;
   if (IsEmptyOrSpaces(local_id) || IsEmptyOrSpaces(web_id)) {
     throw EInvalid(russian ? "Не указан документ для синхронизации."
                            : "Не вказано документ для синхронізації.");

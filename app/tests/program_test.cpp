@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <random>
 #include <regex>
@@ -179,8 +180,7 @@ TEST_F(ProgramTest, VersionAndMessageCaptionNameTheProgramAlike) {
   EXPECT_EQ(run.out, ProgramNameAndVersion() + "\n");
   EXPECT_FALSE(fs::exists(root_ / "data"));
   // Message windows (the failure of a connect among them) carry the same name.
-  std::optional<std::string> none;
-  EXPECT_EQ(CommandLineServices(none).message_caption(), ProgramNameAndVersion());
+  EXPECT_EQ(TCliShell(std::cerr).MessageCaption(), ProgramNameAndVersion());
 }
 
 // ---- the data folder --------------------------------------------------------------

@@ -19,6 +19,7 @@
 
 #include "app/cli_services.h"
 #include "app/cli_texts.h"
+#include "app/services_setup.h"
 #include "core/errors.h"
 #include "db/dm_prg.h"
 #include "db/prg_base_schema.h"
@@ -53,7 +54,6 @@ class ProjectCommands : public ::testing::Test {
   void SetUp() override {
     db_test::Engine();
     SetCliLanguage(TCliLanguage::Ukrainian);
-    SetShellServices(&shell_);
     std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::replace(name.begin(), name.end(), '/', '_');
     dir_ = db_test::Engine().root / ("app_" + name);
@@ -63,15 +63,13 @@ class ProjectCommands : public ::testing::Test {
     params.location = (dir_ / "PROJECTS.GDB").string();
     params.user = "SYSDBA";
     CreateProjectsDatabase(params);
-    prg_ = std::make_unique<TdmPrg>(CommandLineServices(connectFailure_));
+    prg_ = std::make_unique<TdmPrg>(CommandLineServices());
     prg_->Connect(params.location, false);
     ASSERT_TRUE(prg_->IsConnected());
-    InstallProjectServices(*prg_);
+    services_.InstallProjectServices(*prg_);
   }
   void TearDown() override {
-    SetDocumentListSource(nullptr);
     prg_.reset();
-    SetShellServices(nullptr);
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
@@ -103,7 +101,7 @@ class ProjectCommands : public ::testing::Test {
   }
 
   TRecordingShell shell_;
-  std::optional<std::string> connectFailure_;
+  TProgramServices services_{shell_};
   fs::path dir_;
   std::unique_ptr<TdmPrg> prg_;
   std::vector<int> orders;

@@ -1,6 +1,5 @@
 #include "calc/document/document_calc.h"
 
-#include <atomic>
 #include <cmath>
 #include <exception>
 #include <stdexcept>
@@ -39,8 +38,6 @@ constexpr int kEquipmentLine = 2;
 
 bool IsLabourColumn(int column) { return column == 2 || column == 5 || column == 9; }
 
-std::atomic<TDocumentCalcServices*> gServices{nullptr};
-
 // What stays the same through one recursion.
 struct TDriver {
   const TCurParam& params;
@@ -62,6 +59,7 @@ struct TDriver {
     return !(ctx.EcologyOnly && !ctx.EcologyAll) || d.Options.PriznakEkologii > 0;
   }
   bool SummerRolledUp() const { return params.FRaschetLetnih || params.AccumulateSummer; }
+  TJobContext& Job() const { return ctx.Job != nullptr ? *ctx.Job : NoJob(); }
 
   void Calculate(TKvDocument& d);
   void OwnRateItems(TKvDocument& d);
@@ -126,6 +124,11 @@ void AddChildPreviousPeriod(TKvDocument& d, TKvDocument& c, int costDigits, int 
 // ---- the recursion --------------------------------------------------------------------
 
 void TDriver::Calculate(TKvDocument& d) {
+  // A cancelled job stops before the next document and leaves it as it was.
+  if (run.Cancelled || Job().Cancelled()) {
+    run.Cancelled = true;
+    return;
+  }
   // Fixed totals: neither the document nor its subtree is touched.
   if (d.IsStatusBit0Set()) return;
   d.ClearTotals(false);
@@ -137,7 +140,7 @@ void TDriver::Calculate(TKvDocument& d) {
   if (d.ChangeState() == kDocDeleted) return;
   if (d.Kind == kDocEquipmentEstimate && !ctx.WithEquipmentEstimates) return;
 
-  if (ctx.Progress != nullptr) ctx.Progress->ShowText(T("Документ") + "  " + GetTitle(d));
+  Job().ShowText(T("Документ") + "  " + GetTitle(d));
   bool calculatedMark = false;
   const bool complexPasses = ctx.ComplexFilter == 0 || ctx.ComplexFilter == d.Options.Complecs;
   if (complexPasses && EcologyPasses(d) && d.Options.Calculated) {
@@ -189,7 +192,7 @@ void TDriver::Calculate(TKvDocument& d) {
     }
   }
 
-  if (ctx.Progress != nullptr) ctx.Progress->Advance();
+  Job().Advance();
   if (calculatedMark) {
     FinishAccumulators(d);
     RefreshCostLineTableNow(d, &params);
@@ -497,19 +500,14 @@ class TDriverHook : public TDocumentCalcHook {
 
 // ---- public ----------------------------------------------------------------------------
 
-TDocumentCalcServices& DocumentCalcServices() {
-  static TDocumentCalcServices fallback;
-  TDocumentCalcServices* p = gServices.load(std::memory_order_acquire);
-  return p != nullptr ? *p : fallback;
+TServiceSlot<TDocumentCalcServices>& DocumentCalcServicesSlot() {
+  static TServiceSlot<TDocumentCalcServices> slot;
+  return slot;
 }
 
-void SetDocumentCalcServices(TDocumentCalcServices* services) {
-  gServices.store(services, std::memory_order_release);
-}
-
-void InstallDocumentCalculation() {
+TDocumentCalcHook& DocumentCalculation() {
   static TDriverHook hook;
-  SetDocumentCalcHook(&hook);
+  return hook;
 }
 
 double& NakopValue(TZatratNakop& totals, int block, int value) {
@@ -547,14 +545,15 @@ void CalculateDocument(TKvDocument& doc, const TCurParam& params, TDocumentCalcR
   // One event for the recalculated subtree, not one per document.
   TDocumentChangeScope scope(doc, TDocumentEventKind::Changed, true);
   run.Failures.clear();
+  run.Cancelled = false;
   TDriver driver(params, run);
   try {
     driver.Calculate(doc);
   } catch (...) {
-    if (!run.Failures.empty()) ShellServices().ShowMessage(DocumentCalcFailureText(run.Failures));
+    if (!run.Failures.empty()) driver.Job().Message(DocumentCalcFailureText(run.Failures));
     throw;
   }
-  if (!run.Failures.empty()) ShellServices().ShowMessage(DocumentCalcFailureText(run.Failures));
+  if (!run.Failures.empty()) driver.Job().Message(DocumentCalcFailureText(run.Failures));
 }
 
 void CalculateWithCollection(TKvDocument& doc, TCollectionRasc& collection, const TCurParam& params,
@@ -630,7 +629,6 @@ void RefreshCostLineTableNow(TKvDocument& doc, const TCurParam* params) {
 void RecalcUserTotalsNow(TKvDocument& doc, const TCurParam& params) {
   if (doc.IsStatusBit0Set()) return;
   TDocumentChangeScope scope(doc, TDocumentEventKind::Changed, true);
-  ShellServices().ProcessMessages();
   const int costDigits = params.RounderVartistVsego;
   const int labourDigits = params.RounderTrudVsegoR;
   TItogoUserInputPred& input = doc.Options.PreviousPeriod;

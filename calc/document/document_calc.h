@@ -8,8 +8,9 @@
 // estimate with its additional-cost list is not part of this driver; the
 // summary calculation uses CalculateWithCollection for its local estimates.
 //
-// InstallDocumentCalculation() makes the model's Calculate,
-// RefreshCostLineTable and RecalcUserTotals reach this driver.
+// DocumentCalculation(), installed with TDocumentCalcHookScope, makes the
+// model's Calculate, RefreshCostLineTable and RecalcUserTotals reach this
+// driver.
 
 #include <cstdint>
 #include <string>
@@ -56,6 +57,10 @@ struct TDocumentCalcRun {
   // below the given one that failed, in the order they were met. A caller
   // that stores results stores none of this calculation unless it is empty.
   std::vector<TDocumentCalcFailure> Failures;
+  // Set by CalculateDocument when the job (Context.Job) was cancelled: the
+  // documents not reached were left as they were and their parents rolled
+  // up without them, so nothing of this calculation may be stored either.
+  bool Cancelled = false;
 };
 
 // One line per failure: "Документ не рассчитан: <number> <name> (<id>):
@@ -90,19 +95,22 @@ class TDocumentCalcServices {
                                  const TCurParam& /*params*/) const {}
 };
 
-// Installed services or the defaults; nullptr restores the defaults.
-TDocumentCalcServices& DocumentCalcServices();
-void SetDocumentCalcServices(TDocumentCalcServices* services);
+TServiceSlot<TDocumentCalcServices>& DocumentCalcServicesSlot();
+// Installed services or the defaults.
+inline TDocumentCalcServices& DocumentCalcServices() { return DocumentCalcServicesSlot().Get(); }
+using TDocumentCalcServicesScope = TServiceScope<TDocumentCalcServices, &DocumentCalcServicesSlot>;
 
-// Installs the driver behind the model's TDocumentCalcHook. Idempotent.
-void InstallDocumentCalculation();
+// The driver behind the model's TDocumentCalcHook; install it with
+// TDocumentCalcHookScope. It keeps no state, so one serves every thread.
+TDocumentCalcHook& DocumentCalculation();
 
 // Recalculates the document and its subtree. A failure of the document
 // itself (a damaged collection blob: EReadError; a failing service) passes
 // to the caller. A failure of a child does not stop the others: the child
 // keeps what it had reached (so that the other documents can still be
 // shown), the failure goes into run.Failures, and the failed documents are
-// named to the user through the shell's ShowMessage once the walk ends.
+// named to the job's message sink (Context.Job) once the walk ends. A job
+// cancelled between documents ends the walk early (run.Cancelled).
 // In a project's tree the run raises one change event for the document,
 // whole subtree (model/document/project.h), also when it fails.
 void CalculateDocument(TKvDocument& doc, const TCurParam& params, TDocumentCalcRun& run);

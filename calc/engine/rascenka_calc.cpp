@@ -523,44 +523,24 @@ bool HasMaterials204(const TKvRascenka& item, const TCalcParams& p) {
 
 // ---- the hook behind TKvRascenka's calculation --------------------------------
 
-namespace {
+TRascenkaCalcEngine::TRascenkaCalcEngine(TCurParamBridge bridge) : bridge_(std::move(bridge)) {}
 
-class TEngineHook final : public TRascenkaCalcHook {
- public:
-  explicit TEngineHook(TCurParamBridge bridge) : bridge_(std::move(bridge)) {}
+TRascenkaCalcEngine::TRascenkaCalcEngine(const TWageGrades* grades)
+    : bridge_([grades](const TCurParam& source, TCalcParams& target) {
+        FillCalcParams(target, source, grades);
+      }) {}
 
-  int ComputeCost(TKvRascenka& item, const TCurParam& params, const TRascenkaCostArgs& args) override {
-    TCalcParams p;
-    if (bridge_) bridge_(params, p);
-    return orven::ComputeCost(item, p, args);
-  }
-  void ScaleByVolume(TKvRascenka& item, const TCurParam& params, double factor) override {
-    TCalcParams p;
-    if (bridge_) bridge_(params, p);
-    orven::ScaleByVolume(item, p, factor);
-  }
-
- private:
-  TCurParamBridge bridge_;
-};
-
-std::unique_ptr<TEngineHook>& InstalledHook() {
-  static std::unique_ptr<TEngineHook> hook;
-  return hook;
+int TRascenkaCalcEngine::ComputeCost(TKvRascenka& item, const TCurParam& params,
+                                     const TRascenkaCostArgs& args) {
+  TCalcParams p;
+  if (bridge_) bridge_(params, p);
+  return orven::ComputeCost(item, p, args);
 }
 
-}  // namespace
-
-void InstallRascenkaCalcEngine(TCurParamBridge bridge) {
-  auto next = std::make_unique<TEngineHook>(std::move(bridge));
-  SetRascenkaCalcHook(next.get());
-  // The previous hook dies only after the new one is in place.
-  InstalledHook() = std::move(next);
-}
-
-void InstallCalcEngine(const TWageGrades* grades) {
-  InstallRascenkaCalcEngine(
-      [grades](const TCurParam& source, TCalcParams& target) { FillCalcParams(target, source, grades); });
+void TRascenkaCalcEngine::ScaleByVolume(TKvRascenka& item, const TCurParam& params, double factor) {
+  TCalcParams p;
+  if (bridge_) bridge_(params, p);
+  orven::ScaleByVolume(item, p, factor);
 }
 
 }  // namespace orven

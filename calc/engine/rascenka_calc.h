@@ -91,14 +91,21 @@ bool HasMaterials204(const TKvRascenka& item, const TCalcParams& params);
 // Fills the engine's parameters from the project's calculation parameters.
 using TCurParamBridge = std::function<void(const TCurParam& source, TCalcParams& target)>;
 
-// Installs the engine behind TKvRascenka's calculation hook
-// (model/rascenka/rascenka_calc_hook.h). `bridge` fills the engine's
-// parameters from TCurParam; without one the engine works with default
-// parameters. Call on the main thread at start-up; calling again replaces
-// the bridge.
-void InstallRascenkaCalcEngine(TCurParamBridge bridge);
-// The same with the standard bridge (FillCalcParams) and the wage grade
+// The engine behind TKvRascenka's calculation hook
+// (model/rascenka/rascenka_calc_hook.h), installed with
+// TRascenkaCalcHookScope. `bridge` fills the engine's parameters from
+// TCurParam; without one the engine works with default parameters. The
+// second form takes the standard bridge (FillCalcParams) with the wage grade
 // tables of the installation (not owned; null: tables without figures).
-void InstallCalcEngine(const TWageGrades* grades);
+class TRascenkaCalcEngine final : public TRascenkaCalcHook {
+ public:
+  explicit TRascenkaCalcEngine(TCurParamBridge bridge);
+  explicit TRascenkaCalcEngine(const TWageGrades* grades);
+  int ComputeCost(TKvRascenka& item, const TCurParam& params, const TRascenkaCostArgs& args) override;
+  void ScaleByVolume(TKvRascenka& item, const TCurParam& params, double factor) override;
+
+ private:
+  TCurParamBridge bridge_;
+};
 
 }  // namespace orven

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "calc/document/document_calc.h"
@@ -196,24 +198,18 @@ TEST_F(DocumentDriver, ComplexFilterSkipsOtherLaunchComplexes) {
   EXPECT_THROW(Run(*d), EReadError);
 }
 
-// What the driver tells the user.
-class TRecordingShell : public TShellServices {
+// What the driver tells the user, through the job's message sink.
+class TRecordingJob : public TJobContext {
  public:
-  void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  void Message(const std::string& text) override { messages.push_back(text); }
   std::vector<std::string> messages;
-};
-
-class ShellScope {
- public:
-  explicit ShellScope(TShellServices& shell) { SetShellServices(&shell); }
-  ~ShellScope() { SetShellServices(nullptr); }
 };
 
 // The others are still shown, but the failure is named and handed back, so
 // that no caller stores totals that leave a document out.
 TEST_F(DocumentDriver, FailingChildIsNamedAndSiblingsGoOn) {
-  TRecordingShell shell;
-  ShellScope scope(shell);
+  TRecordingJob job;
+  run.Context.Job = &job;
   TKvDocument* object = AddDoc(root, kDocObjectEstimate);
   TKvDocument* bad = AddDoc(*object, kDocLocalEstimate);
   bad->Name = "Фундаменти";
@@ -227,16 +223,16 @@ TEST_F(DocumentDriver, FailingChildIsNamedAndSiblingsGoOn) {
   ASSERT_EQ(run.Failures.size(), 1u);
   EXPECT_EQ(run.Failures[0].Document, bad);
   EXPECT_NE(run.Failures[0].Error.find("zlib"), std::string::npos) << run.Failures[0].Error;
-  ASSERT_EQ(shell.messages.size(), 1u);
-  EXPECT_EQ(shell.messages[0], DocumentCalcFailureText(run.Failures));
-  EXPECT_TRUE(shell.messages[0].starts_with("Документ не рассчитан: 02-07 Фундаменти (" + bad->Id + "): "))
-      << shell.messages[0];
+  ASSERT_EQ(job.messages.size(), 1u);
+  EXPECT_EQ(job.messages[0], DocumentCalcFailureText(run.Failures));
+  EXPECT_TRUE(job.messages[0].starts_with("Документ не рассчитан: 02-07 Фундаменти (" + bad->Id + "): "))
+      << job.messages[0];
 
   // A run that goes well hands back no failure and says nothing.
   object->DeleteChild(0);
   Run(root);
   EXPECT_TRUE(run.Failures.empty());
-  EXPECT_EQ(shell.messages.size(), 1u);
+  EXPECT_EQ(job.messages.size(), 1u);
 }
 
 TEST_F(DocumentDriver, EquipmentEstimateOnlyWithItsSwitch) {
@@ -286,7 +282,7 @@ TEST_F(DocumentDriver, OverheadColumnsOnlyWhenAskedOrAboveTheSummaryChapterLimit
 }
 
 TEST_F(DocumentDriver, ProgressShowsEveryDocument) {
-  struct Recorder : TCalcProgress {
+  struct Recorder : TJobContext {
     void ShowText(const std::string& text) override { texts.push_back(text); }
     void Advance() override { ++steps; }
     std::vector<std::string> texts;
@@ -294,7 +290,7 @@ TEST_F(DocumentDriver, ProgressShowsEveryDocument) {
   } progress;
   TKvDocument* d = AddHandSet(root, 1);
   d->Options.Number = "02-01";
-  run.Context.Progress = &progress;
+  run.Context.Job = &progress;
   Run(root);
   EXPECT_EQ(progress.steps, 2);
   ASSERT_EQ(progress.texts.size(), 2u);
@@ -416,11 +412,12 @@ TEST_F(DocumentDriver, RefreshCostLineTableFromTotals) {
   d.Options.InputK[3].Text = "2";
   RefreshCostLineTable(d, &params);  // the model's entry: default hook does nothing
   EXPECT_EQ(d.Options.InputP[0][0], 0);
-  InstallDocumentCalculation();
-  RefreshCostLineTable(d, nullptr);
-  EXPECT_EQ(d.Options.InputP[0][0], 0);
-  RefreshCostLineTable(d, &params);
-  SetDocumentCalcHook(nullptr);
+  {
+    TDocumentCalcHookScope driver(DocumentCalculation());
+    RefreshCostLineTable(d, nullptr);
+    EXPECT_EQ(d.Options.InputP[0][0], 0);
+    RefreshCostLineTable(d, &params);
+  }
   const auto& p = d.Options.InputP[0];
   EXPECT_DOUBLE_EQ(p[0], 100.01);
   EXPECT_DOUBLE_EQ(p[1], 30);
@@ -528,6 +525,111 @@ TEST(DocumentDriverEvents, ARecalculationRaisesOneEvent) {
   EXPECT_TRUE(seen[0].wholeSubtree);
   EXPECT_DOUBLE_EQ(top.Options.ColumnTotals[kSR], 1000);
   EXPECT_TRUE(top.ResultsDirty());
+}
+
+// ---- calculations as jobs -----------------------------------------------------
+
+// The shell's progress window, message loop and messages, counted: a
+// calculation reports to its job, never to these.
+class TCountingShell : public TShellServices {
+ public:
+  void ShowProgress(const std::string&, int) override { ++calls; }
+  void AdvanceProgress() override { ++calls; }
+  void SetProgress(int) override { ++calls; }
+  void ProcessMessages() override { ++calls; }
+  void ShowMessage(const std::string&) override { ++calls; }
+  std::atomic<int> calls{0};
+};
+
+// A job's own progress and messages; it asks to stop once `stopAfter`
+// documents are done (never when negative).
+class TStoppingJob : public TJobContext {
+ public:
+  explicit TStoppingJob(int stopAfter) : stopAfter_(stopAfter) {}
+  void ShowText(const std::string& text) override { texts.push_back(text); }
+  void Advance() override { ++advanced; }
+  bool Cancelled() const override { return stopAfter_ >= 0 && advanced >= stopAfter_; }
+  void Message(const std::string& text) override { messages.push_back(text); }
+  std::vector<std::string> texts;
+  std::vector<std::string> messages;
+  int advanced = 0;
+
+ private:
+  int stopAfter_;
+};
+
+struct TProjectJob {
+  TProjectJob(const std::string& id, int stopAfter) : job(stopAfter) {
+    root.Kind = kDocProject;
+    root.Id = id;
+    params.RounderVartistVsego = 2;
+    params.RounderTrudVsegoR = 2;
+    params.FRaschetLetnih = false;
+    params.FRaschetZimnih = false;
+    run.Context.Job = &job;
+  }
+  TKvDocument root;
+  TCurParam params;
+  TDocumentCalcRun run;
+  TStoppingJob job;
+};
+
+TEST(DocumentCalcJobs, TwoJobsOnTwoThreadsSeeOnlyTheirOwnProgressCancelAndMessages) {
+  // Job A stops after its second document; job B runs to the end and meets
+  // a damaged estimate.
+  TProjectJob a("A", 2);
+  std::vector<TKvDocument*> aDocs;
+  for (double total : {100.0, 200.0, 400.0, 800.0}) aDocs.push_back(AddHandSet(a.root, total));
+  TProjectJob b("B", -1);
+  for (double total : {10.0, 20.0, 40.0}) AddHandSet(b.root, total);
+  TKvDocument* bad = AddDoc(b.root, kDocLocalEstimate);
+  DamageBlob(*bad);
+
+  TShellServices* before = &ShellServices();
+  TCountingShell shell;
+  {
+    TShellServicesScope scope(shell);
+    std::thread ta([&] { CalculateDocument(a.root, a.params, a.run); });
+    std::thread tb([&] { CalculateDocument(b.root, b.params, b.run); });
+    ta.join();
+    tb.join();
+  }
+  EXPECT_EQ(&ShellServices(), before);
+  EXPECT_EQ(shell.calls.load(), 0);
+
+  // A: the root, two estimates, then nothing more; the documents not reached
+  // keep what they had and count in no total.
+  EXPECT_TRUE(a.run.Cancelled);
+  EXPECT_EQ(a.job.texts.size(), 3u);
+  EXPECT_EQ(a.job.advanced, 3);
+  EXPECT_TRUE(a.job.messages.empty());
+  EXPECT_TRUE(a.run.Failures.empty());
+  EXPECT_DOUBLE_EQ(a.root.Options.ColumnTotals[kSR], 300);
+  EXPECT_DOUBLE_EQ(aDocs[1]->Options.ColumnTotals[kSR], 200);
+  EXPECT_DOUBLE_EQ(aDocs[2]->Options.ColumnTotals[kSR], 0);
+  EXPECT_DOUBLE_EQ(aDocs[3]->Options.ColumnTotals[kSR], 0);
+
+  // B: every document, the failure named to B alone.
+  EXPECT_FALSE(b.run.Cancelled);
+  EXPECT_EQ(b.job.advanced, 4);  // the root and three estimates; the damaged one fails first
+  ASSERT_EQ(b.run.Failures.size(), 1u);
+  EXPECT_EQ(b.run.Failures[0].Document, bad);
+  ASSERT_EQ(b.job.messages.size(), 1u);
+  EXPECT_EQ(b.job.messages[0], DocumentCalcFailureText(b.run.Failures));
+  EXPECT_DOUBLE_EQ(b.root.Options.ColumnTotals[kSR], 70);
+}
+
+TEST(DocumentCalcJobs, JobCancelledBeforeTheStartLeavesTheDocumentAsItWas) {
+  TProjectJob p("P", 0);
+  TKvDocument* d = AddHandSet(p.root, 100);
+  p.root.SetDirtyFlags(false, {.results = true});
+  p.root.Options.ColumnTotals[kSR] = 5;
+  CalculateDocument(p.root, p.params, p.run);
+  EXPECT_TRUE(p.run.Cancelled);
+  EXPECT_EQ(p.job.advanced, 0);
+  EXPECT_FALSE(p.root.ResultsDirty());
+  EXPECT_DOUBLE_EQ(p.root.Options.ColumnTotals[kSR], 5);
+  EXPECT_DOUBLE_EQ(d->Options.ColumnTotals[kSR], 0);
 }
 
 }  // namespace

@@ -423,20 +423,20 @@ TEST(ItemCost, SectionTotalsScaledWithMoneyRounding) {
 }
 
 TEST(ItemCostHook, DefaultLeavesTheItemAndTheEngineInstallsItself) {
-  SetRascenkaCalcHook(nullptr);
   TCurParam params;
   auto item = MaterialLine(2);
   EXPECT_EQ(ComputeRascenkaCost(*item, params, TRascenkaCostArgs{}), 0);
   EXPECT_EQ(item->Vsego[0], 0);
-  InstallRascenkaCalcEngine([](const TCurParam&, TCalcParams& p) { p.OverheadMethod = 100; });
+  TRascenkaCalcEngine bridged([](const TCurParam&, TCalcParams& p) { p.OverheadMethod = 100; });
+  TRascenkaCalcHookScope scope(bridged);
   ComputeRascenkaCost(*item, params, TRascenkaCostArgs{});
   EXPECT_DOUBLE_EQ(item->Vsego[0], 20);
   RascenkaCalcHook().ScaleByVolume(*item, params, 3);
   EXPECT_DOUBLE_EQ(item->Vsego[0], 30);
-  InstallCalcEngine(nullptr);
+  TRascenkaCalcEngine standard(static_cast<const TWageGrades*>(nullptr));
+  TRascenkaCalcHookScope inner(standard);
   ComputeRascenkaCost(*item, params, TRascenkaCostArgs{});
   EXPECT_DOUBLE_EQ(item->Vsego[4], 20);
-  SetRascenkaCalcHook(nullptr);
 }
 
 }  // namespace

@@ -1,22 +1,14 @@
 #include "core/expr/formula_settings.h"
 
-#include <utility>
-
 namespace orven {
 
-namespace {
-
-TFormulaTranslator& Translator() {
-  static TFormulaTranslator translator;
-  return translator;
+TServiceSlot<TFormulaSettings>& FormulaSettingsSlot() {
+  static TServiceSlot<TFormulaSettings> slot;
+  return slot;
 }
 
-}  // namespace
-
-void SetFormulaTranslator(TFormulaTranslator translator) { Translator() = std::move(translator); }
-
 std::string TranslateFormulaText(const std::string& text) {
-  const TFormulaTranslator& t = Translator();
+  const TFormulaTranslator& t = FormulaSettingsSlot().Get().Translator;
   return t ? t(text) : text;
 }
 

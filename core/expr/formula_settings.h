@@ -8,10 +8,17 @@
 #include <functional>
 #include <string>
 
+#include "core/util/service_slot.h"
+
 namespace orven {
 
 using TFormulaTranslator = std::function<std::string(const std::string&)>;
-void SetFormulaTranslator(TFormulaTranslator translator);
+
+struct TFormulaSettings {
+  TFormulaTranslator Translator;  // empty: the texts as designed
+};
+TServiceSlot<TFormulaSettings>& FormulaSettingsSlot();
+using TFormulaSettingsScope = TServiceScope<TFormulaSettings, &FormulaSettingsSlot>;
 // The fixed text through the translator in force.
 std::string TranslateFormulaText(const std::string& text);
 

@@ -194,13 +194,15 @@ TEST(FormulaParse, DeepNestingNeedsNoRecursion) {
 }
 
 TEST(FormulaParse, FixedTextsGoThroughTheTranslator) {
-  SetFormulaTranslator([](const std::string& text) {
+  TFormulaSettings ukrainian{.Translator = [](const std::string& text) {
     return text == kMsgUndefinedIdentifier ? std::string("Невизначений ідентифікатор :") : text;
-  });
+  }};
   Leksema tokens;
   std::string error;
-  ParseLeksema(tokens, "X", Parametr(), error, true);
-  SetFormulaTranslator(nullptr);
+  {
+    TFormulaSettingsScope scope(ukrainian);
+    ParseLeksema(tokens, "X", Parametr(), error, true);
+  }
   EXPECT_EQ(error, "Невизначений ідентифікатор :\"X\"");
 }
 

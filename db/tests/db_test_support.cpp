@@ -140,17 +140,6 @@ TPrgConnectSettings PrgDbTest::Settings() const {
 TPrgServices PrgDbTest::Services() {
   TPrgServices s;
   s.connect_settings = [this] { return Settings(); };
-  s.show_message = [this](const std::string& text, const std::string& caption, int flags) {
-    rec.messages.push_back({text, caption, flags});
-  };
-  s.message_caption = [] { return std::string("OrvenUA8 test"); };
-  s.show_progress = [this](const std::string& status, int parts) {
-    rec.progress.push_back("show:" + status + ":" + std::to_string(parts));
-  };
-  s.advance_progress = [this](int n) { rec.progress.push_back("advance:" + std::to_string(n)); };
-  s.hide_progress = [this](bool force) {
-    rec.progress.push_back(std::string("hide:") + (force ? "1" : "0"));
-  };
   s.sleep = [this](int ms) { rec.pauses.push_back(ms); };
   s.rebuild_search_index = [this](TdmPrg&) { ++rec.rebuilds; };
   s.complete_search_index = [this](TdmPrg&) { ++rec.completions; };

@@ -76,6 +76,27 @@ struct Recorder {
   int journal_closes = 0;
 };
 
+// The shell's message and progress windows, recorded; captioned
+// "OrvenUA8 test".
+class RecordingShell : public TShellServices {
+ public:
+  explicit RecordingShell(Recorder& rec) : rec_(rec) {}
+  void ShowMessageBox(const std::string& text, const std::string& caption, int flags) override {
+    rec_.messages.push_back({text, caption, flags});
+  }
+  std::string MessageCaption() const override { return "OrvenUA8 test"; }
+  void ShowProgress(const std::string& status, int parts) override {
+    rec_.progress.push_back("show:" + status + ":" + std::to_string(parts));
+  }
+  void SetProgress(int position) override { rec_.progress.push_back("advance:" + std::to_string(position)); }
+  void HideProgress(bool force) override {
+    rec_.progress.push_back(std::string("hide:") + (force ? "1" : "0"));
+  }
+
+ private:
+  Recorder& rec_;
+};
+
 class PrgDbTest : public ::testing::TestWithParam<DbMode> {
  protected:
   void SetUp() override;
@@ -95,6 +116,9 @@ class PrgDbTest : public ::testing::TestWithParam<DbMode> {
   TPrgServices Services();
 
   Recorder rec;
+  // The shell's windows record into `rec` for the whole test.
+  RecordingShell shell_{rec};
+  TShellServicesScope shellScope_{shell_};
   TPrgConnectSettings settings_override;
   bool use_override = false;
 

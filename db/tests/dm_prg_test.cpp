@@ -292,10 +292,14 @@ TEST(PrgModule, BodyReadLockIsReentrant) {
 
 TEST(PrgModule, RefusesWritesOfAReadOnlySession) {
   bool may = true;
-  int language = 1;
+  struct TLanguageShell : TShellServices {
+    int InterfaceLanguage() const override { return language; }
+    int language = 1;
+  } shell;
+  TShellServicesScope shellScope(shell);
+  int& language = shell.language;
   TPrgServices services;
   services.may_write = [&] { return may; };
-  services.interface_language = [&] { return language; };
   TdmPrg dm(services);
   EXPECT_NO_THROW(dm.CheckWriteAllowed());
   dm.SetReadOnlySession(true);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -131,10 +132,10 @@ class DocumentTreeRows : public db_test::ConnectedPrgTest {
     ConnectedPrgTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     source_ = std::make_unique<TPrgDocumentListSource>(*dm_);
-    SetDocumentListSource(source_.get());
+    sourceScope_.emplace(*source_);
   }
   void TearDown() override {
-    SetDocumentListSource(nullptr);
+    sourceScope_.reset();
     source_.reset();
     ConnectedPrgTest::TearDown();
   }
@@ -230,6 +231,7 @@ class DocumentTreeRows : public db_test::ConnectedPrgTest {
   std::unique_ptr<TProject> project_;
   TKvDocument* root_ = nullptr;
   std::unique_ptr<TPrgDocumentListSource> source_;
+  std::optional<TDocumentListSourceScope> sourceScope_;
 };
 
 TEST_P(DocumentTreeRows, ProjectSavedAndReadBackEqual) {

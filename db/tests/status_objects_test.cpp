@@ -43,11 +43,15 @@ TEST(BuildingCodeNormalizing, MakesLatinLookAlikesCyrillic) {
   for (const auto& c : cases) EXPECT_EQ(NormalizeBuildingCode(c.in), c.out) << c.in;
 }
 
+// The busy cursor as the shell sees it.
+class TCursorShell : public TShellServices {
+ public:
+  void SetBusyCursor(bool on) override { cursor.push_back(on ? '+' : '-'); }
+  std::string cursor;
+};
+
 class StatusDb : public db_test::ConnectedPrgTest {
  protected:
-  void AdjustServices(TPrgServices& services) override {
-    services.set_busy_cursor = [this](bool on) { cursor_.push_back(on ? '+' : '-'); };
-  }
   void SetUp() override {
     db_test::ConnectedPrgTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
@@ -73,7 +77,9 @@ class StatusDb : public db_test::ConnectedPrgTest {
                          ", " + std::to_string(deleted) + ", 'u', 'u'" + extra_vals + ")"});
   }
 
-  std::string cursor_;
+  TCursorShell shell_;
+  TShellServicesScope shellScope_{shell_};
+  std::string& cursor_ = shell_.cursor;
 };
 
 TEST_P(StatusDb, LockFollowsOwnStatusDeletionAndLockingRoot) {

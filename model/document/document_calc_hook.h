@@ -13,6 +13,9 @@
 #include <cstdint>
 #include <string>
 
+#include "core/util/service_slot.h"
+#include "model/services/job_context.h"
+
 namespace orven {
 
 class TKvDocument;
@@ -20,16 +23,6 @@ class TCollectionRasc;
 class TCurParam;
 class _TKvCollectionRascCompSuper;
 class _TCollectionOfDouble;
-
-// What the driver shows of its progress. Without one nothing is shown.
-class TCalcProgress {
- public:
-  virtual ~TCalcProgress() = default;
-  // The progress window's text ("Документ  <title>").
-  virtual void ShowText(const std::string& /*text*/) {}
-  // One document done.
-  virtual void Advance() {}
-};
 
 // The profit, administrative and individual additional-cost tables of a
 // summary (the additional-cost subsystem fills them). The driver says when
@@ -79,7 +72,11 @@ struct TDocumentCalcContext {
   // With UnloadCollections on, collections loaded by this calculation are
   // freed afterwards.
   bool FreeLoadedCollections = false;
-  TCalcProgress* Progress = nullptr;  // none = no progress
+  // The job's own context: the driver shows each document's text, advances
+  // once per document, stops before the next document once the job is
+  // cancelled and names the documents that failed to its message sink.
+  // None = NoJob().
+  TJobContext* Job = nullptr;
   // Chapter bound of the individual additional-cost items and of the
   // roll-up of children into parents.
   std::int32_t ChapterLimitSurcharges = 9;
@@ -108,11 +105,11 @@ class TDocumentCalcHook {
   virtual void RecalcUserTotals(TKvDocument& /*doc*/, const TCurParam& /*params*/) {}
 };
 
+TServiceSlot<TDocumentCalcHook>& DocumentCalcHookSlot();
 // The installed hook, or the default. Never throws.
-TDocumentCalcHook& DocumentCalcHook();
-// Installs the hook (not owned; it must outlive its use); nullptr restores
-// the default. Called on the main thread at start-up.
-void SetDocumentCalcHook(TDocumentCalcHook* hook);
+inline TDocumentCalcHook& DocumentCalcHook() { return DocumentCalcHookSlot().Get(); }
+// Installs the calculation driver (calc's DocumentCalculation()).
+using TDocumentCalcHookScope = TServiceScope<TDocumentCalcHook, &DocumentCalcHookSlot>;
 
 // TKvDocument.Calculate: the document and its subtree recalculated. A
 // failure in the document itself passes to the caller; failures of

@@ -4,6 +4,7 @@
 
 #include "core/datetime/date_text.h"
 #include "core/text/text_util.h"
+#include "model/document/document_services.h"
 #include "model/document/kv_document.h"
 #include "model/document/project_options.h"
 #include "model/services/shell_services.h"
@@ -30,16 +31,12 @@ struct TTitleParticulars {
   int PrintLanguage = 0;
 };
 
-TPrintConstructionName& PrintConstructionNameHook() {
-  static TPrintConstructionName hook;
-  return hook;
-}
-
 TTitleParticulars ParticularsOf(const TProjectOptions& o) {
   TTitleParticulars p;
   p.ProjectNumber = o.ProjectNumber;
   p.OrderNumber = o.NumZakaz;
-  p.PrintConstructionName = PrintConstructionNameHook() ? PrintConstructionNameHook()(o) : o.NameBuilding;
+  const TPrintConstructionName& printName = DocumentServices().PrintConstructionName;
+  p.PrintConstructionName = printName ? printName(o) : o.NameBuilding;
   p.BuildingName = o.NameBuilding;
   p.ContractSubject = o.ActEtap;
   p.ContractKind = o.ContractKindCode;
@@ -115,8 +112,6 @@ std::string QuotedDayDate(double date, bool ukrainian, const char* tail) {
 }
 
 }  // namespace
-
-void SetPrintConstructionName(TPrintConstructionName hook) { PrintConstructionNameHook() = std::move(hook); }
 
 std::string RussianDateText(double date) { return QuotedDayDate(date, false, " года"); }
 std::string UkrainianDateText(double date) { return QuotedDayDate(date, true, " року"); }

@@ -13,11 +13,8 @@ namespace orven {
 class TKvDocument;
 class TProjectOptions;
 
-// The construction name for prints (the printed forms' property
-// NameStrojka) belongs to the printed-forms settings; without a hook the
-// building name stands for it. An empty hook restores that default.
-using TPrintConstructionName = std::function<std::string(const TProjectOptions&)>;
-void SetPrintConstructionName(TPrintConstructionName hook);
+// The construction name for prints comes from
+// TDocumentServices::PrintConstructionName (document_services.h).
 
 // General title.
 std::string GetTitle(const TKvDocument& document);

@@ -164,11 +164,6 @@ TGlobalVar& TGlobalVarCollect::SetVariable(std::string_view name, std::string_vi
 
 namespace {
 
-TSectionVariableName& SectionVariableNameHook() {
-  static TSectionVariableName hook;
-  return hook;
-}
-
 void Gather(TGlobalVarCollect& target, const TCollectionRasc& section, int depth) {
   for (const TSectionEntry& entry : section.Entries()) {
     if (const auto* item = std::get_if<std::unique_ptr<TKvRascenka>>(&entry)) {
@@ -179,7 +174,8 @@ void Gather(TGlobalVarCollect& target, const TCollectionRasc& section, int depth
                          r.Name, code);
     } else if (const auto* nested = std::get_if<std::unique_ptr<TCollectionRasc>>(&entry)) {
       const TCollectionRasc& s = **nested;
-      const std::string name = SectionVariableNameHook() ? SectionVariableNameHook()(s) : std::string();
+      const TSectionVariableName& hook = DocumentServices().SectionVariableName;
+      const std::string name = hook ? hook(s) : std::string();
       if (!name.empty()) {
         target.SetVariable(name, s.PrintNum, {}, s.VolumeUser, s.FGUIDCOLLECT, s.mSize, s.mName, "$$$");
       }
@@ -191,8 +187,6 @@ void Gather(TGlobalVarCollect& target, const TCollectionRasc& section, int depth
 }
 
 }  // namespace
-
-void SetSectionVariableName(TSectionVariableName hook) { SectionVariableNameHook() = std::move(hook); }
 
 bool TGlobalVarCollect::Collect(const TCollectionRasc& collection) {
   Clear();

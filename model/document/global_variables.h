@@ -17,17 +17,14 @@
 
 #include "core/expr/parametr.h"
 #include "core/stream/stream.h"
+#include "model/document/document_services.h"
 
 namespace orven {
 
 class TCollectionRasc;
 class TOptions;
 
-// The variable name a section carries; the section record keeps none of its
-// own yet, so without a hook sections publish no variable.
-using TSectionVariableName = std::function<std::string(const TCollectionRasc&)>;
-// An empty hook restores the default.
-void SetSectionVariableName(TSectionVariableName hook);
+// The variable name a section carries (TDocumentServices, document_services.h).
 
 // Most variables a stored collection may hold; a larger count is damage.
 inline constexpr std::int32_t kMaxGlobalVariables = 1000000;

@@ -24,6 +24,7 @@
 #include "model/records/h_properties.h"
 #include "model/records/zatrat_nakop.h"
 #include "model/section/section_owner.h"
+#include "model/services/job_context.h"
 
 namespace orven {
 
@@ -83,6 +84,10 @@ inline constexpr TDirtyFlagSet kAllDirtyFlags{.common = true, .options = true, .
 struct TTreeSaveParams {
   bool withoutChildren = false;  // the node alone, with a child count of 0
   bool purgeDeleted = false;     // deleted rate items are left out of the collections
+  // The saving job's context: advanced once per document written (none:
+  // NoJob()). A stream save is not cancelled half-way: a cut stream would
+  // be worth nothing, so the caller checks Cancelled() before it.
+  TJobContext* job = nullptr;
 };
 
 struct TInheritOptionsParams {

@@ -250,11 +250,12 @@ void TKvDocument::WriteTreeRecord(TStream& record, const TTreeSaveParams& params
     return;
   }
   record.WriteValue<std::int32_t>(Count());
-  for (auto& child : children_) child->SaveToStream(record, {.purgeDeleted = params.purgeDeleted});
+  for (auto& child : children_)
+    child->SaveToStream(record, {.purgeDeleted = params.purgeDeleted, .job = params.job});
 }
 
 void TKvDocument::SaveToStream(TStream& stream, const TTreeSaveParams& params) {
-  ShellServices().AdvanceProgress();
+  (params.job != nullptr ? *params.job : NoJob()).Advance();
   // Written in place: nested documents are not copied once per level.
   TTaggedRunWriter block(stream);
   WriteTreeRecord(block, params);
@@ -273,7 +274,6 @@ void TKvDocument::LoadFromStream(TStream& stream) {
 }
 
 void TKvDocument::SaveNodeToStream(TStream& stream) {
-  ShellServices().ProcessMessages();
   StoreCollection(*this);
   TTaggedRunWriter record(stream);
   record.WriteValue<std::uint8_t>(Kind);

@@ -17,12 +17,6 @@
 namespace orven {
 namespace {
 
-TProjectBaseServices& DefaultBaseServices() {
-  static TProjectBaseServices services;
-  return services;
-}
-TProjectBaseServices* g_baseServices = nullptr;
-
 // Cost-item kinds whose rounding decides the decimals of money totals.
 bool IsTotalsKind(std::int32_t tipZt) { return tipZt == 1 || tipZt == 3 || tipZt == 10 || tipZt == 12; }
 
@@ -60,10 +54,10 @@ constexpr std::array<const char*, 8> kEnergyCarrierCodes = {"С1999-9020", "С19
 
 }  // namespace
 
-TProjectBaseServices& ProjectBaseServices() {
-  return g_baseServices ? *g_baseServices : DefaultBaseServices();
+TServiceSlot<TProjectBaseServices>& ProjectBaseServicesSlot() {
+  static TServiceSlot<TProjectBaseServices> slot;
+  return slot;
 }
-void SetProjectBaseServices(TProjectBaseServices* services) { g_baseServices = services; }
 
 // ---- the guideline query ----------------------------------------------------------
 

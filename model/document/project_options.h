@@ -23,6 +23,7 @@
 
 #include "core/ids/new_id.h"
 #include "core/stream/stream.h"
+#include "core/util/service_slot.h"
 #include "model/dopz/dop_zatrat_list.h"
 #include "model/dopz/opaque_run.h"
 #include "model/records/region_type.h"
@@ -132,9 +133,9 @@ class TProjectBaseServices {
     return false;
   }
 };
-TProjectBaseServices& ProjectBaseServices();
-// nullptr restores the default. Not owned.
-void SetProjectBaseServices(TProjectBaseServices* services);
+TServiceSlot<TProjectBaseServices>& ProjectBaseServicesSlot();
+inline TProjectBaseServices& ProjectBaseServices() { return ProjectBaseServicesSlot().Get(); }
+using TProjectBaseServicesScope = TServiceScope<TProjectBaseServices, &ProjectBaseServicesSlot>;
 
 // The summary-estimate kind class that a chapter composition (`TipSvodChN`)
 // selects: 0 TTipSvCap, 1 TTipSvZhelezo, 2 TTipSvAuto, 3 TTipSvZKH,

@@ -8,11 +8,6 @@ namespace orven {
 
 namespace {
 
-TDopExprCalcBuilder& ExprCalcBuilder() {
-  static TDopExprCalcBuilder builder;
-  return builder;
-}
-
 // Chapter codes whose items do not run over one period only: the code
 // itself, or its beginning up to the first ".", is listed.
 bool IsMultiPeriodCode(const std::string& ibd) {
@@ -38,7 +33,10 @@ void Flush(TTaggedRunWriter& p, TStream& dest, std::int16_t tag) { WriteTaggedBl
 
 }  // namespace
 
-void SetDopExprCalcBuilder(TDopExprCalcBuilder builder) { ExprCalcBuilder() = std::move(builder); }
+TServiceSlot<TDopServices>& DopServicesSlot() {
+  static TServiceSlot<TDopServices> slot;
+  return slot;
+}
 
 TOpaqueRun TDopZatrat::EmptyParamList() {
   // Block 1 holding a count of 0, then the end mark.
@@ -251,7 +249,7 @@ void TDopZatrat::LoadFromStream(TStream& stream) {
   }
   if (ExprCalc.empty()) {
     if (!SostavSvod.USR || Params.UserInputMode > 0) {
-      if (const TDopExprCalcBuilder& build = ExprCalcBuilder()) ExprCalc = build(*this);
+      if (const TDopExprCalcBuilder& build = DopServicesSlot().Get().ExprCalcBuilder) ExprCalc = build(*this);
     } else {
       ExprCalc = Expr;
     }

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "core/stream/stream.h"
+#include "core/util/service_slot.h"
 #include "model/dopz/dop_columns.h"
 #include "model/dopz/item_of_sostav_svod.h"
 #include "model/dopz/itogo_user_input_pred.h"
@@ -123,6 +124,12 @@ class TDopZatrat {
 // item read without one). The calculation area installs it at start; the
 // default builds an empty text.
 using TDopExprCalcBuilder = std::function<std::string(const TDopZatrat&)>;
-void SetDopExprCalcBuilder(TDopExprCalcBuilder builder);
+
+// What the additional-cost records are handed from the areas above.
+struct TDopServices {
+  TDopExprCalcBuilder ExprCalcBuilder;  // empty: an empty text
+};
+TServiceSlot<TDopServices>& DopServicesSlot();
+using TDopServicesScope = TServiceScope<TDopServices, &DopServicesSlot>;
 
 }  // namespace orven

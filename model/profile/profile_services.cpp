@@ -5,7 +5,6 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,8 +12,6 @@
 
 namespace orven {
 namespace {
-
-std::atomic<TProfileServices*> gProfileServices{nullptr};
 
 std::string EnvText(const char* name) {
   const char* v = std::getenv(name);
@@ -83,14 +80,9 @@ std::string TProfileServices::TempFolder() const {
   return t;
 }
 
-TProfileServices& ProfileServices() {
-  static TProfileServices fallback;
-  TProfileServices* p = gProfileServices.load(std::memory_order_acquire);
-  return p != nullptr ? *p : fallback;
-}
-
-void SetProfileServices(TProfileServices* services) {
-  gProfileServices.store(services, std::memory_order_release);
+TServiceSlot<TProfileServices>& ProfileServicesSlot() {
+  static TServiceSlot<TProfileServices> slot;
+  return slot;
 }
 
 }  // namespace orven

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/util/service_slot.h"
+
 namespace orven {
 
 class TProfileServices {
@@ -69,8 +71,8 @@ class TProfileServices {
 };
 
 // The installed services or the defaults. Never throws.
-TProfileServices& ProfileServices();
-// nullptr restores the defaults. Not owned; called on the main thread.
-void SetProfileServices(TProfileServices* services);
+TServiceSlot<TProfileServices>& ProfileServicesSlot();
+inline TProfileServices& ProfileServices() { return ProfileServicesSlot().Get(); }
+using TProfileServicesScope = TServiceScope<TProfileServices, &ProfileServicesSlot>;
 
 }  // namespace orven

@@ -3,16 +3,10 @@
 
 #include "model/rascenka/correction_base.h"
 
-#include <atomic>
-
 #include "core/text/text_util.h"
 #include "platform/text/cp1251.h"
 
 namespace orven {
-
-namespace {
-std::atomic<TCorrectionBaseServices*> gCorrectionBase{nullptr};
-}  // namespace
 
 // Without a normative base there is no padding rule to apply: upper-cased and
 // trimmed keeps equal codes equal.
@@ -28,14 +22,9 @@ std::string TCorrectionBaseServices::FormatResourceCode(std::string_view code38)
   return TrimText(code38);
 }
 
-TCorrectionBaseServices& CorrectionBaseServices() {
-  static TCorrectionBaseServices fallback;
-  TCorrectionBaseServices* p = gCorrectionBase.load(std::memory_order_acquire);
-  return p != nullptr ? *p : fallback;
-}
-
-void SetCorrectionBaseServices(TCorrectionBaseServices* services) {
-  gCorrectionBase.store(services, std::memory_order_release);
+TServiceSlot<TCorrectionBaseServices>& CorrectionBaseServicesSlot() {
+  static TServiceSlot<TCorrectionBaseServices> slot;
+  return slot;
 }
 
 }  // namespace orven

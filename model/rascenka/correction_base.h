@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/util/service_slot.h"
+
 namespace orven {
 
 class TCorrectionBaseServices {
@@ -33,9 +35,8 @@ class TCorrectionBaseServices {
 };
 
 // The installed services, or the default. Never throws.
-TCorrectionBaseServices& CorrectionBaseServices();
-// Installs the normative base's services (not owned); nullptr restores the
-// default. Called on the main thread at start-up.
-void SetCorrectionBaseServices(TCorrectionBaseServices* services);
+TServiceSlot<TCorrectionBaseServices>& CorrectionBaseServicesSlot();
+inline TCorrectionBaseServices& CorrectionBaseServices() { return CorrectionBaseServicesSlot().Get(); }
+using TCorrectionBaseServicesScope = TServiceScope<TCorrectionBaseServices, &CorrectionBaseServicesSlot>;
 
 }  // namespace orven

@@ -1,9 +1,11 @@
 #pragma once
 // How a rate item reaches the calculation engine for its cost computation.
 // The engine lives above the model; it installs its implementation at
-// start-up (InstallRascenkaCalcEngine in calc/engine/rascenka_calc.h). The
-// default prices nothing and leaves the item as it is, so the model runs
-// headless and in the tests.
+// start-up (TRascenkaCalcEngine in calc/engine/rascenka_calc.h, through
+// TRascenkaCalcHookScope). The default prices nothing and leaves the item as
+// it is, so the model runs headless and in the tests.
+
+#include "core/util/service_slot.h"
 
 namespace orven {
 
@@ -45,10 +47,9 @@ class TRascenkaCalcHook {
 };
 
 // The installed hook, or the default. Never throws.
-TRascenkaCalcHook& RascenkaCalcHook();
-// Installs the hook (not owned); nullptr restores the default. Called on
-// the main thread at start-up.
-void SetRascenkaCalcHook(TRascenkaCalcHook* hook);
+TServiceSlot<TRascenkaCalcHook>& RascenkaCalcHookSlot();
+inline TRascenkaCalcHook& RascenkaCalcHook() { return RascenkaCalcHookSlot().Get(); }
+using TRascenkaCalcHookScope = TServiceScope<TRascenkaCalcHook, &RascenkaCalcHookSlot>;
 
 // TKvRascenka.ComputeCost through the installed hook.
 int ComputeRascenkaCost(TKvRascenka& item, const TCurParam& params, const TRascenkaCostArgs& args);

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "core/util/service_slot.h"
+
 namespace orven {
 
 class TKvRascenka;
@@ -39,9 +41,8 @@ class TRascenkaServices {
 };
 
 // The installed services, or the defaults. Never throws.
-TRascenkaServices& RascenkaServices();
-// Installs the services (not owned); nullptr restores the defaults. Called
-// on the main thread at start-up.
-void SetRascenkaServices(TRascenkaServices* services);
+TServiceSlot<TRascenkaServices>& RascenkaServicesSlot();
+inline TRascenkaServices& RascenkaServices() { return RascenkaServicesSlot().Get(); }
+using TRascenkaServicesScope = TServiceScope<TRascenkaServices, &RascenkaServicesSlot>;
 
 }  // namespace orven

@@ -24,8 +24,6 @@ using namespace recio;
 
 namespace {
 
-TKoeffPercents g_percents;
-
 // How a coefficient's reset value and neutral value are found.
 enum class R : std::uint8_t { V, P1, P2, P3 };
 enum class N : std::uint8_t { V, P1, P2, P3, Always, Never, Round7, Round0or19 };
@@ -129,11 +127,11 @@ bool ValidNumber(int n) { return n >= 0 && n < kKoeffCount; }
 double PercentOf(R kind, double value) {
   switch (kind) {
     case R::P1:
-      return g_percents.P1;
+      return ProgramKoeffPercents().P1;
     case R::P2:
-      return g_percents.P2;
+      return ProgramKoeffPercents().P2;
     case R::P3:
-      return g_percents.P3;
+      return ProgramKoeffPercents().P3;
     case R::V:
       break;
   }
@@ -249,8 +247,10 @@ void MakeCommissioningNorm(TIndividualPribul& norm) {
 
 // ---- free functions ---------------------------------------------------------
 
-const TKoeffPercents& ProgramKoeffPercents() { return g_percents; }
-void SetProgramKoeffPercents(const TKoeffPercents& percents) { g_percents = percents; }
+TServiceSlot<TKoeffPercents>& KoeffPercentsSlot() {
+  static TServiceSlot<TKoeffPercents> slot;
+  return slot;
+}
 
 bool IsKoeffAtDefault(int n, bool ignorePercents, double p3, double p2, double p1, double value) {
   if (!ValidNumber(n)) return false;
@@ -289,11 +289,11 @@ double DefaultKoeffValue(int n) {
       return 0.92;
     case 31:
     case 99:
-      return g_percents.P1;
+      return ProgramKoeffPercents().P1;
     case 32:
-      return g_percents.P2;
+      return ProgramKoeffPercents().P2;
     case 93:
-      return g_percents.P3;
+      return ProgramKoeffPercents().P3;
     case 65:
       return 7;
     default:
@@ -457,14 +457,15 @@ const std::vector<TParamKoefItem>& ResetItems() {
   };
   thread_local TCache cache;
   // Compared bit for bit: -0 and 0 format differently.
-  if (!cache.built || std::memcmp(&cache.percents, &g_percents, sizeof g_percents) != 0) {
+  const TKoeffPercents& percents = ProgramKoeffPercents();
+  if (!cache.built || std::memcmp(&cache.percents, &percents, sizeof percents) != 0) {
     cache.items.assign(kKoeffCount, TParamKoefItem());
     for (int n = 0; n < kKoeffCount; ++n) {
       TParamKoefItem& it = cache.items[static_cast<std::size_t>(n)];
       it.Group = kDefs[n].Group;
       ResetItemTo(it, n);
     }
-    cache.percents = g_percents;
+    cache.percents = percents;
     cache.built = true;
   }
   return cache.items;
@@ -558,11 +559,11 @@ bool THProperties::SetCommissioningAdminNorm(const TIndividual& norm) { return S
 
 std::string THProperties::GetChangedText(const TKoeffNumbers& numbers, bool skipNeutral) const {
   std::string out;
+  const TKoeffPercents& percents = ProgramKoeffPercents();
   for (int n = 0; n < kKoeffCount; ++n) {
     const TParamKoefItem& it = items_[static_cast<std::size_t>(n)];
     if (!it.Changed || it.Group == 0 || !numbers.test(static_cast<std::size_t>(n))) continue;
-    if (skipNeutral && IsKoeffAtDefault(n, false, g_percents.P3, g_percents.P2, g_percents.P1, it.Value))
-      continue;
+    if (skipNeutral && IsKoeffAtDefault(n, false, percents.P3, percents.P2, percents.P1, it.Value)) continue;
     out += "K" + std::to_string(n) + "=" + FormatFloatPoint("#0.00####", it.Value) + "; ";
   }
   return out;

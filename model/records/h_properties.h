@@ -15,6 +15,7 @@
 
 #include "core/ids/new_id.h"
 #include "core/stream/stream.h"
+#include "core/util/service_slot.h"
 #include "model/records/individual.h"
 
 namespace orven {
@@ -26,14 +27,16 @@ using TKoeffNumbers = std::bitset<kKoeffCount>;
 
 // The program-wide percents used as reset and neutral values: P1 the single
 // social contribution (31, 91, 99), P2 the five-day disability payment (32),
-// P3 the contribution on the disability benefit (93).
+// P3 the contribution on the disability benefit (93). The program installs
+// its figures through TKoeffPercentsScope; the defaults are these.
 struct TKoeffPercents {
   double P1 = 22.0;
   double P2 = 0.78;
   double P3 = 0.3739;
 };
-const TKoeffPercents& ProgramKoeffPercents();
-void SetProgramKoeffPercents(const TKoeffPercents& percents);
+TServiceSlot<TKoeffPercents>& KoeffPercentsSlot();
+inline const TKoeffPercents& ProgramKoeffPercents() { return KoeffPercentsSlot().Get(); }
+using TKoeffPercentsScope = TServiceScope<TKoeffPercents, &KoeffPercentsSlot>;
 
 class TParamKoefItem {
  public:

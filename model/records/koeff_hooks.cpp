@@ -1,18 +1,15 @@
 #include "model/records/koeff_hooks.h"
 
-#include <utility>
-
 namespace orven {
 
-namespace {
-TOldKoeffNumberMapper& Mapper() {
-  static TOldKoeffNumberMapper mapper;
-  return mapper;
+TServiceSlot<TKoeffHooks>& KoeffHooksSlot() {
+  static TServiceSlot<TKoeffHooks> slot;
+  return slot;
 }
-}  // namespace
 
-void SetOldKoeffNumberMapper(TOldKoeffNumberMapper mapper) { Mapper() = std::move(mapper); }
-
-int MapOldCoefficientNumber(int oldNumber) { return Mapper() ? Mapper()(oldNumber) : -1; }
+int MapOldCoefficientNumber(int oldNumber) {
+  const TOldKoeffNumberMapper& mapper = KoeffHooksSlot().Get().OldNumberMapper;
+  return mapper ? mapper(oldNumber) : -1;
+}
 
 }  // namespace orven

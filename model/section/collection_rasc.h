@@ -60,12 +60,8 @@ using TSectionEntry = std::variant<std::unique_ptr<TKvRascenka>, std::unique_ptr
 // Either kind of entry, not owned; null-free variant of pointers.
 using TEntryRef = std::variant<TKvRascenka*, TCollectionRasc*>;
 
-// Reads a rate item from its XML element: (item, element, parameters, mode,
-// flag). Installed by the exchange layer; without it a POSITION element is
-// refused with EInvalid.
-using TRascenkaXmlReader =
-    std::function<void(TKvRascenka&, const pugi::xml_node&, const TCurParam*, int, int)>;
-void SetRascenkaXmlReader(TRascenkaXmlReader reader);
+// Rate items of a section's XML form are read by the exchange layer's reader
+// (TSectionServices::RascenkaXmlReader, section_services.h).
 
 class TCollectionRasc {
  public:

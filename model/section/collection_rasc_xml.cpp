@@ -10,15 +10,11 @@
 #include "core/markup/xml_util.h"
 #include "model/rascenka/object_budget.h"
 #include "model/section/collection_rasc.h"
+#include "model/section/section_services.h"
 
 namespace orven {
 
 namespace {
-
-TRascenkaXmlReader& XmlItemReader() {
-  static TRascenkaXmlReader reader;
-  return reader;
-}
 
 bool AttrIsOne(const pugi::xml_node& node, const char* name) {
   return std::string_view(node.attribute(name).as_string()) == "1";
@@ -47,8 +43,6 @@ std::int64_t XmlTextBytes(const pugi::xml_node& root) {
 }
 
 }  // namespace
-
-void SetRascenkaXmlReader(TRascenkaXmlReader reader) { XmlItemReader() = std::move(reader); }
 
 void TCollectionRasc::LoadFromXml(const pugi::xml_node& node, const TCurParam* parameters, int mode,
                                   const THProperties* parentCoefficients, int flag, bool keepPercents) {
@@ -113,7 +107,7 @@ void TCollectionRasc::LoadFromXmlAt(const pugi::xml_node& node, const TCurParam*
       s->LoadFromXmlAt(child, parameters, mode, &Coefficients, flag, keepPercents, depth + 1);
       AddItem(std::move(s));
     } else if (kind == "POSITION") {
-      const TRascenkaXmlReader& reader = XmlItemReader();
+      const TRascenkaXmlReader& reader = SectionServices().RascenkaXmlReader;
       if (!reader) throw EInvalid("Section XML: no reader for rate items (POSITION)");
       ChargeObjectBudget(kItemEntryBytes);
       auto r = std::make_unique<TKvRascenka>();

@@ -59,10 +59,12 @@ TKvDocument* GetRootDocument(const TKvRascenka& item) { return DocumentOf(RootOf
 
 // ---- classifiers ----------------------------------------------------------------
 
-namespace {
-TSectionClassifierServices g_defaultClassifiers;
-TSectionClassifierServices* g_classifiers = &g_defaultClassifiers;
+TServiceSlot<TSectionServices>& SectionServicesSlot() {
+  static TServiceSlot<TSectionServices> slot;
+  return slot;
+}
 
+namespace {
 void LoadSetsOf(TSectionClassifierServices& cs, TClassifierList& list, int active1, int active2, int which,
                 const std::string& docId, const std::string& objectId, TSectionOwner& owner) {
   if ((which == 0 || which == 1) && active1 > 0) {
@@ -89,10 +91,10 @@ void LoadSectionSets(TSectionClassifierServices& cs, TClassifierList& list, int 
 }
 }  // namespace
 
-TSectionClassifierServices& SectionClassifierServices() { return *g_classifiers; }
-
-void SetSectionClassifierServices(TSectionClassifierServices* services) {
-  g_classifiers = services != nullptr ? services : &g_defaultClassifiers;
+TSectionClassifierServices& SectionClassifierServices() {
+  static TSectionClassifierServices defaults;
+  TSectionClassifierServices* installed = SectionServices().Classifiers;
+  return installed != nullptr ? *installed : defaults;
 }
 
 void LoadClassifierSets(TCollectionRasc& section, TSectionOwner& owner, int which, bool recurse) {
@@ -156,8 +158,6 @@ std::string BuildClassifierInfoHtml(const TKvRascenka& item, int parameters, int
 // ---- volume formulas ------------------------------------------------------------
 
 namespace {
-TDocumentGlobalsProvider g_globalsProvider = nullptr;
-
 // The expanded display text of one formula: variables replaced by their
 // values, or the names kept as written. Empty for a blank or faulty formula.
 std::string ExpandedText(const std::string& formula, Parametr* globals, bool valuesText) {
@@ -201,10 +201,9 @@ void EvaluateVolumeFormulas(TKvRascenka& item, const TSectionOwner& doc) {
   EvaluateVolumeFormulas(item, kBothVolumeFormulas, table.Count() > 0 ? &table : nullptr, nullptr);
 }
 
-void SetDocumentGlobalsProvider(TDocumentGlobalsProvider provider) { g_globalsProvider = provider; }
-
 Parametr* DocumentGlobals(const TKvDocument& doc) {
-  return g_globalsProvider != nullptr ? g_globalsProvider(doc) : nullptr;
+  const TDocumentGlobalsProvider provider = SectionServices().DocumentGlobals;
+  return provider != nullptr ? provider(doc) : nullptr;
 }
 
 // ---- rate-item services ---------------------------------------------------------
@@ -284,9 +283,6 @@ bool GetCoefficientNumbers(const TKvRascenka& item, int& first, int& second) {
 }
 
 namespace {
-const TMaterialFacts g_defaultFacts;
-const TMaterialFacts* g_facts = &g_defaultFacts;
-
 double TariffRule(const TKvRascenka& item, const TFreightTariffs& tariffs) {
   if (item.HasOwnTransportDistance()) return MaterialFacts().OwnFreightFigure(item);
   double figure = 0;
@@ -295,8 +291,11 @@ double TariffRule(const TKvRascenka& item, const TFreightTariffs& tariffs) {
 }
 }  // namespace
 
-void SetMaterialFacts(const TMaterialFacts* facts) { g_facts = facts != nullptr ? facts : &g_defaultFacts; }
-const TMaterialFacts& MaterialFacts() { return *g_facts; }
+const TMaterialFacts& MaterialFacts() {
+  static const TMaterialFacts defaults;
+  const TMaterialFacts* installed = SectionServices().MaterialFacts;
+  return installed != nullptr ? *installed : defaults;
+}
 
 double GetFreightFigure(const TKvRascenka& item, const TFreightTariffs& tariffs) {
   constexpr double kNone = -100;
@@ -415,8 +414,6 @@ void CopyFrom(TCollectionRasc& target, const TCollectionRasc& source, bool dropD
 }
 
 namespace {
-TCodeMatcher g_codeMatcher = nullptr;
-
 bool DefaultCodeMatch(std::string_view text, std::string_view code, bool exact) {
   const std::string t = AnsiUpperCase(TrimText(text));
   const std::string c = AnsiUpperCase(TrimText(code));
@@ -445,20 +442,14 @@ bool OccursIn(const std::string& name, const std::string& text, bool wholeWords)
 }
 }  // namespace
 
-void SetCodeMatcher(TCodeMatcher matcher) { g_codeMatcher = matcher; }
-
-namespace {
-TStdFragmentName g_fragmentName = nullptr;
-}  // namespace
-
-void SetStdFragmentNameProvider(TStdFragmentName provider) { g_fragmentName = provider; }
-
 bool MatchesSearch(const TCollectionRasc& section, const std::vector<std::string>& texts, int mode,
                    bool wholeWords, int stopRule) {
   if (mode == 0) {
     if (!section.StdFragment.has_value() || texts.empty()) return false;
-    const std::string name = g_fragmentName != nullptr ? g_fragmentName(section) : section.mName;
-    TCodeMatcher match = g_codeMatcher != nullptr ? g_codeMatcher : &DefaultCodeMatch;
+    const TSectionServices& services = SectionServices();
+    const std::string name =
+        services.FragmentName != nullptr ? services.FragmentName(section) : section.mName;
+    TCodeMatcher match = services.CodeMatcher != nullptr ? services.CodeMatcher : &DefaultCodeMatch;
     return match(texts.front(), name, wholeWords);
   }
   if (mode != 1) return false;

@@ -4,15 +4,20 @@
 // their classifier sets and codes texts, the volume formulas evaluated with
 // the document's global variables, the coefficient numbers of an item's
 // kind of works, the freight figure, special resource codes, search tests
-// and a few flags. Classifier work and the freight tariffs belong to higher
-// areas and are reached through interfaces with headless defaults (nothing
-// loaded, no texts, no tariffs).
+// and a few flags. Classifier work, the document's variables, material
+// facts and fragment names belong to higher areas: they are handed down in
+// one TSectionServices (at the end of this header), installed through
+// TSectionServicesScope, with headless defaults (nothing loaded, no texts,
+// no tariffs).
 
 #include <cstdint>
+#include <functional>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/util/service_slot.h"
 #include "model/rascenka/kv_rascenka.h"
 #include "model/records/individual.h"
 
@@ -21,6 +26,7 @@ namespace orven {
 class Parametr;
 class TClassifierList;
 class TClassifierSet;
+class TCurParam;
 class TCollectionRasc;
 class TKvDocument;
 class TKvRascenka;
@@ -89,9 +95,9 @@ class TSectionClassifierServices {
     return {};
   }
 };
+// The installed classifier services (TSectionServices::Classifiers), or the
+// defaults.
 TSectionClassifierServices& SectionClassifierServices();
-// nullptr restores the defaults. Not owned. Main thread, at start-up.
-void SetSectionClassifierServices(TSectionClassifierServices* services);
 
 // Refreshes the classifier sets of the section (and, recursing, of its
 // nested sections and rate items) from the assignments the project's
@@ -136,7 +142,6 @@ void EvaluateVolumeFormulas(TKvRascenka& item, const TSectionOwner& doc);
 // The global-variable table of a document (the formula-variables area
 // installs it); null when the document has none. Default: null.
 using TDocumentGlobalsProvider = Parametr* (*)(const TKvDocument& doc);
-void SetDocumentGlobalsProvider(TDocumentGlobalsProvider provider);
 Parametr* DocumentGlobals(const TKvDocument& doc);
 
 // ---- rate-item services ---------------------------------------------------------
@@ -171,7 +176,7 @@ class TMaterialFacts {
   virtual bool TransportResult(const TKvRascenka& /*item*/, double& /*value*/) const { return false; }
   virtual double OwnFreightFigure(const TKvRascenka& /*item*/) const { return -100; }
 };
-void SetMaterialFacts(const TMaterialFacts* facts);  // nullptr: defaults
+// The installed facts (TSectionServices::MaterialFacts), or the defaults.
 const TMaterialFacts& MaterialFacts();
 
 // Freight figure used by comparisons; -100 = none.
@@ -201,11 +206,9 @@ bool MatchesSearch(const TCollectionRasc& section, const std::vector<std::string
 // Code match of the standard fragment's name (the totals area installs it).
 // Default: equality when exact, containment otherwise, upper-cased.
 using TCodeMatcher = bool (*)(std::string_view text, std::string_view code, bool exact);
-void SetCodeMatcher(TCodeMatcher matcher);
 // The name of a section's standard fragment (the fragments area installs
 // it). Default: the section's own name.
 using TStdFragmentName = std::string (*)(const TCollectionRasc& section);
-void SetStdFragmentNameProvider(TStdFragmentName provider);
 
 // The individual profit / administrative table applied to the section and
 // everything in it; nothing (false) for a section with a Grouping record.
@@ -220,5 +223,26 @@ std::string GetRegionNames(const TCollectionRasc& collection);
 // (LoadCollection); empty for other documents. Throws what LoadCollection
 // throws.
 std::string GetRegionNames(TSectionOwner& doc);
+
+// ---- what the areas above hand down -----------------------------------------
+
+// Reads a rate item from its XML element: (item, element, parameters, mode,
+// flag). Installed by the exchange layer; without it a POSITION element is
+// refused with EInvalid.
+using TRascenkaXmlReader =
+    std::function<void(TKvRascenka&, const pugi::xml_node&, const TCurParam*, int, int)>;
+
+// A member left null takes its default (named where its type is declared).
+struct TSectionServices {
+  TSectionClassifierServices* Classifiers = nullptr;
+  TDocumentGlobalsProvider DocumentGlobals = nullptr;
+  const TMaterialFacts* MaterialFacts = nullptr;
+  TCodeMatcher CodeMatcher = nullptr;
+  TStdFragmentName FragmentName = nullptr;
+  TRascenkaXmlReader RascenkaXmlReader{};
+};
+TServiceSlot<TSectionServices>& SectionServicesSlot();
+inline const TSectionServices& SectionServices() { return SectionServicesSlot().Get(); }
+using TSectionServicesScope = TServiceScope<TSectionServices, &SectionServicesSlot>;
 
 }  // namespace orven

@@ -2,17 +2,10 @@
 
 namespace orven {
 
-namespace {
-TUserList& DefaultUserList() {
-  static TUserList list;
-  return list;
+TServiceSlot<TUserList>& UserListSlot() {
+  static TServiceSlot<TUserList> slot;
+  return slot;
 }
-TUserList* gUserList = nullptr;
-}  // namespace
-
-TUserList& UserList() { return gUserList != nullptr ? *gUserList : DefaultUserList(); }
-
-void SetUserList(TUserList* list) { gUserList = list; }
 
 int DeletedKeepingDays() {
   const TUserList& users = UserList();

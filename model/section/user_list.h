@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "core/util/service_slot.h"
+
 namespace orven {
 
 class TUserList {
@@ -23,9 +25,9 @@ class TUserList {
   virtual int GlobalSaveDeletedMax() const { return 30; }
 };
 
-TUserList& UserList();
-// nullptr restores the default. Not owned.
-void SetUserList(TUserList* list);
+TServiceSlot<TUserList>& UserListSlot();
+inline TUserList& UserList() { return UserListSlot().Get(); }
+using TUserListScope = TServiceScope<TUserList, &UserListSlot>;
 
 // Days deleted entries stay in their section: the shared setting with users
 // and roles, otherwise 30.

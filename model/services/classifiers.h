@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+#include "core/util/service_slot.h"
+
 namespace orven {
 
 class TKvDocument;
@@ -43,8 +45,8 @@ class TClassifierServices {
   }
 };
 
-TClassifierServices& ClassifierServices();
-// nullptr restores the defaults. Not owned.
-void SetClassifierServices(TClassifierServices* services);
+TServiceSlot<TClassifierServices>& ClassifierServicesSlot();
+inline TClassifierServices& ClassifierServices() { return ClassifierServicesSlot().Get(); }
+using TClassifierServicesScope = TServiceScope<TClassifierServices, &ClassifierServicesSlot>;
 
 }  // namespace orven

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/stream/stream.h"
+#include "core/util/service_slot.h"
 
 namespace orven {
 
@@ -25,11 +26,11 @@ class TDocumentListSource {
   }
 };
 
+TServiceSlot<TDocumentListSource>& DocumentListSourceSlot();
 // The installed source, or the default one. Never throws.
-TDocumentListSource& DocumentListSource();
-// Installs the database's source (not owned; it must outlive its use);
-// nullptr restores the default. Called on the main thread at start-up.
-void SetDocumentListSource(TDocumentListSource* source);
+inline TDocumentListSource& DocumentListSource() { return DocumentListSourceSlot().Get(); }
+// Installs the database's source until the scope ends.
+using TDocumentListSourceScope = TServiceScope<TDocumentListSource, &DocumentListSourceSlot>;
 
 // The projects data module's critical section: held by LoadCollection while
 // it fetches a missing blob, so that collection workers never use the

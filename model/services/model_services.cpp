@@ -1,64 +1,58 @@
-// The installed services of the higher areas and their headless defaults.
+// The slots of the services the model is handed from the areas above it.
 
-#include <atomic>
-#include <utility>
+#include <memory>
 
 #include "model/services/classifiers.h"
+#include "model/services/document_list_source.h"
+#include "model/services/job_context.h"
 #include "model/services/printed_forms.h"
 #include "model/services/projects_services.h"
 #include "model/services/settings_services.h"
 #include "model/services/shell_services.h"
 
 namespace orven {
-namespace {
 
-// Installed once at start-up on the main thread; read from collection
-// workers too, hence atomic.
-template <typename T>
-T& Installed(const std::atomic<T*>& slot) {
-  static T fallback;
-  T* p = slot.load(std::memory_order_acquire);
-  return p != nullptr ? *p : fallback;
+TServiceSlot<TShellServices>& ShellServicesSlot() {
+  static TServiceSlot<TShellServices> slot;
+  return slot;
 }
 
-std::atomic<TShellServices*> gShell{nullptr};
-std::atomic<TSettingsServices*> gSettings{nullptr};
-std::atomic<TProjectsDataServices*> gProjects{nullptr};
-std::atomic<TClassifierServices*> gClassifiers{nullptr};
+void SetShellServices(TShellServices* services) { ShellServicesSlot().Exchange(services); }
 
-TPrintedFormsFactory& PrintedFormsFactorySlot() {
-  static TPrintedFormsFactory factory;
-  return factory;
+TServiceSlot<TSettingsServices>& SettingsServicesSlot() {
+  static TServiceSlot<TSettingsServices> slot;
+  return slot;
 }
 
-}  // namespace
-
-TShellServices& ShellServices() { return Installed(gShell); }
-void SetShellServices(TShellServices* services) { gShell.store(services, std::memory_order_release); }
-
-TSettingsServices& SettingsServices() { return Installed(gSettings); }
-void SetSettingsServices(TSettingsServices* services) {
-  gSettings.store(services, std::memory_order_release);
+TServiceSlot<TProjectsDataServices>& ProjectsDataServicesSlot() {
+  static TServiceSlot<TProjectsDataServices> slot;
+  return slot;
 }
 
-TProjectsDataServices& ProjectsDataServices() { return Installed(gProjects); }
-void SetProjectsDataServices(TProjectsDataServices* services) {
-  gProjects.store(services, std::memory_order_release);
+TServiceSlot<TClassifierServices>& ClassifierServicesSlot() {
+  static TServiceSlot<TClassifierServices> slot;
+  return slot;
 }
 
-TClassifierServices& ClassifierServices() { return Installed(gClassifiers); }
-void SetClassifierServices(TClassifierServices* services) {
-  gClassifiers.store(services, std::memory_order_release);
+TServiceSlot<TDocumentListSource>& DocumentListSourceSlot() {
+  static TServiceSlot<TDocumentListSource> slot;
+  return slot;
+}
+
+TServiceSlot<TPrintedFormsServices>& PrintedFormsServicesSlot() {
+  static TServiceSlot<TPrintedFormsServices> slot;
+  return slot;
 }
 
 std::unique_ptr<TPrintedForms> CreatePrintedForms() {
-  const auto& factory = PrintedFormsFactorySlot();
-  if (factory) {
-    if (auto made = factory()) return made;
-  }
+  if (auto made = PrintedFormsServicesSlot().Get().Create()) return made;
   return std::make_unique<TPrintedForms>();
 }
 
-void SetPrintedFormsFactory(TPrintedFormsFactory factory) { PrintedFormsFactorySlot() = std::move(factory); }
+TJobContext& NoJob() noexcept {
+  // Stateless: every method is a no-op, so one instance serves every thread.
+  static TJobContext none;
+  return none;
+}
 
 }  // namespace orven

@@ -2,13 +2,14 @@
 // Printed-forms settings of a project, as far as the model handles them: the
 // setting text is the report subsystem's, the model only moves it between the
 // project and the projects database and reads three switches. The report
-// subsystem installs a factory of its own settings class; the default class
-// keeps the text as it is and leaves the switches alone.
+// subsystem installs services that make its own settings class; the
+// default class keeps the text as it is and leaves the switches alone.
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "core/util/service_slot.h"
 
 namespace orven {
 
@@ -43,11 +44,18 @@ class TPrintedForms {
   std::string text_;
 };
 
-using TPrintedFormsFactory = std::function<std::unique_ptr<TPrintedForms>()>;
+class TPrintedFormsServices {
+ public:
+  virtual ~TPrintedFormsServices() = default;
+  // A new settings object of the report subsystem's class; null takes the
+  // default class.
+  virtual std::unique_ptr<TPrintedForms> Create() { return nullptr; }
+};
+
+TServiceSlot<TPrintedFormsServices>& PrintedFormsServicesSlot();
+using TPrintedFormsServicesScope = TServiceScope<TPrintedFormsServices, &PrintedFormsServicesSlot>;
 
 // A new settings object of the installed class. Never returns null.
 std::unique_ptr<TPrintedForms> CreatePrintedForms();
-// An empty factory restores the default class.
-void SetPrintedFormsFactory(TPrintedFormsFactory factory);
 
 }  // namespace orven

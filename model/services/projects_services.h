@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/util/service_slot.h"
+
 namespace orven {
 
 // List option kinds used by the model.
@@ -26,8 +28,8 @@ class TProjectsDataServices {
                              std::string_view /*text*/) {}
 };
 
-TProjectsDataServices& ProjectsDataServices();
-// nullptr restores the default. Not owned.
-void SetProjectsDataServices(TProjectsDataServices* services);
+TServiceSlot<TProjectsDataServices>& ProjectsDataServicesSlot();
+inline TProjectsDataServices& ProjectsDataServices() { return ProjectsDataServicesSlot().Get(); }
+using TProjectsDataServicesScope = TServiceScope<TProjectsDataServices, &ProjectsDataServicesSlot>;
 
 }  // namespace orven

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/util/service_slot.h"
+
 namespace orven {
 
 class TSettingsServices {
@@ -17,8 +19,8 @@ class TSettingsServices {
   virtual std::string ReadUserProfileText(std::string_view /*userName*/) { return {}; }
 };
 
-TSettingsServices& SettingsServices();
-// nullptr restores the default. Not owned.
-void SetSettingsServices(TSettingsServices* services);
+TServiceSlot<TSettingsServices>& SettingsServicesSlot();
+inline TSettingsServices& SettingsServices() { return SettingsServicesSlot().Get(); }
+using TSettingsServicesScope = TServiceScope<TSettingsServices, &SettingsServicesSlot>;
 
 }  // namespace orven

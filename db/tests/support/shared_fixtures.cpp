@@ -111,11 +111,15 @@ void MakeTemplates(const fs::path& folder, bool server, const ServerAccess& acce
   WriteWithoutSync(access, work, folder / "gfix.log");
   fs::copy_file(work, TemplateFile(folder, server, Template::kBase), fs::copy_options::overwrite_existing);
 
-  std::string messages;
+  struct TMessages : TShellServices {
+    void ShowMessage(const std::string& text) override { all += text + "\n"; }
+    std::string MessageCaption() const override { return "OrvenUA8 test"; }
+    std::string all;
+  } shell;
+  TShellServicesScope shellScope(shell);
+  const std::string& messages = shell.all;
   TPrgServices services;
   services.connect_settings = [&] { return ModeSettings(server, access); };
-  services.show_message = [&](const std::string& text, const std::string&, int) { messages += text + "\n"; };
-  services.message_caption = [] { return std::string("OrvenUA8 test"); };
   services.sleep = [](int) {};
   services.now = [] { return 45000.5; };
   {

@@ -105,13 +105,6 @@ std::string BlobOf(const TCollectionRasc& c) {
   return out.ToString();
 }
 
-// Installs a list source for one test.
-class ScopedListSource {
- public:
-  explicit ScopedListSource(TDocumentListSource* source) { SetDocumentListSource(source); }
-  ~ScopedListSource() { SetDocumentListSource(nullptr); }
-};
-
 class ScopedUnload {
  public:
   explicit ScopedUnload(bool on) { SetUnloadCollections(on); }
@@ -458,7 +451,7 @@ class RecordingSource : public TDocumentListSource {
 TEST(CollectionFetch, LoadFetchesAMissingBlobUnderTheLock) {
   RecordingSource source;
   source.blob = BlobOf(*Estimate());
-  ScopedListSource installed(&source);
+  TDocumentListSourceScope installed(source);
   auto doc = LocalEstimate("a");
   ASSERT_TRUE(LoadCollection(*doc, false));
   EXPECT_EQ(source.asked, std::vector<std::string>{"ID-a"});
@@ -469,7 +462,7 @@ TEST(CollectionFetch, LoadFetchesAMissingBlobUnderTheLock) {
 
 TEST(CollectionFetch, NoRowLeavesAnEmptyCollection) {
   RecordingSource source;
-  ScopedListSource installed(&source);
+  TDocumentListSourceScope installed(source);
   auto doc = LocalEstimate("a");
   EXPECT_FALSE(LoadCollection(*doc, false));
   EXPECT_EQ(doc->RawList.Size(), 0);
@@ -479,7 +472,7 @@ TEST(CollectionFetch, NoRowLeavesAnEmptyCollection) {
 TEST(CollectionFetch, FailureReleasesTheLockAndPasses) {
   RecordingSource source;
   source.fail = true;
-  ScopedListSource installed(&source);
+  TDocumentListSourceScope installed(source);
   auto doc = LocalEstimate("a");
   EXPECT_THROW(LoadCollection(*doc, false), EInvalid);
   std::unique_lock<std::mutex> probe(DocumentListLock(), std::try_to_lock);
@@ -489,7 +482,7 @@ TEST(CollectionFetch, FailureReleasesTheLockAndPasses) {
 TEST(CollectionFetch, ShortBlobIsNotFetchedAgain) {
   RecordingSource source;
   source.blob = BlobOf(*Estimate());
-  ScopedListSource installed(&source);
+  TDocumentListSourceScope installed(source);
   auto doc = LocalEstimate("a", "0123456789");
   EXPECT_FALSE(LoadCollection(*doc, false));
   EXPECT_TRUE(source.asked.empty());
@@ -498,7 +491,7 @@ TEST(CollectionFetch, ShortBlobIsNotFetchedAgain) {
 TEST(CollectionFetch, StoreWithoutCollectionFetchesWithoutTheLock) {
   RecordingSource source;
   source.blob = BlobOf(*Estimate());
-  ScopedListSource installed(&source);
+  TDocumentListSourceScope installed(source);
   auto doc = LocalEstimate("a");
   StoreCollection(*doc);
   EXPECT_EQ(source.lockHeld, std::vector<bool>{false});

@@ -390,9 +390,6 @@ class MarkingShell : public TShellServices {
 
 class DocumentInfoHtml : public ::testing::Test {
  protected:
-  void SetUp() override { SetShellServices(&shell_); }
-  void TearDown() override { SetShellServices(nullptr); }
-
   static std::string Row(const std::string& label, const std::string& value) {
     return "<tr><td width=\"30%\" align=\"left\" valign=\"middle\">" + label +
            "</td><td width=\"70%\" align=\"left\" valign=\"middle\">" + value + "</td></tr>";
@@ -417,6 +414,7 @@ class DocumentInfoHtml : public ::testing::Test {
   }
 
   MarkingShell shell_;
+  TShellServicesScope shellScope_{shell_};
 };
 
 TEST_F(DocumentInfoHtml, DeletedDocumentGivesOnlyTheNotice) {

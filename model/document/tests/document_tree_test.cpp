@@ -820,22 +820,21 @@ class FakeForms : public TPrintedForms {
 class DocumentPrintedForms : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetProjectsDataServices(&projects);
-    SetSettingsServices(&settings);
-    SetPrintedFormsFactory([] { return std::make_unique<FakeForms>(); });
     po = &project.Options();
-    // The project options were made before the fake factory was installed.
-    po->PrintedForms = CreatePrintedForms();
     root.Id = "PRJ-ID";
     root.Kind = kDocProject;
   }
-  void TearDown() override {
-    SetProjectsDataServices(nullptr);
-    SetSettingsServices(nullptr);
-    SetPrintedFormsFactory(nullptr);
-  }
+  struct FakeFormsServices : TPrintedFormsServices {
+    std::unique_ptr<TPrintedForms> Create() override { return std::make_unique<FakeForms>(); }
+  };
   FakeProjects projects;
   FakeSettings settings;
+  FakeFormsServices forms;
+  TProjectsDataServicesScope projectsScope{projects};
+  TSettingsServicesScope settingsScope{settings};
+  TPrintedFormsServicesScope formsScope{forms};
+  // Made after the fake services are in place, so its options carry the
+  // fake printed forms.
   TProject project;
   TKvDocument& root = project.Root();
   TProjectOptions* po = nullptr;

@@ -25,6 +25,7 @@
 #include "model/document/kv_document.h"
 #include "model/rascenka/tests/test_records.h"
 #include "model/section/collection_rasc.h"
+#include "model/section/section_services.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ORVEN_TEST_ASAN 1
@@ -172,14 +173,15 @@ void PrintTo(const BudgetBreak& c, std::ostream* os) { *os << c.name; }
 
 class BudgetBreaking : public ::testing::TestWithParam<BudgetBreak> {
  protected:
-  void TearDown() override { SetRascenkaXmlReader({}); }
+  TSectionServices services;
+  TSectionServicesScope scope{services};
 };
 
 TEST_P(BudgetBreaking, IsRefusedWithinItsBudget) {
   const BudgetBreak& c = GetParam();
   const std::string bytes = c.make();
   // Positions are read by the exchange layer's reader; this one reads nothing.
-  SetRascenkaXmlReader([](TKvRascenka&, const pugi::xml_node&, const TCurParam*, int, int) {});
+  services.RascenkaXmlReader = [](TKvRascenka&, const pugi::xml_node&, const TCurParam*, int, int) {};
   const std::int64_t before = HeapInUse();
   std::int64_t held = 0;
   std::string text;

@@ -127,7 +127,8 @@ std::unique_ptr<TKvRascenka> Item(const char* var, const char* formula, double v
 
 class GlobalVariablesCollect : public ::testing::Test {
  protected:
-  void TearDown() override { SetSectionVariableName({}); }
+  TDocumentServices services;
+  TDocumentServicesScope scope{services};
 };
 
 TEST_F(GlobalVariablesCollect, LaterItemOfSameNameWins) {
@@ -149,7 +150,7 @@ TEST_F(GlobalVariablesCollect, LaterItemOfSameNameWins) {
 }
 
 TEST_F(GlobalVariablesCollect, SectionVariableHasDollarCodeAndMaskedVolume) {
-  SetSectionVariableName([](const TCollectionRasc& s) { return s.AuxText1; });
+  services.SectionVariableName = [](const TCollectionRasc& s) { return s.AuxText1; };
   TCollectionRasc top;
   auto section = std::make_unique<TCollectionRasc>();
   section->AuxText1 = "S";

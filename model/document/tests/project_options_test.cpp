@@ -236,9 +236,10 @@ class TFakeBase : public TProjectBaseServices {
 
 TEST(ProjectOptionsDefaults, OpenBaseFillsRegionsAndEnergyPrices) {
   TFakeBase base;
-  SetProjectBaseServices(&base);
-  const TProjectOptions po;
-  SetProjectBaseServices(nullptr);
+  const TProjectOptions po = [&] {
+    TProjectBaseServicesScope scope(base);
+    return TProjectOptions();
+  }();
   EXPECT_EQ(po.CalcRegions[0].FRegion, 12345000);
   EXPECT_EQ(po.CalcRegions[1].FRegion, 777);
   EXPECT_EQ(po.CalcRegions[2].FRegion, 12345000);

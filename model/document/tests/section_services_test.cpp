@@ -162,9 +162,11 @@ TEST(VolumeFormulasTexts, DocumentFormUsesInstalledGlobals) {
   EvaluateVolumeFormulas(item, doc);
   EXPECT_DOUBLE_EQ(item.VolumeUser, 5);
   EXPECT_EQ(item.ChangeMarks & kMarkVolumeError, 0);
-  SetDocumentGlobalsProvider([](const TKvDocument&) -> Parametr* { return &table; });
-  EvaluateVolumeFormulas(item, doc);
-  SetDocumentGlobalsProvider(nullptr);
+  {
+    TSectionServices services{.DocumentGlobals = [](const TKvDocument&) -> Parametr* { return &table; }};
+    TSectionServicesScope scope(services);
+    EvaluateVolumeFormulas(item, doc);
+  }
   EXPECT_DOUBLE_EQ(item.VolumeUser, 6);
   EXPECT_EQ(item.ChangeMarks & kMarkVolumeError, 0);
 }
@@ -323,7 +325,8 @@ TEST(RateItemServices, FreightFigure) {
   item.TipRasc = kRascMaterial;
   EXPECT_DOUBLE_EQ(GetFreightFigure(item, tariffs), -100);  // no material record by default
   FakeFacts facts;
-  SetMaterialFacts(&facts);
+  TSectionServices services{.MaterialFacts = &facts};
+  TSectionServicesScope scope(services);
   item.GruppaTr = 7;
   EXPECT_DOUBLE_EQ(GetFreightFigure(item, tariffs), 12.5);
   item.GruppaTr = 8;
@@ -341,7 +344,6 @@ TEST(RateItemServices, FreightFigure) {
   EXPECT_DOUBLE_EQ(GetFreightFigure(item, tariffs), 12.5);
   item.TipRasc = kRascNorm;
   EXPECT_DOUBLE_EQ(GetFreightFigure(item, tariffs), -100);
-  SetMaterialFacts(nullptr);
 }
 
 // ---- section services ---------------------------------------------------------------
@@ -564,7 +566,8 @@ class HtmlClassifiers : public RecordingClassifiers {
 
 TEST(ClassifierHtml, BlocksOfSectionsAndItemsNeedARootDocument) {
   HtmlClassifiers html;
-  SetSectionClassifierServices(&html);
+  TSectionServices services{.Classifiers = &html};
+  TSectionServicesScope scope(services);
   Tree t;
   t.nested->mName = "Стены";
   t.nested->mSize = "м2";
@@ -575,21 +578,15 @@ TEST(ClassifierHtml, BlocksOfSectionsAndItemsNeedARootDocument) {
   EXPECT_EQ(BuildClassifierInfoHtml(*t.item, 0, 3), "Е1-1|3|м3|7");
   TCollectionRasc loose;
   EXPECT_EQ(BuildClassifierInfoHtml(loose, 0), "");
-  SetSectionClassifierServices(nullptr);
 }
 
 class ClassifierSets : public ::testing::Test {
  protected:
-  void SetUp() override {
-    SetClassifierServices(&factory);
-    SetSectionClassifierServices(&recorder);
-  }
-  void TearDown() override {
-    SetClassifierServices(nullptr);
-    SetSectionClassifierServices(nullptr);
-  }
   ModeFactory factory;
   RecordingClassifiers recorder;
+  TSectionServices services{.Classifiers = &recorder};
+  TClassifierServicesScope factoryScope{factory};
+  TSectionServicesScope servicesScope{services};
 };
 
 TEST_F(ClassifierSets, LoadedForSectionNestedSectionsAndItems) {

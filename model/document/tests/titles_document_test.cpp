@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/document/document_services.h"
 #include "model/document/document_titles.h"
 #include "model/document/kv_document.h"
 #include "model/document/project_options.h"
@@ -118,23 +119,23 @@ TEST(DocumentTitles, ContractKindPassesThroughTranslation) {
       return std::string(text);
     }
   } shell;
-  SetShellServices(&shell);
+  TShellServicesScope scope(shell);
   TProject project;
   TKvDocument& d = project.Root();
   d.Kind = kDocContractPrice;
   Particulars(project.Options());
   EXPECT_EQ(GetTitle(d), "ДП* № 12 від 05.03.2024");
-  SetShellServices(nullptr);
 }
 
 TEST(DocumentTitles, PrintConstructionNameHook) {
-  SetPrintConstructionName([](const TProjectOptions&) { return std::string("Стройка для печати"); });
+  TDocumentServices services{
+      .PrintConstructionName = [](const TProjectOptions&) { return std::string("Стройка для печати"); }};
+  TDocumentServicesScope scope(services);
   TProject project;
   TKvDocument& d = project.Root();
   d.Kind = kDocProject;
   Particulars(project.Options());
   EXPECT_EQ(GetContractCaption(d), "П-1  Стройка для печати");
-  SetPrintConstructionName({});
 }
 
 TEST(DocumentTitles, NumberAndName) {

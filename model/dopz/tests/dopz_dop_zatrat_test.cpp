@@ -296,14 +296,14 @@ TEST(DopItemStream, FormulaInUseWhenNoneWasStored) {
 
   d.Params.UserInputMode = 1;
   EXPECT_EQ(Read(Stream(d)).ExprCalc, "") << "nothing builds it by default";
-  SetDopExprCalcBuilder([](const TDopZatrat& item) { return item.Def + ".ПР=1;"; });
+  TDopServices services{.ExprCalcBuilder = [](const TDopZatrat& item) { return item.Def + ".ПР=1;"; }};
+  TDopServicesScope scope(services);
   EXPECT_EQ(Read(Stream(d)).ExprCalc, "ЗИМА.ПР=1;");
   d.Params.UserInputMode = 0;
   d.SostavSvod.USR = false;
   EXPECT_EQ(Read(Stream(d)).ExprCalc, "ЗИМА.ПР=1;");
   d.ExprCalc = "своя";
   EXPECT_EQ(Read(Stream(d)).ExprCalc, "своя");
-  SetDopExprCalcBuilder(nullptr);
 }
 
 TEST(DopItemStream, UnknownBlocksAreSkippedAndMissingOnesKeepTheBlankDefaults) {

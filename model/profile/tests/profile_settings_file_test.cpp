@@ -49,12 +49,10 @@ class UserSettingsFileTest : public ::testing::Test {
     platform_.program = root_ / "bin";
     fs::create_directories(platform_.documents);
     fs::create_directories(platform_.program);
-    SetProfileServices(&platform_);
     SetSettingsLoginName("ivan");
     SetUserFolderTemplate("*");
   }
   void TearDown() override {
-    SetProfileServices(nullptr);
     SetUserFolderTemplate("*");
     fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add);
     fs::remove_all(root_);
@@ -63,6 +61,7 @@ class UserSettingsFileTest : public ::testing::Test {
 
   fs::path root_;
   TFakePlatform platform_;
+  TProfileServicesScope platformScope_{platform_};
 };
 
 TEST_F(UserSettingsFileTest, FileLivesInTheDocumentsFolderAndFoldersAreCreated) {
@@ -228,7 +227,7 @@ TEST(UserSettingsLoginName, PlatformNameIsCutBeforeTheAtSign) {
     std::string name;
     std::string PlatformUserName() const override { return name; }
   } platform;
-  SetProfileServices(&platform);
+  TProfileServicesScope scope(platform);
   for (const auto& [given, expected] :
        std::vector<std::pair<std::string, std::string>>{{"ivan@corp.ua", "ivan"},
                                                         {"ivan", "ivan"},
@@ -238,7 +237,6 @@ TEST(UserSettingsLoginName, PlatformNameIsCutBeforeTheAtSign) {
     platform.name = given;
     EXPECT_EQ(LoginNameFromPlatform(), expected) << given;
   }
-  SetProfileServices(nullptr);
 }
 
 }  // namespace

@@ -89,13 +89,11 @@ class UserProfileTest : public ::testing::Test {
     services_.documents = root_ / "docs";
     fs::create_directories(services_.program);
     fs::create_directories(services_.documents);
-    SetProfileServices(&services_);
     // The installation key of each test lives in the test's own folder.
     ::setenv(kConfigDirVariable, (root_ / "config").c_str(), 1);
   }
   void TearDown() override {
     ::unsetenv(kConfigDirVariable);
-    SetProfileServices(nullptr);
     fs::remove_all(root_);
   }
 
@@ -106,6 +104,7 @@ class UserProfileTest : public ::testing::Test {
 
   fs::path root_;
   TFakeServices services_;
+  TProfileServicesScope servicesScope_{services_};
 };
 
 // --- defaults -----------------------------------------------------------------

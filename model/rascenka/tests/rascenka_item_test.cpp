@@ -182,9 +182,8 @@ class RecordingServices : public TRascenkaServices {
 
 class RascenkaWithServices : public ::testing::Test {
  protected:
-  void SetUp() override { SetRascenkaServices(&services); }
-  void TearDown() override { SetRascenkaServices(nullptr); }
   RecordingServices services;
+  TRascenkaServicesScope scope{services};
 };
 
 TEST_F(RascenkaWithServices, SetOwnerTakesSectionCoefficientsAndRebuilds) {

@@ -419,9 +419,8 @@ class FakeCorrectionBase : public TCorrectionBaseServices {
 
 class PoprNormBase : public ::testing::Test {
  protected:
-  void SetUp() override { SetCorrectionBaseServices(&base); }
-  void TearDown() override { SetCorrectionBaseServices(nullptr); }
   FakeCorrectionBase base;
+  TCorrectionBaseServicesScope scope{base};
 };
 
 TEST_F(PoprNormBase, ReadsMappedCodesInOrder) {

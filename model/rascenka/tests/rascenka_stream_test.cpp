@@ -582,8 +582,7 @@ TEST(RascenkaStreamReader, ReturnSwitchesComeFromTagThirtyThree) {
 
 class RascenkaStreamServices : public ::testing::Test, public TRascenkaServices {
  protected:
-  void SetUp() override { SetRascenkaServices(this); }
-  void TearDown() override { SetRascenkaServices(nullptr); }
+  TRascenkaServicesScope scope{*this};
   std::string DisplayCode(const TKvRascenka& item) const override { return "shown:" + item.Obosnov; }
   bool ResourceBefore(const TKvResursFull& a, const TKvResursFull& b) const override {
     return a.Obosnov > b.Obosnov;

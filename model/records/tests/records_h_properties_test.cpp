@@ -158,13 +158,13 @@ TEST(KoeffList, FaultsAndIgnoredEntries) {
 }
 
 TEST(KoeffList, OldNumbersGoThroughTheMapper) {
-  SetOldKoeffNumberMapper([](int old) { return old == 5 ? 7 : -1; });
+  TKoeffHooks hooks{.OldNumberMapper = [](int old) { return old == 5 ? 7 : -1; }};
+  TKoeffHooksScope scope(hooks);
   _TListOfKoeffAdd list;
   EXPECT_TRUE(ParseCoefficientText("Н5=1.2", list, false));
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].Number, 7);
   EXPECT_FALSE(ParseCoefficientText("H6=1.2", list, false));
-  SetOldKoeffNumberMapper(nullptr);
 }
 
 TEST(KoeffList, ApplyTextSetsAndResets) {

@@ -61,22 +61,22 @@ void Disturb(THProperties& set) {
   set.ProfitNorm().Pokazatel = 9;
 }
 
-class KoeffResetTemplate : public ::testing::Test {
- protected:
-  void TearDown() override { SetProgramKoeffPercents(saved_); }
-  TKoeffPercents saved_ = ProgramKoeffPercents();
-};
+// The program's percents are installed only through scopes, so every test
+// ends with the built-in ones.
+class KoeffResetTemplate : public ::testing::Test {};
 
 TEST_F(KoeffResetTemplate, FollowsTheProgramPercents) {
   const THProperties before;
-  SetProgramKoeffPercents({30.5, 1.25, 0.5});
-  const THProperties after;
-  EXPECT_DOUBLE_EQ(after.Koef(31), 30.5);
-  EXPECT_EQ(after.Item(31).ValueText, "30.50");
-  EXPECT_DOUBLE_EQ(after.Koef(32), 1.25);
-  EXPECT_DOUBLE_EQ(after.Koef(93), 0.5);
-  EXPECT_NE(before.Item(31).ValueText, after.Item(31).ValueText);
-  SetProgramKoeffPercents(saved_);
+  {
+    TKoeffPercents program{30.5, 1.25, 0.5};
+    TKoeffPercentsScope scope(program);
+    const THProperties after;
+    EXPECT_DOUBLE_EQ(after.Koef(31), 30.5);
+    EXPECT_EQ(after.Item(31).ValueText, "30.50");
+    EXPECT_DOUBLE_EQ(after.Koef(32), 1.25);
+    EXPECT_DOUBLE_EQ(after.Koef(93), 0.5);
+    EXPECT_NE(before.Item(31).ValueText, after.Item(31).ValueText);
+  }
   ExpectSameSet(THProperties(), before);
 }
 

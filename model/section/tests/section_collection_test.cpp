@@ -252,11 +252,12 @@ class FixedUsers : public TUserList {
 
 TEST(SectionPurge, KeepingTimeIsTheSharedSettingOnlyWithRoles) {
   FixedUsers without(false, 5), with(true, 5);
-  SetUserList(&without);
-  EXPECT_EQ(DeletedKeepingDays(), 30);
-  SetUserList(&with);
-  EXPECT_EQ(DeletedKeepingDays(), 5);
-  SetUserList(nullptr);
+  {
+    TUserListScope scope(without);
+    EXPECT_EQ(DeletedKeepingDays(), 30);
+    TUserListScope inner(with);
+    EXPECT_EQ(DeletedKeepingDays(), 5);
+  }
   EXPECT_EQ(DeletedKeepingDays(), 30);
 }
 

@@ -120,7 +120,8 @@ class RecordingClassifiers : public TSectionClassifierServices {
 
 TEST(SectionOwnerStandIn, ClassifierSetsUseTheRootsListAndFillTheOwnersCodes) {
   RecordingClassifiers recorder;
-  SetSectionClassifierServices(&recorder);
+  TSectionServices services{.Classifiers = &recorder};
+  TSectionServicesScope scope(services);
   Placed p;
   LoadClassifierSets(*p.nested, p.owner, 0, false);
   EXPECT_EQ(recorder.calls, (std::vector<std::string>{"1/EST", "2/EST"}));
@@ -132,7 +133,6 @@ TEST(SectionOwnerStandIn, ClassifierSetsUseTheRootsListAndFillTheOwnersCodes) {
   recorder.lastList = nullptr;
   EXPECT_EQ(GetClassifierText(*p.item), "codes of Е1-1");
   EXPECT_EQ(recorder.lastList, &p.root.classifiers);
-  SetSectionClassifierServices(nullptr);
 }
 
 TEST(SectionOwnerStandIn, VolumeFormulasSeeTheOwnersStoredVariables) {

@@ -4,6 +4,7 @@
 
 #include "core/errors.h"
 #include "model/section/collection_rasc.h"
+#include "model/section/section_services.h"
 
 namespace orven {
 namespace {
@@ -15,7 +16,8 @@ pugi::xml_node Parse(pugi::xml_document& doc, const char* text) {
 
 class SectionXml : public ::testing::Test {
  protected:
-  void TearDown() override { SetRascenkaXmlReader({}); }
+  TSectionServices services;
+  TSectionServicesScope scope{services};
 };
 
 TEST_F(SectionXml, WithoutItemsGivesEmptySectionWithNewIdentity) {
@@ -57,10 +59,10 @@ TEST_F(SectionXml, CalculatedFlagDecidesInclusion) {
 
 TEST_F(SectionXml, NestedSectionsPositionsAndIgnoredClasses) {
   int positions = 0;
-  SetRascenkaXmlReader([&](TKvRascenka& r, const pugi::xml_node& node, const TCurParam*, int, int) {
+  services.RascenkaXmlReader = [&](TKvRascenka& r, const pugi::xml_node& node, const TCurParam*, int, int) {
     r.Obosnov = node.attribute("Obosnov").as_string();
     ++positions;
-  });
+  };
   pugi::xml_document doc;
   TCollectionRasc s;
   s.LoadFromXml(Parse(doc, R"(<Collect>

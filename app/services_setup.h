@@ -1,0 +1,69 @@
+#pragma once
+// Every service the program hands down to the areas below it, installed in
+// this one place for the life of main() and given back when it ends. Each
+// area declares its services with harmless defaults and a scope that
+// installs them (core/util/service_slot.h); what one job reports (progress,
+// cancel, messages) travels in that job's TJobContext instead.
+
+#include <memory>
+#include <optional>
+
+#include "app/cli_texts.h"
+#include "calc/engine/rascenka_calc.h"
+#include "core/expr/formula_settings.h"
+#include "db/prg_document_tree.h"
+#include "model/document/document_calc_hook.h"
+#include "model/document/document_services.h"
+#include "model/dopz/dop_zatrat.h"
+#include "model/records/h_properties.h"
+#include "model/records/koeff_hooks.h"
+#include "model/section/section_services.h"
+#include "model/services/document_list_source.h"
+#include "model/services/shell_services.h"
+
+namespace orven {
+
+class TdmPrg;
+
+class TProgramServices {
+ public:
+  // The shell (the command line's, or a test's) and the defaults the
+  // program has today for every other area: the built-in coefficient
+  // percents; no old coefficient numbers, additional-cost formula builder,
+  // section, document or formula-text services of the areas not built yet;
+  // no tree-read hooks. A new implementation is installed here, beside its
+  // area's default.
+  explicit TProgramServices(TCliShell& shell);
+  ~TProgramServices() = default;
+  TProgramServices(const TProgramServices&) = delete;
+  TProgramServices& operator=(const TProgramServices&) = delete;
+
+  // Once the projects database is connected: collections are fetched from
+  // its LIST blobs, and the calculation engine (the latest built-in wage
+  // edition) and the document calculation driver are installed. Once.
+  void InstallProjectServices(TdmPrg& prg);
+
+ private:
+  TShellServicesScope shell_;
+  TKoeffPercents percents_{};
+  TKoeffPercentsScope percentsScope_{percents_};
+  TKoeffHooks koeffHooks_{};
+  TKoeffHooksScope koeffHooksScope_{koeffHooks_};
+  TDopServices dop_{};
+  TDopServicesScope dopScope_{dop_};
+  TSectionServices section_{};
+  TSectionServicesScope sectionScope_{section_};
+  TDocumentServices document_{};
+  TDocumentServicesScope documentScope_{document_};
+  TFormulaSettings formulas_{};
+  TFormulaSettingsScope formulasScope_{formulas_};
+  TDocumentTreeHooks treeHooks_{};
+  TDocumentTreeHooksScope treeHooksScope_{treeHooks_};
+  std::unique_ptr<TPrgDocumentListSource> listSource_;
+  std::optional<TDocumentListSourceScope> listSourceScope_;
+  TRascenkaCalcEngine engine_;
+  std::optional<TRascenkaCalcHookScope> engineScope_;
+  std::optional<TDocumentCalcHookScope> driverScope_;
+};
+
+}  // namespace orven
