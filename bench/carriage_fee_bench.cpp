@@ -43,7 +43,7 @@ TTarifGruza Tariffs() {
 }
 
 // Distances 1..69 km, where both sides interpolate between the columns.
-double DistanceOf(int i) { return 1 + (i * 7919) % 68 + (i % 10) / 10.0; }
+double DistanceOf(int i) { return 1 + static_cast<double>((i * 7919LL) % 68) + (i % 10) / 10.0; }
 
 void BM_CarriageFeesVersusInterpolation(benchmark::State& state) {
   const TTarifGruza tariffs = Tariffs();
