@@ -128,8 +128,8 @@ TProjectRef FindProject(TdmPrg& prg, std::string_view text) {
 
 void RecalculateProject(TdmPrg& prg, std::string_view projectText, int threadCount, std::ostream& out) {
   const TProjectRef project = FindProject(prg, projectText);
-  TProject project;
-  TKvDocument& root = project.Root();
+  TProject tree;
+  TKvDocument& root = tree.Root();
   root.Id = project.id;
   std::vector<TUnplacedRow> unplaced;
   TTreeLoadParams load;
