@@ -10,6 +10,7 @@
 #include "core/markup/xml_util.h"
 #include "model/rascenka/object_budget.h"
 #include "model/section/collection_rasc.h"
+#include "model/services/shell_services.h"
 
 namespace orven {
 
@@ -64,7 +65,7 @@ void TCollectionRasc::LoadFromXmlAt(const pugi::xml_node& node, const TCurParam*
                                     const THProperties* parentCoefficients, int flag, bool keepPercents,
                                     int depth) {
   if (depth > kMaxSectionDepth) {
-    throw EInvalid("Section XML: sections nested deeper than " + std::to_string(kMaxSectionDepth));
+    throw EInvalid(T("XML раздела: вложенность разделов больше") + " " + std::to_string(kMaxSectionDepth));
   }
   AuxText1.clear();
   PrintNum = node.attribute("PrintNum").as_string();
@@ -114,7 +115,7 @@ void TCollectionRasc::LoadFromXmlAt(const pugi::xml_node& node, const TCurParam*
       AddItem(std::move(s));
     } else if (kind == "POSITION") {
       const TRascenkaXmlReader& reader = XmlItemReader();
-      if (!reader) throw EInvalid("Section XML: no reader for rate items (POSITION)");
+      if (!reader) throw EInvalid(T("XML раздела: не задано чтение позиций (POSITION)"));
       ChargeObjectBudget(kItemEntryBytes);
       auto r = std::make_unique<TKvRascenka>();
       reader(*r, child, parameters, mode, flag);
