@@ -8,6 +8,7 @@
 #include "db/dm_prg.h"
 #include "model/acts/kv_forma3n.h"
 #include "model/acts/vipol_rec_n1.h"
+#include "model/services/shell_services.h"
 #include "platform/fb/fb_statement.h"
 #include "platform/fb/fb_transaction.h"
 
@@ -59,7 +60,7 @@ bool LoadLatestCertificateFigures(TdmPrg& prg, std::string_view contractId, Vipo
   // period or text leaves them as they were.
   TDateTime start = 0;
   if (!TryEncodeDate(row.year, row.month, row.start_day, start))
-    throw EInvalid("Неверный период справки КБ-3: " + std::to_string(row.year) + "." +
+    throw EInvalid(T("Неверный период справки КБ-3") + ": " + std::to_string(row.year) + "." +
                    std::to_string(row.month) + "." + std::to_string(row.start_day));
   TKvForma3N certificate;
   certificate.LoadFromXmlText(row.text);

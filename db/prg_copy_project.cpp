@@ -9,6 +9,7 @@
 #include "core/ids/new_id.h"
 #include "db/dm_prg.h"
 #include "db/prg_new_project.h"
+#include "model/services/shell_services.h"
 #include "platform/fb/fb_statement.h"
 #include "platform/fb/fb_transaction.h"
 #include "platform/text/cp1251.h"
@@ -21,7 +22,7 @@ constexpr std::size_t kIdBytes = 36;
 
 void CheckId(std::string_view id, bool may_be_empty) {
   if ((!may_be_empty && id.empty()) || Utf8ToCp1251(id).size() > kIdBytes) {
-    throw EInvalid("Неверный идентификатор проекта: \"" + std::string(id) + "\".");
+    throw EInvalid(T("Неверный идентификатор проекта") + ": \"" + std::string(id) + "\".");
   }
 }
 

@@ -22,6 +22,7 @@
 #include "model/document/project_options.h"
 #include "model/document/user_comments.h"
 #include "model/services/classifiers.h"
+#include "model/services/shell_services.h"
 #include "platform/fb/fb_statement.h"
 #include "platform/fb/fb_transaction.h"
 #include "platform/text/cp1251.h"
@@ -42,8 +43,8 @@ constexpr int kSearchPresent = 0;
 
 void CheckId(std::string_view id) {
   if (Utf8ToCp1251(id).size() > kIdBytes) {
-    throw EInvalid("Идентификатор документа \"" + std::string(id) + "\" длиннее " + std::to_string(kIdBytes) +
-                   " символов.");
+    throw EInvalid(T("Идентификатор документа длиннее допустимого") + " (" + std::to_string(kIdBytes) +
+                   "): \"" + std::string(id) + "\".");
   }
 }
 
@@ -143,11 +144,14 @@ void ReadBlob(std::string_view id, const char* column, const Read& read) {
   try {
     read();
   } catch (const EReadError& e) {
-    throw EReadError("Повреждены данные документа " + std::string(id) + " (" + column + "): " + e.what());
+    throw EReadError(T("Повреждены данные документа") + " " + std::string(id) + " (" + column +
+                     "): " + e.what());
   } catch (const EInvalid& e) {
-    throw EReadError("Повреждены данные документа " + std::string(id) + " (" + column + "): " + e.what());
+    throw EReadError(T("Повреждены данные документа") + " " + std::string(id) + " (" + column +
+                     "): " + e.what());
   } catch (const std::length_error& e) {
-    throw EReadError("Повреждены данные документа " + std::string(id) + " (" + column + "): " + e.what());
+    throw EReadError(T("Повреждены данные документа") + " " + std::string(id) + " (" + column +
+                     "): " + e.what());
   }
 }
 
@@ -249,7 +253,7 @@ class TPrgCommentReader : public TCommentStore {
 
   void ReplaceComments(std::string_view, std::string_view, std::optional<std::int32_t>,
                        const std::vector<UTItemOfComments>&) override {
-    throw EInvalid("Комментарии документа здесь только читаются.");
+    throw EInvalid(T("Комментарии документа здесь только читаются."));
   }
 
  private:
@@ -888,8 +892,8 @@ bool LoadFromDatabase(TdmPrg& prg, TKvDocument& doc, std::string_view id, const 
     std::unordered_set<std::string> seen{IdKey(doc.Id)};
     std::function<void(TKvDocument&, int)> readBelow = [&](TKvDocument& parent, int depth) {
       if (depth >= kMaxDocumentDepth) {
-        throw EReadError("Повреждены данные документа " + parent.Id + ": вложенность документов больше " +
-                         std::to_string(kMaxDocumentDepth) + ".");
+        throw EReadError(T("Повреждены данные документа") + " " + parent.Id + ": " +
+                         T("вложенность документов больше") + " " + std::to_string(kMaxDocumentDepth) + ".");
       }
       children.Param("PARENT").SetString(parent.Id);
       children.Execute();

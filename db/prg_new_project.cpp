@@ -4,6 +4,7 @@
 
 #include "core/errors.h"
 #include "db/dm_prg.h"
+#include "model/services/shell_services.h"
 #include "platform/fb/fb_statement.h"
 #include "platform/fb/fb_transaction.h"
 #include "platform/text/cp1251.h"
@@ -23,7 +24,7 @@ std::int64_t InsertNewProjectRow(TdmPrg& prg, FbTransaction& tr, std::string_vie
                                  TDateTime editDate) {
   prg.CheckWriteAllowed();
   if (id.empty() || Utf8ToCp1251(id).size() > 36)
-    throw EInvalid("Неверный идентификатор проекта: \"" + std::string(id) + "\".");
+    throw EInvalid(T("Неверный идентификатор проекта") + ": \"" + std::string(id) + "\".");
   const std::int64_t number = NewProjectNumber(tr);
   FbStatement st(tr, "INSERT INTO PROJECTS (GUID, EDITDATE, TYPEPRG, UNIQNUM) VALUES (?, ?, ?, ?)");
   st.Param(0).SetString(id);

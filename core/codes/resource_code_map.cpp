@@ -5,9 +5,13 @@
 #include <optional>
 
 #include "core/errors.h"
+#include "core/text/ui_text.h"
 #include "platform/text/cp1251.h"
 
 namespace orven {
+
+// What the user sees, in both interface languages.
+constexpr TUiText kBadCodeLine{"Неверная строка таблицы кодов", "Неправильний рядок таблиці кодів"};
 namespace {
 
 // A table entry keeps the windows-1251 bytes of its key so that the order and
@@ -105,7 +109,7 @@ std::vector<TCodePair> ParseResourceCodePairs(std::string_view text) {
     if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
     const std::size_t tab = line.find('\t');
     if (tab == std::string_view::npos || tab == 0 || tab + 1 >= line.size())
-      throw EInvalid("Неверная строка таблицы кодов: " + std::to_string(line_no));
+      throw EInvalid(UiText(kBadCodeLine) + ": " + std::to_string(line_no));
     out.push_back({std::string(line.substr(0, tab)), std::string(line.substr(tab + 1))});
   }
   return out;

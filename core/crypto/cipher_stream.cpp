@@ -8,9 +8,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/text/ui_text.h"
 #include "platform/text/cp1251.h"
 
 namespace orven {
+
+// What the user sees, in both interface languages.
+constexpr TUiText kEmptyKey{"Пустой ключ шифрования", "Порожній ключ шифрування"};
+constexpr TUiText kNoKey{"Ключ шифрования не задан", "Ключ шифрування не задано"};
 
 namespace detail {
 
@@ -48,7 +53,7 @@ void ProcessWholeBlocks(const CryptoPP::BlockTransformation& t, std::uint8_t* da
   t.AdvancedProcessBlocks(data, nullptr, data, whole, CryptoPP::BlockTransformation::BT_AllowParallel);
 }
 
-[[noreturn]] void ThrowEmptyKey() { throw EInvalid("Пустой ключ шифрования"); }
+[[noreturn]] void ThrowEmptyKey() { throw EInvalid(UiText(kEmptyKey)); }
 
 }  // namespace
 
@@ -70,7 +75,7 @@ void TCipherStreamBase::SetSchedule(std::unique_ptr<detail::TCipherSchedule> sch
 }
 
 const detail::TCipherSchedule& TCipherStreamBase::Schedule() const {
-  if (!schedule_) throw EInvalid("Ключ шифрования не задан");
+  if (!schedule_) throw EInvalid(UiText(kNoKey));
   return *schedule_;
 }
 

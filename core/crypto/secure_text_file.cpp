@@ -8,10 +8,15 @@
 #include "core/crypto/builtin_keys.h"
 #include "core/crypto/checksum.h"
 #include "core/crypto/cipher_stream.h"
+#include "core/text/ui_text.h"
 #include "platform/file/atomic_file.h"
 #include "platform/text/cp1251.h"
 
 namespace orven {
+
+// What the user sees, in both interface languages.
+constexpr TUiText kTextTooLarge{"Текст слишком велик для защищенного файла",
+                                "Текст завеликий для захищеного файлу"};
 namespace {
 
 constexpr std::int64_t kHeaderSize = 6;
@@ -29,7 +34,7 @@ TStreamI SecureTextCipher() {
 
 void EncipherSecureText(std::string_view cp1251_bytes, TMemoryStream& out) {
   if (cp1251_bytes.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
-    throw EInvalid("Текст слишком велик для защищенного файла");
+    throw EInvalid(UiText(kTextTooLarge));
   out.Clear();
   out.Reserve(kHeaderSize + cp1251_bytes.size() + 8);
   out.WriteValue<std::uint16_t>(UpdateCrc16(0, cp1251_bytes));

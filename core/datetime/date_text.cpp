@@ -6,8 +6,12 @@
 
 #include "core/errors.h"
 #include "core/text/text_util.h"
+#include "core/text/ui_text.h"
 
 namespace orven {
+
+// What the user sees, in both interface languages.
+constexpr TUiText kBadDate{"Неверная дата", "Неправильна дата"};
 namespace {
 
 struct MonthNames {
@@ -65,7 +69,7 @@ int LeadingInt(std::string_view t) {
 }
 
 [[noreturn]] void ThrowBadDate(std::string_view text) {
-  throw EInvalid("\"" + std::string(text) + "\" - Неверная дата");
+  throw EInvalid("\"" + std::string(text) + "\" - " + UiText(kBadDate));
 }
 
 TDateTime DateOrThrow(int y, int m, int d, std::string_view text) {

@@ -4,9 +4,13 @@
 #include <limits>
 
 #include "core/ids/new_id.h"
+#include "core/text/ui_text.h"
 #include "platform/text/cp1251.h"
 
 namespace orven {
+
+// What the user sees, in both interface languages.
+constexpr TUiText kBadHex{"Неверный шестнадцатеричный текст", "Неправильний шістнадцятковий текст"};
 
 void WriteLongString(TStream& stream, std::string_view utf8) {
   const std::string bytes = Utf8ToCp1251(utf8);
@@ -61,12 +65,12 @@ void WriteStamp(TStream& stream, std::uint16_t value) {
 
 void HexToStream(std::string_view hex, TMemoryStream& stream) {
   stream.Clear();
-  if (hex.size() % 2 != 0) throw EInvalid("Неверный шестнадцатеричный текст");
+  if (hex.size() % 2 != 0) throw EInvalid(UiText(kBadHex));
   std::string bytes(hex.size() / 2, '\0');
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const int hi = HexDigit(hex[2 * i]);
     const int lo = HexDigit(hex[2 * i + 1]);
-    if (hi < 0 || lo < 0) throw EInvalid("Неверный шестнадцатеричный текст");
+    if (hi < 0 || lo < 0) throw EInvalid(UiText(kBadHex));
     bytes[i] = static_cast<char>((hi << 4) | lo);
   }
   stream.WriteBuffer(bytes.data(), bytes.size());

@@ -4,10 +4,20 @@
 #include <sstream>
 
 #include "core/errors.h"
+#include "core/text/ui_text.h"
 #include "platform/file/atomic_file.h"
 #include "platform/text/cp1251.h"
 
 namespace orven {
+
+// What the user sees, in both interface languages.
+constexpr TUiText kXmlError{"Ошибка в документе XML", "Помилка в документі XML"};
+constexpr TUiText kXmlPosition{"позиция", "позиція"};
+constexpr TUiText kXmlManyRoots{"больше одного корневого элемента", "більше одного кореневого елемента"};
+constexpr TUiText kXmlEncoding{"Неподдерживаемая кодировка документа XML",
+                               "Непідтримуване кодування документа XML"};
+constexpr TUiText kCannotOpen{"Не удается открыть файл", "Не вдається відкрити файл"};
+constexpr TUiText kCannotRead{"Ошибка чтения файла", "Помилка читання файлу"};
 namespace {
 
 bool IsValidUtf8(std::string_view s) {
@@ -69,7 +79,7 @@ bool IsWindows1251Name(const std::string& e) {
 void Parse(pugi::xml_document& doc, std::string_view bytes, unsigned options, pugi::xml_encoding encoding) {
   const pugi::xml_parse_result r = doc.load_buffer(bytes.data(), bytes.size(), options, encoding);
   if (!r)
-    throw EInvalid(std::string("Ошибка в документе XML: ") + r.description() + " (позиция " +
+    throw EInvalid(UiText(kXmlError) + ": " + r.description() + " (" + UiText(kXmlPosition) + " " +
                    std::to_string(r.offset) + ")");
   // pugixml takes a fragment with several top-level elements; a document has one.
   int roots = 0;
@@ -77,7 +87,7 @@ void Parse(pugi::xml_document& doc, std::string_view bytes, unsigned options, pu
     if (n.type() == pugi::node_element) ++roots;
   if (roots != 1) {
     doc.reset();
-    throw EInvalid("Ошибка в документе XML: больше одного корневого элемента");
+    throw EInvalid(UiText(kXmlError) + ": " + UiText(kXmlManyRoots));
   }
 }
 
@@ -115,7 +125,7 @@ void LoadXmlFromBytes(pugi::xml_document& doc, std::string_view bytes, unsigned 
   } else if (enc.starts_with("utf-16")) {
     Parse(doc, bytes, options, pugi::encoding_auto);
   } else {
-    throw EInvalid("Неподдерживаемая кодировка документа XML: " + enc);
+    throw EInvalid(UiText(kXmlEncoding) + ": " + enc);
   }
 }
 
@@ -134,10 +144,10 @@ std::string SaveXmlToBytes(const pugi::xml_document& doc, TXmlEncoding encoding,
 
 void LoadXmlFile(pugi::xml_document& doc, const std::filesystem::path& path, unsigned options) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw EReadError("Не удается открыть файл: " + path.string());
+  if (!in) throw EReadError(UiText(kCannotOpen) + ": " + path.string());
   std::ostringstream buf;
   buf << in.rdbuf();
-  if (in.bad()) throw EReadError("Ошибка чтения файла: " + path.string());
+  if (in.bad()) throw EReadError(UiText(kCannotRead) + ": " + path.string());
   LoadXmlFromBytes(doc, buf.str(), options);
 }
 

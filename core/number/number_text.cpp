@@ -7,12 +7,13 @@
 #include "core/errors.h"
 #include "core/number/locale_state.h"
 #include "core/text/text_util.h"
+#include "core/text/ui_text.h"
 
 namespace orven {
 namespace {
 
 constexpr std::string_view kNbsp = "\xC2\xA0";
-constexpr std::string_view kBadExpression = "Неверное выражение";
+constexpr TUiText kBadExpression{"Неверное выражение", "Неправильний вираз"};
 
 // Length of the UTF-8 character that starts at t[i] (1 for a stray byte).
 std::size_t CharLen(std::string_view t, std::size_t i) {
@@ -47,7 +48,7 @@ bool IsDecimalNumber(std::string_view t) {
 }
 
 [[noreturn]] void ThrowBadNumber(std::string_view shown) {
-  throw EInvalid("\"" + std::string(shown) + "\" - " + std::string(kBadExpression));
+  throw EInvalid("\"" + std::string(shown) + "\" - " + UiText(kBadExpression));
 }
 
 // Reads a text already checked by IsDecimalNumber. A result too small for a

@@ -7,9 +7,14 @@
 #include <iterator>
 #include <new>
 
+#include "core/text/ui_text.h"
 #include "platform/file/atomic_file.h"
 
 namespace orven {
+
+// What the user sees, in both interface languages.
+constexpr TUiText kCannotOpen{"Не удается открыть файл", "Не вдається відкрити файл"};
+constexpr TUiText kCannotRead{"Ошибка чтения файла", "Помилка читання файлу"};
 
 void TStream::ReadBuffer(void* dst, std::size_t n) {
   if (n == 0) return;
@@ -171,9 +176,9 @@ void TMemoryStream::PatchReserved(std::int64_t mark, const void* bytes, std::siz
 
 void TMemoryStream::LoadFromFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw EInvalid("Не удается открыть файл " + path);
+  if (!in) throw EInvalid(UiText(kCannotOpen) + " " + path);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw EInvalid("Ошибка чтения файла " + path);
+  if (in.bad()) throw EInvalid(UiText(kCannotRead) + " " + path);
   *this = TMemoryStream(bytes);
 }
 
@@ -182,7 +187,7 @@ void TMemoryStream::SaveToFile(const std::string& path) const { WriteFileAtomica
 TFileStream::TFileStream(const std::string& path, Mode mode) {
   const char* m = mode == Mode::Read ? "rb" : mode == Mode::Create ? "w+b" : "r+b";
   f_ = std::fopen(path.c_str(), m);
-  if (!f_) throw EInvalid("Не удается открыть файл " + path);
+  if (!f_) throw EInvalid(UiText(kCannotOpen) + " " + path);
 }
 
 TFileStream::~TFileStream() {

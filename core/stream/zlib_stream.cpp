@@ -7,7 +7,16 @@
 #include <limits>
 #include <stdexcept>
 
+#include "core/text/ui_text.h"
+
 namespace orven {
+
+// What the user sees, in both interface languages.
+constexpr TUiText kCannotCompress{"Не удалось начать сжатие данных (zlib)",
+                                  "Не вдалося почати стиснення даних (zlib)"};
+constexpr TUiText kCompressFailed{"Ошибка сжатия данных (zlib)", "Помилка стиснення даних (zlib)"};
+constexpr TUiText kCannotUnpack{"Не удалось начать распаковку данных (zlib)",
+                                "Не вдалося почати розпакування даних (zlib)"};
 namespace {
 
 // Input handed to zlib at a time, and output room asked for at a time.
@@ -38,7 +47,7 @@ TDeflateStream::TDeflateStream(TMemoryStream& out, int level, TReservedHeaders* 
   // The defaults of deflateInit are those of compress2, so the bytes are too.
   if (deflateInit(&zlib_->z, level) != Z_OK) {
     zlib_.reset();
-    throw EWriteError("zlib: deflateInit failed");
+    throw EWriteError(UiText(kCannotCompress));
   }
   pending_.Reserve(static_cast<std::size_t>(kInputChunk) * 2);
 }
@@ -119,7 +128,7 @@ void TDeflateStream::Deflate(std::int64_t upTo, bool finish) {
     const int rc = deflate(&z, flush);
     out_.CommitTail(kOutputChunk - z.avail_out);
     if (rc == Z_STREAM_END) break;
-    if (rc != Z_OK && rc != Z_BUF_ERROR) throw EWriteError("zlib: deflate failed");
+    if (rc != Z_OK && rc != Z_BUF_ERROR) throw EWriteError(UiText(kCompressFailed));
     // Without finishing, done once every byte is taken and zlib had room.
     if (flush == Z_NO_FLUSH && z.avail_in == 0 && left == 0 && z.avail_out != 0) break;
   }
@@ -155,7 +164,7 @@ TInflateStream::TInflateStream(std::string_view blob, std::int64_t maxBytes)
   at_ = end_ = window_.get();
   if (inflateInit(&zlib_->z) != Z_OK) {
     zlib_.reset();
-    throw EReadError("zlib: inflateInit failed");
+    throw EReadError(UiText(kCannotUnpack));
   }
   zlib_->z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(blob.data()));
 }

@@ -3,8 +3,12 @@
 #include <string>
 
 #include "core/errors.h"
+#include "core/text/ui_text.h"
 
 namespace orven {
+
+// What the user sees, in both interface languages.
+constexpr TUiText kBadInteger{"Неверное целое число", "Неправильне ціле число"};
 
 bool TryTextToInt(std::string_view text, std::int32_t& value) {
   std::size_t i = 0;
@@ -58,7 +62,7 @@ std::int32_t TextToIntDef(std::string_view text, std::int32_t fallback) {
 
 std::int32_t TextToIntStrict(std::string_view text) {
   std::int32_t v = 0;
-  if (!TryTextToInt(text, v)) throw EInvalid("\"" + std::string(text) + "\" - Неверное целое число");
+  if (!TryTextToInt(text, v)) throw EInvalid("\"" + std::string(text) + "\" - " + UiText(kBadInteger));
   return v;
 }
 

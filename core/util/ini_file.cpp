@@ -9,9 +9,13 @@
 
 #include "core/errors.h"
 #include "core/text/text_util.h"
+#include "core/text/ui_text.h"
 #include "platform/text/cp1251.h"
 
 namespace orven {
+
+// What the user sees, in both interface languages.
+constexpr TUiText kSettingsTooLarge{"Файл настроек слишком велик", "Файл налаштувань завеликий"};
 namespace {
 
 std::string Fold(std::string_view name) { return AnsiUpperCase(TrimTextView(name)); }
@@ -24,7 +28,7 @@ TIniFile TIniFile::FromFile(const std::string& path) {
   in.seekg(0, std::ios::end);
   const std::streamoff size = in.tellg();
   if (size < 0) return {};
-  if (static_cast<std::size_t>(size) > kMaxSize) throw EInvalid("Файл настроек слишком велик: " + path);
+  if (static_cast<std::size_t>(size) > kMaxSize) throw EInvalid(UiText(kSettingsTooLarge) + ": " + path);
   in.seekg(0);
   std::string bytes(static_cast<std::size_t>(size), '\0');
   in.read(bytes.data(), size);

@@ -8,6 +8,7 @@
 #include "core/names/name_normalize.h"
 #include "core/number/rounding.h"
 #include "core/text/text_util.h"
+#include "model/services/shell_services.h"
 #include "platform/text/cp1251.h"
 
 namespace orven {
@@ -364,7 +365,7 @@ void TKvForma3N::LoadFromXmlText(std::string_view text) {
   for (pugi::xml_node e = acts.first_child(); e; e = e.next_sibling()) {
     if (e.type() != pugi::node_element) continue;
     if (VIPACTS.size() >= kMaxActs)
-      throw EInvalid("Справка КБ-3 содержит больше " + std::to_string(kMaxActs) + " актов");
+      throw EInvalid(T("Справка КБ-3 содержит больше актов, чем") + " " + std::to_string(kMaxActs));
     VIPACTS.push_back(blank);
     VIPACTS.back().LoadFromXmlElement(e);
   }

@@ -105,7 +105,7 @@ std::int64_t FirstBlockBytes(TInflateStream& plain, std::int64_t maxBytes) {
 void DeflateBytes(std::string_view bytes, TMemoryStream& out) {
   out.Clear();
   z_stream z{};
-  if (deflateInit(&z, 1) != Z_OK) throw EWriteError("zlib: deflateInit failed");
+  if (deflateInit(&z, 1) != Z_OK) throw EWriteError(T("Не удалось начать сжатие данных (zlib)"));
   const uLong bound = deflateBound(&z, static_cast<uLong>(bytes.size()));
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
   // Room for the whole bound, left uninitialised: deflate fills what it
@@ -129,7 +129,7 @@ void DeflateBytes(std::string_view bytes, TMemoryStream& out) {
   }
   const uLong written = z.total_out;
   deflateEnd(&z);
-  if (rc != Z_STREAM_END) throw EWriteError("zlib: deflate failed");
+  if (rc != Z_STREAM_END) throw EWriteError(T("Ошибка сжатия данных (zlib)"));
   out.CommitTail(static_cast<std::size_t>(written));
   out.SetPosition(0);
 }

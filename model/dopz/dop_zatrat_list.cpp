@@ -7,6 +7,7 @@
 #include "core/errors.h"
 #include "core/stream/tagged.h"
 #include "core/text/text_util.h"
+#include "model/services/shell_services.h"
 
 namespace orven {
 
@@ -113,8 +114,8 @@ void DopZatratList::Write(TStream& stream, const TDopTemplateSettings* settings)
   // A count that does not fit its 16 bits would store a list that reads
   // back as another one.
   if (Count() > kMaxStoredItems)
-    throw EInvalid("Список дополнительных затрат содержит больше " + std::to_string(kMaxStoredItems) +
-                   " статей и не может быть сохранён");
+    throw EInvalid(T("Список дополнительных затрат не может быть сохранён: статей больше, чем") + " " +
+                   std::to_string(kMaxStoredItems));
   TTaggedRunWriter p(stream);
   p.WriteValue<std::int16_t>(static_cast<std::int16_t>(Count()));
   for (const auto& item : items_) item->SaveToStream(p);

@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "core/ids/stream_helpers.h"
 #include "model/services/classifiers.h"
+#include "model/services/shell_services.h"
 
 namespace orven {
 
@@ -93,7 +94,7 @@ pugi::xml_node ParseStored(pugi::xml_document& doc, const std::string& text) {
   if (text.empty()) return {};
   const pugi::xml_parse_result ok =
       doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
-  if (!ok) throw EInvalid(std::string("Неверный формат XML: ") + ok.description());
+  if (!ok) throw EInvalid(T("Неверный формат XML") + ": " + ok.description());
   return doc.document_element().child("SOSTAV");
 }
 

@@ -130,7 +130,7 @@ fs::path ProfileKeyFolder() {
 
 TProfileKey LoadOrCreateProfileKey(const fs::path& folder) {
   if (folder.empty()) {
-    throw EInvalid(T("Не найдена папка настроек пользователя для ключа профиля; задайте HOME или ") +
+    throw EInvalid(T("Не найдена папка настроек пользователя для ключа профиля; задайте HOME или") + " " +
                    kConfigDirVariable);
   }
   MakeFolders(folder);

@@ -14,6 +14,7 @@
 #include "model/records/calck_material.h"
 #include "model/records/record_io.h"
 #include "model/records/variant_of_resurses.h"
+#include "model/services/shell_services.h"
 #include "platform/text/format_float.h"
 
 namespace orven {
@@ -64,7 +65,7 @@ double KeyNumber(const pugi::xml_node& e, const char* name) {
 std::int64_t KeyInt(const pugi::xml_node& e, const char* name) {
   const double v = KeyNumber(e, name);
   if (!(v >= -2147483648.0 && v <= 4294967295.0))
-    throw EInvalid("\"" + KeyText(e, name) + "\" - Неверное выражение");
+    throw EInvalid("\"" + KeyText(e, name) + "\" - " + T("Неверное выражение"));
   return std::llround(v);
 }
 

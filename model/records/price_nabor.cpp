@@ -10,6 +10,7 @@
 #include "core/text/text_util.h"
 #include "model/records/record_io.h"
 #include "model/records/resource_orders.h"
+#include "model/services/shell_services.h"
 #include "platform/text/cp1251.h"
 
 namespace orven {
@@ -305,7 +306,7 @@ std::string TPriceNabor::CompressedWriteOffs(const std::string* compensation) co
   std::string blob(size, '\0');
   if (compress2(reinterpret_cast<Bytef*>(blob.data()), &size, payload.Memory(),
                 static_cast<uLong>(payload.Size()), Z_BEST_COMPRESSION) != Z_OK)
-    throw EWriteError("zlib");
+    throw EWriteError(T("Ошибка сжатия данных (zlib)"));
   blob.resize(size);
   return blob;
 }

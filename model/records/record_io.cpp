@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "model/services/shell_services.h"
 
 namespace orven::recio {
 
@@ -67,7 +68,7 @@ std::string Base64Decode(std::string_view text) {
     if (alpha) {
       clean += c;
     } else if (c != '\r' && c != '\n' && c != ' ' && c != '\t') {
-      throw EInvalid("Неверные данные base64");
+      throw EInvalid(T("Неверные данные base64"));
     }
   }
   std::string out;

@@ -241,7 +241,7 @@ std::int32_t DefaultRegionCodeOfCatalog(std::int32_t catalog, std::string_view d
     const std::size_t dot = value.rfind('.');
     const std::string zoneText = TrimText(dot == std::string::npos ? value : value.substr(dot + 1));
     std::int32_t zone = 0;
-    if (!ParseWholeInt(zoneText, zone)) throw EInvalid("\"" + zoneText + "\" is not a valid integer value");
+    if (!ParseWholeInt(zoneText, zone)) throw EInvalid("\"" + zoneText + "\" - " + T("Неверное целое число"));
     return MakeRegionCode(catalog, zone, 0, 0);
   }
   return MakeRegionCode(catalog, 1, 0, 0);

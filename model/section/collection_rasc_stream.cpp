@@ -14,6 +14,7 @@
 #include "model/records/record_io.h"
 #include "model/section/collection_rasc.h"
 #include "model/section/user_list.h"
+#include "model/services/shell_services.h"
 #include "platform/text/delphi_datetime.h"
 
 namespace orven {
@@ -145,7 +146,8 @@ void TCollectionRasc::LoadFromStream(TStream& source, int flag) {
 
 void TCollectionRasc::LoadFromStreamAt(TStream& source, int flag, int depth) {
   if (depth > kMaxSectionDepth) {
-    throw EReadError("Section stream: sections nested deeper than " + std::to_string(kMaxSectionDepth));
+    throw EReadError(T("Поток раздела: вложенность разделов больше") + " " +
+                     std::to_string(kMaxSectionDepth));
   }
   Zakladka = false;
   StdFragment.reset();

@@ -11,6 +11,7 @@
 #include "model/rascenka/object_budget.h"
 #include "model/section/collection_rasc.h"
 #include "model/section/section_services.h"
+#include "model/services/shell_services.h"
 
 namespace orven {
 
@@ -58,7 +59,7 @@ void TCollectionRasc::LoadFromXmlAt(const pugi::xml_node& node, const TCurParam*
                                     const THProperties* parentCoefficients, int flag, bool keepPercents,
                                     int depth) {
   if (depth > kMaxSectionDepth) {
-    throw EInvalid("Section XML: sections nested deeper than " + std::to_string(kMaxSectionDepth));
+    throw EInvalid(T("XML раздела: вложенность разделов больше") + " " + std::to_string(kMaxSectionDepth));
   }
   AuxText1.clear();
   PrintNum = node.attribute("PrintNum").as_string();
@@ -108,7 +109,7 @@ void TCollectionRasc::LoadFromXmlAt(const pugi::xml_node& node, const TCurParam*
       AddItem(std::move(s));
     } else if (kind == "POSITION") {
       const TRascenkaXmlReader& reader = SectionServices().RascenkaXmlReader;
-      if (!reader) throw EInvalid("Section XML: no reader for rate items (POSITION)");
+      if (!reader) throw EInvalid(T("XML раздела: не задано чтение позиций (POSITION)"));
       ChargeObjectBudget(kItemEntryBytes);
       auto r = std::make_unique<TKvRascenka>();
       reader(*r, child, parameters, mode, flag);
