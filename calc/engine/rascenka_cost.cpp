@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <utility>
 
 #include "calc/engine/labour_by_grade.h"
 #include "calc/engine/rascenka_calc.h"
@@ -640,8 +642,11 @@ int ComputeUnitCosts(TKvRascenka& item, const TCalcParams& p, bool returnedMater
   if (p.RoundCoefficients) {
     for (int n = 0; n < kKoeffCount; ++n) {
       if (n == 147) continue;
-      auto& it = item.Coefficients.Item(n);
-      it.Value = RoundToDecimals(4, it.Value);
+      // Written only when rounding changes it, so that an item keeps sharing
+      // the coefficients it inherits.
+      const double value = std::as_const(item.Coefficients).Item(n).Value;
+      const double rounded = RoundToDecimals(4, value);
+      if (std::memcmp(&rounded, &value, sizeof value) != 0) item.Coefficients.Item(n).Value = rounded;
     }
   }
   const TMultipliers m = Multipliers(item);

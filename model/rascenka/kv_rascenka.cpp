@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/expr/evaluate_formula.h"
 #include "core/expr/parametr.h"
@@ -174,6 +175,8 @@ bool TKvRascenka::HasDemolitionCorrection() const { return Corrections && Correc
 void TKvRascenka::ResetOverheadNorms(int overheadMethod, int pricingMethod) {
   if (overheadMethod != 2 && overheadMethod != 3 && overheadMethod != 102 && overheadMethod != 103) {
     for (int n : {37, 38}) {
+      const TParamKoefItem& now = std::as_const(Coefficients).Item(n);
+      if (now.Value == 0 && !std::signbit(now.Value) && now.ValueText.empty() && !now.Changed) continue;
       TParamKoefItem& item = Coefficients.Item(n);
       item.Value = 0;
       item.ValueText.clear();

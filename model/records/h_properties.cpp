@@ -1,6 +1,7 @@
 #include "model/records/h_properties.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -439,109 +440,345 @@ bool ParseCoefficientPairs(std::string_view text, _TListOfKoeffAdd2& list) {
 
 // ---- THProperties -----------------------------------------------------------
 
-THProperties::THProperties() { Reset(); }
-
-void THProperties::SetFirstKindOn(bool on) { seasonFlags_ = on ? (seasonFlags_ | 1) : (seasonFlags_ & ~1); }
-void THProperties::SetSecondKindOn(bool on) { seasonFlags_ = on ? (seasonFlags_ | 2) : (seasonFlags_ & ~2); }
-
 namespace {
 
+using TKoeffItems = std::array<TParamKoefItem, kKoeffCount>;
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Every field alike, doubles bit for bit (-0 and 0 format differently).
+bool SameEntry(const TParamKoefItem& a, const TParamKoefItem& b) {
+  return SameBits(a.InheritedValue, b.InheritedValue) && SameBits(a.Value, b.Value) &&
+         a.Changed == b.Changed && a.Group == b.Group && a.Tag == b.Tag && a.Marks == b.Marks &&
+         a.Hidden == b.Hidden && a.ValueText == b.ValueText && a.Note == b.Note &&
+         a.OriginText == b.OriginText;
+}
+
+bool NoMarks(const TParamKoefItem& it) { return it.Marks == std::array<bool, 4>{}; }
+
+// The fields a child's coefficient n takes from its parent's `p`.
+void DeriveInto(TParamKoefItem& out, const TParamKoefItem& p, int n) {
+  out.InheritedValue = p.Value;
+  out.Value = p.Value;
+  out.Changed = false;
+  out.Group = kDefs[n].Group;
+  out.Tag = 0;
+  out.ValueText.clear();
+  out.Marks = {};
+  out.Note = p.Note;
+  out.OriginText = (p.OriginText.empty() && p.Changed) ? p.ValueText : p.OriginText;
+  out.Hidden = p.Hidden;
+}
+
+// True when `d` is what DeriveInto makes of `p`.
+bool IsDerivedFrom(const TParamKoefItem& d, const TParamKoefItem& p) {
+  const std::string& origin = (p.OriginText.empty() && p.Changed) ? p.ValueText : p.OriginText;
+  return SameBits(d.Value, p.Value) && SameBits(d.InheritedValue, p.Value) && d.Hidden == p.Hidden &&
+         d.Note == p.Note && d.OriginText == origin;
+}
+
+bool IsInheritedForm(const TParamKoefItem& it, int n) {
+  return !it.Changed && SameBits(it.InheritedValue, it.Value) && it.Group == kDefs[n].Group && it.Tag == 0 &&
+         it.ValueText.empty() && NoMarks(it);
+}
+
+std::shared_ptr<const TKoeffTable> MakeTable(const TKoeffItems& items) {
+  auto t = std::make_shared<TKoeffTable>();
+  t->Items = items;
+  bool inherited = true;
+  for (int n = 0; n < kKoeffCount && inherited; ++n)
+    inherited = IsInheritedForm(t->Items[static_cast<std::size_t>(n)], n);
+  t->InheritedForm = inherited;
+  return t;
+}
+
 // The coefficients of a reset set. Formatting 156 value texts is most of the
-// cost of a set, and every rate item read builds two, so each thread keeps
-// them made once for the program-wide percents they were made with.
-const std::vector<TParamKoefItem>& ResetItems() {
-  struct TCache {
-    bool built = false;
-    TKoeffPercents percents;
-    std::vector<TParamKoefItem> items;
-  };
-  thread_local TCache cache;
+// cost of a set, so each thread keeps them made once for the program-wide
+// percents they were made with.
+struct TResetCache {
+  bool built = false;
+  TKoeffPercents percents;
+  std::shared_ptr<const TKoeffTable> table;
+};
+
+const std::shared_ptr<const TKoeffTable>& ResetTable() {
+  thread_local TResetCache cache;
   // Compared bit for bit: -0 and 0 format differently.
   const TKoeffPercents& percents = ProgramKoeffPercents();
   if (!cache.built || std::memcmp(&cache.percents, &percents, sizeof percents) != 0) {
-    cache.items.assign(kKoeffCount, TParamKoefItem());
+    TKoeffItems items;
     for (int n = 0; n < kKoeffCount; ++n) {
-      TParamKoefItem& it = cache.items[static_cast<std::size_t>(n)];
+      TParamKoefItem& it = items[static_cast<std::size_t>(n)];
       it.Group = kDefs[n].Group;
       ResetItemTo(it, n);
     }
+    cache.table = MakeTable(items);
     cache.percents = percents;
     cache.built = true;
   }
-  return cache.items;
+  return cache.table;
+}
+
+const TKoeffItems& ResetItems() { return ResetTable()->Items; }
+
+const std::shared_ptr<const TKoeffNorms>& ClearedNorms() {
+  thread_local const std::shared_ptr<const TKoeffNorms> cleared = std::make_shared<const TKoeffNorms>();
+  return cleared;
+}
+
+// Every field alike (the flag too), doubles bit for bit.
+bool SameNorm(const TIndividual& a, const TIndividual& b) {
+  static_assert(sizeof(TIndividual) == 1144, "a field of TIndividual was added: compare it here");
+  auto same = [](const auto& x, const auto& y) { return std::memcmp(x.data(), y.data(), sizeof x) == 0; };
+  return a.FChekIndividual == b.FChekIndividual && SameBits(a.Pokazatel, b.Pokazatel) &&
+         SameBits(a.PokazatelTrud, b.PokazatelTrud) && SameBits(a.Koeff, b.Koeff) &&
+         SameBits(a.PokazatelVozvrat, b.PokazatelVozvrat) && SameBits(a.KoeffNaTrud, b.KoeffNaTrud) &&
+         a.FUslovie == b.FUslovie && a.FDopUsl == b.FDopUsl && a.FShifr == b.FShifr &&
+         a.FNameRU == b.FNameRU && a.FNameUA == b.FNameUA && a.FAbsNodeIndex == b.FAbsNodeIndex &&
+         a.FCollectID == b.FCollectID && a.PokazNormakey == b.PokazNormakey && a.FZona == b.FZona &&
+         a.LParam == b.LParam && SameBits(a.ZonaVal2, b.ZonaVal2) && SameBits(a.ZonaVal1, b.ZonaVal1) &&
+         SameBits(a.Koeff1, b.Koeff1) && SameBits(a.Koeff2, b.Koeff2) && SameBits(a.Koeff3, b.Koeff3) &&
+         a.Shifr2 == b.Shifr2 && a.Def == b.Def && same(a.Columns1, b.Columns1) &&
+         same(a.Columns2, b.Columns2) && same(a.Columns3, b.Columns3) && SameBits(a.UdelVes, b.UdelVes) &&
+         SameBits(a.TrudOtProchih, b.TrudOtProchih);
+}
+
+bool SameNorms(const TKoeffNorms& a, const TKoeffNorms& b) {
+  return SameNorm(a.Profit, b.Profit) && SameNorm(a.Admin, b.Admin) && SameNorm(a.ProfitP, b.ProfitP) &&
+         SameNorm(a.AdminP, b.AdminP);
+}
+
+bool NormsUnchecked(const TKoeffNorms& n) {
+  return !n.Profit.FChekIndividual && !n.Admin.FChekIndividual && !n.ProfitP.FChekIndividual &&
+         !n.AdminP.FChekIndividual;
+}
+
+// Sets read one after another (the rate items of a section) are nearly
+// always alike: each thread keeps the last table and norms it made for a
+// reader, and a set that differs from them in a few coefficients shares
+// them.
+constexpr int kMostOwnOnRead = 12;
+struct TReadShare {
+  std::shared_ptr<const TKoeffTable> table;
+  std::shared_ptr<const TKoeffNorms> norms;
+};
+TReadShare& ReadShare() {
+  thread_local TReadShare share;
+  return share;
+}
+
+// A set's scratch while it is read.
+struct TReadScratch {
+  TKoeffItems items;
+  TKoeffNorms norms;
+};
+TReadScratch& ReadScratch() {
+  thread_local TReadScratch scratch;
+  return scratch;
 }
 
 }  // namespace
 
+struct THProperties::TChildCache {
+  // The table the children took, and what this set held when it was made.
+  std::shared_ptr<const TKoeffTable> table;
+  std::shared_ptr<const TKoeffTable> tableFrom;
+  std::array<std::uint64_t, 3> ownBitsFrom{};
+  std::shared_ptr<const TKoeffNorms> norms;
+};
+
+THProperties::THProperties() { Reset(); }
+
+THProperties::THProperties(TForReading) : normsShared_(ClearedNorms()) {}
+
+THProperties::THProperties(const THProperties& other)
+    : seasonFlags_(other.seasonFlags_),
+      mode_(other.mode_),
+      base_(other.base_),
+      ownBits_(other.ownBits_),
+      normsShared_(other.normsShared_) {
+  own_.reserve(other.own_.size());
+  for (const auto& e : other.own_) own_.push_back(std::make_unique<TParamKoefItem>(*e));
+  if (other.normsOwn_) normsOwn_ = std::make_unique<TKoeffNorms>(*other.normsOwn_);
+}
+
+THProperties& THProperties::operator=(const THProperties& other) {
+  if (this != &other) {
+    THProperties copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
+THProperties::THProperties(THProperties&& other) noexcept = default;
+THProperties& THProperties::operator=(THProperties&& other) noexcept = default;
+THProperties::~THProperties() = default;
+
+void THProperties::ThrowOutOfRange() { throw std::out_of_range("coefficient number out of range"); }
+
+std::size_t THProperties::OwnRank(std::size_t k) const {
+  const std::size_t word = k >> 6;
+  std::size_t rank = 0;
+  for (std::size_t w = 0; w < word; ++w) rank += static_cast<std::size_t>(std::popcount(ownBits_[w]));
+  const std::uint64_t below = ownBits_[word] & ((std::uint64_t{1} << (k & 63)) - 1);
+  return rank + static_cast<std::size_t>(std::popcount(below));
+}
+
+TParamKoefItem& THProperties::Own(int n) {
+  if (n < 0 || n >= kKoeffCount || base_ == nullptr) ThrowOutOfRange();
+  const auto k = static_cast<std::size_t>(n);
+  const std::size_t rank = OwnRank(k);
+  if (IsOwn(k)) return *own_[rank];
+  own_.insert(own_.begin() + static_cast<std::ptrdiff_t>(rank),
+              std::make_unique<TParamKoefItem>(base_->Items[k]));
+  ownBits_[k >> 6] |= std::uint64_t{1} << (k & 63);
+  return *own_[rank];
+}
+
+void THProperties::DropOwn() {
+  own_.clear();
+  ownBits_ = {};
+}
+
+TKoeffNorms& THProperties::OwnNorms() {
+  if (!normsOwn_) {
+    normsOwn_ = std::make_unique<TKoeffNorms>(*normsShared_);
+    normsShared_.reset();
+  }
+  return *normsOwn_;
+}
+
+void THProperties::SetFirstKindOn(bool on) { seasonFlags_ = on ? (seasonFlags_ | 1) : (seasonFlags_ & ~1); }
+void THProperties::SetSecondKindOn(bool on) { seasonFlags_ = on ? (seasonFlags_ | 2) : (seasonFlags_ & ~2); }
+
 void THProperties::Reset() {
   mode_ = 1;
   seasonFlags_ = 0;
-  items_ = ResetItems();
-  profit_.Clear();
-  admin_.Clear();
-  profitP_.Clear();
-  adminP_.Clear();
+  base_ = ResetTable();
+  DropOwn();
+  normsShared_ = ClearedNorms();
+  normsOwn_.reset();
 }
 
 void THProperties::ResetPercents() {
   for (int n = 0; n < kKoeffCount; ++n) {
     const bool inSet =
         (n >= 31 && n <= 38) || (n >= 63 && n <= 67) || (n >= 91 && n <= 93) || n == 99 || n == 153;
-    if (inSet) ResetItemTo(items_[static_cast<std::size_t>(n)], n);
+    if (inSet) ResetItemTo(Own(n), n);
   }
 }
 
 void THProperties::AssignGroups() {
-  for (int n = 0; n < kKoeffCount; ++n) items_[static_cast<std::size_t>(n)].Group = kDefs[n].Group;
+  for (int n = 0; n < kKoeffCount; ++n)
+    if (Get(n).Group != kDefs[n].Group) Own(n).Group = kDefs[n].Group;
+}
+
+std::shared_ptr<const TKoeffTable> THProperties::ChildTable() const {
+  if (own_.empty() && base_->InheritedForm) return base_;
+  if (childCache_ && childCache_->table && childCache_->tableFrom == base_ &&
+      childCache_->ownBitsFrom == ownBits_) {
+    // The shared table cannot change; only the own coefficients may have
+    // changed since, through references Item handed out.
+    bool current = true;
+    for (int n = 0; n < kKoeffCount && current; ++n) {
+      const auto k = static_cast<std::size_t>(n);
+      if (IsOwn(k)) current = IsDerivedFrom(childCache_->table->Items[k], *own_[OwnRank(k)]);
+    }
+    if (current) return childCache_->table;
+  }
+  TKoeffItems items;
+  for (int n = 0; n < kKoeffCount; ++n) DeriveInto(items[static_cast<std::size_t>(n)], Get(n), n);
+  if (!childCache_) childCache_ = std::make_unique<TChildCache>();
+  childCache_->table = MakeTable(items);
+  childCache_->tableFrom = base_;
+  childCache_->ownBitsFrom = ownBits_;
+  return childCache_->table;
+}
+
+std::shared_ptr<const TKoeffNorms> THProperties::ChildNorms() const {
+  if (normsShared_ && NormsUnchecked(*normsShared_)) return normsShared_;
+  TKoeffNorms n = Norms();
+  n.Profit.FChekIndividual = false;
+  n.Admin.FChekIndividual = false;
+  n.ProfitP.FChekIndividual = false;
+  n.AdminP.FChekIndividual = false;
+  if (childCache_ && childCache_->norms && SameNorms(*childCache_->norms, n)) return childCache_->norms;
+  if (!childCache_) childCache_ = std::make_unique<TChildCache>();
+  childCache_->norms = std::make_shared<const TKoeffNorms>(std::move(n));
+  return childCache_->norms;
 }
 
 void THProperties::AssignFrom(const THProperties& parent, bool full) {
+  if (base_ == nullptr) Reset();
+  // Made before this set changes: a set may inherit from itself.
+  const std::shared_ptr<const TKoeffTable> view = parent.ChildTable();
+  const bool onView = base_ == view;
+  std::vector<std::unique_ptr<TParamKoefItem>> next;
+  std::array<std::uint64_t, 3> nextBits{};
+  std::size_t rank = 0;
   for (int n = 0; n < kKoeffCount; ++n) {
-    TParamKoefItem& it = items_[static_cast<std::size_t>(n)];
-    const TParamKoefItem& p = parent.items_[static_cast<std::size_t>(n)];
-    // A copy only when the set inherits from itself, where clearing the
-    // value text would clear the origin it is to take.
-    std::string ownCopy;
-    const std::string& parentOriginRef = (p.OriginText.empty() && p.Changed) ? p.ValueText : p.OriginText;
-    if (&parent == this) ownCopy = parentOriginRef;
-    const std::string& parentOrigin = &parent == this ? ownCopy : parentOriginRef;
-    it.InheritedValue = p.Value;
-    if (full) {
-      it.Value = p.Value;
-      it.Changed = false;
-      it.ValueText.clear();
-      it.Note = p.Note;
-      it.OriginText = parentOrigin;
-      it.Hidden = p.Hidden;
-      continue;
+    const auto k = static_cast<std::size_t>(n);
+    const bool own = IsOwn(k);
+    // A coefficient the set takes from the view already stays as it is.
+    if (!own && onView && !full) continue;
+    std::unique_ptr<TParamKoefItem> taken = own ? std::move(own_[rank++]) : nullptr;
+    const TParamKoefItem& cur = own ? *taken : base_->Items[k];
+    const TParamKoefItem& v = view->Items[k];
+    const bool keep =
+        !full && cur.Changed && (cur.Value != v.Value || cur.Note != v.Note || cur.Hidden != v.Hidden);
+    if (keep) {
+      if (!taken) taken = std::make_unique<TParamKoefItem>(cur);
+      taken->InheritedValue = v.Value;
+      taken->Hidden = v.Hidden;
+      taken->OriginText = taken->ValueText;
+    } else {
+      if (cur.Group == v.Group && cur.Tag == v.Tag && NoMarks(cur)) continue;
+      const std::uint8_t group = cur.Group;
+      const std::int32_t tag = cur.Tag;
+      const std::array<bool, 4> marks = cur.Marks;
+      if (!taken) taken = std::make_unique<TParamKoefItem>();
+      *taken = v;
+      taken->Group = group;
+      taken->Tag = tag;
+      taken->Marks = marks;
     }
-    if (it.Changed && (it.Value != p.Value || it.Note != p.Note || it.Hidden != p.Hidden)) {
-      it.Hidden = p.Hidden;
-      it.OriginText = it.ValueText;
-      continue;
-    }
-    it.Changed = false;
-    it.Value = it.InheritedValue;
-    it.ValueText.clear();
-    it.Note = p.Note;
-    it.OriginText = parentOrigin;
-    it.Hidden = p.Hidden;
+    next.push_back(std::move(taken));
+    nextBits[k >> 6] |= std::uint64_t{1} << (k & 63);
   }
+  if (onView && !full) {
+    // Only the own coefficients were visited; those not kept are gone.
+    own_ = std::move(next);
+  } else {
+    own_ = std::move(next);
+    base_ = view;
+  }
+  ownBits_ = nextBits;
   AssignNormsFrom(parent, full);
 }
 
 void THProperties::AssignNormsFrom(const THProperties& parent, bool full) {
-  auto one = [full](TIndividualPribul& own, const TIndividualPribul& p) {
-    if (full || !own.FChekIndividual) {
-      CopyNormUnchecked(own, p);
-    } else if (own.IsEqual(p)) {
-      own.FChekIndividual = false;
+  if (!normsShared_ && !normsOwn_) normsShared_ = ClearedNorms();
+  const std::shared_ptr<const TKoeffNorms> p = parent.ChildNorms();
+  if (normsShared_ == p) return;
+  const TKoeffNorms& own = Norms();
+  auto takes = [full](const TIndividualPribul& o) { return full || !o.FChekIndividual; };
+  if (takes(own.Profit) && takes(own.Admin) && takes(own.ProfitP) && takes(own.AdminP)) {
+    normsShared_ = p;
+    normsOwn_.reset();
+    return;
+  }
+  auto one = [full](TIndividualPribul& o, const TIndividualPribul& pn) {
+    if (full || !o.FChekIndividual) {
+      CopyNormUnchecked(o, pn);
+    } else if (o.IsEqual(pn)) {
+      o.FChekIndividual = false;
     }
   };
-  one(profit_, parent.profit_);
-  one(admin_, parent.admin_);
-  one(profitP_, parent.profitP_);
-  one(adminP_, parent.adminP_);
+  TKoeffNorms& mine = OwnNorms();
+  one(mine.Profit, p->Profit);
+  one(mine.Admin, p->Admin);
+  one(mine.ProfitP, p->ProfitP);
+  one(mine.AdminP, p->AdminP);
 }
 
 namespace {
@@ -552,16 +789,20 @@ bool SetNorm(TIndividualPribul& own, const TIndividual& norm) {
 }
 }  // namespace
 
-bool THProperties::SetProfitNorm(const TIndividual& norm) { return SetNorm(profit_, norm); }
-bool THProperties::SetAdminNorm(const TIndividual& norm) { return SetNorm(admin_, norm); }
-bool THProperties::SetCommissioningProfitNorm(const TIndividual& norm) { return SetNorm(profitP_, norm); }
-bool THProperties::SetCommissioningAdminNorm(const TIndividual& norm) { return SetNorm(adminP_, norm); }
+bool THProperties::SetProfitNorm(const TIndividual& norm) { return SetNorm(OwnNorms().Profit, norm); }
+bool THProperties::SetAdminNorm(const TIndividual& norm) { return SetNorm(OwnNorms().Admin, norm); }
+bool THProperties::SetCommissioningProfitNorm(const TIndividual& norm) {
+  return SetNorm(OwnNorms().ProfitP, norm);
+}
+bool THProperties::SetCommissioningAdminNorm(const TIndividual& norm) {
+  return SetNorm(OwnNorms().AdminP, norm);
+}
 
 std::string THProperties::GetChangedText(const TKoeffNumbers& numbers, bool skipNeutral) const {
   std::string out;
   const TKoeffPercents& percents = ProgramKoeffPercents();
   for (int n = 0; n < kKoeffCount; ++n) {
-    const TParamKoefItem& it = items_[static_cast<std::size_t>(n)];
+    const TParamKoefItem& it = Get(n);
     if (!it.Changed || it.Group == 0 || !numbers.test(static_cast<std::size_t>(n))) continue;
     if (skipNeutral && IsKoeffAtDefault(n, false, percents.P3, percents.P2, percents.P1, it.Value)) continue;
     out += "K" + std::to_string(n) + "=" + FormatFloatPoint("#0.00####", it.Value) + "; ";
@@ -572,7 +813,7 @@ std::string THProperties::GetChangedText(const TKoeffNumbers& numbers, bool skip
 std::string THProperties::GetFormulaText() const {
   std::string out;
   for (int n = 0; n < kKoeffCount; ++n) {
-    const TParamKoefItem& it = items_[static_cast<std::size_t>(n)];
+    const TParamKoefItem& it = Get(n);
     if (it.Group == 0 || IsEmptyOrSpaces(it.ValueText)) continue;
     std::string t = it.ValueText;
     if (IsOneBracketPair(TrimText(t))) {
@@ -589,14 +830,19 @@ std::string THProperties::GetFormulaText() const {
 bool THProperties::ApplyCoefficientText(std::string_view text, bool expand) {
   _TListOfKoeffAdd list;
   if (!ParseCoefficientText(text, list, expand)) return false;
+  auto unchange = [this](int n) {
+    const TParamKoefItem& it = Get(n);
+    if (!it.Changed && SameBits(it.Value, it.InheritedValue) && it.ValueText.empty()) return;
+    Unchange(Own(n));
+  };
   if (list.empty()) {
-    for (TParamKoefItem& it : items_)
-      if (it.Group != 0) Unchange(it);
+    for (int n = 0; n < kKoeffCount; ++n)
+      if (Get(n).Group != 0) unchange(n);
     return true;
   }
   TKoeffNumbers named;
   for (const _TRecKoeff& r : list) {
-    TParamKoefItem& it = items_[static_cast<std::size_t>(r.Number)];
+    TParamKoefItem& it = Own(r.Number);
     it.Value = r.Value;
     it.Changed = it.Value != it.InheritedValue;
     if (it.Changed)
@@ -606,8 +852,7 @@ bool THProperties::ApplyCoefficientText(std::string_view text, bool expand) {
     named.set(static_cast<std::size_t>(r.Number));
   }
   for (int n = 0; n < kKoeffCount; ++n) {
-    TParamKoefItem& it = items_[static_cast<std::size_t>(n)];
-    if (!named.test(static_cast<std::size_t>(n)) && !IsEmptyOrSpaces(it.ValueText)) Unchange(it);
+    if (!named.test(static_cast<std::size_t>(n)) && !IsEmptyOrSpaces(Get(n).ValueText)) Unchange(Own(n));
   }
   return true;
 }
@@ -615,19 +860,20 @@ bool THProperties::ApplyCoefficientText(std::string_view text, bool expand) {
 void THProperties::ApplyCoefficientPairs(const _TListOfKoeffAdd2& pairs) {
   for (const _TRecKoeff2& pr : pairs) {
     if (!ValidNumber(pr.Number)) continue;
-    TParamKoefItem& it = items_[static_cast<std::size_t>(pr.Number)];
-    if (it.Marks[TParamKoefItem::kMarkApplied]) continue;
+    const TParamKoefItem& cur = Get(pr.Number);
+    if (cur.Marks[TParamKoefItem::kMarkApplied]) continue;
     bool applies = pr.OldValue < -999;
     if (!applies) {
-      double current = it.Value;
+      double current = cur.Value;
       std::string error;
-      if (!IsEmptyOrSpaces(it.ValueText)) {
+      if (!IsEmptyOrSpaces(cur.ValueText)) {
         double v = 0;
-        if (EvaluateFormula(it.ValueText, v, error)) current = v;
+        if (EvaluateFormula(cur.ValueText, v, error)) current = v;
       }
       applies = std::fabs(current - pr.OldValue) <= 0.0000001;
     }
     if (!applies) continue;
+    TParamKoefItem& it = Own(pr.Number);
     it.Value = pr.NewValue;
     it.ValueText = FormatFloatPoint("#,##0.######", pr.NewValue);
     it.Changed = true;
@@ -645,17 +891,22 @@ bool THProperties::SetCoefficient(int n, std::string_view text, const TCoefficie
     it.Changed = flags.changed;
     it.Value = value;
   };
-  TParamKoefItem& it = items_[static_cast<std::size_t>(n)];
+  TParamKoefItem& it = Own(n);
   const bool previous = it.Changed;
   set(it);
-  if (n == 31) set(items_[99]);
+  if (n == 31) set(Own(99));
   return previous;
 }
 
 void THProperties::CopyItemsInSet(const THProperties& other, const TKoeffNumbers& numbers) {
-  for (int n = 0; n < kKoeffCount; ++n)
-    if (numbers.test(static_cast<std::size_t>(n)))
-      items_[static_cast<std::size_t>(n)] = other.items_[static_cast<std::size_t>(n)];
+  for (int n = 0; n < kKoeffCount; ++n) {
+    if (!numbers.test(static_cast<std::size_t>(n))) continue;
+    const TParamKoefItem& o = other.Get(n);
+    if (!SameEntry(Get(n), o)) {
+      const TParamKoefItem copy = o;  // `other` may be this set
+      Own(n) = copy;
+    }
+  }
 }
 
 void THProperties::CopyDefaultsFrom(const THProperties& other, const TKoeffNumbers& numbers,
@@ -663,52 +914,57 @@ void THProperties::CopyDefaultsFrom(const THProperties& other, const TKoeffNumbe
   for (int n = 0; n < kKoeffCount; ++n) {
     const auto k = static_cast<std::size_t>(n);
     if (!numbers.test(k) || kept.test(k)) continue;
-    TParamKoefItem& it = items_[k];
-    it.InheritedValue = other.items_[k].InheritedValue;
+    const double inherited = other.Get(n).InheritedValue;
+    TParamKoefItem& it = Own(n);
+    it.InheritedValue = inherited;
     if (!it.Changed) it.Value = it.InheritedValue;
   }
 }
 
 void THProperties::MarkAllChangedExcept(const TKoeffNumbers& numbers) {
   for (int n = 0; n < kKoeffCount; ++n)
-    if (!numbers.test(static_cast<std::size_t>(n))) items_[static_cast<std::size_t>(n)].Changed = true;
+    if (!numbers.test(static_cast<std::size_t>(n)) && !Get(n).Changed) Own(n).Changed = true;
 }
 
 void THProperties::MarkChangedFrom(const TKoeffNumbers& numbers, const THProperties& other) {
   for (int n = 0; n < kKoeffCount; ++n) {
     const auto k = static_cast<std::size_t>(n);
-    if (numbers.test(k)) items_[k].Changed = other.items_[k].Changed;
+    if (numbers.test(k) && Get(n).Changed != other.Get(n).Changed) Own(n).Changed = other.Get(n).Changed;
   }
 }
 
 void THProperties::CopyCheckedFlags(const THProperties& other) {
-  for (std::size_t k = 0; k < items_.size(); ++k) items_[k].Hidden = other.items_[k].Hidden;
+  for (int n = 0; n < kKoeffCount; ++n)
+    if (Get(n).Hidden != other.Get(n).Hidden) Own(n).Hidden = other.Get(n).Hidden;
 }
 
 void THProperties::ClearMarks() {
-  for (TParamKoefItem& it : items_) it.Marks = {};
+  for (int n = 0; n < kKoeffCount; ++n)
+    if (!NoMarks(Get(n))) Own(n).Marks = {};
 }
 
 void THProperties::CompareWithList(const std::vector<const THProperties*>& sets) {
-  for (std::size_t k = 0; k < items_.size(); ++k) {
-    TParamKoefItem& it = items_[k];
+  for (int n = 0; n < kKoeffCount; ++n) {
+    std::array<bool, 4> marks = Get(n).Marks;
     for (const THProperties* s : sets) {
       if (s == nullptr) continue;
-      const TParamKoefItem& o = s->items_[k];
-      if (o.Value != it.Value) it.Marks[TParamKoefItem::kMarkValueDiffers] = true;
-      if (o.InheritedValue != it.InheritedValue) it.Marks[TParamKoefItem::kMarkInheritedDiffers] = true;
-      if (o.Note != it.Note) it.Marks[TParamKoefItem::kMarkNoteDiffers] = true;
+      const TParamKoefItem& it = Get(n);
+      const TParamKoefItem& o = s->Get(n);
+      if (o.Value != it.Value) marks[TParamKoefItem::kMarkValueDiffers] = true;
+      if (o.InheritedValue != it.InheritedValue) marks[TParamKoefItem::kMarkInheritedDiffers] = true;
+      if (o.Note != it.Note) marks[TParamKoefItem::kMarkNoteDiffers] = true;
     }
+    if (marks != Get(n).Marks) Own(n).Marks = marks;
   }
 }
 
 void THProperties::ApplyMarkedToList(const std::vector<THProperties*>& sets) const {
-  for (std::size_t k = 0; k < items_.size(); ++k) {
-    const TParamKoefItem& it = items_[k];
+  for (int n = 0; n < kKoeffCount; ++n) {
+    const TParamKoefItem& it = Get(n);
     if (!it.Marks[TParamKoefItem::kMarkApplied]) continue;
     for (THProperties* s : sets) {
       if (s == nullptr || s == this) continue;
-      TParamKoefItem& o = s->items_[k];
+      TParamKoefItem& o = s->Own(n);
       o.Value = it.Value;
       o.ValueText = it.ValueText;
       o.Changed = it.Changed;
@@ -781,34 +1037,39 @@ std::string THProperties::CaptionWithNote(int n, int language) const {
 
 void THProperties::SaveToStream(TStream& stream) const {
   TTaggedRunWriter p(stream);
-  for (int n = 0; n <= 147; ++n) WriteItem(p, items_[static_cast<std::size_t>(n)]);
+  const TKoeffNorms& norms = Norms();
+  for (int n = 0; n <= 147; ++n) WriteItem(p, Get(n));
   WriteInt(p, seasonFlags_);
-  profit_.SaveToStream(p);
-  admin_.SaveToStream(p);
+  norms.Profit.SaveToStream(p);
+  norms.Admin.SaveToStream(p);
   FlushBlock(p, stream, 1);
-  WriteItem(p, items_[148]);
+  WriteItem(p, Get(148));
   FlushBlock(p, stream, 2);
-  for (int n = 148; n <= 152; ++n) WriteItem(p, items_[static_cast<std::size_t>(n)]);
+  for (int n = 148; n <= 152; ++n) WriteItem(p, Get(n));
   FlushBlock(p, stream, 3);
-  profitP_.SaveToStream(p);
-  adminP_.SaveToStream(p);
+  norms.ProfitP.SaveToStream(p);
+  norms.AdminP.SaveToStream(p);
   FlushBlock(p, stream, 4);
   for (int n = 153; n <= 155; ++n) {
-    WriteItem(p, items_[static_cast<std::size_t>(n)]);
+    WriteItem(p, Get(n));
     FlushBlock(p, stream, static_cast<std::int16_t>(n - 148));
   }
   WriteTaggedEndMark(stream);
 }
 
 void THProperties::LoadFromStream(TStream& stream) {
-  // Reset, except that the value texts, which the run nearly always brings,
-  // are copied from the reset set only for the coefficients it leaves alone.
-  const std::vector<TParamKoefItem>& reset = ResetItems();
+  // Read into this thread's scratch set, then share what equals the sets
+  // read before. The scratch is reset, except that the value texts, which
+  // the run nearly always brings, are copied from the reset set only for the
+  // coefficients it leaves alone.
+  const TKoeffItems& reset = ResetItems();
+  TReadScratch& scratch = ReadScratch();
+  TKoeffItems& items = scratch.items;
+  TKoeffNorms& norms = scratch.norms;
   mode_ = 1;
   seasonFlags_ = 0;
-  items_.resize(kKoeffCount);
-  for (std::size_t k = 0; k < items_.size(); ++k) {
-    TParamKoefItem& it = items_[k];
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    TParamKoefItem& it = items[k];
     const TParamKoefItem& r = reset[k];
     it.InheritedValue = r.InheritedValue;
     it.Value = r.Value;
@@ -820,16 +1081,17 @@ void THProperties::LoadFromStream(TStream& stream) {
     it.OriginText = r.OriginText;
     it.Hidden = r.Hidden;
   }
-  profit_.Clear();
-  admin_.Clear();
-  profitP_.Clear();
-  adminP_.Clear();
+  norms.Profit.Clear();
+  norms.Admin.Clear();
+  norms.ProfitP.Clear();
+  norms.AdminP.Clear();
   TKoeffNumbers textRead;
-  auto resetUnreadTexts = [&] {
-    for (std::size_t k = 0; k < items_.size(); ++k)
-      if (!textRead.test(k)) items_[k].ValueText = reset[k].ValueText;
+  auto finish = [&] {
+    for (std::size_t k = 0; k < items.size(); ++k)
+      if (!textRead.test(k)) items[k].ValueText = reset[k].ValueText;
+    AdoptRead(items, norms);
   };
-  auto readItem = [&](TMemoryView& b, std::size_t n) { ReadItem(b, items_[n], textRead, n); };
+  auto readItem = [&](TMemoryView& b, std::size_t n) { ReadItem(b, items[n], textRead, n); };
   // A block cut short keeps what was read from it and the reading goes on
   // with the next block, so the enclosing stream stays in step. A run whose
   // blocks themselves are broken cannot be followed: that raises EReadError.
@@ -845,11 +1107,11 @@ void THProperties::LoadFromStream(TStream& stream) {
         guarded([&] {
           for (std::size_t n = 0; n <= 147; ++n) readItem(b, n);
           seasonFlags_ = ReadInt(b);
-          profit_.LoadFromStream(b);
-          admin_.LoadFromStream(b);
+          norms.Profit.LoadFromStream(b);
+          norms.Admin.LoadFromStream(b);
         });
-        profitP_.Assign(profit_);
-        adminP_.Assign(admin_);
+        norms.ProfitP.Assign(norms.Profit);
+        norms.AdminP.Assign(norms.Admin);
         break;
       case 2:
         guarded([&] { readItem(b, 148); });
@@ -861,8 +1123,8 @@ void THProperties::LoadFromStream(TStream& stream) {
         break;
       case 4:
         guarded([&] {
-          profitP_.LoadFromStream(b);
-          adminP_.LoadFromStream(b);
+          norms.ProfitP.LoadFromStream(b);
+          norms.AdminP.LoadFromStream(b);
         });
         break;
       case 5:
@@ -877,13 +1139,14 @@ void THProperties::LoadFromStream(TStream& stream) {
   try {
     ReadTaggedRunView(stream, readBlock);
   } catch (...) {
-    resetUnreadTexts();
+    finish();
     throw;
   }
-  resetUnreadTexts();
-  if (std::fabs(items_[99].Value - 1.0) <= 0.00001) {
-    TParamKoefItem& t = items_[99];
-    const TParamKoefItem& s = items_[31];
+  for (std::size_t k = 0; k < items.size(); ++k)
+    if (!textRead.test(k)) items[k].ValueText = reset[k].ValueText;
+  if (std::fabs(items[99].Value - 1.0) <= 0.00001) {
+    TParamKoefItem& t = items[99];
+    const TParamKoefItem& s = items[31];
     t.InheritedValue = s.InheritedValue;
     t.Value = s.Value;
     t.Changed = s.Changed;
@@ -891,22 +1154,54 @@ void THProperties::LoadFromStream(TStream& stream) {
     t.Note = s.Note;
     t.OriginText = s.OriginText;
   }
-  AssignGroups();
+  for (int n = 0; n < kKoeffCount; ++n) items[static_cast<std::size_t>(n)].Group = kDefs[n].Group;
+  AdoptRead(items, norms);
+}
+
+void THProperties::AdoptRead(const TKoeffItems& items, const TKoeffNorms& norms) {
+  TReadShare& share = ReadShare();
+  DropOwn();
+  int differ = 0;
+  if (share.table) {
+    for (int n = 0; n < kKoeffCount && differ <= kMostOwnOnRead; ++n)
+      if (!SameEntry(items[static_cast<std::size_t>(n)], share.table->Items[static_cast<std::size_t>(n)]))
+        ++differ;
+  }
+  if (!share.table || differ > kMostOwnOnRead) {
+    share.table = MakeTable(items);
+    base_ = share.table;
+  } else {
+    base_ = share.table;
+    for (int n = 0; n < kKoeffCount; ++n) {
+      const auto k = static_cast<std::size_t>(n);
+      if (SameEntry(items[k], base_->Items[k])) continue;
+      own_.push_back(std::make_unique<TParamKoefItem>(items[k]));
+      ownBits_[k >> 6] |= std::uint64_t{1} << (k & 63);
+    }
+  }
+  normsOwn_.reset();
+  if (!share.norms || !SameNorms(*share.norms, norms))
+    share.norms = std::make_shared<const TKoeffNorms>(norms);
+  normsShared_ = share.norms;
 }
 
 // ---- XML form ---------------------------------------------------------------
 
 void THProperties::SaveToXml(pugi::xml_node parent, bool all, int mode) const {
   pugi::xml_node e = parent.append_child("HKOEFFI");
+  const TIndividualPribul& profit = Norms().Profit;
+  const TIndividualPribul& admin = Norms().Admin;
+  const TIndividualPribul& profitP = Norms().ProfitP;
+  const TIndividualPribul& adminP = Norms().AdminP;
   if (mode >= 100) {
-    profit_.SaveToXml(e, "ipribul", true);
-    admin_.SaveToXml(e, "iadmin", true);
-    profitP_.SaveToXml(e, "ipribulp", true);
-    adminP_.SaveToXml(e, "iadminp", true);
+    profit.SaveToXml(e, "ipribul", true);
+    admin.SaveToXml(e, "iadmin", true);
+    profitP.SaveToXml(e, "ipribulp", true);
+    adminP.SaveToXml(e, "iadminp", true);
     return;
   }
   for (int n = 0; n < kKoeffCount; ++n) {
-    const TParamKoefItem& it = items_[static_cast<std::size_t>(n)];
+    const TParamKoefItem& it = Get(n);
     if (!all && !it.Changed) continue;
     pugi::xml_node i = e.append_child("ITH");
     i.append_attribute("NUM") = n;
@@ -917,16 +1212,16 @@ void THProperties::SaveToXml(pugi::xml_node parent, bool all, int mode) const {
   }
   if (seasonFlags_ != 0) e.append_attribute("FSeson") = seasonFlags_;
   if (mode == 0 || mode == 1) {
-    profit_.SaveToXml(e, "ipribul", all);
-    admin_.SaveToXml(e, "iadmin", all);
+    profit.SaveToXml(e, "ipribul", all);
+    admin.SaveToXml(e, "iadmin", all);
   }
   if (mode == 0) {
-    profitP_.SaveToXml(e, "ipribulp", all);
-    adminP_.SaveToXml(e, "iadminp", all);
+    profitP.SaveToXml(e, "ipribulp", all);
+    adminP.SaveToXml(e, "iadminp", all);
   }
   if (mode == 2) {
-    TIndividualPribul p = profitP_;
-    TIndividualPribul a = adminP_;
+    TIndividualPribul p = profitP;
+    TIndividualPribul a = adminP;
     p.FChekIndividual = true;
     a.FChekIndividual = true;
     p.SaveToXml(e, "ipribul", all);
@@ -938,19 +1233,24 @@ void THProperties::LoadFromXml(const pugi::xml_node& parent, bool keepPercents, 
   const pugi::xml_node e = parent.child("HKOEFFI");
   if (!e) return;
   auto readNorms = [&]() {
-    profit_.LoadFromXml(e, "ipribul");
-    admin_.LoadFromXml(e, "iadmin");
+    TKoeffNorms& norms = OwnNorms();
+    TIndividualPribul& profit = norms.Profit;
+    TIndividualPribul& admin = norms.Admin;
+    TIndividualPribul& profitP = norms.ProfitP;
+    TIndividualPribul& adminP = norms.AdminP;
+    profit.LoadFromXml(e, "ipribul");
+    admin.LoadFromXml(e, "iadmin");
     if (e.child("ipribulp")) {
-      profitP_.LoadFromXml(e, "ipribulp");
+      profitP.LoadFromXml(e, "ipribulp");
     } else {
-      profitP_.LoadFromXml(e, "ipribul");
-      MakeCommissioningNorm(profitP_);
+      profitP.LoadFromXml(e, "ipribul");
+      MakeCommissioningNorm(profitP);
     }
     if (e.child("iadminp")) {
-      adminP_.LoadFromXml(e, "iadminp");
+      adminP.LoadFromXml(e, "iadminp");
     } else {
-      adminP_.LoadFromXml(e, "iadmin");
-      MakeCommissioningNorm(adminP_);
+      adminP.LoadFromXml(e, "iadmin");
+      MakeCommissioningNorm(adminP);
     }
   };
   if (mode > 99) {
@@ -960,22 +1260,22 @@ void THProperties::LoadFromXml(const pugi::xml_node& parent, bool keepPercents, 
   for (pugi::xml_node i = e.child("ITH"); i; i = i.next_sibling("ITH")) {
     int n = -1;
     if (!ParseInt(i.attribute("NUM").value(), n) || !ValidNumber(n)) continue;
-    TParamKoefItem& it = items_[static_cast<std::size_t>(n)];
+    TParamKoefItem& it = Own(n);
     const pugi::xml_attribute cur = i.attribute("Cur");
     it.Value = cur ? TextToFloat(cur.value()) : 0.0;
     it.ValueText = i.attribute("Val").value();
     it.Note = i.attribute("Prim").value();
     it.Changed = std::string_view(i.attribute("FlG").value()) == "1";
   }
-  if (!keepPercents || std::fabs(items_[31].Value - 38.52) <= 0.001) {
-    ResetItemTo(items_[31], 31);
-    ResetItemTo(items_[99], 99);
-    if (std::fabs(items_[32].Value) > 0.001) {
-      ResetItemTo(items_[32], 32);
-      ResetItemTo(items_[91], 91);
+  if (!keepPercents || std::fabs(Get(31).Value - 38.52) <= 0.001) {
+    ResetItemTo(Own(31), 31);
+    ResetItemTo(Own(99), 99);
+    if (std::fabs(Get(32).Value) > 0.001) {
+      ResetItemTo(Own(32), 32);
+      ResetItemTo(Own(91), 91);
     }
-    if (std::fabs(items_[93].Value) > 0.001) ResetItemTo(items_[93], 93);
-    TParamKoefItem& k92 = items_[92];
+    if (std::fabs(Get(93).Value) > 0.001) ResetItemTo(Own(93), 93);
+    TParamKoefItem& k92 = Own(92);
     k92.InheritedValue = 1.0;
     k92.Value = 1.0;
     k92.ValueText = "1.0";

@@ -8,7 +8,9 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <memory>
 #include <pugixml.hpp>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,23 +78,48 @@ struct _TRecKoeff2 {
 };
 using _TListOfKoeffAdd2 = std::vector<_TRecKoeff2>;
 
+// 156 coefficients held together and never changed once made, so that
+// many sets can share them.
+struct TKoeffTable {
+  std::array<TParamKoefItem, kKoeffCount> Items;
+  // Every coefficient is in the form a child set takes it in (see
+  // THProperties::AssignFrom): a child of a set that holds nothing of its own
+  // over this table inherits this very table.
+  bool InheritedForm = false;
+};
+
+// The four individual norms of a set.
+struct TKoeffNorms {
+  TIndividualPribul Profit;
+  TIndividualPribul Admin;
+  TIndividualPribul ProfitP;
+  TIndividualPribul AdminP;
+};
+
 class THProperties {
  public:
   THProperties();  // a reset set
   // An empty set for a reader about to fill it: LoadFromStream or Reset
   // comes before any other use.
-  explicit THProperties(TForReading) {}
+  explicit THProperties(TForReading);
   // False only for a set made for reading and not filled yet.
-  bool IsFilled() const { return !items_.empty(); }
-  THProperties(const THProperties& other) = default;
-  THProperties& operator=(const THProperties& other) = default;
+  bool IsFilled() const { return base_ != nullptr; }
+  THProperties(const THProperties& other);
+  THProperties& operator=(const THProperties& other);
+  THProperties(THProperties&& other) noexcept;
+  THProperties& operator=(THProperties&& other) noexcept;
+  ~THProperties();
 
   // --- coefficients ------------------------------------------------------
   // n must lie in 0..155 (std::out_of_range otherwise: a programming error).
-  TParamKoefItem& Item(int n) { return items_.at(static_cast<std::size_t>(n)); }
-  const TParamKoefItem& Item(int n) const { return items_.at(static_cast<std::size_t>(n)); }
+  // A set keeps only the coefficients that differ from a table it shares
+  // with its parent or its neighbours; the non-const form takes coefficient
+  // n into the set's own. The reference stays valid until the next
+  // operation on the whole set (Reset, Assign, AssignFrom, the readers).
+  TParamKoefItem& Item(int n) { return Own(n); }
+  const TParamKoefItem& Item(int n) const { return Get(n); }
   // The value in force of coefficient n ("coef n").
-  double Koef(int n) const { return Item(n).Value; }
+  double Koef(int n) const { return Get(n).Value; }
   int Count() const { return kKoeffCount; }
   int Mode() const { return mode_; }
 
@@ -105,14 +132,14 @@ class THProperties {
   void SetSecondKindOn(bool on);
 
   // --- individual norms --------------------------------------------------
-  TIndividualPribul& ProfitNorm() { return profit_; }
-  const TIndividualPribul& ProfitNorm() const { return profit_; }
-  TIndividualPribul& AdminNorm() { return admin_; }
-  const TIndividualPribul& AdminNorm() const { return admin_; }
-  TIndividualPribul& CommissioningProfitNorm() { return profitP_; }
-  const TIndividualPribul& CommissioningProfitNorm() const { return profitP_; }
-  TIndividualPribul& CommissioningAdminNorm() { return adminP_; }
-  const TIndividualPribul& CommissioningAdminNorm() const { return adminP_; }
+  TIndividualPribul& ProfitNorm() { return OwnNorms().Profit; }
+  const TIndividualPribul& ProfitNorm() const { return Norms().Profit; }
+  TIndividualPribul& AdminNorm() { return OwnNorms().Admin; }
+  const TIndividualPribul& AdminNorm() const { return Norms().Admin; }
+  TIndividualPribul& CommissioningProfitNorm() { return OwnNorms().ProfitP; }
+  const TIndividualPribul& CommissioningProfitNorm() const { return Norms().ProfitP; }
+  TIndividualPribul& CommissioningAdminNorm() { return OwnNorms().AdminP; }
+  const TIndividualPribul& CommissioningAdminNorm() const { return Norms().AdminP; }
   // Copy a norm in with its individually-set flag cleared; true when the
   // set's norm differed from it.
   bool SetProfitNorm(const TIndividual& norm);
@@ -127,6 +154,8 @@ class THProperties {
   void ResetPercents();
   void Assign(const THProperties& other) { *this = other; }
   // Inheritance from the parent's set; `full` takes everything from the parent.
+  // The inherited coefficients are shared with the parent's other children,
+  // not copied: only those this set changes itself are its own.
   void AssignFrom(const THProperties& parent, bool full);
   void AssignNormsFrom(const THProperties& parent, bool full);
   void AssignGroups();
@@ -190,13 +219,40 @@ class THProperties {
   std::string ToXmlText(bool all, int mode) const;
 
  private:
+  struct TChildCache;
+  [[noreturn]] static void ThrowOutOfRange();
+  const TParamKoefItem& Get(int n) const {
+    if (n < 0 || n >= kKoeffCount || base_ == nullptr) ThrowOutOfRange();
+    const auto k = static_cast<std::size_t>(n);
+    if (!IsOwn(k)) return base_->Items[k];
+    return *own_[OwnRank(k)];
+  }
+  TParamKoefItem& Own(int n);
+  bool IsOwn(std::size_t k) const { return ((ownBits_[k >> 6] >> (k & 63)) & 1u) != 0; }
+  std::size_t OwnRank(std::size_t k) const;
+  void DropOwn();
+  // Takes a whole set of coefficients and norms just read, sharing what
+  // equals the sets read before it on this thread.
+  void AdoptRead(const std::array<TParamKoefItem, kKoeffCount>& items, const TKoeffNorms& norms);
+  // What a child takes from this set: each coefficient in its inherited
+  // form, and the norms with their individually-set flags cleared.
+  std::shared_ptr<const TKoeffTable> ChildTable() const;
+  std::shared_ptr<const TKoeffNorms> ChildNorms() const;
+  const TKoeffNorms& Norms() const { return normsOwn_ ? *normsOwn_ : *normsShared_; }
+  TKoeffNorms& OwnNorms();
+
   std::int32_t seasonFlags_ = 0;
-  std::vector<TParamKoefItem> items_;
   int mode_ = 1;
-  TIndividualPribul profit_;
-  TIndividualPribul admin_;
-  TIndividualPribul profitP_;
-  TIndividualPribul adminP_;
+  // The shared table and the coefficients this set holds over it (bit k of
+  // ownBits_; own_ in number order).
+  std::shared_ptr<const TKoeffTable> base_;
+  std::array<std::uint64_t, 3> ownBits_{};
+  std::vector<std::unique_ptr<TParamKoefItem>> own_;
+  // Norms: shared and unchanged, or this set's own.
+  std::shared_ptr<const TKoeffNorms> normsShared_;
+  std::unique_ptr<TKoeffNorms> normsOwn_;
+  // What the children took last time, made again only when this set changed.
+  mutable std::unique_ptr<TChildCache> childCache_;
 };
 
 // Neutral-value test; numbers above 155 are never neutral, and with

@@ -255,6 +255,98 @@ TEST(KoeffSet, InheritanceFullAndPartial) {
   EXPECT_EQ(full.Item(2).ValueText, "");
 }
 
+// Children of one parent share what they inherit instead of each holding a
+// copy; what a child sets itself stays its own.
+TEST(KoeffSet, ChildrenShareWhatTheyInherit) {
+  THProperties parent;
+  parent.SetCoefficient(2, "1.5", {.changed = true}, 1.5);
+  THProperties a;
+  THProperties b;
+  b.SetCoefficient(7, "2", {.changed = true}, 2.0);
+  a.AssignFrom(parent, false);
+  b.AssignFrom(parent, false);
+  const THProperties& ca = a;
+  const THProperties& cb = b;
+  for (int n : {0, 2, 31, 155}) {
+    EXPECT_EQ(&ca.Item(n), &cb.Item(n)) << n;
+    EXPECT_DOUBLE_EQ(ca.Koef(n), parent.Koef(n)) << n;
+  }
+  EXPECT_EQ(&ca.ProfitNorm(), &cb.ProfitNorm());
+  EXPECT_NE(&ca.Item(7), &cb.Item(7));
+  EXPECT_DOUBLE_EQ(cb.Koef(7), 2.0);
+  EXPECT_DOUBLE_EQ(ca.Koef(7), 1.0);
+
+  // A change to one child stays with it; the copy of a set is independent.
+  a.Item(0).Value = 3;
+  EXPECT_DOUBLE_EQ(cb.Koef(0), parent.Koef(0));
+  THProperties copy = a;
+  copy.Item(0).Value = 4;
+  EXPECT_DOUBLE_EQ(a.Koef(0), 3);
+  a.ProfitNorm().Pokazatel = 9;
+  EXPECT_DOUBLE_EQ(cb.ProfitNorm().Pokazatel, 0);
+}
+
+// A parent changed after a child inherited, also through a reference Item
+// handed out before, is what the next child takes.
+TEST(KoeffSet, NextChildSeesTheParentChangedThroughAReference) {
+  THProperties parent;
+  TParamKoefItem& held = parent.Item(5);
+  THProperties first;
+  first.AssignFrom(parent, false);
+  held.Value = 2.5;
+  held.Note = "later";
+  parent.ProfitNorm().Pokazatel = 4;
+  THProperties second;
+  second.AssignFrom(parent, false);
+  EXPECT_DOUBLE_EQ(first.Koef(5), 1.0);
+  EXPECT_DOUBLE_EQ(second.Koef(5), 2.5);
+  EXPECT_DOUBLE_EQ(second.Item(5).InheritedValue, 2.5);
+  EXPECT_EQ(second.Item(5).Note, "later");
+  EXPECT_DOUBLE_EQ(second.ProfitNorm().Pokazatel, 4);
+  EXPECT_DOUBLE_EQ(first.ProfitNorm().Pokazatel, 0);
+
+  // Inheriting again from a parent that did not change gives the same.
+  second.AssignFrom(parent, false);
+  EXPECT_DOUBLE_EQ(second.Koef(5), 2.5);
+  // A set may inherit from itself.
+  second.Item(6).Value = 1.25;
+  second.Item(6).Changed = true;
+  second.Item(6).ValueText = "1.25";
+  second.AssignFrom(second, false);
+  EXPECT_FALSE(second.Item(6).Changed);
+  EXPECT_DOUBLE_EQ(second.Koef(6), 1.25);
+  EXPECT_EQ(second.Item(6).OriginText, "1.25");
+}
+
+// Sets read one after another share what they have alike, and each still
+// writes back the bytes it read.
+TEST(KoeffStream, SetsReadInTurnShareAndWriteBackTheirBytes) {
+  THProperties one;
+  one.SetCoefficient(3, "1.1", {.changed = true}, 1.1);
+  THProperties two = one;
+  two.SetCoefficient(9, "0.5", {.changed = true}, 0.5);
+  TMemoryStream s1;
+  TMemoryStream s2;
+  one.SaveToStream(s1);
+  two.SaveToStream(s2);
+  THProperties r1(kForReading);
+  THProperties r2(kForReading);
+  s1.SetPosition(0);
+  s2.SetPosition(0);
+  r1.LoadFromStream(s1);
+  r2.LoadFromStream(s2);
+  const THProperties& c1 = r1;
+  const THProperties& c2 = r2;
+  EXPECT_EQ(&c1.Item(0), &c2.Item(0));
+  EXPECT_NE(&c1.Item(9), &c2.Item(9));
+  TMemoryStream w1;
+  TMemoryStream w2;
+  r1.SaveToStream(w1);
+  r2.SaveToStream(w2);
+  EXPECT_EQ(Bytes(w1), Bytes(s1));
+  EXPECT_EQ(Bytes(w2), Bytes(s2));
+}
+
 TEST(KoeffSet, NormSettersAnswerWhetherTheyChanged) {
   THProperties set;
   TIndividualPribul norm;
