@@ -9,6 +9,7 @@
 #include "db/dm_prg.h"
 #include "db/prg_delete.h"
 #include "db/prg_search_index.h"
+#include "model/services/shell_services.h"
 #include "platform/fb/fb_error.h"
 #include "platform/fb/fb_schema.h"
 #include "platform/fb/fb_statement.h"
@@ -24,11 +25,28 @@ namespace {
 constexpr std::string_view kCaptionConnect = "Ошибка подключения к серверу";
 constexpr std::string_view kCaptionSql = "Ошибка SQL";
 
+// What the projects database's routines tell the user, taken down as the
+// error text of the task. Maintenance runs one at a time and nothing else in
+// the daemon shows messages, so the shell's slot can carry them meanwhile.
+class TMessageTaker final : public TShellServices {
+ public:
+  explicit TMessageTaker(std::string& messages) : messages_(messages) {}
+  void ShowMessage(const std::string& text) override { Take(text); }
+  void ShowMessageBox(const std::string& text, const std::string&, int) override { Take(text); }
+
+ private:
+  void Take(const std::string& text) {
+    if (!messages_.empty()) messages_ += "\n";
+    messages_ += text;
+  }
+  std::string& messages_;
+};
+
 // The projects database as the program's module sees it, headless: its
 // messages become the error text.
 class TProjectsLink {
  public:
-  TProjectsLink(const TClassBaseServiced& owner, std::string& messages) {
+  TProjectsLink(const TClassBaseServiced& owner, std::string& messages) : taker_(messages), shell_(taker_) {
     const TServiceSettings& s = owner.Settings();
     TPrgServices services;
     services.connect_settings = [&owner, s] {
@@ -47,10 +65,6 @@ class TProjectsLink {
       }
       return c;
     };
-    services.show_message = [&messages](const std::string& text, const std::string&, int) {
-      if (!messages.empty()) messages += "\n";
-      messages += text;
-    };
     services.sleep = [](int) {};
     services.complete_search_index = [](TdmPrg& prg) { IndexMissingSearchEntries(prg); };
     services.rebuild_search_index = [](TdmPrg& prg) { RebuildSearchIndex(prg, "", true, 0); };
@@ -61,6 +75,8 @@ class TProjectsLink {
   TdmPrg& Prg() { return *prg_; }
 
  private:
+  TMessageTaker taker_;
+  TShellServicesScope shell_;
   std::unique_ptr<TdmPrg> prg_;
 };
 

@@ -268,7 +268,7 @@ TEST(SectionStreamReader, NestingIsBounded) {
     Load(s, run);
     FAIL() << "deep nesting accepted";
   } catch (const EReadError& e) {
-    EXPECT_NE(std::string(e.what()).find("nested"), std::string::npos);
+    EXPECT_NE(std::string(e.what()).find("вложенность разделов"), std::string::npos);
   }
   // Just inside the bound reads.
   std::string ok = Save(TCollectionRasc());
