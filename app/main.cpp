@@ -19,6 +19,7 @@
 #include "app/project_commands.h"
 #include "app/services_setup.h"
 #include "core/errors.h"
+#include "core/net/net_texts.h"
 #include "core/text/ui_text.h"
 #include "core/util/heap_tuning.h"
 #include "db/dm_prg.h"
@@ -118,6 +119,7 @@ int main(int argc, char** argv) {
   orven::TProgramServices services(shell);
   // Core's own messages follow the interface language too.
   const orven::TUiLanguageScope uiLanguage(orven::CliLanguage() == orven::TCliLanguage::Russian ? 0 : 1);
+  orven::SetNetTextLanguage(orven::CliLanguage() == orven::TCliLanguage::Russian ? 0 : 1);
   const orven::TCommandLine command =
       orven::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!command.error.empty()) {

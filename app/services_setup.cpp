@@ -4,6 +4,7 @@
 #include "calc/document/document_calc.h"
 #include "db/dm_prg.h"
 #include "model/params/cur_param.h"
+#include "model/records/variant_of_resurses.h"
 #include "prices/params/price_parts.h"
 
 namespace orven {
@@ -13,6 +14,8 @@ TProgramServices::TProgramServices(TCliShell& shell)
       engine_([](const TCurParam& source, TCalcParams& target) { FillFromProjectParts(target, source); }) {
   // Calculation parameters made from now on carry real grids and tariffs.
   InstallPriceParts();
+  // Material calculations see their price variants.
+  InstallPriceVariantServices();
 }
 
 void TProgramServices::InstallProjectServices(TdmPrg& prg) {
