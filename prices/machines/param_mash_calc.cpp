@@ -90,6 +90,32 @@ double RelocationTotal(const TParamMash& m) {
             (use(m.FlCheckArendaTrudBPV) ? m.BazaZpPov : 0) + (use(m.FlCheckArendaTrudBP) ? m.BazaZpPod : 0));
 }
 
+// The crew's wages and labour (VZp, VTrud), and what the crew, ownership,
+// rigging, taxes, relocation and repair add to the hour's cost (VAll).
+void AddCrewAndOwnership(TParamMash& m) {
+  const TInUse use{m};
+  double wages = 0;
+  if (use(m.FlCheckArendaTrudM)) wages += m.ZpMash;
+  if (use(m.FlCheckArendaTrudB)) wages += m.BazaZp;
+  if (use(m.FlCheckArendaTrudR)) wages += m.RemontZp;
+  if (use(m.FlCheckArendaTrudMPV)) wages += m.ZpMashPov;
+  if (use(m.FlCheckArendaTrudBPV)) wages += m.BazaZpPov;
+  if (use(m.FlCheckArendaTrudRPV)) wages += m.RemontZpPov;
+  if (use(m.FlCheckArendaTrudMP)) wages += m.ZpMashPod;
+  if (use(m.FlCheckArendaTrudBP)) wages += m.BazaZpPod;
+  if (use(m.FlCheckArendaTrudRP)) wages += m.RemontZpPod;
+  m.VZp = R2(wages);
+  m.VTrud = CrewLabour(m);
+  m.VAll =
+      R2(m.VAll + (use(m.FlCheckArendaTrudM) ? m.ZpMash : 0) +
+         (use(m.FlCheckArendaTrudMPV) ? m.ZpMashPov : 0) + (use(m.FlCheckArendaTrudMP) ? m.ZpMashPod : 0));
+  if (!m.FLCheckArenda) m.VAll = R2(m.VAll + m.Amort);
+  if (use(m.FlCheckArendaOsnastka)) m.VAll = R2(m.VAll + m.Osnastka);
+  if (use(m.FlCheckArendaNalogi)) m.VAll = R2(m.VAll + m.Nalogi);
+  m.VAll = R2(m.VAll + RelocationTotal(m));
+  m.VAll = R2(m.VAll + RepairTotal(m));
+}
+
 void ZeroSlotCosts(TParamMash& m) {
   for (auto& s : m.Slots) s.stoim = 0;
 }
@@ -289,7 +315,6 @@ THourCosts TParamMash::GetHourCostsByGrades(double coefficient, const _uTCollect
 }
 
 THourCosts TParamMash::CalcEnergyCarrierCosts(bool includeElectricity) {
-  const TInUse use{*this};
   ZeroSlotCosts(*this);
   if (FLCheckArenda && FLLimitDSTU > 0) ZeroCrewAndRates(*this);
   CostMainSlots(*this);
@@ -300,25 +325,7 @@ THourCosts TParamMash::CalcEnergyCarrierCosts(bool includeElectricity) {
     VAll = R2(VAll + Slot(n).stoim);
   }
   if (!HasNoCrewGrade()) {
-    double wages = 0;
-    if (use(FlCheckArendaTrudM)) wages += ZpMash;
-    if (use(FlCheckArendaTrudB)) wages += BazaZp;
-    if (use(FlCheckArendaTrudR)) wages += RemontZp;
-    if (use(FlCheckArendaTrudMPV)) wages += ZpMashPov;
-    if (use(FlCheckArendaTrudBPV)) wages += BazaZpPov;
-    if (use(FlCheckArendaTrudRPV)) wages += RemontZpPov;
-    if (use(FlCheckArendaTrudMP)) wages += ZpMashPod;
-    if (use(FlCheckArendaTrudBP)) wages += BazaZpPod;
-    if (use(FlCheckArendaTrudRP)) wages += RemontZpPod;
-    VZp = R2(wages);
-    VTrud = CrewLabour(*this);
-    VAll = R2(VAll + (use(FlCheckArendaTrudM) ? ZpMash : 0) + (use(FlCheckArendaTrudMPV) ? ZpMashPov : 0) +
-              (use(FlCheckArendaTrudMP) ? ZpMashPod : 0));
-    if (!FLCheckArenda) VAll = R2(VAll + Amort);
-    if (use(FlCheckArendaOsnastka)) VAll = R2(VAll + Osnastka);
-    if (use(FlCheckArendaNalogi)) VAll = R2(VAll + Nalogi);
-    VAll = R2(VAll + RelocationTotal(*this));
-    VAll = R2(VAll + RepairTotal(*this));
+    AddCrewAndOwnership(*this);
   } else {
     VZp = VTrud = 0;
   }
@@ -327,7 +334,6 @@ THourCosts TParamMash::CalcEnergyCarrierCosts(bool includeElectricity) {
 }
 
 THourCostTexts TParamMash::BuildCalculationText(double c) {
-  const TInUse use{*this};
   THourCostTexts out;
   const auto append = [](std::string& text, const std::string& term) {
     if (!text.empty()) text += " + ";
@@ -360,25 +366,7 @@ THourCostTexts TParamMash::BuildCalculationText(double c) {
     }
   }
   VAll = EnergySum(*this, AirSlot);
-  double wages = 0;
-  if (use(FlCheckArendaTrudM)) wages += ZpMash;
-  if (use(FlCheckArendaTrudB)) wages += BazaZp;
-  if (use(FlCheckArendaTrudR)) wages += RemontZp;
-  if (use(FlCheckArendaTrudMPV)) wages += ZpMashPov;
-  if (use(FlCheckArendaTrudBPV)) wages += BazaZpPov;
-  if (use(FlCheckArendaTrudRPV)) wages += RemontZpPov;
-  if (use(FlCheckArendaTrudMP)) wages += ZpMashPod;
-  if (use(FlCheckArendaTrudBP)) wages += BazaZpPod;
-  if (use(FlCheckArendaTrudRP)) wages += RemontZpPod;
-  VZp = R2(wages);
-  VTrud = CrewLabour(*this);
-  VAll = R2(VAll + (use(FlCheckArendaTrudM) ? ZpMash : 0) + (use(FlCheckArendaTrudMPV) ? ZpMashPov : 0) +
-            (use(FlCheckArendaTrudMP) ? ZpMashPod : 0));
-  if (!FLCheckArenda) VAll = R2(VAll + Amort);
-  if (use(FlCheckArendaOsnastka)) VAll = R2(VAll + Osnastka);
-  if (use(FlCheckArendaNalogi)) VAll = R2(VAll + Nalogi);
-  VAll = R2(VAll + RelocationTotal(*this));
-  VAll = R2(VAll + RepairTotal(*this));
+  AddCrewAndOwnership(*this);
   if (FLCheckArenda) VAll = R2(VAll + ArendnaPlata);
   out.Costs = {VAll, VZp, VTrud, GetCrewGrade()};
   return out;
