@@ -524,6 +524,42 @@ bool TVariantOfResurses::DiffersFromQuantity(double quantity) const {
   return TrimFloatNoise(3, sum - quantity) != 0;
 }
 
+namespace {
+
+// The snapshot's members that mirror the material calculation's, listed
+// once so that taking a snapshot and applying it cannot drift apart.
+template <typename F>
+void ForEachMirroredMember(F&& f) {
+  using S = TVariantSnapshot;
+  using C = TCalckMaterial;
+  f(&S::PriceStr, &C::PriceStr);
+  f(&S::ExplicitPriceText, &C::ExplicitPriceText);
+  f(&S::Calc1, &C::Calc1);
+  f(&S::Calc2, &C::Calc2);
+  f(&S::HasExplicitPrice, &C::HasExplicitPrice);
+  f(&S::ExplicitPrice, &C::ExplicitPrice);
+  f(&S::FZimaTip, &C::FZimaTip);
+  f(&S::LocDist, &C::LocDist);
+  f(&S::PriceCustomer, &C::PriceCustomer);
+  f(&S::chLoad, &C::chLoad);
+  f(&S::chTara, &C::chTara);
+  f(&S::chCustZgh, &C::chCustZgh);
+  f(&S::chCustTr, &C::chCustTr);
+  f(&S::chCustOpt, &C::chCustOpt);
+  f(&S::VatFreeZag, &C::VatFreeZag);
+  f(&S::VatFreeOpt, &C::VatFreeOpt);
+  f(&S::VatFreeTr, &C::VatFreeTr);
+  f(&S::VatReduced, &C::VatReduced);
+  f(&S::NonMounted, &C::NonMounted);
+  f(&S::Technological, &C::Technological);
+  f(&S::CarriedPair, &C::CarriedPair);
+  f(&S::RefPriceText, &C::RefPriceText);
+  f(&S::HasRefPrice, &C::HasRefPrice);
+  f(&S::RefPrice, &C::RefPrice);
+}
+
+}  // namespace
+
 void TVariantOfResurses::TakeFromResource(const TKvResursFull& r) {
   if (!r.HasMaterial) return;
   const TCalckMaterial calc = MaterialOf(r);
@@ -532,23 +568,7 @@ void TVariantOfResurses::TakeFromResource(const TKvResursFull& r) {
   s.Region = r.Region;
   s.ReleasePrice = r.PriceR[tprOpt];
   s.Note2 = r.Note2;
-  s.PriceStr = calc.PriceStr;
-  s.ExplicitPriceText = calc.ExplicitPriceText;
-  s.Calc1 = calc.Calc1;
-  s.Calc2 = calc.Calc2;
-  s.HasExplicitPrice = calc.HasExplicitPrice;
-  s.ExplicitPrice = calc.ExplicitPrice;
-  s.FZimaTip = calc.FZimaTip;
-  s.LocDist = calc.LocDist;
-  s.PriceCustomer = calc.PriceCustomer;
-  s.chLoad = calc.chLoad, s.chTara = calc.chTara, s.chCustZgh = calc.chCustZgh;
-  s.chCustTr = calc.chCustTr, s.chCustOpt = calc.chCustOpt;
-  s.VatFreeZag = calc.VatFreeZag, s.VatFreeOpt = calc.VatFreeOpt, s.VatFreeTr = calc.VatFreeTr;
-  s.VatReduced = calc.VatReduced, s.NonMounted = calc.NonMounted, s.Technological = calc.Technological;
-  s.CarriedPair = calc.CarriedPair;
-  s.RefPriceText = calc.RefPriceText;
-  s.HasRefPrice = calc.HasRefPrice;
-  s.RefPrice = calc.RefPrice;
+  ForEachMirroredMember([&](auto mine, auto theirs) { s.*mine = calc.*theirs; });
 }
 
 void TVariantOfResurses::ApplyToResource(TKvResursFull& r) const {
@@ -558,23 +578,7 @@ void TVariantOfResurses::ApplyToResource(TKvResursFull& r) const {
   r.PriceR[tprOpt] = s.ReleasePrice;
   r.Note2 = s.Note2;
   if (s.Region) r.SetRegion(*s.Region);
-  calc.PriceStr = s.PriceStr;
-  calc.ExplicitPriceText = s.ExplicitPriceText;
-  calc.Calc1 = s.Calc1;
-  calc.Calc2 = s.Calc2;
-  calc.HasExplicitPrice = s.HasExplicitPrice;
-  calc.ExplicitPrice = s.ExplicitPrice;
-  calc.FZimaTip = s.FZimaTip;
-  calc.LocDist = s.LocDist;
-  calc.PriceCustomer = s.PriceCustomer;
-  calc.chLoad = s.chLoad, calc.chTara = s.chTara, calc.chCustZgh = s.chCustZgh;
-  calc.chCustTr = s.chCustTr, calc.chCustOpt = s.chCustOpt;
-  calc.VatFreeZag = s.VatFreeZag, calc.VatFreeOpt = s.VatFreeOpt, calc.VatFreeTr = s.VatFreeTr;
-  calc.VatReduced = s.VatReduced, calc.NonMounted = s.NonMounted, calc.Technological = s.Technological;
-  calc.CarriedPair = s.CarriedPair;
-  calc.RefPriceText = s.RefPriceText;
-  calc.HasRefPrice = s.HasRefPrice;
-  calc.RefPrice = s.RefPrice;
+  ForEachMirroredMember([&](auto mine, auto theirs) { calc.*theirs = s.*mine; });
   if (s.Transport) {
     calc.TransportStored = s.Transport;
     r.SetTransportCalculation(true);

@@ -251,6 +251,41 @@ TEST(VariantOfResurses, SnapshotTakenAndGivenBack) {
   EXPECT_EQ(given.CarriedPair[1], 2);
 }
 
+// Every part of the calculation a snapshot keeps comes back as it was: the
+// calculation given back stores the same bytes as the one taken.
+TEST(VariantOfResurses, SnapshotGivesBackTheWholeCalculation) {
+  TKvResursFull r;
+  TCalckMaterial calc;
+  calc.PriceStr = "70+7";
+  calc.ExplicitPriceText = "80";
+  calc.Calc1 = "ОТП*0.1";
+  calc.Calc2 = "ОТП*0.02";
+  calc.HasExplicitPrice = true;
+  calc.ExplicitPrice = 80;
+  calc.FZimaTip = 2;
+  calc.LocDist = 12.5;
+  calc.PriceCustomer = {5, 4, 0, 0.5, 0.5};
+  calc.chLoad = false;
+  calc.chTara = true;
+  calc.chCustZgh = true;
+  calc.chCustTr = true;
+  calc.chCustOpt = true;
+  calc.VatFreeZag = calc.VatFreeOpt = calc.VatFreeTr = calc.VatReduced = calc.NonMounted = true;
+  calc.Technological = true;
+  calc.CarriedPair = {1, 2};
+  calc.RefPriceText = "75";
+  calc.HasRefPrice = true;
+  calc.RefPrice = 75;
+  StoreMaterial(r, calc);
+  TVariantOfResurses v;
+  v.TakeFromResource(r);
+
+  TKvResursFull other;
+  other.HasMaterial = false;
+  Loaded(Saved(v)).ApplyToResource(other);
+  EXPECT_EQ(other.MaterialStored, r.MaterialStored);
+}
+
 TEST(VariantOfResursesStream, RoundTripIsByteForByte) {
   const TVariantOfResurses v = Filled();
   const std::string bytes = Saved(v);
