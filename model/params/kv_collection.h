@@ -1,7 +1,7 @@
 #pragma once
 // A small container of objects kept sorted by a text key (ordinal byte
 // comparison, case-sensitive) with binary search; the project's cache of
-// default prices is built on it. Also the executor record of the print
+// default prices (model/params/default_prices.h) is built on it. Also the executor record of the print
 // dialogs' executor list.
 
 #include <cstdint>
@@ -16,12 +16,6 @@ class TKvCollectionItem {
  public:
   virtual ~TKvCollectionItem() = default;
   std::string Key;
-};
-
-// One default price of the price cache; its price fields belong to the cache.
-class TKvDefaultPrice : public TKvCollectionItem {
- public:
-  TKvDefaultPrice() { Key.clear(); }
 };
 
 class TKvCollection {

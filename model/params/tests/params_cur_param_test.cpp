@@ -11,6 +11,7 @@
 #include "core/errors.h"
 #include "core/ids/stream_helpers.h"
 #include "model/params/cur_param.h"
+#include "model/params/default_prices.h"
 #include "model/params/kv_collection.h"
 
 namespace orven {
