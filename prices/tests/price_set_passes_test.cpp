@@ -1,0 +1,205 @@
+// Passes over a filled price set: customer-supply blocks, the energy of its
+// machines and the lines made of it, the resource-statement totals.
+
+#include "prices/resources/price_set_passes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/stream/tagged.h"
+#include "model/records/calck_material.h"
+
+namespace orven {
+namespace {
+
+struct TSlot {
+  int n;
+  double norm, price;
+};
+
+TKvResursFull Machine(std::uint8_t kind, const std::vector<TSlot>& slots) {
+  TKvResursFull r;
+  r.TipR = kind;
+  r.SetCode("С1-1");
+  TParamMash p;
+  p.RazriadC = 4;
+  for (const TSlot& s : slots) {
+    p.Slot(s.n).val = s.norm;
+    p.Slot(s.n).cena = s.price;
+  }
+  TMemoryStream out;
+  p.SaveToStream(out);
+  r.ParamMashStored = out.ToString();
+  return r;
+}
+
+TKvResursFull Material(std::uint8_t kind, const TPriceBlock& price, double norma) {
+  TKvResursFull r;
+  r.TipR = kind;
+  r.SetCode(kind == 4 ? "О1" : "С111-1");
+  r.PriceR = price;
+  r.Norma = norma;
+  return r;
+}
+
+TEST(PriceSetPasses, CustomerSupplyBlocks) {
+  struct TCase {
+    const char* what;
+    std::uint8_t kind;
+    bool withEquipment, explicitPrice, formula;
+    TPriceBlock expected;
+  };
+  const TCase cases[] = {
+      {"material, release price alone supplied", 1, false, false, false, {100, 100, 0, 0, 0}},
+      {"material with an explicit estimate price", 1, false, true, false, {120, 0, 0, 0, 0}},
+      {"equipment left out", 4, false, false, false, {0, 0, 0, 0, 0}},
+      {"equipment taken in", 4, true, false, false, {100, 100, 0, 0, 0}},
+      {"machine: the whole price", 2, false, false, false, {120, 100, 0, 15, 5}},
+      {"formula-priced material left alone", 1, false, false, true, {0, 0, 0, 0, 0}},
+  };
+  for (const TCase& c : cases) {
+    TPriceNabor set;
+    TKvResursFull r = Material(c.kind, {120, 100, 0, 15, 5}, 2);
+    r.Customer = true;
+    r.HasPriceFormula = c.formula;
+    TCalckMaterial m;
+    m.chCustOpt = true;
+    m.HasExplicitPrice = c.explicitPrice;
+    if (c.kind != 2) StoreMaterial(r, m);
+    if (c.kind == 2) r.HasMaterial = false;
+    set.Resources.push_back(r);
+    ApplyCustomerSupplyPrices(set, c.withEquipment);
+    ASSERT_TRUE(set.Resources[0].HasMaterial) << c.what;
+    EXPECT_EQ(MaterialOf(set.Resources[0]).PriceCustomer, c.expected) << c.what;
+  }
+}
+
+TEST(PriceSetPasses, AllEquipmentCustomerSupplied) {
+  TPriceNabor set;
+  EXPECT_TRUE(IsAllEquipmentCustomerSupplied(set));
+  TKvResursFull e = Material(4, {10, 10, 0, 0, 0}, 1);
+  TCalckMaterial m;
+  m.chCustOpt = m.chCustTr = true;
+  StoreMaterial(e, m);
+  set.Resources.push_back(e);
+  EXPECT_FALSE(IsAllEquipmentCustomerSupplied(set));
+  m.chCustZgh = true;
+  StoreMaterial(set.Resources[0], m);
+  EXPECT_TRUE(IsAllEquipmentCustomerSupplied(set));
+}
+
+TEST(PriceSetPasses, MachineEnergy) {
+  TPriceSetEnergy e;
+  TKvResursFull priced = Machine(5, {});
+  priced.SetExplicitPrice(true);
+  priced.PriceR[tprAll] = 10;
+  AccumulateMachineCosts(e, priced, {}, 3);
+  EXPECT_DOUBLE_EQ(e.Slot5(3).Cost, 30) << "an explicit price counts whole as power";
+  EXPECT_DOUBLE_EQ(e.Slot5(3).Quantity, 0);
+
+  const TKvResursFull kind5 = Machine(5, {{1, 2, 1.5}, {3, 4, 0.5}, {4, 1, 0.2}, {9, 1, 7}});
+  TMachineEnergySwitches sw;
+  sw.Power = false;
+  sw.Slot9 = false;
+  sw.TotalA = true;
+  AccumulateMachineCosts(e, kind5, sw, 10);
+  EXPECT_DOUBLE_EQ(e.Slot5(1).Quantity, 20);
+  EXPECT_DOUBLE_EQ(e.Slot5(1).Cost, 30);
+  EXPECT_DOUBLE_EQ(e.Slot5(3).Cost, 30) << "power left out";
+  EXPECT_DOUBLE_EQ(e.Slot5(9).Cost, 0);
+  EXPECT_DOUBLE_EQ(e.TotalA, 32);
+  sw = {};
+  sw.AirOnly = true;
+  AccumulateMachineCosts(e, kind5, sw, 5);
+  EXPECT_DOUBLE_EQ(e.Slot5(4).Quantity, 15);
+  EXPECT_DOUBLE_EQ(e.Slot5(1).Quantity, 20) << "air only";
+
+  const TKvResursFull kind2 = Machine(2, {{4, 3, 0.2}, {1, 5, 1}});
+  AccumulateMachineEnergy(e, kind2, {}, 10);
+  EXPECT_DOUBLE_EQ(e.Slot2(4).Quantity, 30);
+  EXPECT_DOUBLE_EQ(e.Slot2(1).Quantity, 0) << "only the machine's own carrier";
+}
+
+TEST(PriceSetPasses, EnergyLines) {
+  TPriceSetEnergy e;
+  e.Slot5(4).Quantity = 10;
+  e.Slot5(4).Cost = 2;
+  e.Slot5(4).AddAmount(2, 0.2, 10);
+  e.Slot2(4).Quantity = 30;
+  e.Slot2(4).Cost = 6;
+  // One price for all the petrol: the line's price is that price exactly.
+  for (double q : {0.7, 0.2}) {
+    e.Slot5(1).Quantity += q;
+    e.Slot5(1).Cost += q * 0.1;
+    e.Slot5(1).AddAmount(q * 0.1, 0.1, q);
+  }
+  // Two prices of diesel: the average.
+  e.Slot5(2).Quantity = 4;
+  e.Slot5(2).Cost = 10;
+  e.Slot5(2).AddAmount(4, 1, 2);
+  e.Slot5(2).AddAmount(6, 3, 2);
+  e.Slot5(7).Quantity = 0.0000005;
+  e.Slot5(7).Cost = 1;
+
+  TPriceNabor target;
+  AddEnergyLines(e, false, 1, target, 1);
+  ASSERT_EQ(target.Resources.size(), 3u);
+  const TKvResursFull* air = &target.Resources[static_cast<std::size_t>(target.IndexOfCode("С1999-9010и"))];
+  EXPECT_EQ(air->Name, "Стиснене повiтря");
+  EXPECT_DOUBLE_EQ(air->Norma, 40) << "the compressors' air and the other machines' in one line";
+  EXPECT_DOUBLE_EQ(air->PriceC[tprAll], 8);
+  EXPECT_EQ(air->PriceR[tprAll], 0.2);
+  EXPECT_EQ(target.Resources[static_cast<std::size_t>(target.IndexOfCode("С1999-9003и"))].PriceR[tprAll],
+            0.1);
+  EXPECT_DOUBLE_EQ(
+      target.Resources[static_cast<std::size_t>(target.IndexOfCode("С1999-9004и"))].PriceR[tprAll], 2.5);
+  EXPECT_LT(target.IndexOfCode("С1999-9007и"), 0) << "no line for a trace";
+
+  TPriceNabor scaled;
+  AddEnergyLines(e, true, 0, scaled, 0.5);
+  const TKvResursFull& a = scaled.Resources[static_cast<std::size_t>(scaled.IndexOfCode("С1999-9010и"))];
+  EXPECT_EQ(a.Name, "Сжатый воздух");
+  EXPECT_DOUBLE_EQ(a.Norma, 40);
+  EXPECT_DOUBLE_EQ(a.CustomerVolume, 20);
+  EXPECT_DOUBLE_EQ(a.PriceC[tprAll], 4);
+}
+
+TEST(PriceSetPasses, StatementTotals) {
+  TPriceNabor set;
+  TKvResursFull m = Material(1, {10.005, 10, 0, 0, 0}, 3);
+  m.WorkTotals4 = {1, 0, 0, 0};  // a further quantity left out of the statement
+  m.WorkTotals9[0] = 1.0000000004;
+  set.Resources.push_back(m);
+  TKvResursFull formula = Material(1, {99, 99, 0, 0, 0}, 1);
+  formula.HasPriceFormula = true;
+  set.Resources.push_back(formula);
+  TKvResursFull machine = Machine(2, {});
+  machine.PriceR = {7.5, 7.5, 2, 1, 4};
+  machine.Norma = 2;
+  set.Resources.push_back(machine);
+  TKvResursFull rented = machine;
+  rented.SetRentedMachine(true);
+  rented.PriceR[tprAll] = 1.005;
+  rented.Norma = 1;
+  set.Resources.push_back(rented);
+  TKvResursFull equipment = Material(4, {100, 100, 0, 0, 0}, 1);
+  equipment.CustomerVolume = 1.5;
+  set.Resources.push_back(equipment);
+  TKvResursFull freight = Material(9, {4, 4, 0, 0, 0}, 2);
+  set.Resources.push_back(freight);
+
+  TPriceSetEnergy energy;
+  energy.Slot5(1).Cost = 30;
+  energy.Slot2(4).Cost = 6;
+  energy.TotalA = 6;
+  const TStatementTotals t = CalcStatementTotals(set, energy, 2);
+  EXPECT_DOUBLE_EQ(t.Materials, 50.01) << "2 x 10.005 and the machines' energy less the further total";
+  EXPECT_DOUBLE_EQ(t.Machines, 24.01) << "15 + rented 1.01 + freight 8";
+  EXPECT_DOUBLE_EQ(t.Equipment, 150);
+  EXPECT_DOUBLE_EQ(set.Resources[0].WorkTotals9[0], 1) << "rounded in place to 9 decimals";
+}
+
+}  // namespace
+}  // namespace orven
