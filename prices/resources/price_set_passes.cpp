@@ -1,11 +1,13 @@
 #include "prices/resources/price_set_passes.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "core/number/rounding.h"
 #include "core/stream/tagged.h"
 #include "model/records/calck_material.h"
+#include "prices/resources/material_pricing.h"
 #include "prices/resources/resource_material_price.h"
 
 namespace orven {
@@ -229,6 +231,266 @@ TStatementTotals CalcStatementTotals(TPriceNabor& set, const TPriceSetEnergy& en
   t.Materials = RoundToDecimals(digits, t.Materials + energyCost - energy.TotalA - energy.TotalB);
   t.Equipment = RoundToDecimals(digits, t.Equipment);
   t.Machines = RoundToDecimals(digits, t.Machines);
+  return t;
+}
+
+}  // namespace orven
+
+namespace orven {
+
+namespace {
+
+constexpr const char* kSupplyNames[] = {
+    "ВОЗВРАТНЫЕБЕЗНДС",
+    "МТ_О_БЕЗНДС",
+    "МТ_Т_БЕЗНДС",
+    "МТ_З_БЕЗНДС",
+    "МТ_БЕЗНДС",
+    "МТ_О_БЕЗНДС_ПОДР",
+    "МТ_Т_БЕЗНДС_ПОДР",
+    "МТ_З_БЕЗНДС_ПОДР",
+    "МТ_БЕЗНДС_ПОДР",
+    "МТ_БЕЗНДС_ЗАК",
+    "ОБ_О_БЕЗНДС",
+    "ОБ_Т_БЕЗНДС",
+    "ОБ_З_БЕЗНДС",
+    "ОБ_БЕЗНДС",
+    "ОБ_О_7НДС",
+    "ОБ_Т_7НДС",
+    "ОБ_З_7НДС",
+    "ОБ_7НДС",
+    "ОБ_ТЕХ",
+    "ОБ_НЕМ",
+    "ОБ__БЕЗНДС_ЗАК",
+    "ОБ_7_ЗАК",
+    "ОБ_ЗАКАЗЧИКА",
+    "ОБ_ПОДРЯДЧИКА",
+    "МТ_ЗАКАЗЧИКА",
+    "МТ_ЗАКАЗЧИКА.ОТП",
+    "МТ_ЗАКАЗЧИКА.ТР",
+    "МТ_ЗАКАЗЧИКА.ЗГ",
+    "МТ_ПОДРЯДЧИКА",
+    "МТ_ПОДРЯДЧИКА.ОТП",
+    "МТ_ПОДРЯДЧИКА.ТР",
+    "МТ_ПОДРЯДЧИКА.ЗГ",
+    "МАШ_ЗАКАЗЧИКА",
+    "МАШ_ЗАКАЗЧИКА_МТ",
+    "МАШ_ЗАКАЗЧИКА_ЗП",
+    "МАШ_ЗАКАЗЧИКА_АМОР",
+    "МАШ_ЗАКАЗЧИКА_ТРУД",
+    "МАШ_ПОДРЯДЧИКА",
+    "МАШ_ПОДРЯДЧИКА_ЗП",
+    "МАШ_ПОДРЯДЧИКА_АМОР",
+    "МАШ_АРЕНДА",
+    "МАШ_АРЕНДА_ТРУД",
+    "МАШ_АМОРТИЗАЦИЯ",
+    "ПОДР_ЭЛЕКТРО",
+    "ПОДР_ВОЗДУХ",
+};
+
+// A formula-priced entry's unit price.
+double FormulaPrice(const TKvResursFull& r) {
+  if (r.PriceFormula.find_first_not_of(' ') == std::string::npos) return R2(r.PriceR[tprOpt] * r.PriceFactor);
+  return EvaluatePriceFormula(r.PriceFormula, {{"ОТП", r.PriceR[tprOpt]},
+                                               {"ТРАНС", r.PriceR[tprTr]},
+                                               {"ЗАГОТ", r.PriceR[tprZag]},
+                                               {"СМТМ", r.PriceR[tprAll]},
+                                               {"ССМ", r.PriceR[tprAll]}});
+}
+
+struct TSupplyPass {
+  TSupplyTotals& t;
+  bool withEquipment;
+  bool volumeSwitch;
+
+  double& V(const char* name) { return t[name].Value; }
+  void Parts(const char* name, double unit, const TKvResursFull& r) {
+    auto& p = t[name].Parts;
+    for (std::size_t i = 0; i < p.size(); ++i) p[i] += R2(unit * r.WorkTotals9[i]);
+  }
+  double Q(const TKvResursFull& r) const {
+    return volumeSwitch && r.CustomerVolume != 0 ? r.CustomerVolume : r.Norma;
+  }
+
+  void Entry(TKvResursFull& r) {
+    const bool hasCalc = r.HasMaterial;
+    TCalckMaterial m = hasCalc ? MaterialOf(r) : TCalckMaterial();
+    const bool fullyExempt = hasCalc && m.VatFreeOpt && m.VatFreeTr && m.VatFreeZag;
+    const TPriceBlock& p = r.PriceR;
+    std::optional<TParamMash> record;
+    if ((r.TipR == 2) && r.ParamMashStored) record = RecordOf(r);
+    const double amort = record ? record->Amort : 0;
+    bool calcChanged = false;
+
+    if (r.HasPriceFormula && fullyExempt) {
+      const double q = Q(r);
+      V("ВОЗВРАТНЫЕБЕЗНДС") += m.HasExplicitPrice ? R2(p[tprAll] * q) : R2(FormulaPrice(r) * q);
+    }
+    if (!r.HasPriceFormula && r.TipR == 1 && hasCalc) {
+      const double q = Q(r);
+      if (!m.HasExplicitPrice) {
+        double exempt = 0, contractor = 0;
+        const struct {
+          bool free, supplied;
+          int part;
+          const char *name, *own;
+        } parts[] = {{m.VatFreeOpt, m.chCustOpt, tprOpt, "МТ_О_БЕЗНДС", "МТ_О_БЕЗНДС_ПОДР"},
+                     {m.VatFreeTr, m.chCustTr, tprTr, "МТ_Т_БЕЗНДС", "МТ_Т_БЕЗНДС_ПОДР"},
+                     {m.VatFreeZag, m.chCustZgh, tprZag, "МТ_З_БЕЗНДС", "МТ_З_БЕЗНДС_ПОДР"}};
+        for (const auto& x : parts) {
+          if (!x.free) continue;
+          const double unit = p[static_cast<std::size_t>(x.part)];
+          V(x.name) += R2(unit * q);
+          exempt += unit;
+          if (!x.supplied) {
+            V(x.own) += R2(unit * q);
+            contractor += unit;
+          }
+        }
+        V("МТ_БЕЗНДС") += R2(exempt * q);
+        V("МТ_БЕЗНДС_ПОДР") += R2(contractor * q);
+      } else if (fullyExempt) {
+        V("МТ_БЕЗНДС") += R2(q * p[tprAll]);
+        if (!r.Customer) V("МТ_БЕЗНДС_ПОДР") += R2(p[tprAll] * q);
+      }
+    }
+    if (!r.HasPriceFormula && r.TipR == 4 && withEquipment && hasCalc) {
+      const double q = r.Norma;
+      const double x = R2(p[tprAll] * q);
+      if (m.Technological && x > 0) V("ОБ_ТЕХ") += x;
+      if (m.NonMounted && x > 0) V("ОБ_НЕМ") += x;
+      if (m.HasExplicitPrice) {
+        if (fullyExempt) V("ОБ_О_БЕЗНДС") += R2(q * p[tprAll]);
+        if (m.VatReduced) V("ОБ_О_7НДС") += R2(p[tprAll] * q);
+      } else {
+        if (m.VatFreeOpt)
+          V("ОБ_О_БЕЗНДС") += R2(p[tprOpt] * q);
+        else if (m.VatReduced)
+          V("ОБ_О_7НДС") += R2(p[tprOpt] * q);
+        if (m.VatFreeTr) V("ОБ_Т_БЕЗНДС") += R2(p[tprTr] * q);
+        if (m.VatFreeZag) V("ОБ_З_БЕЗНДС") += R2(p[tprZag] * q);
+      }
+    }
+
+    if (r.Customer) {
+      if (r.TipR == 1 && hasCalc && !r.HasPriceVariants()) {
+        const double q = Q(r);
+        PrepareCustomerBlock(r, m);
+        calcChanged = true;
+        const TPriceBlock& c = m.PriceCustomer;
+        V("МТ_ЗАКАЗЧИКА") += R2(c[tprAll] * q);
+        V("МТ_ЗАКАЗЧИКА.ОТП") += R2(c[tprOpt] * q);
+        V("МТ_ЗАКАЗЧИКА.ТР") += R2(c[tprTr] * q);
+        V("МТ_ЗАКАЗЧИКА.ЗГ") += R2(c[tprZag] * q);
+        Parts("МТ_ЗАКАЗЧИКА", c[tprAll], r);
+        if (m.HasExplicitPrice) {
+          if (fullyExempt) V("МТ_БЕЗНДС_ЗАК") += R2(c[tprAll] * q);
+        } else {
+          const double exempt =
+              (m.VatFreeOpt ? c[tprOpt] : 0) + (m.VatFreeTr ? c[tprTr] : 0) + (m.VatFreeZag ? c[tprZag] : 0);
+          V("МТ_БЕЗНДС_ЗАК") += R2(exempt * q);
+        }
+      } else if (r.TipR == 2 || r.TipR == 3) {
+        m.PriceCustomer = p;
+        calcChanged = true;
+        const double q = Q(r);
+        const double w = p[tprAll] - p[tprTara];
+        Parts("МАШ_ЗАКАЗЧИКА", p[tprAll], r);
+        Parts("МАШ_ЗАКАЗЧИКА_МТ", w, r);
+        if (record) Parts("МАШ_АМОРТИЗАЦИЯ", amort, r);
+        V("МАШ_ЗАКАЗЧИКА") += r.HasContractorCrew() ? R2(q * w) : R2(p[tprAll] * q);
+        V("МАШ_ЗАКАЗЧИКА_МТ") += R2(w * q);
+        if (record) V("МАШ_ЗАКАЗЧИКА_АМОР") += R2(amort * q);
+      } else if (r.TipR == 4 && withEquipment && hasCalc) {
+        const double q = r.Norma;
+        double y = 0;
+        if (m.HasExplicitPrice) {
+          PrepareCustomerBlock(r, m);
+          y = R2(m.PriceCustomer[tprAll] * q);
+        } else if (!r.HasPriceVariants()) {
+          PrepareCustomerBlock(r, m);
+          y = R2((m.PriceCustomer[tprOpt] + m.PriceCustomer[tprTr] + m.PriceCustomer[tprZag]) * q);
+        }
+        calcChanged = true;
+        V("ОБ_ЗАКАЗЧИКА") += y;
+        const TPriceBlock& c = m.PriceCustomer;
+        if (m.HasExplicitPrice) {
+          if (fullyExempt) V("ОБ__БЕЗНДС_ЗАК") += R2(q * p[tprAll]);
+          if (m.VatReduced) V("ОБ_7_ЗАК") += R2(p[tprAll] * q);
+        } else {
+          if (m.VatFreeOpt)
+            V("ОБ__БЕЗНДС_ЗАК") += R2(c[tprOpt] * q);
+          else if (m.VatReduced)
+            V("ОБ_7_ЗАК") += R2(c[tprOpt] * q);
+          if (m.VatFreeTr) V("ОБ__БЕЗНДС_ЗАК") += R2(c[tprTr] * q);
+          if (m.VatFreeZag) V("ОБ__БЕЗНДС_ЗАК") += R2(c[tprZag] * q);
+        }
+      } else if (r.TipR == 9) {
+        const double q = r.Norma;
+        V("МАШ_ЗАКАЗЧИКА") += R2(p[tprAll] * q);
+        V("МАШ_ЗАКАЗЧИКА_МТ") += R2((p[tprAll] - p[tprTara]) * q);
+        V("МАШ_ЗАКАЗЧИКА_ЗП") += R2(p[tprTara] * q);
+        Parts("МАШ_ЗАКАЗЧИКА", p[tprAll], r);
+        Parts("МАШ_ЗАКАЗЧИКА_МТ", p[tprAll] - p[tprTara], r);
+      }
+    } else {
+      if (r.TipR == 1 && !r.HasPriceVariants()) {
+        const double q = Q(r);
+        V("МТ_ПОДРЯДЧИКА") += R2(q * p[tprAll]);
+        V("МТ_ПОДРЯДЧИКА.ОТП") += R2(p[tprOpt] * q);
+        V("МТ_ПОДРЯДЧИКА.ТР") += R2(p[tprTr] * q);
+        V("МТ_ПОДРЯДЧИКА.ЗГ") += R2(p[tprZag] * q);
+        Parts("МТ_ПОДРЯДЧИКА", p[tprAll], r);
+        Parts("МТ_ПОДРЯДЧИКА.ОТП", p[tprOpt], r);
+        Parts("МТ_ПОДРЯДЧИКА.ТР", p[tprTr], r);
+        Parts("МТ_ПОДРЯДЧИКА.ЗГ", p[tprZag], r);
+      } else if (r.TipR == 2 || r.TipR == 3) {
+        const double q = Q(r);
+        V("МАШ_ПОДРЯДЧИКА") += R2(p[tprAll] * q);
+        V("МАШ_ПОДРЯДЧИКА_ЗП") += R2(p[tprTara] * q);
+        if (record) {
+          V("МАШ_ПОДРЯДЧИКА_АМОР") += R2(amort * q);
+          Parts("МАШ_АМОРТИЗАЦИЯ", amort, r);
+        }
+      } else if (r.TipR == 4 && withEquipment && !r.HasPriceVariants()) {
+        V("ОБ_ПОДРЯДЧИКА") += R2(p[tprOpt] * r.Norma + r.ExtraQuantity);
+      } else if (r.TipR == 9) {
+        V("МАШ_ПОДРЯДЧИКА") += R2(p[tprAll] * r.Norma);
+        V("МАШ_ПОДРЯДЧИКА_ЗП") += R2(p[tprTara] * r.Norma);
+      }
+    }
+    if (r.IsRentedMachine()) {
+      const double q = Q(r);
+      V("МАШ_АРЕНДА") += R2(p[tprAll] * q);
+      V("МАШ_АРЕНДА_ТРУД") += R2(p[tprTr] * q);
+      Parts("МАШ_АРЕНДА", p[tprAll], r);
+    }
+    if (record && !r.Customer && !r.IsRentedMachine()) V("МАШ_АМОРТИЗАЦИЯ") += R2(amort * Q(r));
+    if (record && !r.Customer && !r.IsExplicitPrice())
+      V("ПОДР_ЭЛЕКТРО") += record->Slot(kPowerSlot).stoim * Q(r);
+
+    if (calcChanged) {
+      if (!r.HasMaterial) {
+        r.HasMaterial = true;
+        r.MaterialStored.clear();
+      }
+      StoreMaterial(r, m);
+    }
+  }
+};
+
+}  // namespace
+
+TSupplyTotals CalcSupplyTotals(TPriceNabor& set, const TPriceSetEnergy& energy, bool withEquipment,
+                               bool customerVolumeSwitch) {
+  TSupplyTotals t;
+  for (const char* name : kSupplyNames) t[name];
+  TSupplyPass pass{t, withEquipment, customerVolumeSwitch};
+  for (TKvResursFull& r : set.Resources) pass.Entry(r);
+  t["ПОДР_ВОЗДУХ"].Value = energy.Slot5(kAirSlot).Cost + energy.Slot2(kAirSlot).Cost;
+  t["ПОДР_ЭЛЕКТРО"].Value += energy.Slot5(kPowerSlot).Cost;
+  t["ОБ_7НДС"].Value = t["ОБ_О_7НДС"].Value + t["ОБ_Т_7НДС"].Value + t["ОБ_З_7НДС"].Value;
+  t["ОБ_БЕЗНДС"].Value = t["ОБ_О_БЕЗНДС"].Value + t["ОБ_Т_БЕЗНДС"].Value + t["ОБ_З_БЕЗНДС"].Value;
   return t;
 }
 

@@ -8,6 +8,8 @@
 // per set.
 
 #include <array>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "model/records/price_nabor.h"
@@ -91,5 +93,23 @@ struct TStatementTotals {
 // Rounds the work-category totals of the counted entries to 9 decimals in
 // place; `digits` are the project's rounding digits of amounts.
 TStatementTotals CalcStatementTotals(TPriceNabor& set, const TPriceSetEnergy& energy, int digits);
+
+// One supply total of the summary: its value and, for the totals kept per
+// work category, the nine parts.
+struct TSupplyTotal {
+  double Value = 0;
+  std::array<double, 9> Parts{};
+};
+// By the formula variable's name ("МТ_ЗАКАЗЧИКА", "МТ_ЗАКАЗЧИКА.ОТП", ...);
+// every variable of the summary is present, 0 when nothing counted.
+using TSupplyTotals = std::map<std::string, TSupplyTotal>;
+
+// The supply, VAT-exempt, machine and energy totals of a filled set. The
+// customer blocks of customer-supplied entries are prepared in place and a
+// missing calculation of a customer-supplied machine is created. Entries
+// with price variants in force count only where their variants are not
+// needed. Throws EReadError when a stored record is damaged.
+TSupplyTotals CalcSupplyTotals(TPriceNabor& set, const TPriceSetEnergy& energy, bool withEquipment,
+                               bool customerVolumeSwitch);
 
 }  // namespace orven

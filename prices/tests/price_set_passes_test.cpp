@@ -201,5 +201,92 @@ TEST(PriceSetPasses, StatementTotals) {
   EXPECT_DOUBLE_EQ(set.Resources[0].WorkTotals9[0], 1) << "rounded in place to 9 decimals";
 }
 
+TSupplyTotals Supply(std::vector<TKvResursFull> entries, const TPriceSetEnergy& energy = {},
+                     bool volumeSwitch = false) {
+  TPriceNabor set;
+  set.Resources = std::move(entries);
+  return CalcSupplyTotals(set, energy, true, volumeSwitch);
+}
+
+TKvResursFull WithCalc(TKvResursFull r, void (*set)(TCalckMaterial&)) {
+  TCalckMaterial m;
+  set(m);
+  StoreMaterial(r, m);
+  return r;
+}
+
+TEST(PriceSetSupplyTotals, CustomerSuppliedReleasePriceOnly) {
+  TPriceNabor set;
+  TKvResursFull r =
+      WithCalc(Material(1, {120, 100, 0, 15, 5}, 2), [](TCalckMaterial& m) { m.chCustOpt = true; });
+  r.Customer = true;
+  r.WorkTotals9[3] = 2;
+  set.Resources.push_back(r);
+  TSupplyTotals t = CalcSupplyTotals(set, {}, true, false);
+  EXPECT_DOUBLE_EQ(t["МТ_ЗАКАЗЧИКА"].Value, 200);
+  EXPECT_DOUBLE_EQ(t["МТ_ЗАКАЗЧИКА"].Parts[3], 200);
+  EXPECT_DOUBLE_EQ(t["МТ_ЗАКАЗЧИКА.ОТП"].Value, 200);
+  EXPECT_DOUBLE_EQ(t["МТ_ЗАКАЗЧИКА.ТР"].Value, 0);
+  EXPECT_DOUBLE_EQ(t["МТ_ЗАКАЗЧИКА.ЗГ"].Value, 0);
+  EXPECT_DOUBLE_EQ(t["МТ_ПОДРЯДЧИКА"].Value, 0);
+  EXPECT_EQ(MaterialOf(set.Resources[0]).PriceCustomer, (TPriceBlock{100, 100, 0, 0, 0}));
+}
+
+TEST(PriceSetSupplyTotals, ExemptProcurementOfTheContractor) {
+  const TKvResursFull own =
+      WithCalc(Material(1, {120, 100, 0, 15, 5}, 2), [](TCalckMaterial& m) { m.VatFreeZag = true; });
+  TSupplyTotals t = Supply({own});
+  EXPECT_DOUBLE_EQ(t["МТ_З_БЕЗНДС"].Value, 10);
+  EXPECT_DOUBLE_EQ(t["МТ_З_БЕЗНДС_ПОДР"].Value, 10);
+  EXPECT_DOUBLE_EQ(t["МТ_БЕЗНДС"].Value, 10);
+  EXPECT_DOUBLE_EQ(t["МТ_ПОДРЯДЧИКА"].Value, 240);
+  const TKvResursFull supplied = WithCalc(Material(1, {120, 100, 0, 15, 5}, 2), [](TCalckMaterial& m) {
+    m.VatFreeZag = true;
+    m.chCustZgh = true;
+  });
+  t = Supply({supplied});
+  EXPECT_DOUBLE_EQ(t["МТ_З_БЕЗНДС"].Value, 10);
+  EXPECT_DOUBLE_EQ(t["МТ_З_БЕЗНДС_ПОДР"].Value, 0);
+}
+
+TEST(PriceSetSupplyTotals, QuantitiesEquipmentMachinesAndEnergy) {
+  TKvResursFull material = Material(1, {10, 10, 0, 0, 0}, 2);
+  material.CustomerVolume = 0;
+  EXPECT_DOUBLE_EQ(Supply({material}, {}, true)["МТ_ПОДРЯДЧИКА"].Value, 20) << "no customer volume: Norma";
+  material.CustomerVolume = 3;
+  EXPECT_DOUBLE_EQ(Supply({material}, {}, true)["МТ_ПОДРЯДЧИКА"].Value, 30);
+
+  const TKvResursFull free = WithCalc(Material(4, {0, 0, 0, 0, 0}, 2), [](TCalckMaterial& m) {
+    m.Technological = m.NonMounted = m.VatReduced = true;
+  });
+  TKvResursFull reduced = WithCalc(Material(4, {50, 40, 0, 6, 4}, 2),
+                                   [](TCalckMaterial& m) { m.Technological = m.VatReduced = true; });
+  reduced.Customer = true;
+  TSupplyTotals t = Supply({free, reduced});
+  EXPECT_DOUBLE_EQ(t["ОБ_ТЕХ"].Value, 100) << "nothing for an equipment amount of 0";
+  EXPECT_DOUBLE_EQ(t["ОБ_НЕМ"].Value, 0);
+  EXPECT_DOUBLE_EQ(t["ОБ_О_7НДС"].Value, 80);
+  EXPECT_DOUBLE_EQ(t["ОБ_7НДС"].Value, 80);
+  EXPECT_DOUBLE_EQ(t["ОБ_7_ЗАК"].Value, 0) << "the customer supplies no release price";
+  EXPECT_DOUBLE_EQ(t["ОБ_ЗАКАЗЧИКА"].Value, 0);
+
+  TKvResursFull machine = Machine(2, {{3, 2, 1.5}});
+  machine.PriceR = {20, 20, 8, 1, 4};
+  machine.Norma = 3;
+  TKvResursFull customerMachine = machine;
+  customerMachine.Customer = true;
+  TPriceSetEnergy energy;
+  energy.Slot5(4).Cost = 7;
+  energy.Slot5(3).Cost = 1;
+  t = Supply({machine, customerMachine}, energy);
+  EXPECT_DOUBLE_EQ(t["МАШ_ПОДРЯДЧИКА"].Value, 60);
+  EXPECT_DOUBLE_EQ(t["МАШ_ПОДРЯДЧИКА_ЗП"].Value, 24);
+  EXPECT_DOUBLE_EQ(t["МАШ_ЗАКАЗЧИКА"].Value, 60);
+  EXPECT_DOUBLE_EQ(t["МАШ_ЗАКАЗЧИКА_МТ"].Value, 36);
+  EXPECT_DOUBLE_EQ(t["МАШ_ЗАКАЗЧИКА_ТРУД"].Value, 0);
+  EXPECT_DOUBLE_EQ(t["ПОДР_ВОЗДУХ"].Value, 7) << "air of the machines without a kind-2 compressor";
+  EXPECT_DOUBLE_EQ(t["ОБ_Т_7НДС"].Value + t["ОБ_З_7НДС"].Value, 0);
+}
+
 }  // namespace
 }  // namespace orven
