@@ -199,8 +199,8 @@ void TCashePrices::SaveToStream(TStream& stream) const {
 void TCashePrices::LoadFromStream(TStream& stream) {
   std::vector<std::unique_ptr<TKvDefaultPrice>> entries = ReadEntries(stream);
   items_.ClearItems();
-  for (auto& e : entries) items_.Append(std::move(e));
-  items_.Sort();
+  // One entry per code: a code stored twice keeps its first entry.
+  for (auto& e : entries) items_.Add(std::move(e));
 }
 
 void TCashePrices::MergeStored(TStream& stream) {

@@ -82,6 +82,7 @@ class TCashePrices {
 
   void SaveToStream(TStream& stream) const;
   // Throws EReadError when the form is damaged; the cache is then unchanged.
+  // A code stored twice keeps its first entry.
   void LoadFromStream(TStream& stream);
   // Takes a stored cache in: an entry set since loading (state not 0) stays,
   // one not changed takes the stored values, a stored code the cache lacks

@@ -145,6 +145,23 @@ TEST(DefaultPrices, MergeKeepsChangesAndTakesTheRest) {
   EXPECT_EQ(cache.Find("Г")->Prices[tprAll], 40);
 }
 
+TEST(DefaultPrices, CodeStoredTwiceKeepsItsFirstEntry) {
+  TKvDefaultPrice first, second;
+  first.AssignFromResource(Resource("С1", 10));
+  second.AssignFromResource(Resource("С1", 20));
+  TMemoryStream entries, block, stream;
+  entries.WriteValue<std::int32_t>(2);
+  first.SaveToStream(entries);
+  second.SaveToStream(entries);
+  WriteTaggedBlock(entries, stream, 1);
+  WriteTaggedEndMark(stream);
+  stream.SetPosition(0);
+  TCashePrices cache;
+  cache.LoadFromStream(stream);
+  ASSERT_EQ(cache.Count(), 1);
+  EXPECT_EQ(cache.Item(0).Prices[tprAll], 10);
+}
+
 TEST(DefaultPrices, DamagedFormsLeaveTheCache) {
   TCashePrices source;
   source.SetFromResource(Resource("С1", 10));
