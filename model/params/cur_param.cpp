@@ -4,6 +4,7 @@
 
 #include "core/errors.h"
 #include "core/ids/stream_helpers.h"
+#include "model/params/price_set_xml.h"
 #include "model/services/classifiers.h"
 #include "model/services/shell_services.h"
 
@@ -374,7 +375,10 @@ void TCurParam::WriteExchangeXml(pugi::xml_node parent) const {
   WriteGradesXml(n);
   WriteDefinitionXml(n);
   WriteTariffXml(n);
-  if (CurParamServices().WritePriceSetXml) CurParamServices().WritePriceSetXml(Prices, n);
+  if (CurParamServices().WritePriceSetXml)
+    CurParamServices().WritePriceSetXml(Prices, n);
+  else
+    SavePriceSetXml(Prices, n, this);
 }
 
 void TCurParam::ReadExchangeXml(const pugi::xml_node& node, int mode) {
@@ -382,7 +386,10 @@ void TCurParam::ReadExchangeXml(const pugi::xml_node& node, int mode) {
   ReadGradesXml(node, mode);
   ReadDefinitionXml(node);
   ReadTariffXml(node);
-  if (CurParamServices().ReadPriceSetXml) CurParamServices().ReadPriceSetXml(Prices, node, mode);
+  if (CurParamServices().ReadPriceSetXml)
+    CurParamServices().ReadPriceSetXml(Prices, node, mode);
+  else
+    LoadPriceSetXml(Prices, node, this, true);
 }
 
 void TCurParam::WriteGradesXml(pugi::xml_node node) const {

@@ -50,6 +50,8 @@ void TPriceNabor::ClearEntries() {
   aliases_.clear();
   aliasesSorted_ = false;
   Resources.clear();
+  AvtoG.clear();
+  AvtoAXml.clear();
 }
 
 int TPriceNabor::CompareEntries(const TKvResursFull& a, const TKvResursFull& b) const {
@@ -85,11 +87,15 @@ TKvResursFull* TPriceNabor::FindMatching(const TKvResursFull& r) {
   return i >= 0 ? &Resources[static_cast<std::size_t>(i)] : nullptr;
 }
 
-std::int32_t TPriceNabor::IndexOfCode(std::string_view code) const {
-  std::int32_t low = 0, high = static_cast<std::int32_t>(Resources.size()) - 1;
+namespace {
+
+// Binary search by code, case-insensitive: the index, else -(insertion
+// point) - 1.
+std::int32_t IndexOfCodeIn(const std::vector<TKvResursFull>& list, std::string_view code) {
+  std::int32_t low = 0, high = static_cast<std::int32_t>(list.size()) - 1;
   while (low <= high) {
     const std::int32_t middle = (low + high) / 2;
-    const int c = CompareTextCp1251(Resources[static_cast<std::size_t>(middle)].Obosnov, code);
+    const int c = CompareTextCp1251(list[static_cast<std::size_t>(middle)].Obosnov, code);
     if (c < 0)
       low = middle + 1;
     else if (c > 0)
@@ -98,6 +104,14 @@ std::int32_t TPriceNabor::IndexOfCode(std::string_view code) const {
       return middle;
   }
   return -low - 1;
+}
+
+}  // namespace
+
+std::int32_t TPriceNabor::IndexOfCode(std::string_view code) const { return IndexOfCodeIn(Resources, code); }
+
+std::int32_t TPriceNabor::IndexOfLorryByCode(std::string_view code) const {
+  return IndexOfCodeIn(AvtoG, code);
 }
 
 TKvResursFull TPriceNabor::NewEntryFrom(const TKvResursFull& r) const {

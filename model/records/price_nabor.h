@@ -54,6 +54,12 @@ class TPriceNabor {
   bool AliasesOn = false;
   std::int32_t AddedCount = 0;
   std::vector<TKvResursFull> Resources;  // the entries
+  // The vehicle resources the set's transport calculations use, in code
+  // order, one per code (case-insensitive).
+  std::vector<TKvResursFull> AvtoG;
+  // The automatically priced vehicles, each as its XML element written by
+  // its own record, carried unchanged until that record is wired in.
+  std::vector<std::string> AvtoAXml;
   // Slot n sits at index n - 1.
   std::array<double, kEnergyCarrierSlots> Energos{};
   std::array<double, kMachineEnergySlots> EnergosI{};
@@ -65,7 +71,7 @@ class TPriceNabor {
   void AssignEnergy(const TPriceNabor& source);
   // Everything but the grouping mode and the alias switch.
   void Clear();
-  // Entries, aliases and the added count; the prices stay.
+  // Entries, vehicles, aliases and the added count; the prices stay.
   void ClearEntries();
 
   // Binary search under the grouping mode: the index when found, else
@@ -74,6 +80,8 @@ class TPriceNabor {
   TKvResursFull* FindMatching(const TKvResursFull& r);
   // The same by code, case-insensitive.
   std::int32_t IndexOfCode(std::string_view code) const;
+  // The same over AvtoG.
+  std::int32_t IndexOfLorryByCode(std::string_view code) const;
 
   // The main merge of the calculation and the statements; returns the
   // entry id that received the resource. `digits` rounds the vehicle
