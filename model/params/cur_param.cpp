@@ -263,6 +263,8 @@ void TCurParam::Assign(const TCurParam& s, bool withPrices) {
   Prices.AssignEnergy(s.Prices);
   if (withPrices) {
     Prices.Resources = s.Prices.Resources;
+    Prices.AvtoG = s.Prices.AvtoG;
+    Prices.AvtoAXml = s.Prices.AvtoAXml;
     DefaultPriceKeys = s.DefaultPriceKeys;
     ActFigures = s.ActFigures;
     CompensationXml = s.CompensationXml;

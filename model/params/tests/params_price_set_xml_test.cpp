@@ -100,6 +100,7 @@ TEST(PriceSetXml, ReadingAddsOneEntryPerCodeAndIgnoresOddItems) {
 TEST(PriceSetXml, CalculationParametersCarryTheirSet) {
   TCurParam p;
   p.Prices.Resources.push_back(Resource(1, "С1", 7));
+  p.Prices.AvtoG.push_back(Resource(3, "С3", 70));
   p.Prices.PLenta = 2;
   pugi::xml_document doc;
   p.WriteExchangeXml(doc);
@@ -108,6 +109,10 @@ TEST(PriceSetXml, CalculationParametersCarryTheirSet) {
   ASSERT_EQ(back.Prices.Resources.size(), 1u);
   EXPECT_EQ(back.Prices.Resources[0].PriceR[tprAll], 7);
   EXPECT_EQ(back.Prices.PLenta, 2);
+  TCurParam copy;
+  copy.Assign(back, true);
+  ASSERT_EQ(copy.Prices.AvtoG.size(), 1u) << "the vehicles go with the prices";
+  EXPECT_EQ(copy.Prices.AvtoG[0].PriceR[tprAll], 70);
 }
 
 }  // namespace
