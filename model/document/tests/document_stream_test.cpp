@@ -371,7 +371,7 @@ TEST(DocumentStreamDamage, ErrorNamesThePathToTheBrokenDocument) {
   bytes.replace(at, 4, I32(0x7FFFFFF0));
   const std::string error = ErrorOf(bytes);
   EXPECT_NE(error.find("\"Проект\" / \"Корпус\" / \"Смета 1\""), std::string::npos) << error;
-  EXPECT_NE(error.find("Stream read error"), std::string::npos) << error;
+  EXPECT_NE(error.find("Ошибка чтения потока"), std::string::npos) << error;
 }
 
 TEST(DocumentStreamDamage, ChildCountBeyondTheBytesLeftIsRefused) {
