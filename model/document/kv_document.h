@@ -122,7 +122,8 @@ class TKvDocument : public TSectionOwner {
   void ChangeOptions(const Edit& edit);
   // The options to write for a reader or the calculation that holds `scope`
   // open on this node's tree (or on a tree the node is about to join): the
-  // scope raises the one event, nothing is marked here.
+  // scope raises the one event, nothing is marked here. Throws
+  // std::logic_error for a scope on another project than the node's.
   TOptions& OptionsIn(TDocumentChangeScope& scope);
   THProperties Coefficients;
   TZatratNakop Totals;  // stored as RASCHET
