@@ -1,10 +1,14 @@
 #include "app/cli_texts.h"
 
 #include <atomic>
+#include <mutex>
 #include <optional>
 #include <ostream>
+#include <shared_mutex>
 #include <unordered_map>
 
+#include "app/program_folders.h"
+#include "core/dict/dictionary.h"
 #include "core/number/number_format.h"
 #include "model/profile/user_profile.h"
 
@@ -176,6 +180,16 @@ const std::unordered_map<std::string_view, std::string_view>& Table() {
   return table;
 }
 
+// The term dictionary's rows, Russian to Ukrainian.
+struct TTermDictionary {
+  std::shared_mutex lock;
+  std::unordered_map<std::string, std::string> terms;
+};
+TTermDictionary& Terms() {
+  static TTermDictionary terms;
+  return terms;
+}
+
 // -1 until set: the profile decides.
 std::atomic<int> gLanguage{-1};
 
@@ -198,7 +212,11 @@ void SetCliLanguage(TCliLanguage language) {
 std::string CliText(std::string_view russian, TCliLanguage language) {
   if (language == TCliLanguage::Russian) return std::string(russian);
   const auto it = Table().find(russian);
-  return std::string(it != Table().end() ? it->second : russian);
+  if (it != Table().end()) return std::string(it->second);
+  TTermDictionary& d = Terms();
+  const std::shared_lock lock(d.lock);
+  const auto term = d.terms.find(std::string(russian));
+  return term != d.terms.end() ? term->second : std::string(russian);
 }
 
 std::string CliFormat(std::string_view russian, std::initializer_list<std::string_view> args) {
@@ -213,6 +231,19 @@ std::string CliFormat(std::string_view russian, std::initializer_list<std::strin
 }
 
 bool HasCliText(std::string_view russian) { return Table().count(russian) != 0; }
+
+bool LoadCliTermDictionary(const std::filesystem::path& file) {
+  TDictionary dictionary;
+  const bool loaded = LoadDictionaryFile(dictionary, file.string()) == TDictionaryLoadResult::Loaded;
+  std::unordered_map<std::string, std::string> terms;
+  for (int i = 0; i < dictionary.Count(); ++i) terms.emplace(dictionary[i].TextA, dictionary[i].TextB);
+  TTermDictionary& d = Terms();
+  const std::unique_lock lock(d.lock);
+  d.terms = std::move(terms);
+  return loaded;
+}
+
+std::filesystem::path CliTermDictionaryFile() { return ProgramDataFolder() / "DopZ" / "UA" / "d.dct"; }
 
 std::string ProgramNameAndVersion() { return "OrvenUA8 " ORVEN_VERSION; }
 

@@ -4,8 +4,12 @@
 // of command-line texts gives its Ukrainian form; the profile's interface
 // language picks one (Ukrainian unless the profile says Russian). The shell
 // the command line installs answers T() from the same table, so the texts
-// of the lower areas that go through T() follow the same language.
+// of the lower areas that go through T() follow the same language. A text
+// the table lacks is looked up in the term dictionary (DopZ/UA/d.dct, the
+// rows every T() text of the engine areas has), so both languages are
+// complete.
 
+#include <filesystem>
 #include <initializer_list>
 #include <iosfwd>
 #include <string>
@@ -26,14 +30,23 @@ TCliLanguage ProfileCliLanguage();
 TCliLanguage CliLanguage();
 void SetCliLanguage(TCliLanguage language);
 
-// A text designed in Russian in the given (or the current) language. A text
-// the table lacks is returned unchanged.
+// A text designed in Russian in the given (or the current) language: from
+// the table, else from the term dictionary; a text neither holds is returned
+// unchanged. Safe from any thread.
 std::string CliText(std::string_view russian, TCliLanguage language);
 inline std::string CliText(std::string_view russian) { return CliText(russian, CliLanguage()); }
 // CliText with "%1", "%2", ... replaced by the arguments in order.
 std::string CliFormat(std::string_view russian, std::initializer_list<std::string_view> args);
 // Whether the table holds the text (tests check every text they print).
 bool HasCliText(std::string_view russian);
+
+// Reads the term dictionary file into the texts CliText falls back on
+// (replacing those read before). False when the file is missing or not a
+// dictionary: the texts of the lower areas then stay in Russian. Call it at
+// start-up, before work runs on other threads.
+bool LoadCliTermDictionary(const std::filesystem::path& file);
+// The term dictionary under the program's data folder.
+std::filesystem::path CliTermDictionaryFile();
 
 // The program's name and version, as --version prints them and as message
 // windows and error lines are captioned: "OrvenUA8 8.0.0".

@@ -120,6 +120,9 @@ int main(int argc, char** argv) {
   // Core's own messages follow the interface language too.
   const orven::TUiLanguageScope uiLanguage(orven::CliLanguage() == orven::TCliLanguage::Russian ? 0 : 1);
   orven::SetNetTextLanguage(orven::CliLanguage() == orven::TCliLanguage::Russian ? 0 : 1);
+  // Without the dictionary the engine's texts stay in Russian; the program's
+  // own lines have their table, so it goes on.
+  (void)orven::LoadCliTermDictionary(orven::CliTermDictionaryFile());
   const orven::TCommandLine command =
       orven::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!command.error.empty()) {

@@ -62,7 +62,7 @@ void PrintTotals(const TKvDocument& root, const TProjectRef& project, std::ostre
   out << CliText("Проект") << " № " << project.number << " «" << root.Name << "» (" << project.id << ")\n";
   const auto& names = SummaryColumnNames();
   for (std::size_t i = 0; i < names.size(); ++i) {
-    const double v = root.Options.ColumnTotals[i];
+    const double v = root.Options().ColumnTotals[i];
     if (v == 0) continue;
     out << "  " << names[i] << " (" << CliText(kDopColumnNamesRu[i])
         << "): " << (IsLabourColumn(i) ? LabourText(v) : MoneyText(v)) << "\n";

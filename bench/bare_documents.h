@@ -32,10 +32,10 @@ inline BareRow MakeBareRow(const TKvDocument& d) {
   r.id = d.Id;
   r.parent = d.ParentId;
   r.order = d.Order();
-  r.chapter = d.Options.GLAVA;
+  r.chapter = d.Options().GLAVA;
   r.kind = d.Kind;
   TMemoryStream s;
-  d.Options.SaveToStream(s);
+  d.Options().SaveToStream(s);
   d.Coefficients.SaveToStream(s);
   if (d.ProjectOptions() != nullptr) d.ProjectOptions()->SaveToStream(s);
   r.options = s.ToString();
@@ -48,8 +48,8 @@ inline BareRow MakeBareRow(const TKvDocument& d) {
   StrToStream(s, d.Name);
   StrToStream(s, d.Id);
   r.commono = s.ToString();
-  r.number = d.Options.Number;
-  r.code = d.Options.ArhivNumber;
+  r.number = d.Options().Number;
+  r.code = d.Options().ArhivNumber;
   r.body = DocumentSearchText(d);
   return r;
 }

@@ -96,7 +96,7 @@ struct TBenchProject {
       auto d = std::make_unique<TKvDocument>();
       d->Kind = kDocLocalEstimate;
       d->Id = "EST-" + std::to_string(e);
-      d->Options.Number = "02-" + std::to_string(e);
+      d->SetNumber("02-" + std::to_string(e));
       TKvDocument* doc = root.AddChild(std::move(d));
       AllCoefficients(doc->Coefficients);
       blob.SetPosition(0);
@@ -110,7 +110,7 @@ struct TBenchProject {
 
 void Report(benchmark::State& state, int estimates, int items, const TKvDocument& root) {
   state.counters["lines"] = static_cast<double>(estimates) * items * kResourcesPerItem;
-  state.counters["total"] = root.Options.ColumnTotals[0];
+  state.counters["total"] = root.Options().ColumnTotals[0];
   int rewritten = 0;
   for (int i = 0; i < root.Count(); ++i) rewritten += root.GetChild(i)->ListDirty() ? 1 : 0;
   state.counters["rewritten"] = rewritten;

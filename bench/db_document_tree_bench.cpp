@@ -57,8 +57,10 @@ std::unique_ptr<TKvDocument> Node(std::uint8_t kind, const std::string& name, in
   d->Kind = kind;
   d->Name = name;
   d->SetOrder(order);
-  d->Options.Number = std::to_string(order);
-  d->Options.ArhivNumber = "АРХ-" + std::to_string(order);
+  d->ChangeOptions([&](TOptions& o) {
+    o.Number = std::to_string(order);
+    o.ArhivNumber = "АРХ-" + std::to_string(order);
+  });
   d->Totals.DocAmount = 1000.0 * order;
   return d;
 }

@@ -49,8 +49,10 @@ std::unique_ptr<TKvDocument> NewEstimate(std::int32_t counter) {
   d->Kind = kDocLocalEstimate;
   d->SetId(GetNewId());
   d->Name = "Локальний кошторис 02-01-01 на загальнобудівельні роботи";
-  d->Options.Number = "02-01-01";
-  d->Options.ArhivNumber = "АРХ-1";
+  d->ChangeOptions([](TOptions& o) {
+    o.Number = "02-01-01";
+    o.ArhivNumber = "АРХ-1";
+  });
   bench::AllCoefficients(d->Coefficients);
   d->UniqueCounter = counter;
   return d;

@@ -159,7 +159,7 @@ struct Fixture {
       d->SetId(GetNewId());
       d->Name = "Локальний кошторис " + std::to_string(e + 1);
       d->SetOrder(e + 1);
-      d->Options.Number = "02-01-" + std::to_string(e + 1);
+      d->SetNumber("02-01-" + std::to_string(e + 1));
       bench::AllCoefficients(d->Coefficients);
       d->Collection = bench::MakeSections(kSectionsPerEstimate, kItemsPerSection,
                                           e * kSectionsPerEstimate * kItemsPerSection);

@@ -13,7 +13,8 @@
 # check refuses sources in a folder the table does not name.
 set(ORVEN_LAYERS
   "platform/text:"
-  "platform/file:"
+  # A failed write's general text follows the interface language.
+  "platform/file: platform/text"
   "platform/fb: platform/text platform/file"
   "core: platform/text platform/file"
   # The model, bottom first: what it asks of higher areas; the records

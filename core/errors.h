@@ -6,6 +6,7 @@
 
 // EWriteError: a file or stream that could not take the bytes written to it.
 #include "platform/file/write_error.h"
+#include "platform/text/ui_language.h"
 
 namespace orven {
 
@@ -16,10 +17,11 @@ class EInvalid : public std::runtime_error {
   explicit EInvalid(const std::string& message) : std::runtime_error(message) {}
 };
 
-// A stream that ended before the bytes a reader expected.
+// A stream that ended before the bytes a reader expected. Without a message
+// the text is a general one in the interface language.
 class EReadError : public std::runtime_error {
  public:
-  EReadError() : std::runtime_error("Stream read error") {}
+  EReadError() : std::runtime_error(UiChoice("Ошибка чтения потока", "Помилка читання потоку")) {}
   explicit EReadError(const std::string& message) : std::runtime_error(message) {}
 };
 

@@ -98,7 +98,7 @@ std::string CommonBlob(const TKvDocument& doc) {
 
 std::string OptionsBlob(const TKvDocument& doc) {
   TMemoryStream s;
-  doc.Options.SaveToStream(s);
+  doc.Options().SaveToStream(s);
   doc.Coefficients.SaveToStream(s);
   if (doc.ProjectOptions() != nullptr) doc.ProjectOptions()->SaveToStream(s);
   return s.ToString();
@@ -172,7 +172,9 @@ bool ReadOptions(TKvDocument& doc, const std::string& bytes, std::string_view id
   bool read = false;
   ReadBlob(id, "OPTIONS", [&] {
     TMemoryView s = View(bytes);
-    doc.Options.LoadFromStream(s);
+    // Inside the load's own scope, as every reader here is called.
+    TDocumentChangeScope scope(doc);
+    doc.OptionsIn(scope).LoadFromStream(s);
     doc.Coefficients.LoadFromStream(s);
     if (projectOptions && doc.ProjectOptions() != nullptr && s.Remaining() > kProjectOptionsMinBytes) {
       doc.ProjectOptions()->LoadFromStream(s);
@@ -324,7 +326,8 @@ bool FillNode(TKvDocument& doc, const TRow& row, const TFillNodeParams& params, 
   }
   if (params.strict || !row.raschet.empty()) ReadResults(doc, row.raschet, row.id);
   if (row.flopt == kDocumentRowDeleted) doc.SetStoredState(kDocDeleted);
-  doc.Options.LoadComments(row.id, comments);
+  TDocumentChangeScope scope(doc);
+  doc.OptionsIn(scope).LoadComments(row.id, comments);
   return withProjectOptions;
 }
 
@@ -337,13 +340,13 @@ class TSiblingOrders {
  public:
   // A sibling whose stored order this save leaves as it is.
   void Hold(const TKvDocument& d) {
-    Chapter& c = chapters_[d.Options.GLAVA];
+    Chapter& c = chapters_[d.Options().GLAVA];
     c.held.insert(d.Order());
     c.largest = std::max(c.largest, d.Order());
   }
   // The order a written sibling gets, taken in list order.
   std::int32_t Take(const TKvDocument& d) {
-    Chapter& c = chapters_[d.Options.GLAVA];
+    Chapter& c = chapters_[d.Options().GLAVA];
     std::int32_t order = d.Order();
     if (c.held.count(order) != 0 && c.largest < std::numeric_limits<std::int32_t>::max())
       order = c.largest + 1;
@@ -468,7 +471,7 @@ class TRowWriter {
     if (sendResults) up.Param("RASCHET").SetBytes(ResultsBlob(doc));
     if (order) {
       up.Param("PORIADOK").SetInt32(plannedOrder);
-      up.Param("CHAPTER").SetInt32(doc.Options.GLAVA);
+      up.Param("CHAPTER").SetInt32(doc.Options().GLAVA);
     }
     up.Param("SVOI").SetString(doc.Id);
     up.Execute();
@@ -479,8 +482,8 @@ class TRowWriter {
       const std::string body = DocumentSearchText(doc);
       WriteSearchEntry(*search_, {.objectId = root.Id,
                                   .documentId = doc.Id,
-                                  .code = doc.Options.ArhivNumber,
-                                  .number = doc.Options.Number,
+                                  .code = doc.Options().ArhivNumber,
+                                  .number = doc.Options().Number,
                                   .body = body,
                                   .deleted = deleted,
                                   .isContract = root.Kind == kDocContractPrice || root.Kind == kDocAct});
@@ -764,9 +767,9 @@ std::string UnplacedReasonText(TdmPrg& prg, TUnplacedReason reason) {
 // ---- writers ---------------------------------------------------------------------
 
 std::string DocumentSearchText(const TKvDocument& doc) {
-  return NormalizeNameForCompare(doc.Name) + "\n" + NormalizeNameForCompare(doc.Options.Number) + "\n" +
-         NormalizeNameForCompare(doc.Options.ArhivNumber) + "\n" +
-         NormalizeNameForCompare(doc.Options.Obosnov);
+  return NormalizeNameForCompare(doc.Name) + "\n" + NormalizeNameForCompare(doc.Options().Number) + "\n" +
+         NormalizeNameForCompare(doc.Options().ArhivNumber) + "\n" +
+         NormalizeNameForCompare(doc.Options().Obosnov);
 }
 
 bool UpdateSearchIndexEntry(TdmPrg& prg, FbTransaction& tr, const TSearchEntry& entry) {
@@ -993,7 +996,10 @@ bool LoadDocumentTreeFromDatabase(TdmPrg& prg, TKvDocument& root, std::string_vi
       log.Add("   RSCHT   ", Now(log) - mark);
 
       mark = Now(log);
-      node.Options.LoadComments(row.id, comments);
+      {
+        TDocumentChangeScope scope(node);
+        node.OptionsIn(scope).LoadComments(row.id, comments);
+      }
       log.Add("   Comments   ", Now(log) - mark);
 
       mark = Now(log);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "model/services/shell_services.h"
 #include "platform/fb/fb_error.h"
 #include "platform/fb/fb_statement.h"
 #include "platform/fb/fb_transaction.h"
@@ -64,7 +65,8 @@ class TLog {
     if (fs::exists(file_, ec)) {
       const pugi::xml_parse_result r =
           doc_.load_file(file_.c_str(), pugi::parse_default | pugi::parse_declaration);
-      if (!r || !doc_.child("Лог")) throw EInvalid("Журнал обслуживания " + file_.string() + " повреждён");
+      if (!r || !doc_.child("Лог"))
+        throw EInvalid(T("Журнал обслуживания повреждён") + ": " + file_.string());
     } else {
       auto decl = doc_.append_child(pugi::node_declaration);
       decl.append_attribute("version") = "1.0";
@@ -176,7 +178,7 @@ int ReadGlobalSettingsXml(std::string_view xml, int fallback) {
   if (Trim(std::string(xml)).empty()) return fallback;
   pugi::xml_document doc;
   const pugi::xml_parse_result r = doc.load_buffer(xml.data(), xml.size());
-  if (!r) throw EInvalid(std::string("Общие настройки не читаются: ") + r.description());
+  if (!r) throw EInvalid(T("Общие настройки не читаются") + ": " + r.description());
   const pugi::xml_node sostav =
       doc.find_node([](pugi::xml_node n) { return std::string_view(n.name()) == "SOSTAV"; });
   if (!sostav) return fallback;
@@ -255,7 +257,7 @@ fs::path ServiceAllDatabases(const TServiceSettings& settings, const TMaintenanc
       for (const fs::path& f : {folder, run.archive_root / "BASE_LOG"}) {
         std::error_code ec;
         fs::create_directories(f, ec);
-        if (!fs::is_directory(f, ec)) throw EInvalid("Ошибка создания папки: " + f.string());
+        if (!fs::is_directory(f, ec)) throw EInvalid(T("Ошибка создания папки") + ": " + f.string());
       }
       log_folder = run.archive_root / "BASE_LOG";
       s->archive_file = folder / (stamp + s->database_file.stem().string() + ext);

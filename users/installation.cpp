@@ -17,6 +17,7 @@
 #include "db/prg_base_schema.h"
 #include "db/prg_first_start.h"
 #include "model/profile/profile_secret.h"
+#include "model/services/shell_services.h"
 #include "platform/fb/fb_database.h"
 #include "platform/fb/fb_statement.h"
 #include "platform/fb/fb_transaction.h"
@@ -43,7 +44,7 @@ void MakeFolder(const fs::path& folder) {
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec || !fs::is_directory(folder, ec))
-    throw EInvalid("Не удалось создать папку " + folder.string() + ": " + ec.message());
+    throw EInvalid(T("Не удалось создать папку") + " " + folder.string() + ": " + ec.message());
 }
 
 void SyncPath(const fs::path& path) {
@@ -94,7 +95,7 @@ std::string SettingsBytes(const TInstallationParams& p, const std::string& old_b
 void MakeServiceUser(const TInstallationParams& p, const std::string& password) {
   for (char c : p.service_user + password)
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
-      throw EInvalid("Имя пользователя службы может содержать только латинские буквы, цифры и _");
+      throw EInvalid(T("Имя пользователя службы может содержать только латинские буквы, цифры и _"));
   const fs::path scratch = p.root / ".kvbsvczrx-init.fdb";
   std::error_code ec;
   fs::remove(scratch, ec);
@@ -201,16 +202,16 @@ bool InstallationExists(const fs::path& root) {
 }
 
 TInstallationResult CreateInstallation(const TInstallationParams& p) {
-  if (p.admin_password.empty()) throw EInvalid("Пароль администратора не может быть пустым");
-  if (p.root.empty()) throw EInvalid("Не задана папка службы");
+  if (p.admin_password.empty()) throw EInvalid(T("Пароль администратора не может быть пустым"));
+  if (p.root.empty()) throw EInvalid(T("Не задана папка службы"));
   const fs::path root = fs::absolute(p.root);
   TInstallationParams params = p;
   params.root = root;
   if (params.engine_config_folder.empty()) params.engine_config_folder = root / "firebird";
   if (params.engine_lock_folder.empty()) params.engine_lock_folder = root / "lock";
   if (InstallationExists(root))
-    throw EInvalid("В папке " + root.string() + " служба уже установлена (есть " +
-                   std::string(kSettingsDatabaseName) + ")");
+    throw EInvalid(T("Служба уже установлена в папке") + " " + root.string() + ": " +
+                   std::string(kSettingsDatabaseName));
 
   TInstallationResult result;
   result.settings_database = root / kSettingsDatabaseName;
@@ -239,7 +240,7 @@ TInstallationResult CreateInstallation(const TInstallationParams& p) {
   if (!fs::exists(result.projects_database, ec) && fs::is_regular_file(old_projects, ec)) {
     fs::rename(old_projects, result.projects_database, ec);
     if (ec)
-      throw EInvalid("Не удалось перенести базу проектов " + old_projects.string() + " в " +
+      throw EInvalid(T("Не удалось перенести базу проектов") + " " + old_projects.string() + " -> " +
                      result.projects_database.string() + ": " + ec.message());
     SyncPath(result.projects_database.parent_path());
     SyncPath(root);
@@ -253,7 +254,7 @@ TInstallationResult CreateInstallation(const TInstallationParams& p) {
     fs::remove(temp, ec);
     CreateProjectsDatabase(ConnectParams(params, temp, service_password)).Detach();
     fs::rename(temp, result.projects_database, ec);
-    if (ec) throw EInvalid("Не удалось переименовать " + temp.string() + ": " + ec.message());
+    if (ec) throw EInvalid(T("Не удалось переименовать") + " " + temp.string() + ": " + ec.message());
   }
 
   // The settings database last, under a temporary name until it is whole.
@@ -278,7 +279,7 @@ TInstallationResult CreateInstallation(const TInstallationParams& p) {
   }
   SyncPath(temp);
   fs::rename(temp, result.settings_database, ec);
-  if (ec) throw EInvalid("Не удалось переименовать " + temp.string() + ": " + ec.message());
+  if (ec) throw EInvalid(T("Не удалось переименовать") + " " + temp.string() + ": " + ec.message());
   SyncPath(root);
   return result;
 }

@@ -7,7 +7,9 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/program_folders.h"
 #include "core/number/locale_state.h"
@@ -68,6 +70,38 @@ TEST(CliTexts, OneLanguageAtATime) {
   EXPECT_TRUE(HasCliText("Документ не рассчитан"));
   EXPECT_FALSE(HasCliText("текст, которого нет"));
   EXPECT_EQ(CliText("текст, которого нет"), "текст, которого нет");
+}
+
+// Every row of the term dictionary: the texts the engine areas show
+// through T(). The command line shows each in both languages, and where its
+// own table holds a text too, the two agree.
+TEST(CliTexts, TheTermDictionaryCompletesBothLanguages) {
+  const fs::path data = fs::path(ORVEN_DEMO_PROJECT).parent_path().parent_path();
+  ASSERT_TRUE(LoadCliTermDictionary(data / "DopZ" / "UA" / "d.dct"));
+  std::ifstream tsv(data / "DopZ" / "UA" / "d.dct.tsv");
+  int rows = 0;
+  std::vector<std::string> wrong;
+  for (std::string line; std::getline(tsv, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::size_t tab = line.find('\t');
+    ASSERT_NE(tab, std::string::npos) << line;
+    const std::string russian = line.substr(0, tab);
+    const std::string ukrainian = line.substr(tab + 1);
+    ++rows;
+    if (CliText(russian, TCliLanguage::Ukrainian) != ukrainian ||
+        CliText(russian, TCliLanguage::Russian) != russian)
+      wrong.push_back(russian + " -> " + CliText(russian, TCliLanguage::Ukrainian));
+  }
+  EXPECT_GT(rows, 150);
+  EXPECT_TRUE(wrong.empty()) << ::testing::PrintToString(wrong);
+  // The shell answers T() alike.
+  SetCliLanguage(TCliLanguage::Ukrainian);
+  EXPECT_EQ(TCliShell(std::cerr).TranslateUiText("Не удалось сжать данные"), "Не вдалося стиснути дані");
+  // A file that is no dictionary leaves only the table.
+  EXPECT_FALSE(LoadCliTermDictionary(data / "no such dictionary.dct"));
+  EXPECT_EQ(CliText("Не удалось сжать данные", TCliLanguage::Ukrainian), "Не удалось сжать данные");
+  EXPECT_EQ(CliText("Документ не рассчитан", TCliLanguage::Ukrainian), "Документ не розраховано");
+  ASSERT_TRUE(LoadCliTermDictionary(data / "DopZ" / "UA" / "d.dct"));
 }
 
 TEST(CliTexts, ProfileLanguageIsUkrainianByDefault) {

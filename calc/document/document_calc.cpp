@@ -43,23 +43,27 @@ struct TDriver {
   const TCurParam& params;
   TDocumentCalcRun& run;
   const TDocumentCalcContext& ctx;
+  // The run's one change scope: the options are written inside it.
+  TDocumentChangeScope& scope;
   TCalcParams engine;
   int costDigits;
   int labourDigits;
 
-  TDriver(const TCurParam& p, TDocumentCalcRun& r)
+  TDriver(const TCurParam& p, TDocumentCalcRun& r, TDocumentChangeScope& s)
       : params(p),
         run(r),
         ctx(r.Context),
+        scope(s),
         engine(r.Engine != nullptr ? *r.Engine : MakeCalcParams(p, nullptr)),
         costDigits(p.RounderVartistVsego),
         labourDigits(p.RounderTrudVsegoR) {}
 
   bool EcologyPasses(const TKvDocument& d) const {
-    return !(ctx.EcologyOnly && !ctx.EcologyAll) || d.Options.PriznakEkologii > 0;
+    return !(ctx.EcologyOnly && !ctx.EcologyAll) || d.Options().PriznakEkologii > 0;
   }
   bool SummerRolledUp() const { return params.FRaschetLetnih || params.AccumulateSummer; }
   TJobContext& Job() const { return ctx.Job != nullptr ? *ctx.Job : NoJob(); }
+  TOptions& OptionsOf(TKvDocument& d) const { return d.OptionsIn(scope); }
 
   void Calculate(TKvDocument& d);
   void OwnRateItems(TKvDocument& d);
@@ -114,11 +118,13 @@ double CellDigitsRound(int column, double v, int costDigits, int labourDigits) {
   return RoundToDecimals(IsLabourColumn(column) ? labourDigits : costDigits, v);
 }
 
-void AddChildPreviousPeriod(TKvDocument& d, TKvDocument& c, int costDigits, int labourDigits) {
-  if (d.Options.PreviousPeriod.IsExplicit())
-    c.Options.PreviousPeriod.ClearResults();
+void AddChildPreviousPeriod(TDocumentChangeScope& scope, TKvDocument& d, TKvDocument& c, int costDigits,
+                            int labourDigits) {
+  if (d.Options().PreviousPeriod.IsExplicit())
+    c.OptionsIn(scope).PreviousPeriod.ClearResults();
   else
-    AddPreviousPeriod(d.Options.PreviousPeriod, c.Options.PreviousPeriod, costDigits, labourDigits);
+    AddPreviousPeriod(d.OptionsIn(scope).PreviousPeriod, c.Options().PreviousPeriod, costDigits,
+                      labourDigits);
 }
 
 // ---- the recursion --------------------------------------------------------------------
@@ -133,7 +139,7 @@ void TDriver::Calculate(TKvDocument& d) {
   if (d.IsStatusBit0Set()) return;
   d.ClearTotals(false);
   d.SetOwnDirtyFlags({.results = true}, true);
-  if (d.Options.IsExcludedFromCalculation()) {
+  if (d.Options().IsExcludedFromCalculation()) {
     for (int i = 0; i < d.Count(); ++i) d.GetChild(i)->ClearTotals(false);
     return;
   }
@@ -142,24 +148,24 @@ void TDriver::Calculate(TKvDocument& d) {
 
   Job().ShowText(T("Документ") + "  " + GetTitle(d));
   bool calculatedMark = false;
-  const bool complexPasses = ctx.ComplexFilter == 0 || ctx.ComplexFilter == d.Options.Complecs;
-  if (complexPasses && EcologyPasses(d) && d.Options.Calculated) {
+  const bool complexPasses = ctx.ComplexFilter == 0 || ctx.ComplexFilter == d.Options().Complecs;
+  if (complexPasses && EcologyPasses(d) && d.Options().Calculated) {
     calculatedMark = true;
     if (d.Kind >= kDocLocalEstimate) OwnRateItems(d);
   }
 
   // Previous-period input of the document itself.
-  ComputePreviousPeriod(d.Options.PreviousPeriod, costDigits, labourDigits);
+  ComputePreviousPeriod(OptionsOf(d).PreviousPeriod, costDigits, labourDigits);
 
   TIndividualTablesBuilder* tables = ctx.IndividualTables;
   if (d.Count() > 0) {
-    if (!d.Options.PreviousPeriod.IsExplicit()) d.Options.PreviousPeriod.ClearResults();
+    if (!d.Options().PreviousPeriod.IsExplicit()) OptionsOf(d).PreviousPeriod.ClearResults();
     if (tables != nullptr) {
-      if (d.Options.GLAVA <= ctx.ChapterLimitSurcharges)
-        tables->StartIndividualItem(d, d.Options.GLAVA == ctx.ChapterLimitSurcharges);
-      if (d.Options.GLAVA < ctx.ChapterLimitProfit) tables->StartProfitItems(d);
+      if (d.Options().GLAVA <= ctx.ChapterLimitSurcharges)
+        tables->StartIndividualItem(d, d.Options().GLAVA == ctx.ChapterLimitSurcharges);
+      if (d.Options().GLAVA < ctx.ChapterLimitProfit) tables->StartProfitItems(d);
     }
-    if (d.Options.Calculated) calculatedMark = true;
+    if (d.Options().Calculated) calculatedMark = true;
     const TNakopDigits digits{costDigits, labourDigits};
     for (int i = 0; i < d.Count(); ++i) {
       TKvDocument& c = *d.GetChild(i);
@@ -171,15 +177,15 @@ void TDriver::Calculate(TKvDocument& d) {
         // that these totals are never stored as if whole.
         run.Failures.push_back({&c, e.what()});
       }
-      AddChildPreviousPeriod(d, c, costDigits, labourDigits);
+      AddChildPreviousPeriod(scope, d, c, costDigits, labourDigits);
       if (tables != nullptr) {
-        if (c.Options.GLAVA < ctx.ChapterLimitProfit) tables->MergeProfitItems(d, c);
-        if (c.Options.GLAVA <= ctx.ChapterLimitSurcharges) tables->MergeIndividualItem(d, c);
+        if (c.Options().GLAVA < ctx.ChapterLimitProfit) tables->MergeProfitItems(d, c);
+        if (c.Options().GLAVA <= ctx.ChapterLimitSurcharges) tables->MergeIndividualItem(d, c);
       }
       // A deleted child keeps totals only when they were fixed; they must not
       // count in the parent.
       if (c.ChangeState() == kDocDeleted) continue;
-      if (c.Options.GLAVA < ctx.ChapterLimitSurcharges - 1 || c.Options.GLAVA == d.Options.GLAVA) {
+      if (c.Options().GLAVA < ctx.ChapterLimitSurcharges - 1 || c.Options().GLAVA == d.Options().GLAVA) {
         d.Totals.Add(c.Totals, costDigits, true);
         if (SummerRolledUp()) d.SummerTotals().Add(c.SummerTotals(), costDigits, true);
         if (params.FRaschetZimnih) d.WinterTotals().Add(c.WinterTotals(), costDigits, true);
@@ -187,8 +193,8 @@ void TDriver::Calculate(TKvDocument& d) {
       d.Totals.TechReports.Merge(c.Totals.TechReports, digits);
     }
     if (tables != nullptr) {
-      if (d.Options.GLAVA < ctx.ChapterLimitProfit) tables->AppendProfitItems(d);
-      if (d.Options.GLAVA < ctx.ChapterLimitSurcharges + 1) tables->AppendIndividualItem(d);
+      if (d.Options().GLAVA < ctx.ChapterLimitProfit) tables->AppendProfitItems(d);
+      if (d.Options().GLAVA < ctx.ChapterLimitSurcharges + 1) tables->AppendIndividualItem(d);
     }
   }
 
@@ -201,8 +207,8 @@ void TDriver::Calculate(TKvDocument& d) {
   }
   ColumnTotals(d);
   KindValues(d);
-  if (tables != nullptr && d.Count() == 0 && d.Options.GLAVA <= ctx.ChapterLimitSurcharges)
-    tables->AppendFromDocument(d, costDigits, d.Options.GLAVA == ctx.ChapterLimitSurcharges);
+  if (tables != nullptr && d.Count() == 0 && d.Options().GLAVA <= ctx.ChapterLimitSurcharges)
+    tables->AppendFromDocument(d, costDigits, d.Options().GLAVA == ctx.ChapterLimitSurcharges);
 }
 
 void TDriver::OwnRateItems(TKvDocument& d) {
@@ -215,11 +221,11 @@ void TDriver::OwnRateItems(TKvDocument& d) {
   // rate items; the volume formulas of the passes read them.
   TGlobalVarCollect variables;
   Parametr table;
-  if (d.Options.GlobalVariables.Present) {
+  if (d.Options().GlobalVariables.Present) {
     variables.Collect(c);
     TMemoryStream stored;
     variables.SaveToStream(stored);
-    d.Options.GlobalVariables.Payload.assign(stored.View());
+    OptionsOf(d).GlobalVariables.Payload.assign(stored.View());
     if (section.Variables == nullptr) {
       table.Assign(variables.Table());
       section.Variables = &table;
@@ -234,7 +240,7 @@ void TDriver::OwnRateItems(TKvDocument& d) {
          {.gather = passes == 2 || passes == 3, .roundMethod2 = true});
   Pass(d, c, 0, section, section.Proportional, run.PriceSet,
        {.gather = passes == 0 || passes == 3, .roundMethod2 = true});
-  if (ctx.IndividualTables != nullptr && d.Options.GLAVA < ctx.ChapterLimitProfit)
+  if (ctx.IndividualTables != nullptr && d.Options().GLAVA < ctx.ChapterLimitProfit)
     ctx.IndividualTables->AppendFromCollection(d, c, params);
   d.Totals.Blocks[0][nakop::ALLP] += d.Totals.ALLNOV;
   if (hadNoCollection && ctx.FreeLoadedCollections && UnloadCollections() && !d.CommonDirty()) {
@@ -316,7 +322,7 @@ void TDriver::FinishAccumulators(TKvDocument& d) {
 }
 
 void TDriver::HandSetCosts(TKvDocument& d) {
-  TOptions& o = d.Options;
+  TOptions& o = OptionsOf(d);
   std::array<double, kCostLineCount> k{};
   for (int line = 0; line < kCostLineCount; ++line) {
     _RecordKUserInput2& input = o.InputK[static_cast<std::size_t>(line)];
@@ -418,7 +424,7 @@ void TDriver::AddComponentRecord(TKvDocument& d) {
 }
 
 void TDriver::ColumnTotals(TKvDocument& d) {
-  TOptions& o = d.Options;
+  TOptions& o = OptionsOf(d);
   const TZatratNakop& t = d.Totals;
   auto v = [&](int b, int k) { return NakopValue(t, b, k); };
   auto& c = o.ColumnTotals;
@@ -458,7 +464,7 @@ void TDriver::ColumnTotals(TKvDocument& d) {
 }
 
 void TDriver::KindValues(TKvDocument& d) {
-  TOptions& o = d.Options;
+  TOptions& o = OptionsOf(d);
   for (int line = 0; line < kCostLineCount; ++line) {
     const int b = kLineBlocks[line];
     if (b < 0) continue;
@@ -546,7 +552,7 @@ void CalculateDocument(TKvDocument& doc, const TCurParam& params, TDocumentCalcR
   TDocumentChangeScope scope(doc, TDocumentEventKind::Changed, true);
   run.Failures.clear();
   run.Cancelled = false;
-  TDriver driver(params, run);
+  TDriver driver(params, run, scope);
   try {
     driver.Calculate(doc);
   } catch (...) {
@@ -569,9 +575,9 @@ void CalculateWithCollection(TKvDocument& doc, TCollectionRasc& collection, cons
   run.Gathering = args.Gathering;
   run.Section = args.Section;
   run.Engine = args.Engine;
-  TDriver driver(params, run);
+  TDriver driver(params, run, scope);
   doc.ClearTotals(false);
-  if (doc.Options.IsExcludedFromCalculation() || doc.ChangeState() == kDocDeleted) return;
+  if (doc.Options().IsExcludedFromCalculation() || doc.ChangeState() == kDocDeleted) return;
   const bool gather = args.PriceSet != nullptr;
   if (params.FRaschetZimnih)
     driver.Pass(doc, collection, 2, args.Section, args.Proportional, args.PriceSet, {.gather = gather});
@@ -585,13 +591,17 @@ void CalculateWithCollection(TKvDocument& doc, TCollectionRasc& collection, cons
   driver.ColumnTotals(doc);
   driver.KindValues(doc);
   if (doc.Count() == 0 && args.Tables != nullptr)
-    args.Tables->AppendFromDocument(doc, params.RounderVartistVsego, doc.Options.GLAVA == args.ChapterLimit);
+    args.Tables->AppendFromDocument(doc, params.RounderVartistVsego,
+                                    doc.Options().GLAVA == args.ChapterLimit);
 }
 
 void RefreshCostLineTableNow(TKvDocument& doc, const TCurParam* params) {
   if (params == nullptr) return;
-  TOptions& o = doc.Options;
-  if (o.IsExcludedFromCalculation() || doc.ChangeState() == kDocDeleted || !o.Calculated) return;
+  const TOptions& stored = doc.Options();
+  if (stored.IsExcludedFromCalculation() || doc.ChangeState() == kDocDeleted || !stored.Calculated) return;
+  // Inside a calculation this adds no event of its own.
+  TDocumentChangeScope scope(doc);
+  TOptions& o = doc.OptionsIn(scope);
   const int costDigits = params->RounderVartistVsego;
   const int labourDigits = params->RounderTrudVsegoR;
   for (auto& row : o.InputP) row.fill(0);
@@ -631,9 +641,9 @@ void RecalcUserTotalsNow(TKvDocument& doc, const TCurParam& params) {
   TDocumentChangeScope scope(doc, TDocumentEventKind::Changed, true);
   const int costDigits = params.RounderVartistVsego;
   const int labourDigits = params.RounderTrudVsegoR;
-  TItogoUserInputPred& input = doc.Options.PreviousPeriod;
+  TItogoUserInputPred& input = doc.OptionsIn(scope).PreviousPeriod;
   input.ClearResults();
-  if (doc.Options.IsExcludedFromCalculation()) {
+  if (doc.Options().IsExcludedFromCalculation()) {
     for (int i = 0; i < doc.Count(); ++i) RecalcUserTotalsNow(*doc.GetChild(i), params);
     return;
   }
@@ -644,7 +654,7 @@ void RecalcUserTotalsNow(TKvDocument& doc, const TCurParam& params) {
   for (int i = 0; i < doc.Count(); ++i) {
     TKvDocument& c = *doc.GetChild(i);
     RecalcUserTotalsNow(c, params);
-    AddChildPreviousPeriod(doc, c, costDigits, labourDigits);
+    AddChildPreviousPeriod(scope, doc, c, costDigits, labourDigits);
   }
 }
 

@@ -159,13 +159,13 @@ void AddRateItem(TZatratNakop& acc, const TKvRascenka& item, const TCalcParams& 
   }
   auto& a = acc.OverheadRows[0].Cells;
   auto& g = acc.OverheadRows[1].Cells;
-  a[1] += RoundToDecimals(p.TotalLabourDigits, item.AuxAmount4);
-  a[9] += RoundToDecimals(T, item.AuxAmount5);
-  g[1] += RoundToDecimals(p.TotalLabourDigits, item.AuxAmount6);
-  g[9] += RoundToDecimals(T, item.AuxAmount7);
+  a[1] += RoundToDecimals(p.TotalLabourDigits, item.GroupALabour);
+  a[9] += RoundToDecimals(T, item.GroupAWages);
+  g[1] += RoundToDecimals(p.TotalLabourDigits, item.GroupBLabour);
+  g[9] += RoundToDecimals(T, item.GroupBWages);
   acc.DebrisMass += item.PriceFactor;
-  acc.ItemAmount1 += item.AuxAmount2;
-  acc.ItemAmount2 += item.AuxAmount3;
+  acc.ItemAmount1 += item.SoilVolume;
+  acc.ItemAmount2 += item.SoilMass;
 }
 
 void AddReturnableItem(TZatratNakop& acc, const TKvRascenka& item) {

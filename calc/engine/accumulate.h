@@ -13,12 +13,12 @@
 // ApplySurchargePercents.
 //
 // Amounts read from a priced item besides Vsego and the overhead row
-// (DerivedAmounts): PensionLevy; the debris mass PriceFactor
-// and the two item amounts AuxAmount2, AuxAmount3 (summary lines "5", "6",
-// "7" scaled by the quantity); group-a labour and wages AuxAmount4,
-// AuxAmount5, group-b labour and wages AuxAmount6, AuxAmount7; the extra
-// amount of an equipment item SummaObTransport; an own calculation object
-// AuxObject.
+// (DerivedAmounts): PensionLevy; the three summary quantities of the norm's
+// summary lines scaled by the quantity, the debris mass PriceFactor ("5")
+// and the two item amounts SoilVolume ("6") and SoilMass ("7"); group-a
+// labour and wages GroupALabour, GroupAWages, group-b labour and wages
+// GroupBLabour, GroupBWages; the extra amount of an equipment item
+// SummaObTransport; an own calculation object AuxObject.
 
 #include "calc/engine/calc_params.h"
 #include "calc/engine/rascenka_overhead.h"

@@ -87,10 +87,10 @@ void ScaleTechReport(TKvRascenka& item, double q) {
 }
 
 void ScaleAuxGroupAmounts(TKvRascenka& item, double q) {
-  item.AuxAmount4 *= q;
-  item.AuxAmount5 *= q;
-  item.AuxAmount6 *= q;
-  item.AuxAmount7 *= q;
+  item.GroupALabour *= q;
+  item.GroupAWages *= q;
+  item.GroupBLabour *= q;
+  item.GroupBWages *= q;
 }
 
 // Overhead row of the item from its amounts; `unitLabour` is the unit labour
@@ -168,8 +168,8 @@ void ScaleByQuantity(TKvRascenka& item, const TCalcParams& p, double q, const TQ
   const bool material = item.TipRasc == kRascMaterial;
   const bool lorry = item.TipRasc == kRascLorry;
   item.PriceFactor = RoundToDecimals(4, q * item.PriceFactor);
-  item.AuxAmount2 = RoundToDecimals(4, q * item.AuxAmount2);
-  item.AuxAmount3 = RoundToDecimals(4, q * item.AuxAmount3);
+  item.SoilVolume = RoundToDecimals(4, q * item.SoilVolume);
+  item.SoilMass = RoundToDecimals(4, q * item.SoilMass);
   ScaleAuxGroupAmounts(item, q);
   const double unitLabour = U[6] + U[7];
   if (roundUnits) {
@@ -300,8 +300,8 @@ void ClearItemResults(TKvRascenka& item, bool keepUnitAmounts) {
   for (auto& line : item.CostLines) line.fill(0);
   for (auto& pair : item.CostLinePairs) pair.fill(0);
   item.DerivedAmounts.fill(0);
-  item.PensionLevy = item.AuxAmount2 = item.AuxAmount3 = 0;
-  item.AuxAmount4 = item.AuxAmount5 = item.AuxAmount6 = item.AuxAmount7 = 0;
+  item.PensionLevy = item.SoilVolume = item.SoilMass = 0;
+  item.GroupALabour = item.GroupAWages = item.GroupBLabour = item.GroupBWages = 0;
   item.K1Nk = item.K2Nk = 0;
   item.SummaObTransport = 0;
   item.PriceFactor = 0;

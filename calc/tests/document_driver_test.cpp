@@ -22,6 +22,14 @@
 namespace orven {
 namespace {
 
+// Sets a document's options up as a reader does: inside one change scope,
+// without marking them for writing.
+template <typename Edit>
+void SetUpOptions(TKvDocument& doc, const Edit& edit) {
+  TDocumentChangeScope scope(doc);
+  edit(doc.OptionsIn(scope));
+}
+
 // Column indexes of the column totals.
 enum { kSR = 0, kMR = 1, kOB = 2, kPR = 3, kZPS = 7, kTRUDS = 8, kMT = 20, kNR = 22 };
 
@@ -29,7 +37,7 @@ TKvDocument* AddDoc(TKvDocument& parent, std::uint8_t kind, std::int32_t chapter
   auto d = std::make_unique<TKvDocument>();
   d->Kind = kind;
   d->Id = "ID" + std::to_string(parent.Count()) + "-" + parent.Id;
-  d->Options.GLAVA = chapter;
+  SetUpOptions(*d, [&](TOptions& o) { o.GLAVA = chapter; });
   return parent.AddChild(std::move(d));
 }
 
@@ -37,13 +45,15 @@ TKvDocument* AddDoc(TKvDocument& parent, std::uint8_t kind, std::int32_t chapter
 TKvDocument* AddHandSet(TKvDocument& parent, double total, std::int32_t chapter = 2,
                         std::uint8_t kind = kDocLocalEstimate) {
   TKvDocument* d = AddDoc(parent, kind, chapter);
-  d->Options.Calculated = false;
-  d->Options.GLAVA = chapter;
-  auto& p = d->Options.InputP[0];
-  p[0] = total;
-  p[1] = total * 0.3;  // wages
-  p[2] = total / 100;  // labour
-  p[6] = total * 0.5;  // materials
+  SetUpOptions(*d, [&](TOptions& o) {
+    o.Calculated = false;
+    o.GLAVA = chapter;
+    auto& p = o.InputP[0];
+    p[0] = total;
+    p[1] = total * 0.3;  // wages
+    p[2] = total / 100;  // labour
+    p[6] = total * 0.5;  // materials
+  });
   return d;
 }
 
@@ -67,7 +77,7 @@ class DocumentDriver : public ::testing::Test {
   }
   void Run(TKvDocument& d) { CalculateDocument(d, params, run); }
   double Col(const TKvDocument& d, int c) const {
-    return d.Options.ColumnTotals[static_cast<std::size_t>(c)];
+    return d.Options().ColumnTotals[static_cast<std::size_t>(c)];
   }
 
   TCurParam params;
@@ -76,9 +86,9 @@ class DocumentDriver : public ::testing::Test {
 };
 
 TEST_F(DocumentDriver, StatusBit0KeepsTotalsAndSkipsSubtree) {
-  root.Options.FStatus = 1;
+  SetUpOptions(root, [&](TOptions& o) { o.FStatus = 1; });
   root.Totals.Blocks[0][nakop::ALLP] = 77;
-  root.Options.ColumnTotals[kSR] = 77;
+  SetUpOptions(root, [&](TOptions& o) { o.ColumnTotals[kSR] = 77; });
   TKvDocument* child = AddHandSet(root, 500);
   child->Totals.Blocks[0][nakop::ALLP] = 5;
   root.SetOwnDirtyFlags({.results = true}, false);
@@ -92,11 +102,11 @@ TEST_F(DocumentDriver, StatusBit0KeepsTotalsAndSkipsSubtree) {
 
 TEST_F(DocumentDriver, ExcludedDocumentClearsItsOwnAndChildrensTotals) {
   TKvDocument* object = AddDoc(root, kDocObjectEstimate);
-  object->Options.FCalculateDoc = 1;
+  SetUpOptions(*object, [&](TOptions& o) { o.FCalculateDoc = 1; });
   object->Totals.Blocks[0][nakop::ALLP] = 10;
   TKvDocument* child = AddHandSet(*object, 500);
   child->Totals.Blocks[0][nakop::ALLP] = 20;
-  child->Options.ColumnTotals[kSR] = 20;
+  SetUpOptions(*child, [&](TOptions& o) { o.ColumnTotals[kSR] = 20; });
   TKvDocument* sibling = AddHandSet(root, 300);
   Run(root);
   EXPECT_EQ(object->Totals.Blocks[0][nakop::ALLP], 0);
@@ -110,7 +120,7 @@ TEST_F(DocumentDriver, ExcludedDocumentClearsItsOwnAndChildrensTotals) {
 TEST_F(DocumentDriver, DeletedChildWithFixedTotalsDoesNotCount) {
   TKvDocument* kept = AddHandSet(root, 100);
   TKvDocument* gone = AddDoc(root, kDocLocalEstimate);
-  gone->Options.FStatus = 1;
+  SetUpOptions(*gone, [&](TOptions& o) { o.FStatus = 1; });
   gone->Totals.Blocks[0][nakop::ALLP] = 5000;
   gone->SetStoredState(kDocDeleted);
   Run(root);
@@ -125,10 +135,10 @@ TEST_F(DocumentDriver, DeletedChildWithFixedTotalsDoesNotCount) {
 
 TEST_F(DocumentDriver, CalculatedOffTakesInputPTimesInputK) {
   TKvDocument* d = AddHandSet(root, 1000);
-  d->Options.InputP[0][7] = 80;  // overhead
-  d->Options.InputK[0].Text = "1,1";
-  d->Options.InputP[3][0] = 200;  // other works, coefficient 1
-  d->Options.InputP[2][0] = 150;  // equipment
+  SetUpOptions(*d, [&](TOptions& o) { o.InputP[0][7] = 80; });  // overhead
+  SetUpOptions(*d, [&](TOptions& o) { o.InputK[0].Text = "1,1"; });
+  SetUpOptions(*d, [&](TOptions& o) { o.InputP[3][0] = 200; });  // other works, coefficient 1
+  SetUpOptions(*d, [&](TOptions& o) { o.InputP[2][0] = 150; });  // equipment
   // A blob that cannot be read proves the rate items are never looked at.
   DamageBlob(*d);
   Run(root);
@@ -142,9 +152,9 @@ TEST_F(DocumentDriver, CalculatedOffTakesInputPTimesInputK) {
   EXPECT_DOUBLE_EQ(t.Blocks[2][nakop::ALLP], 200);
   EXPECT_DOUBLE_EQ(t.EquipmentTotal[nakop::ALLOBV], 150);
   EXPECT_DOUBLE_EQ(t.Equipment[0][nakop::ALLOB], 150);
-  EXPECT_DOUBLE_EQ(d->Options.InputK[0].Value, 1.1);
-  EXPECT_DOUBLE_EQ(d->Options.VolumeShares[0][2], 1100 + 88);
-  EXPECT_DOUBLE_EQ(d->Options.VolumeShares[0][1], 1100 + 88);
+  EXPECT_DOUBLE_EQ(d->Options().InputK[0].Value, 1.1);
+  EXPECT_DOUBLE_EQ(d->Options().VolumeShares[0][2], 1100 + 88);
+  EXPECT_DOUBLE_EQ(d->Options().VolumeShares[0][1], 1100 + 88);
   EXPECT_DOUBLE_EQ(Col(*d, kSR), 1100);
   EXPECT_DOUBLE_EQ(Col(*d, kPR), 200);
   EXPECT_DOUBLE_EQ(Col(*d, kOB), 150);
@@ -152,15 +162,15 @@ TEST_F(DocumentDriver, CalculatedOffTakesInputPTimesInputK) {
   EXPECT_DOUBLE_EQ(Col(*d, kTRUDS), 10);
   // The parent is calculated: its cost-line table mirrors the rolled-up totals.
   EXPECT_DOUBLE_EQ(Col(root, kSR), 1100);
-  EXPECT_DOUBLE_EQ(root.Options.InputP[0][0], 1100);
-  EXPECT_DOUBLE_EQ(root.Options.InputP[0][7], 88);
-  EXPECT_DOUBLE_EQ(root.Options.InputP[2][0], 150);
-  EXPECT_DOUBLE_EQ(root.Options.VolumeShares[0][2], 1188);
+  EXPECT_DOUBLE_EQ(root.Options().InputP[0][0], 1100);
+  EXPECT_DOUBLE_EQ(root.Options().InputP[0][7], 88);
+  EXPECT_DOUBLE_EQ(root.Options().InputP[2][0], 150);
+  EXPECT_DOUBLE_EQ(root.Options().VolumeShares[0][2], 1188);
 }
 
 TEST_F(DocumentDriver, VolumeShareScalesHandSetLinesWhenSwitchedOn) {
   TKvDocument* d = AddHandSet(root, 1000);
-  d->Options.VolumeShares[0][0] = 40;
+  SetUpOptions(*d, [&](TOptions& o) { o.VolumeShares[0][0] = 40; });
   Run(root);
   EXPECT_DOUBLE_EQ(Col(*d, kSR), 1000);
   params.ApplyVolumeShares = true;
@@ -179,14 +189,14 @@ TEST_F(DocumentDriver, ChapterTenChildIsCalculatedButNotRolledUp) {
   EXPECT_DOUBLE_EQ(Col(*ch2, kSR), 300);
   EXPECT_DOUBLE_EQ(Col(*parent, kSR), 300);
   // Chapter 7 is below 9 - 1: rolled up.
-  ch10->Options.GLAVA = 7;
+  SetUpOptions(*ch10, [&](TOptions& o) { o.GLAVA = 7; });
   Run(root);
   EXPECT_DOUBLE_EQ(Col(*parent, kSR), 1300);
 }
 
 TEST_F(DocumentDriver, ComplexFilterSkipsOtherLaunchComplexes) {
   TKvDocument* d = AddDoc(root, kDocLocalEstimate);
-  d->Options.Complecs = 2;
+  SetUpOptions(*d, [&](TOptions& o) { o.Complecs = 2; });
   DamageBlob(*d);  // reading its rate items would fail
   run.Context.ComplexFilter = 3;
   EXPECT_NO_THROW(Run(*d));
@@ -213,7 +223,7 @@ TEST_F(DocumentDriver, FailingChildIsNamedAndSiblingsGoOn) {
   TKvDocument* object = AddDoc(root, kDocObjectEstimate);
   TKvDocument* bad = AddDoc(*object, kDocLocalEstimate);
   bad->Name = "Фундаменти";
-  bad->Options.Number = "02-07";
+  SetUpOptions(*bad, [&](TOptions& o) { o.Number = "02-07"; });
   DamageBlob(*bad);
   TKvDocument* good = AddHandSet(root, 400);
   EXPECT_NO_THROW(Run(root));
@@ -237,8 +247,8 @@ TEST_F(DocumentDriver, FailingChildIsNamedAndSiblingsGoOn) {
 
 TEST_F(DocumentDriver, EquipmentEstimateOnlyWithItsSwitch) {
   TKvDocument* eq = AddDoc(root, kDocEquipmentEstimate);
-  eq->Options.Calculated = false;
-  eq->Options.InputP[2][0] = 5000;
+  SetUpOptions(*eq, [&](TOptions& o) { o.Calculated = false; });
+  SetUpOptions(*eq, [&](TOptions& o) { o.InputP[2][0] = 5000; });
   run.Context.WithEquipmentEstimates = false;
   Run(root);
   EXPECT_EQ(Col(*eq, kOB), 0);
@@ -257,20 +267,20 @@ TEST_F(DocumentDriver, LabourAndCostColumnsRoundToTheirOwnDigits) {
   params.RounderVartistVsego = 0;
   params.RounderTrudVsegoR = 3;
   TKvDocument* d = AddHandSet(root, 0);
-  d->Options.InputP[0][0] = 1234.5678;
-  d->Options.InputP[0][1] = 330.4567;
-  d->Options.InputP[0][2] = 25.45678;
+  SetUpOptions(*d, [&](TOptions& o) { o.InputP[0][0] = 1234.5678; });
+  SetUpOptions(*d, [&](TOptions& o) { o.InputP[0][1] = 330.4567; });
+  SetUpOptions(*d, [&](TOptions& o) { o.InputP[0][2] = 25.45678; });
   Run(root);
   EXPECT_DOUBLE_EQ(Col(*d, kSR), 1235);
   EXPECT_DOUBLE_EQ(Col(*d, kZPS), 330);
   EXPECT_DOUBLE_EQ(Col(*d, kTRUDS), 25.457);
-  EXPECT_DOUBLE_EQ(d->Options.KindValues[0][1], 25.457);
-  EXPECT_DOUBLE_EQ(d->Options.KindValues[0][0], 330);
+  EXPECT_DOUBLE_EQ(d->Options().KindValues[0][1], 25.457);
+  EXPECT_DOUBLE_EQ(d->Options().KindValues[0][0], 330);
 }
 
 TEST_F(DocumentDriver, OverheadColumnsOnlyWhenAskedOrAboveTheSummaryChapterLimit) {
   TKvDocument* d = AddHandSet(root, 1000);
-  d->Options.InputP[0][7] = 80;
+  SetUpOptions(*d, [&](TOptions& o) { o.InputP[0][7] = 80; });
   params.SummaryChapterLimit = 7;
   Run(root);
   EXPECT_EQ(Col(*d, kNR), 0);
@@ -289,7 +299,7 @@ TEST_F(DocumentDriver, ProgressShowsEveryDocument) {
     int steps = 0;
   } progress;
   TKvDocument* d = AddHandSet(root, 1);
-  d->Options.Number = "02-01";
+  SetUpOptions(*d, [&](TOptions& o) { o.Number = "02-01"; });
   run.Context.Job = &progress;
   Run(root);
   EXPECT_EQ(progress.steps, 2);
@@ -301,9 +311,9 @@ TEST_F(DocumentDriver, HandSetDocumentGivesAComponentRecord) {
   _TKvCollectionRascCompSuper components;
   run.Context.Components = &components;
   TKvDocument* d = AddHandSet(root, 1000);
-  d->Options.Number = "02-01";
+  SetUpOptions(*d, [&](TOptions& o) { o.Number = "02-01"; });
   d->Name = "Кошторис";
-  d->Options.InputP[0][7] = 50;
+  SetUpOptions(*d, [&](TOptions& o) { o.InputP[0][7] = 50; });
   Run(root);
   const _TKvCollectionRascComp& c1 = *components.GetCollection(1);
   ASSERT_EQ(c1.Count(), 1);
@@ -334,7 +344,7 @@ TEST_F(DocumentDriver, IndividualTablesFollowTheChapterBounds) {
   run.Context.IndividualTables = &log;
   run.Context.ChapterLimitSurcharges = 9;
   run.Context.ChapterLimitProfit = 8;
-  root.Options.GLAVA = 9;
+  SetUpOptions(root, [&](TOptions& o) { o.GLAVA = 9; });
   TKvDocument* a = AddHandSet(root, 10, 2);
   a->Id = "A";
   TKvDocument* b = AddHandSet(root, 10, 8);
@@ -362,30 +372,32 @@ TEST_F(DocumentDriver, RecalcUserTotalsRollsUpUnlessTheParentIsExplicit) {
   TKvDocument* a = AddDoc(root, kDocLocalEstimate);
   TKvDocument* b = AddDoc(root, kDocLocalEstimate);
   for (TKvDocument* d : {a, b}) {
-    d->Options.PreviousPeriod.Entered[0][0] = 100.004;
-    d->Options.PreviousPeriod.Entered[0][2] = 1.23456;  // labour
-    d->Options.PreviousPeriod.Coefficients[0].Text = "1.5";
+    SetUpOptions(*d, [&](TOptions& o) { o.PreviousPeriod.Entered[0][0] = 100.004; });
+    SetUpOptions(*d, [&](TOptions& o) { o.PreviousPeriod.Entered[0][2] = 1.23456; });  // labour
+    SetUpOptions(*d, [&](TOptions& o) { o.PreviousPeriod.Coefficients[0].Text = "1.5"; });
   }
   RecalcUserTotalsNow(root, params);
-  EXPECT_DOUBLE_EQ(a->Options.PreviousPeriod.Results[0][0], 150.01);
-  EXPECT_DOUBLE_EQ(a->Options.PreviousPeriod.Results[0][2], 1.85);
-  EXPECT_DOUBLE_EQ(root.Options.PreviousPeriod.Results[0][0], 300.02);
-  EXPECT_DOUBLE_EQ(root.Options.PreviousPeriod.Results[0][2], 3.7);
+  EXPECT_DOUBLE_EQ(a->Options().PreviousPeriod.Results[0][0], 150.01);
+  EXPECT_DOUBLE_EQ(a->Options().PreviousPeriod.Results[0][2], 1.85);
+  EXPECT_DOUBLE_EQ(root.Options().PreviousPeriod.Results[0][0], 300.02);
+  EXPECT_DOUBLE_EQ(root.Options().PreviousPeriod.Results[0][2], 3.7);
 
-  root.Options.PreviousPeriod.SetExplicit(true);
-  root.Options.PreviousPeriod.Entered[0][0] = 7;
+  SetUpOptions(root, [&](TOptions& o) {
+    o.PreviousPeriod.SetExplicit(true);
+    o.PreviousPeriod.Entered[0][0] = 7;
+  });
   RecalcUserTotalsNow(root, params);
-  EXPECT_DOUBLE_EQ(root.Options.PreviousPeriod.Results[0][0], 7);
-  EXPECT_EQ(a->Options.PreviousPeriod.Results[0][0], 0);
+  EXPECT_DOUBLE_EQ(root.Options().PreviousPeriod.Results[0][0], 7);
+  EXPECT_EQ(a->Options().PreviousPeriod.Results[0][0], 0);
 }
 
 TEST_F(DocumentDriver, CalculateRollsUpPreviousPeriodToo) {
   TKvDocument* a = AddHandSet(root, 10);
-  a->Options.PreviousPeriod.Entered[1][0] = 40;
+  SetUpOptions(*a, [&](TOptions& o) { o.PreviousPeriod.Entered[1][0] = 40; });
   TKvDocument* b = AddHandSet(root, 10);
-  b->Options.PreviousPeriod.Entered[1][0] = 2;
+  SetUpOptions(*b, [&](TOptions& o) { o.PreviousPeriod.Entered[1][0] = 2; });
   Run(root);
-  EXPECT_DOUBLE_EQ(root.Options.PreviousPeriod.Results[1][0], 42);
+  EXPECT_DOUBLE_EQ(root.Options().PreviousPeriod.Results[1][0], 42);
 }
 
 // ---- cost-line table --------------------------------------------------------------
@@ -409,16 +421,16 @@ TEST_F(DocumentDriver, RefreshCostLineTableFromTotals) {
   b0[nakop::RET] = 3;
   d.Totals.Blocks[8][nakop::ALLP] = 9;
   d.Totals.EquipmentTotal[nakop::ALLOBV] = 70;
-  d.Options.InputK[3].Text = "2";
+  SetUpOptions(d, [&](TOptions& o) { o.InputK[3].Text = "2"; });
   RefreshCostLineTable(d, &params);  // the model's entry: default hook does nothing
-  EXPECT_EQ(d.Options.InputP[0][0], 0);
+  EXPECT_EQ(d.Options().InputP[0][0], 0);
   {
     TDocumentCalcHookScope driver(DocumentCalculation());
     RefreshCostLineTable(d, nullptr);
-    EXPECT_EQ(d.Options.InputP[0][0], 0);
+    EXPECT_EQ(d.Options().InputP[0][0], 0);
     RefreshCostLineTable(d, &params);
   }
-  const auto& p = d.Options.InputP[0];
+  const auto& p = d.Options().InputP[0];
   EXPECT_DOUBLE_EQ(p[0], 100.01);
   EXPECT_DOUBLE_EQ(p[1], 30);
   EXPECT_DOUBLE_EQ(p[2], 2.35);  // labour digits
@@ -428,11 +440,11 @@ TEST_F(DocumentDriver, RefreshCostLineTableFromTotals) {
   EXPECT_DOUBLE_EQ(p[6], 40);
   EXPECT_DOUBLE_EQ(p[7], 12);
   EXPECT_DOUBLE_EQ(p[11], 3);
-  EXPECT_DOUBLE_EQ(d.Options.InputP[9][0], 9);  // mining general works: block 8
-  EXPECT_DOUBLE_EQ(d.Options.InputP[2][0], 70);
-  EXPECT_DOUBLE_EQ(d.Options.VolumeShares[0][2], 112.01);
-  EXPECT_TRUE(d.Options.InputK[3].Text.empty());
-  EXPECT_EQ(d.Options.InputK[3].Value, 1.0);
+  EXPECT_DOUBLE_EQ(d.Options().InputP[9][0], 9);  // mining general works: block 8
+  EXPECT_DOUBLE_EQ(d.Options().InputP[2][0], 70);
+  EXPECT_DOUBLE_EQ(d.Options().VolumeShares[0][2], 112.01);
+  EXPECT_TRUE(d.Options().InputK[3].Text.empty());
+  EXPECT_EQ(d.Options().InputK[3].Value, 1.0);
 }
 
 // ---- pieces ----------------------------------------------------------------------
@@ -523,7 +535,7 @@ TEST(DocumentDriverEvents, ARecalculationRaisesOneEvent) {
   EXPECT_EQ(seen[0].kind, TDocumentEventKind::Changed);
   EXPECT_EQ(seen[0].document, &top);
   EXPECT_TRUE(seen[0].wholeSubtree);
-  EXPECT_DOUBLE_EQ(top.Options.ColumnTotals[kSR], 1000);
+  EXPECT_DOUBLE_EQ(top.Options().ColumnTotals[kSR], 1000);
   EXPECT_TRUE(top.ResultsDirty());
 }
 
@@ -604,10 +616,10 @@ TEST(DocumentCalcJobs, TwoJobsOnTwoThreadsSeeOnlyTheirOwnProgressCancelAndMessag
   EXPECT_EQ(a.job.advanced, 3);
   EXPECT_TRUE(a.job.messages.empty());
   EXPECT_TRUE(a.run.Failures.empty());
-  EXPECT_DOUBLE_EQ(a.root.Options.ColumnTotals[kSR], 300);
-  EXPECT_DOUBLE_EQ(aDocs[1]->Options.ColumnTotals[kSR], 200);
-  EXPECT_DOUBLE_EQ(aDocs[2]->Options.ColumnTotals[kSR], 0);
-  EXPECT_DOUBLE_EQ(aDocs[3]->Options.ColumnTotals[kSR], 0);
+  EXPECT_DOUBLE_EQ(a.root.Options().ColumnTotals[kSR], 300);
+  EXPECT_DOUBLE_EQ(aDocs[1]->Options().ColumnTotals[kSR], 200);
+  EXPECT_DOUBLE_EQ(aDocs[2]->Options().ColumnTotals[kSR], 0);
+  EXPECT_DOUBLE_EQ(aDocs[3]->Options().ColumnTotals[kSR], 0);
 
   // B: every document, the failure named to B alone.
   EXPECT_FALSE(b.run.Cancelled);
@@ -616,20 +628,20 @@ TEST(DocumentCalcJobs, TwoJobsOnTwoThreadsSeeOnlyTheirOwnProgressCancelAndMessag
   EXPECT_EQ(b.run.Failures[0].Document, bad);
   ASSERT_EQ(b.job.messages.size(), 1u);
   EXPECT_EQ(b.job.messages[0], DocumentCalcFailureText(b.run.Failures));
-  EXPECT_DOUBLE_EQ(b.root.Options.ColumnTotals[kSR], 70);
+  EXPECT_DOUBLE_EQ(b.root.Options().ColumnTotals[kSR], 70);
 }
 
 TEST(DocumentCalcJobs, JobCancelledBeforeTheStartLeavesTheDocumentAsItWas) {
   TProjectJob p("P", 0);
   TKvDocument* d = AddHandSet(p.root, 100);
   p.root.SetDirtyFlags(false, {.results = true});
-  p.root.Options.ColumnTotals[kSR] = 5;
+  SetUpOptions(p.root, [&](TOptions& o) { o.ColumnTotals[kSR] = 5; });
   CalculateDocument(p.root, p.params, p.run);
   EXPECT_TRUE(p.run.Cancelled);
   EXPECT_EQ(p.job.advanced, 0);
   EXPECT_FALSE(p.root.ResultsDirty());
-  EXPECT_DOUBLE_EQ(p.root.Options.ColumnTotals[kSR], 5);
-  EXPECT_DOUBLE_EQ(d->Options.ColumnTotals[kSR], 0);
+  EXPECT_DOUBLE_EQ(p.root.Options().ColumnTotals[kSR], 5);
+  EXPECT_DOUBLE_EQ(d->Options().ColumnTotals[kSR], 0);
 }
 
 }  // namespace

@@ -27,6 +27,14 @@
 namespace orven {
 namespace {
 
+// Sets a document's options up as a reader does: inside one change scope,
+// without marking them for writing.
+template <typename Edit>
+void SetUpOptions(TKvDocument& doc, const Edit& edit) {
+  TDocumentChangeScope scope(doc);
+  edit(doc.OptionsIn(scope));
+}
+
 // The form a project read from the database has: rate items only in the
 // compressed blob, nothing waiting to be written; ids named after numbers.
 TKvDocument* AddEstimate(TKvDocument& root, const nlohmann::json& e) {
@@ -40,7 +48,7 @@ void ExpectColumns(const TKvDocument& d, const nlohmann::json& expected, const s
   for (const auto& [name, value] : expected.items()) {
     const auto at = std::find(names.begin(), names.end(), name);
     ASSERT_NE(at, names.end()) << name;
-    EXPECT_NEAR(d.Options.ColumnTotals[static_cast<std::size_t>(at - names.begin())], value.get<double>(),
+    EXPECT_NEAR(d.Options().ColumnTotals[static_cast<std::size_t>(at - names.begin())], value.get<double>(),
                 1e-9)
         << what << " " << name;
   }
@@ -100,9 +108,9 @@ TEST_P(ProjectCase, MatchesTotalsWorkedOutByHand) {
   for (const auto& [key, expected] : c["expect"].items()) {
     const TKvDocument& d = key == "project" ? root : *byNumber.at(key);
     if (expected.contains("columns")) ExpectColumns(d, expected["columns"], key);
-    if (expected.contains("inputP")) ExpectRows(d.Options.InputP, expected["inputP"], key + " InputP");
+    if (expected.contains("inputP")) ExpectRows(d.Options().InputP, expected["inputP"], key + " InputP");
     if (expected.contains("kindValues"))
-      ExpectRows(d.Options.KindValues, expected["kindValues"], key + " KindValues");
+      ExpectRows(d.Options().KindValues, expected["kindValues"], key + " KindValues");
     if (expected.contains("grandTotal")) {
       EXPECT_NEAR(d.Totals.GetCostWithOverhead(), expected["grandTotal"].get<double>(), 1e-9) << key;
     }
@@ -145,7 +153,7 @@ TEST_F(DocumentCollections, FreedOnlyWhenLoadedByTheCalculationAndAsked) {
   SetUnloadCollections(true);
   CalculateDocument(root, params, run);
   EXPECT_EQ(estimate->Collection, nullptr);
-  EXPECT_DOUBLE_EQ(estimate->Options.ColumnTotals[0], 20);
+  EXPECT_DOUBLE_EQ(estimate->Options().ColumnTotals[0], 20);
   // Loading gave the items their unique numbers: the blob was rewritten
   // before the collection went, so the next load finds them there.
   EXPECT_TRUE(estimate->ListDirty());
@@ -175,7 +183,7 @@ TEST_F(DocumentCollections, FreedOnlyWhenLoadedByTheCalculationAndAsked) {
 
 TEST_F(DocumentCollections, CalculateWithCollectionAtHand) {
   ASSERT_TRUE(LoadCollection(*estimate, false));
-  estimate->Options.ColumnTotals[5] = 99;  // cleared first
+  SetUpOptions(*estimate, [&](TOptions& o) { o.ColumnTotals[5] = 99; });  // cleared first
   struct Tables : TIndividualTablesBuilder {
     void AppendFromCollection(TKvDocument& d, TCollectionRasc&, const TCurParam&) override {
       lines.push_back("coll " + d.Id);
@@ -189,15 +197,15 @@ TEST_F(DocumentCollections, CalculateWithCollectionAtHand) {
   args.Tables = &tables;
   args.ChapterLimit = 2;
   CalculateWithCollection(*estimate, *estimate->Collection, params, args);
-  EXPECT_DOUBLE_EQ(estimate->Options.ColumnTotals[0], 20);
-  EXPECT_DOUBLE_EQ(estimate->Options.ColumnTotals[2], 700);
-  EXPECT_EQ(estimate->Options.ColumnTotals[5], 0);
-  EXPECT_DOUBLE_EQ(estimate->Options.InputP[0][0], 20);
+  EXPECT_DOUBLE_EQ(estimate->Options().ColumnTotals[0], 20);
+  EXPECT_DOUBLE_EQ(estimate->Options().ColumnTotals[2], 700);
+  EXPECT_EQ(estimate->Options().ColumnTotals[5], 0);
+  EXPECT_DOUBLE_EQ(estimate->Options().InputP[0][0], 20);
   EXPECT_EQ(tables.lines, (std::vector<std::string>{"coll EST-02-09", "doc EST-02-09 2 *"}));
   // An excluded document ends cleared and untouched by the passes.
-  estimate->Options.FCalculateDoc = 1;
+  SetUpOptions(*estimate, [&](TOptions& o) { o.FCalculateDoc = 1; });
   CalculateWithCollection(*estimate, *estimate->Collection, params, args);
-  EXPECT_EQ(estimate->Options.ColumnTotals[0], 0);
+  EXPECT_EQ(estimate->Options().ColumnTotals[0], 0);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 
 #include "calc/engine/accumulate.h"
 #include "model/rascenka/kv_rascenka.h"
 #include "model/records/h_properties.h"
+#include "model/records/kv_resurs_full.h"
+#include "model/section/section_services.h"
 
 namespace orven {
 namespace {
@@ -99,13 +102,13 @@ TEST(Accumulate, ItemGridsGroupAmountsAndMasses) {
   TKvRascenka item;
   item.CostLines[0] = {2, 2, 1, 3.8, 50, 100, 100, 90, 1.5};
   item.CostLinePairs[15] = {0.4, 1};
-  item.AuxAmount4 = 1.23456;
-  item.AuxAmount5 = 10.005;
-  item.AuxAmount6 = 2;
-  item.AuxAmount7 = 20;
+  item.GroupALabour = 1.23456;
+  item.GroupAWages = 10.005;
+  item.GroupBLabour = 2;
+  item.GroupBWages = 20;
   item.PriceFactor = 0.7;
-  item.AuxAmount2 = 1.5;
-  item.AuxAmount3 = 2.5;
+  item.SoilVolume = 1.5;
+  item.SoilMass = 2.5;
   TZatratNakop acc;
   AddRateItem(acc, item, Params());
   AddRateItem(acc, item, Params());
@@ -125,6 +128,28 @@ TEST(Accumulate, ItemGridsGroupAmountsAndMasses) {
   EXPECT_DOUBLE_EQ(acc.DebrisMass, 1.4);
   EXPECT_DOUBLE_EQ(acc.ItemAmount1, 3);
   EXPECT_DOUBLE_EQ(acc.ItemAmount2, 5);
+}
+
+// The norm's summary lines "5", "6" and "7" are the debris mass and the two
+// item amounts the accumulator adds up; they never reach the overhead rows
+// that the group amounts feed.
+TEST(Accumulate, NormSummaryLinesReachTheMassesNotTheGroupAmounts) {
+  TKvRascenka item;
+  for (const auto& [code, quantity] : {std::pair{"5", 0.7}, {"6", 1.5}, {"7", 2.5}}) {
+    TKvResursFull line;
+    line.Obosnov = code;
+    line.Norma = quantity;
+    AddSpecialResource(item, line);
+  }
+  TZatratNakop acc;
+  AddRateItem(acc, item, Params());
+  EXPECT_DOUBLE_EQ(acc.DebrisMass, 0.7);
+  EXPECT_DOUBLE_EQ(acc.ItemAmount1, 1.5);
+  EXPECT_DOUBLE_EQ(acc.ItemAmount2, 2.5);
+  for (const auto& row : acc.OverheadRows) {
+    EXPECT_EQ(row.Cells[1], 0);
+    EXPECT_EQ(row.Cells[9], 0);
+  }
 }
 
 TKvRascenka& Equipment(TKvRascenka& item, std::uint8_t kind, double cost, double c44) {

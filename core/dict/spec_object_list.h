@@ -10,7 +10,16 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/text/ui_text.h"
+
 namespace orven {
+
+// The list's messages, in the interface language.
+inline constexpr TUiText kSpecListNilItem{"Элемент списка не может быть пустым",
+                                          "Елемент списку не може бути порожнім"};
+inline constexpr TUiText kSpecListUnknownClass{"Попытка добавить в список объект неизвестного класса",
+                                               "Спроба додати до списку об'єкт невідомого класу"};
+inline constexpr TUiText kSpecListIndexOutOfBounds{"Индекс вне границ списка", "Індекс поза межами списку"};
 
 template <class Root>
 class TSpecObjectList {
@@ -39,9 +48,8 @@ class TSpecObjectList {
 
   // Appends and returns the index. An owning list takes the object over; a
   // list that does not own keeps the pointer only. Throws std::runtime_error
-  // "Cannot have an item that is nil" for no object and "Attempted to add an
-  // object of an unknown class" for an object not of the item class (the
-  // object is then not taken over).
+  // kSpecListNilItem for no object and kSpecListUnknownClass for an object
+  // not of the item class (the object is then not taken over).
   int Add(Root* object) {
     Check(object);
     items_.emplace_back(object, Deleter{owns_});
@@ -56,7 +64,7 @@ class TSpecObjectList {
     return Count() - 1;
   }
 
-  // Throws std::runtime_error "Index is out of bounds" outside 0..Count-1.
+  // Throws std::runtime_error kSpecListIndexOutOfBounds outside 0..Count-1.
   void Delete(int index) {
     CheckIndex(index);
     items_.erase(items_.begin() + index);
@@ -85,11 +93,11 @@ class TSpecObjectList {
   };
 
   void Check(const Root* object) const {
-    if (object == nullptr) throw std::runtime_error("Cannot have an item that is nil");
-    if (!item_class_(*object)) throw std::runtime_error("Attempted to add an object of an unknown class");
+    if (object == nullptr) throw std::runtime_error(UiText(kSpecListNilItem));
+    if (!item_class_(*object)) throw std::runtime_error(UiText(kSpecListUnknownClass));
   }
   void CheckIndex(int index) const {
-    if (index < 0 || index >= Count()) throw std::runtime_error("Index is out of bounds");
+    if (index < 0 || index >= Count()) throw std::runtime_error(UiText(kSpecListIndexOutOfBounds));
   }
 
   ItemClass item_class_;

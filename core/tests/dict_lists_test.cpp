@@ -43,8 +43,8 @@ TEST(SpecObjectList, AcceptsTheItemClassAndItsDescendants) {
   EXPECT_EQ(list.Add(std::make_unique<Part>()), 0);
   EXPECT_EQ(list.Add(std::make_unique<SpecialPart>()), 1);
   EXPECT_EQ(MessageOf([&] { list.Add(std::make_unique<Unrelated>()); }),
-            "Attempted to add an object of an unknown class");
-  EXPECT_EQ(MessageOf([&] { list.Add(static_cast<Root*>(nullptr)); }), "Cannot have an item that is nil");
+            "Попытка добавить в список объект неизвестного класса");
+  EXPECT_EQ(MessageOf([&] { list.Add(static_cast<Root*>(nullptr)); }), "Элемент списка не может быть пустым");
   EXPECT_EQ(list.Count(), 2);
 }
 
@@ -52,8 +52,8 @@ TEST(SpecObjectList, IndexOutsideTheItemsThrows) {
   auto list = TSpecObjectList<Root>::Of<Part>(true);
   list.Add(std::make_unique<Part>());
   for (int bad : {-1, 1, 5}) {
-    EXPECT_EQ(MessageOf([&] { list.Items(bad); }), "Index is out of bounds") << bad;
-    EXPECT_EQ(MessageOf([&] { list.Delete(bad); }), "Index is out of bounds") << bad;
+    EXPECT_EQ(MessageOf([&] { list.Items(bad); }), "Индекс вне границ списка") << bad;
+    EXPECT_EQ(MessageOf([&] { list.Delete(bad); }), "Индекс вне границ списка") << bad;
   }
   EXPECT_NE(list.Items(0), nullptr);
 }

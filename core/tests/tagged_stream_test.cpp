@@ -79,7 +79,7 @@ TEST(TaggedStream, DamagedStreamsRaiseReadError) {
     TMemoryStream src(""), block;
     ReadTaggedBlock(src, block);
   } catch (const EReadError& e) {
-    EXPECT_STREQ(e.what(), "Stream read error");
+    EXPECT_STREQ(e.what(), "Ошибка чтения потока");
   }
 }
 

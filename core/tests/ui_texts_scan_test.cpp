@@ -1,10 +1,10 @@
-// Every text a user can see from the engine areas (core, model, calc, db)
-// comes in the interface language: core's texts as Russian and Ukrainian
-// pairs (core/text/ui_text.h), the texts of the areas above it through T()
-// with their Ukrainian form in the term dictionary (data/DopZ/UA/d.dct.tsv).
-// The sources are scanned so that a new English text, a message thrown as a
-// bare literal or a T() text without its dictionary row fails here. The
-// network code of core, service/, users/, prices/ and normbase/ are not
+// Every text a user can see from the engine areas (core, model, calc, db,
+// prices, normbase, users and the service) comes in the interface language:
+// core's texts as Russian and Ukrainian pairs (core/text/ui_text.h), the
+// texts of the areas above it through T() with their Ukrainian form in the
+// term dictionary (data/DopZ/UA/d.dct.tsv). The sources are scanned so that
+// a new English text, a message thrown as a bare literal or a T() text
+// without its dictionary row fails here. The network code of core is not
 // scanned yet.
 
 #include <gtest/gtest.h>
@@ -41,6 +41,8 @@ constexpr TAllowed kAllowed[] = {
      "shown in Ukrainian in both interface languages, as the quarter routines always did"},
     {"core/datetime/date_text.cpp", "Помилка при визначенні кварталу та року: ",
      "shown in Ukrainian in both interface languages, as the quarter routines always did"},
+    {"normbase/upgrade/norm_base_upgrade.cpp", "Триває формування бази пошуку!",
+     "shown in Ukrainian in both interface languages, as the search-base lock always was"},
 };
 
 bool IsAllowed(const std::string& file, const std::string& text) {
@@ -73,7 +75,7 @@ struct TSource {
 std::vector<TSource> ScannedSources() {
   const fs::path root = RepositoryRoot();
   std::vector<TSource> sources;
-  for (const char* area : {"core", "model", "calc", "db"}) {
+  for (const char* area : {"core", "model", "calc", "db", "prices", "normbase", "users", "service"}) {
     for (const auto& entry : fs::recursive_directory_iterator(root / area)) {
       if (!entry.is_regular_file()) continue;
       const std::string ext = entry.path().extension().string();
@@ -153,6 +155,7 @@ TEST(UiTextsScan, TranslatedTextsAreRussianWithTheirUkrainianRow) {
   const std::set<std::string> dictionary = DictionaryTexts();
   std::vector<std::string> english;
   std::vector<std::string> unpaired;
+  std::vector<std::string> padded;
   for (const TSource& s : ScannedSources()) {
     for (std::sregex_iterator it(s.text.begin(), s.text.end(), translated), end; it != end; ++it) {
       const std::string text = LiteralText((*it)[1].str());
@@ -162,6 +165,10 @@ TEST(UiTextsScan, TranslatedTextsAreRussianWithTheirUkrainianRow) {
       if (IsAllowed(s.name, text)) continue;
       if (!HasCyrillic(text)) {
         english.push_back(where);
+      } else if (text.front() == ' ' || text.back() == ' ') {
+        // The dictionary keeps its rows trimmed, so such a text is never
+        // found: the blanks go outside T().
+        padded.push_back(where);
       } else if (dictionary.count(text) == 0) {
         unpaired.push_back(where);
       }
@@ -170,10 +177,13 @@ TEST(UiTextsScan, TranslatedTextsAreRussianWithTheirUkrainianRow) {
   EXPECT_TRUE(english.empty()) << "T() texts not in Russian:\n" << ::testing::PrintToString(english);
   EXPECT_TRUE(unpaired.empty()) << "T() texts without a row in d.dct.tsv:\n"
                                 << ::testing::PrintToString(unpaired);
+  EXPECT_TRUE(padded.empty()) << "T() texts with blanks at an end:\n" << ::testing::PrintToString(padded);
 }
 
 TEST(UiTextsScan, CorePairsHaveBothLanguages) {
-  const std::regex pair(std::string(R"(TUiText\s+\w+\s*\{\s*)") + kLiteral + R"(,\s*)" + kLiteral);
+  // TUiText kName{"ru", "ua"} in core, UiChoice("ru", "ua") in the platform.
+  const std::regex pair(std::string(R"((?:TUiText\s+\w+\s*\{|\bUiChoice\()\s*)") + kLiteral + R"(,\s*)" +
+                        kLiteral);
   std::vector<std::string> bad;
   int pairs = 0;
   for (const TSource& s : ScannedSources()) {
@@ -208,6 +218,14 @@ TEST(UiTexts, CoreMessagesFollowTheInterfaceLanguage) {
   }
   EXPECT_EQ(UiLanguage(), 0);
   EXPECT_EQ(UiText({"Неверная дата", "Неправильна дата"}), "Неверная дата");
+}
+
+TEST(UiTexts, GeneralStreamErrorsFollowTheInterfaceLanguage) {
+  EXPECT_STREQ(EReadError().what(), "Ошибка чтения потока");
+  EXPECT_STREQ(EWriteError().what(), "Ошибка записи потока");
+  const TUiLanguageScope ukrainian(1);
+  EXPECT_STREQ(EReadError().what(), "Помилка читання потоку");
+  EXPECT_STREQ(EWriteError().what(), "Помилка запису потоку");
 }
 
 TEST(UiTextsScan, TheAllowedTextsStillExist) {

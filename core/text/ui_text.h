@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text/ui_language.h"
+
 namespace orven {
 
 struct TUiText {
@@ -19,10 +21,8 @@ struct TUiText {
   std::string_view ua;
 };
 
-// The interface language of core's texts: 0 Russian, anything else
-// Ukrainian. Never throws; safe from any thread.
-int UiLanguage();
-void SetUiLanguage(int language);
+// The interface language (UiLanguage, SetUiLanguage) is platform/text's,
+// shared with the platform's own errors.
 
 // The text in the interface language.
 std::string UiText(const TUiText& text);

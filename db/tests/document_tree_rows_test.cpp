@@ -33,6 +33,14 @@
 namespace orven {
 namespace {
 
+// Sets a document's options up as a reader does: inside one change scope,
+// without marking them for writing.
+template <typename Edit>
+void SetUpOptions(TKvDocument& doc, const Edit& edit) {
+  TDocumentChangeScope scope(doc);
+  edit(doc.OptionsIn(scope));
+}
+
 using db_test::DataSnapshot;
 using db_test::DbMode;
 using db_test::Exec;
@@ -76,10 +84,10 @@ std::unique_ptr<TKvDocument> Doc(const std::string& id, std::uint8_t kind, const
   d->Kind = kind;
   d->Name = name;
   d->SetOrder(order);
-  d->Options.Number = "№ " + std::to_string(order);
-  d->Options.ArhivNumber = "АРХ-" + id.substr(0, 3);
-  d->Options.Obosnov = "Креслення, лист " + std::to_string(order);
-  d->Options.GLAVA = 2;
+  SetUpOptions(*d, [&](TOptions& o) { o.Number = "№ " + std::to_string(order); });
+  SetUpOptions(*d, [&](TOptions& o) { o.ArhivNumber = "АРХ-" + id.substr(0, 3); });
+  SetUpOptions(*d, [&](TOptions& o) { o.Obosnov = "Креслення, лист " + std::to_string(order); });
+  SetUpOptions(*d, [&](TOptions& o) { o.GLAVA = 2; });
   d->Totals.DocAmount = 100.0 * order + kind;
   if (kind >= kDocLocalEstimate) d->Collection = RateItems(order + 1);
   return d;
@@ -89,7 +97,7 @@ std::unique_ptr<TKvDocument> Doc(const std::string& id, std::uint8_t kind, const
 // whole subtree in list order.
 std::string Dump(const TKvDocument& d, bool withList, int depth = 0) {
   TMemoryStream options, coefficients, totals;
-  d.Options.SaveToStream(options);
+  d.Options().SaveToStream(options);
   d.Coefficients.SaveToStream(coefficients);
   d.Totals.SaveToStream(totals);
   std::string out =
@@ -208,7 +216,7 @@ class DocumentTreeRows : public db_test::ConnectedPrgTest {
     common.WriteValue<std::uint8_t>(kind);
     StrToStream(common, d.Name);
     StrToStream(common, id);
-    d.Options.SaveToStream(options);
+    d.Options().SaveToStream(options);
     d.Coefficients.SaveToStream(options);
     FbTransaction tr(db());
     FbStatement st(
@@ -574,7 +582,8 @@ TEST_P(DocumentTreeRows, NewSiblingsGetDistinctOrders) {
   NewProject(Doc(kRoot, kDocProject, "Проект", 1));
   root_->AddChild(Doc("E1", kDocLocalEstimate, "Перший", 1));
   root_->AddChild(Doc("E2", kDocLocalEstimate, "Другий", 1));
-  root_->AddChild(Doc("E3", kDocLocalEstimate, "Третій", 1))->Options.GLAVA = 3;
+  SetUpOptions(*root_->AddChild(Doc("E3", kDocLocalEstimate, "Третій", 1)),
+               [&](TOptions& o) { o.GLAVA = 3; });
   root_->AddChild(Doc("E4", kDocLocalEstimate, "Четвертий", 1));
   SaveAll();
   EXPECT_EQ(Column("E1", "PORIADOK"), "1");
@@ -635,7 +644,7 @@ TEST_P(DocumentTreeRows, RootProjectOptionsNeedMoreThan32Bytes) {
   Build();
   SaveAll();
   TMemoryStream head;
-  root_->Options.SaveToStream(head);
+  root_->Options().SaveToStream(head);
   root_->Coefficients.SaveToStream(head);
   struct Case {
     std::size_t extra;
@@ -785,14 +794,14 @@ TEST_P(DocumentTreeRows, CommentsOfTheDocumentsAreRead) {
         "INSERT INTO COMMENTUSR (IDPROJECT, IDDOCUMENT, IDUSER, IDCOMMENT, NAMEUS, DATAUS, CATEGORYCOMMENT, "
         "IDPOSITION, IDGPOSITION) VALUES ('OTHER', 'L12', 'Петро', 'C2', 'Друга', '2024-03-02', 0, 5, 'K')"});
   TLoadedProject loaded = Load();
-  const UTListOfComments& comments = loaded->FindById("L12")->Options.Comments;
+  const UTListOfComments& comments = loaded->FindById("L12")->Options().Comments;
   ASSERT_EQ(comments.Count(), 2);
-  EXPECT_EQ(loaded->FindById("L11")->Options.Comments.Count(), 0);
+  EXPECT_EQ(loaded->FindById("L11")->Options().Comments.Count(), 0);
   TKvDocument one;
   ASSERT_TRUE(LoadFromDatabase(*dm_, one, "L12", {.noProgress = true}));
-  ASSERT_EQ(one.Options.Comments.Count(), 2);
-  EXPECT_EQ(one.Options.Comments.Items[0].NameUs == "Перевірити обсяги" ||
-                one.Options.Comments.Items[1].NameUs == "Перевірити обсяги",
+  ASSERT_EQ(one.Options().Comments.Count(), 2);
+  EXPECT_EQ(one.Options().Comments.Items[0].NameUs == "Перевірити обсяги" ||
+                one.Options().Comments.Items[1].NameUs == "Перевірити обсяги",
             true);
 }
 

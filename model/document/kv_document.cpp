@@ -56,7 +56,7 @@ void WalkSkippingDeleted(const TKvDocument& doc, const Visit& visit) {
 }
 
 bool HasFormulaVariable(const TKvDocument& doc, std::int32_t chapter) {
-  return !IsEmptyOrControl(doc.Options.VarName) && doc.Options.GLAVA <= chapter;
+  return !IsEmptyOrControl(doc.Options().VarName) && doc.Options().GLAVA <= chapter;
 }
 
 }  // namespace
@@ -99,6 +99,14 @@ TProjectOptions* TKvDocument::ProjectOptions() const {
 }
 
 TProject* TKvDocument::Project() const { return GetRoot().project_; }
+
+TOptions& TKvDocument::OptionsIn(TDocumentChangeScope& scope) {
+  // A scope on another tree would let this change pass unheard.
+  const TProject* mine = Project();
+  if (mine != nullptr && mine != scope.Project())
+    throw std::logic_error("TKvDocument::OptionsIn: the scope is not on this document's project");
+  return options_;
+}
 
 void TKvDocument::RenumberFrom(std::size_t first) {
   for (std::size_t i = first; i < children_.size(); ++i) children_[i]->index_ = static_cast<int>(i);
@@ -223,7 +231,7 @@ TKvDocument* TKvDocument::FindById(std::string_view id) {
 
 TKvDocument* TKvDocument::FindBySourceId(std::string_view id) {
   for (auto& child : children_) {
-    if (child->Options.UIDSRC == id) return child.get();
+    if (child->options_.UIDSRC == id) return child.get();
     if (TKvDocument* hit = child->FindBySourceId(id)) return hit;
   }
   return nullptr;
@@ -240,7 +248,7 @@ TKvDocument* TKvDocument::FindChildByNumber(std::string_view number, std::uint8_
 bool TKvDocument::HasVariableName(std::string_view name) const {
   bool found = false;
   WalkSkippingDeleted(*this, [&](const TKvDocument& doc) {
-    if (doc.Options.VarName == name) found = true;
+    if (doc.options_.VarName == name) found = true;
   });
   return found;
 }
@@ -257,7 +265,7 @@ bool TKvDocument::HasChanges() const {
 
 bool TKvDocument::HasExcludedAncestor() const {
   for (const TKvDocument* p = parent_; p != nullptr; p = p->parent_) {
-    if (p->Options.IsExcludedFromCalculation()) return true;
+    if (p->options_.IsExcludedFromCalculation()) return true;
   }
   return false;
 }
@@ -280,9 +288,9 @@ bool TKvDocument::IsProjectWithCheckPred() const {
 void TKvDocument::SetStatusBit1(bool on) {
   WithChange([&] {
     if (on) {
-      Options.FStatus |= 2;
+      options_.FStatus |= 2;
     } else {
-      Options.FStatus &= ~std::int32_t{2};
+      options_.FStatus &= ~std::int32_t{2};
     }
     MarkOptionsChanged();
   });
@@ -295,19 +303,19 @@ std::string TKvDocument::GetNumber() const {
     if (Kind == kDocProject) return po->ProjectNumber;
     if (Kind == kDocContractPrice || Kind == kDocAct) return po->ContractNumber;
   }
-  return Options.Number;
+  return options_.Number;
 }
 
 void TKvDocument::SetNumber(std::string_view text) {
   WithChange([&] {
-    Options.Number = TrimText(text);
+    options_.Number = TrimText(text);
     // Renumbering must not bring a deleted document back.
     MarkOptionsChanged();
   });
 }
 
 std::string TKvDocument::ListEstimateTitles() const {
-  if (changeState_ == kDocDeleted || Options.IsExcludedFromCalculation()) return {};
+  if (changeState_ == kDocDeleted || options_.IsExcludedFromCalculation()) return {};
   if (Kind < kDocLocalEstimate) {
     std::string out;
     for (const auto& child : children_) {
@@ -357,14 +365,14 @@ std::string TKvDocument::GetQuantityFormat(std::uint8_t resourceKind) const {
 
 void TKvDocument::ListVariableNames(TStringList& list, std::int32_t chapter) const {
   WalkSkippingDeleted(*this, [&](const TKvDocument& doc) {
-    if (HasFormulaVariable(doc, chapter)) list.push_back(doc.Options.VarName + " = " + doc.Name);
+    if (HasFormulaVariable(doc, chapter)) list.push_back(doc.options_.VarName + " = " + doc.Name);
   });
 }
 
 void TKvDocument::RegisterVariables(Parametr& evaluator, std::int32_t chapter) const {
   WalkSkippingDeleted(*this, [&](const TKvDocument& doc) {
     if (!HasFormulaVariable(doc, chapter)) return;
-    const std::string& var = doc.Options.VarName;
+    const std::string& var = doc.options_.VarName;
     for (const std::string& column : SummaryColumnNames()) evaluator.SetValue(var + "." + column, 0);
     evaluator.SetValue(var, 0);
     evaluator.SetValue(var + ".ТРУД", 0);
@@ -397,7 +405,7 @@ void TKvDocument::Reidentify(std::uint8_t kind, bool dropContent, const TIdPairS
 void TKvDocument::ResetSourceIds(bool fresh) {
   WithChange(
       [&] {
-        Options.UIDSRC = fresh ? GetNewId() : std::string();
+        options_.UIDSRC = fresh ? GetNewId() : std::string();
         MarkOptionsChanged();
         for (auto& child : children_) child->ResetSourceIds(fresh);
       },
@@ -407,8 +415,8 @@ void TKvDocument::ResetSourceIds(bool fresh) {
 void TKvDocument::FillMissingSourceIds() {
   WithChange(
       [&] {
-        if (IsEmptyOrControl(Options.UIDSRC)) {
-          Options.UIDSRC = Id;
+        if (IsEmptyOrControl(options_.UIDSRC)) {
+          options_.UIDSRC = Id;
           MarkOptionsChanged();
         }
         for (auto& child : children_) child->FillMissingSourceIds();
@@ -520,8 +528,8 @@ void TKvDocument::InheritParentOptions(const TKvDocument* source, const TInherit
   WithChange(
       [&] {
         if (source != nullptr) {
-          TOptions& own = Options;
-          const TOptions& from = source->Options;
+          TOptions& own = options_;
+          const TOptions& from = source->options_;
           bool changed = false;
           const auto take = [&changed](auto& field, const auto& value) {
             if (field != value) {
@@ -562,13 +570,13 @@ void TKvDocument::PropagateNames() {
         if (Kind < kDocObjectEstimate) {
           for (auto& child : children_) child->PropagateNames();
         } else if (Kind == kDocObjectEstimate || Kind == kDocObjectSection) {
-          if (Kind == kDocObjectEstimate) Options.ObjectName = Name;
+          if (Kind == kDocObjectEstimate) options_.ObjectName = Name;
           for (auto& child : children_) {
-            child->Options.ObjectName = Options.ObjectName;
+            child->options_.ObjectName = options_.ObjectName;
             child->PropagateNames();
           }
         } else if (KindIn(Kind, kDocLocalEstimate, kDocEquipmentEstimate)) {
-          if (parent_ != nullptr && parent_->Kind < kDocObjectEstimate) Options.ObjectName.clear();
+          if (parent_ != nullptr && parent_->Kind < kDocObjectEstimate) options_.ObjectName.clear();
         }
       },
       true);
@@ -590,7 +598,7 @@ void TKvDocument::PurgeDeletedAndExcluded() {
   WithChange(
       [&] {
         std::erase_if(children_, [](const auto& c) {
-          return c->changeState_ == kDocDeleted || c->Options.IsExcludedFromCalculation();
+          return c->changeState_ == kDocDeleted || c->options_.IsExcludedFromCalculation();
         });
         RenumberFrom(0);
         for (auto& child : children_) child->PurgeDeletedAndExcluded();
@@ -613,8 +621,8 @@ void TKvDocument::SortTree(int mode) {
           for (auto& child : children_)
             keyed.push_back({NumberSortKey(child->GetNumber()), std::move(child)});
           std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-            if (a.doc->Options.GLAVA != b.doc->Options.GLAVA)
-              return a.doc->Options.GLAVA < b.doc->Options.GLAVA;
+            if (a.doc->options_.GLAVA != b.doc->options_.GLAVA)
+              return a.doc->options_.GLAVA < b.doc->options_.GLAVA;
             if (int c = CompareTextCp1251(a.numberKey, b.numberKey); c != 0) return c < 0;
             if (int c = CompareCp1251(a.doc->Name, b.doc->Name); c != 0) return c < 0;
             return CompareCp1251(a.doc->Id, b.doc->Id) < 0;
@@ -640,14 +648,14 @@ void TKvDocument::ClearTotals(bool withProgress) {
         Totals.Clear();
         if (winterTotals_) winterTotals_->Clear();
         if (summerTotals_) summerTotals_->Clear();
-        Options.PreviousPeriod.ClearResults();
-        Options.ColumnTotals.fill(0);
-        if (Options.Calculated) {
-          for (auto& row : Options.InputP) row.fill(0);
-          for (auto& row : Options.VolumeShares) row.fill(0);
-          for (auto& k : Options.InputK) k = _RecordKUserInput2{};
+        options_.PreviousPeriod.ClearResults();
+        options_.ColumnTotals.fill(0);
+        if (options_.Calculated) {
+          for (auto& row : options_.InputP) row.fill(0);
+          for (auto& row : options_.VolumeShares) row.fill(0);
+          for (auto& k : options_.InputK) k = _RecordKUserInput2{};
         }
-        for (auto& row : Options.KindValues) row.fill(0);
+        for (auto& row : options_.KindValues) row.fill(0);
         for (auto& child : children_) child->ClearTotals(withProgress);
         if (withProgress && ShellServices().HasMainWindow()) ShellServices().AdvanceProgress();
       },
@@ -658,14 +666,15 @@ void TKvDocument::ClearPreviousPeriodInput() {
   WithChange(
       [&] {
         if (TProjectOptions* po = ProjectOptions()) po->checkPred = false;
-        Options.PreviousPeriod.Clear();
+        options_.PreviousPeriod.Clear();
         for (auto& child : children_) child->ClearPreviousPeriodInput();
       },
       true);
 }
 
 bool TKvDocument::CanHoldKind(int kind) const {
-  if (Options.IsExcludedFromCalculation() || changeState_ == kDocDeleted || !Options.Calculated) return false;
+  if (options_.IsExcludedFromCalculation() || changeState_ == kDocDeleted || !options_.Calculated)
+    return false;
   switch (Kind) {
     case kDocProject:
     case kDocContractPrice:
@@ -684,7 +693,7 @@ bool TKvDocument::CanHoldKind(int kind) const {
 void TKvDocument::SetExpandLevel(std::int32_t level) {
   WithChange(
       [&] {
-        Options.ExpandLevel = level;
+        options_.ExpandLevel = level;
         for (auto& child : children_) child->SetExpandLevel(level);
       },
       true);

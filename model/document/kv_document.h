@@ -110,7 +110,21 @@ class TKvDocument : public TSectionOwner {
   TKvDocument& operator=(const TKvDocument&) = delete;
 
   // ---- fields ---------------------------------------------------------------
-  TOptions Options;
+  // The document's options (model/document/options.h). A caller changes
+  // them through ChangeOptions; the readers and the calculation write them
+  // through OptionsIn inside the one change scope they hold open.
+  const TOptions& Options() const { return options_; }
+  // Runs edit(TOptions&) as one change of this node: one Changed event (the
+  // node alone), and the options are marked for writing (OptionsDirty;
+  // state 1 unless deleted). What edit throws propagates; the event is then
+  // still raised and the options stay as far as edit got.
+  template <typename Edit>
+  void ChangeOptions(const Edit& edit);
+  // The options to write for a reader or the calculation that holds `scope`
+  // open on this node's tree (or on a tree the node is about to join): the
+  // scope raises the one event, nothing is marked here. Throws
+  // std::logic_error for a scope on another project than the node's.
+  TOptions& OptionsIn(TDocumentChangeScope& scope);
   THProperties Coefficients;
   TZatratNakop Totals;  // stored as RASCHET
   std::unique_ptr<TZatratNakop> PendingTotals;
@@ -208,8 +222,8 @@ class TKvDocument : public TSectionOwner {
   // Pricing method 2 or the guideline option; false without project options.
   bool UsesNewMethodOption() const;
   bool IsProjectWithCheckPred() const;
-  bool IsStatusBit0Set() const { return (Options.FStatus & 1) != 0; }
-  bool IsStatusBit1Set() const { return (Options.FStatus & 2) != 0; }
+  bool IsStatusBit0Set() const { return (options_.FStatus & 1) != 0; }
+  bool IsStatusBit1Set() const { return (options_.FStatus & 2) != 0; }
   // Sets or clears status bit 1 (actual consumption) and marks the options.
   void SetStatusBit1(bool on);
 
@@ -362,6 +376,7 @@ class TKvDocument : public TSectionOwner {
   void MarkOptionsChanged();
   void WriteTreeRecord(TStream& record, const TTreeSaveParams& params);
 
+  TOptions options_;
   std::uint8_t changeState_ = kDocChanged;
   bool commonDirty_ = true;
   bool optionsDirty_ = true;
@@ -383,6 +398,15 @@ template <typename Change>
 void TKvDocument::WithChange(const Change& change, bool wholeSubtree) {
   TDocumentChangeScope scope(*this, TDocumentEventKind::Changed, wholeSubtree);
   change();
+}
+
+template <typename Edit>
+void TKvDocument::ChangeOptions(const Edit& edit) {
+  WithChange([&] {
+    // Marked first: an edit that fails part way has still changed them.
+    MarkOptionsChanged();
+    edit(options_);
+  });
 }
 
 }  // namespace orven

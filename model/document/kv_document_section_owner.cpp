@@ -15,7 +15,7 @@ std::string& TKvDocument::OwnerClassifierCodes(int which) {
 
 void TKvDocument::LoadStoredVariables(Parametr& table) const {
   TGlobalVarCollect variables;
-  LoadGlobalVariables(Options, variables);
+  LoadGlobalVariables(options_, variables);
   variables.EvaluateAll();
   table.Assign(variables.Table());
 }

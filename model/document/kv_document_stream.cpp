@@ -176,7 +176,7 @@ void TDocumentStreamReader::ReadCommonFields(TKvDocument& doc, TStream& record, 
   doc.SetId(StrFromStream(record));
   Label(doc);
   if (withReservedByte) record.ReadValue<std::uint8_t>();
-  doc.Options.LoadFromStream(record);
+  doc.options_.LoadFromStream(record);
   // The options' own number wins over the record's.
   if (doc.GetNumber().empty()) doc.SetNumber(number);
   doc.Coefficients.LoadFromStream(record);
@@ -240,7 +240,7 @@ void TKvDocument::WriteTreeRecord(TStream& record, const TTreeSaveParams& params
   StrToStream(record, Name);
   StrToStream(record, GetNumber());
   StrToStream(record, Id);
-  Options.SaveToStream(record);
+  options_.SaveToStream(record);
   Coefficients.SaveToStream(record);
   Totals.SaveToStream(record);
   StoreCollection(*this, {.purgeDeleted = params.purgeDeleted});
@@ -281,7 +281,7 @@ void TKvDocument::SaveNodeToStream(TStream& stream) {
   StrToStream(record, GetNumber());
   StrToStream(record, Id);
   record.WriteValue<std::uint8_t>(0);  // reserved
-  Options.SaveToStream(record);
+  options_.SaveToStream(record);
   Coefficients.SaveToStream(record);
   Totals.SaveToStream(record);
   WriteBlob(record, RawList);

@@ -32,9 +32,13 @@
 //     (calc/document/document_calc.h), the              calculated document,
 //     collection pool (collection_thread.h)             whole subtree)
 //
-// Totals and Options stay open fields for the calculation and the readers,
-// which write them inside their one event; a caller that writes them
-// elsewhere raises nothing and should go through a method above.
+//   ChangeOptions                              Changed (the node alone)
+//
+// A document's options are read through Options() and written only through
+// ChangeOptions or, by the readers and the calculation, through
+// OptionsIn(scope) inside the one scope they hold open. Totals stay an open
+// field for the calculation and the readers, which write them inside their
+// one event; a caller that writes them elsewhere raises nothing.
 //
 // A method that calls others (a load adds children, a delete marks the
 // subtree) raises only its own event: the first TDocumentChangeScope opened
@@ -126,6 +130,8 @@ class TDocumentChangeScope {
   TDocumentChangeScope& operator=(const TDocumentChangeScope&) = delete;
 
   TDocumentEvent& Event() { return event_; }
+  // The project whose listeners hear the event; null for a bare tree.
+  TProject* Project() const { return project_; }
 
  private:
   TProject* project_;

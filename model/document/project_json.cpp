@@ -74,14 +74,15 @@ TKvDocument* AddEstimateFromJson(TKvDocument& root, const nlohmann::json& e, boo
   d->Kind = kDocLocalEstimate;
   d->Id = e.contains("id") ? e["id"].get<std::string>() : GetNewId();
   d->Name = e.value("name", std::string());
-  d->Options.Number = e.at("number").get<std::string>();
-  d->Options.GLAVA = e.at("chapter").get<std::int32_t>();
   // One event, Added, once the estimate is complete.
   TDocumentChangeScope scope(root, TDocumentEventKind::Added);
+  TOptions& options = d->OptionsIn(scope);
+  options.Number = e.at("number").get<std::string>();
+  options.GLAVA = e.at("chapter").get<std::int32_t>();
+  if (e.value("globalVariables", false)) options.GlobalVariables.Present = true;
   TKvDocument* doc = root.AddChild(std::move(d));
   scope.Event().document = doc;
   SetAllCoefficients(doc->Coefficients, 1.0);
-  if (e.value("globalVariables", false)) doc->Options.GlobalVariables.Present = true;
   TCollectionRasc collection;
   FillSectionFromJson(collection, e);
   DeflateCollection(collection, doc->RawList, false);

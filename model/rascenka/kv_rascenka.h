@@ -182,7 +182,10 @@ class TKvRascenka {
   // The three return switches of the material calculation as block 33
   // carries them for a returned-material line.
   std::array<bool, 3> MaterialReturnSwitches{};
-  std::unique_ptr<_TPoprCollect> Corrections;          // [4]
+  std::unique_ptr<_TPoprCollect> Corrections;  // [4]
+  // The first of the three summary quantities of the norm's summary lines
+  // ("5", construction debris, t); the calculation scales it with the
+  // other two and the accumulator adds it to its debris mass.
   double PriceFactor = 0;                              // not stored
   std::string NumUVR;                                  // [1]
   std::string Primechanie;                             // [1]
@@ -213,21 +216,25 @@ class TKvRascenka {
   double PensionLevy = 0;                                               // [23] preferential-pension levy
   double K1Nk = 0;                                                      // [23]
   double K2Nk = 0;                                                      // [23]
-  double AuxAmount2 = 0;                                                // [23]
-  double AuxAmount3 = 0;                                                // [23]
-  std::uint8_t AuxFlag2 = 0;                                            // [23]
-  double SummaObTransport = 0;                                          // [23]
-  double ObTransport = 0;                                               // [23]
-  double AuxAmount4 = 0;                                                // [23]
-  double AuxAmount5 = 0;                                                // [23]
-  double AuxAmount6 = 0;                                                // [23]
-  double AuxAmount7 = 0;                                                // [23]
-  double EnlargedUnitCost = 0;                                          // not stored
-  double EnlargedTotal = 0;                                             // not stored
-  double EnteredUnitPrice = 0;                                          // [37] entered in the project window
-  std::int32_t EnteredPriceInForce = 0;                                 // [37] above 0: the price in force
-  double VolumeFactor = 0;                                              // [23]
-  _TKvTechReport TechReport;                                            // [23]
+  // The other two summary quantities: norm summary lines "6" (soil
+  // volume, m3) and "7" (soil mass, t), scaled with the item's quantity.
+  double SoilVolume = 0;        // [23]
+  double SoilMass = 0;          // [23]
+  std::uint8_t AuxFlag2 = 0;    // [23]
+  double SummaObTransport = 0;  // [23]
+  double ObTransport = 0;       // [23]
+  // The labour and wages of the item that belong to overhead group a and
+  // to group b; the accumulator adds them to its overhead rows a and b.
+  double GroupALabour = 0;               // [23]
+  double GroupAWages = 0;                // [23]
+  double GroupBLabour = 0;               // [23]
+  double GroupBWages = 0;                // [23]
+  double EnlargedUnitCost = 0;           // not stored
+  double EnlargedTotal = 0;              // not stored
+  double EnteredUnitPrice = 0;           // [37] entered in the project window
+  std::int32_t EnteredPriceInForce = 0;  // [37] above 0: the price in force
+  double VolumeFactor = 0;               // [23]
+  _TKvTechReport TechReport;             // [23]
   // Classifier sets, set by the classifier subsystem; not stored here.
   std::unique_ptr<TClassifierSet> Classifiers;
   std::unique_ptr<TClassifierSet> Classifiers2;

@@ -318,15 +318,17 @@ double GetFreightFigure(const TKvRascenka& item, const TFreightTariffs& tariffs)
 }
 
 namespace {
-// The three special amounts ride on the item's scaled auxiliary amounts.
+// The three summary quantities: "5" construction debris, "6" soil volume,
+// "7" soil mass (the amounts the calculation scales and the accumulator
+// adds up; the group amounts beside them are another thing).
 double* SpecialSlot(TKvRascenka& item, int which) {
   switch (which) {
     case 0:
-      return &item.AuxAmount5;
+      return &item.PriceFactor;
     case 1:
-      return &item.AuxAmount6;
+      return &item.SoilVolume;
     case 2:
-      return &item.AuxAmount7;
+      return &item.SoilMass;
     default:
       return nullptr;
   }

@@ -182,9 +182,11 @@ const TMaterialFacts& MaterialFacts();
 // Freight figure used by comparisons; -100 = none.
 double GetFreightFigure(const TKvRascenka& item, const TFreightTariffs& tariffs);
 // Adds a special resource ("5", "6", "7", "712", "6237") into the item's
-// special amounts or cost columns; other codes change nothing.
+// summary quantities (PriceFactor, SoilVolume, SoilMass) or cost columns;
+// other codes change nothing.
 void AddSpecialResource(TKvRascenka& item, const TKvResursFull& resource);
-// The three special amounts of an item ("5": construction-waste mass).
+// The three summary quantities of an item: 0 construction debris ("5"),
+// 1 soil volume ("6"), 2 soil mass ("7").
 double SpecialAmount(const TKvRascenka& item, int which);
 bool IsPzhTspItem(const TKvRascenka& item);
 std::string GetComparisonNote(const TKvRascenka& item);

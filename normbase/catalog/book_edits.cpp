@@ -27,7 +27,7 @@ namespace {
 std::string Stripped(std::string_view code) { return StripLeadingZeros(TrimText(code)); }
 
 std::string RateTableOf(TdmNDI& base) {
-  if (base.ListBase().empty()) throw EInvalid(T("В базе нет списка каталогов: ") + base.code);
+  if (base.ListBase().empty()) throw EInvalid(T("В базе нет списка каталогов") + ": " + base.code);
   return RateTableName(base.ListBase().front().code);
 }
 
@@ -119,7 +119,7 @@ void ChangeBookCode(TdmNDI& base, std::string_view old_code, std::string_view ne
       move.Param("OLD").SetString(code);
       move.Execute();
     } catch (const std::exception& e) {
-      throw EInvalid(T("Не удалось перенести расценку ") + display + ": " + e.what());
+      throw EInvalid(T("Не удалось перенести расценку") + " " + display + ": " + e.what());
     }
   }
   std::string name;

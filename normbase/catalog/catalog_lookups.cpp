@@ -8,6 +8,7 @@
 #include "core/stream/tagged.h"
 #include "core/text/text_util.h"
 #include "model/records/region_type.h"
+#include "model/services/shell_services.h"
 #include "normbase/catalog/catalog_names.h"
 #include "normbase/module/dm_ndi.h"
 #include "platform/fb/fb_statement.h"
@@ -36,7 +37,8 @@ void AddOnce(std::vector<std::string>& list, std::string value, bool& added) {
 std::string ReadBlob(TStream& s) {
   const std::int64_t n = s.ReadValue<std::int64_t>();
   if (n <= 0) return {};
-  if (n > s.Remaining()) throw EReadError("blob length " + std::to_string(n));
+  if (n > s.Remaining())
+    throw EReadError(T("Длина данных больше, чем осталось в потоке") + ": " + std::to_string(n));
   std::string bytes(static_cast<std::size_t>(n), '\0');
   s.ReadBuffer(bytes.data(), bytes.size());
   return bytes;

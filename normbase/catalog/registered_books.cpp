@@ -157,7 +157,7 @@ void _TRegistredBook::LoadFromTaggedStream(TStream& stream) {
     if (tag != 1) continue;
     const std::int32_t count = block.ReadValue<std::int32_t>();
     if (count < 0 || count > block.Remaining() / kMinPairBytes)
-      throw EReadError("registered books count " + std::to_string(count));
+      throw EReadError(T("Неверное число зарегистрированных сборников") + ": " + std::to_string(count));
     for (std::int32_t i = 0; i < count; ++i) {
       std::string book = StrFromStream(block);
       std::string base = StrFromStream(block);
@@ -206,11 +206,12 @@ void ReadNormText(std::string_view text, std::vector<TNormRec>& list) {
 void ReadNormFile(const std::filesystem::path& file, std::vector<TNormRec>& list) {
   std::error_code ec;
   const std::uintmax_t size = std::filesystem::file_size(file, ec);
-  if (ec || size > kMaxNormFileBytes) throw EInvalid(T("Не удалось прочитать файл норм: ") + file.string());
+  if (ec || size > kMaxNormFileBytes)
+    throw EInvalid(T("Не удалось прочитать файл норм") + ": " + file.string());
   std::ifstream in(file, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
-  if (!in && !in.eof()) throw EInvalid(T("Не удалось прочитать файл норм: ") + file.string());
+  if (!in && !in.eof()) throw EInvalid(T("Не удалось прочитать файл норм") + ": " + file.string());
   ReadNormText(text.str(), list);
 }
 

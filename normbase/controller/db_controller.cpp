@@ -63,7 +63,7 @@ TDBcontroller::TDBcontroller(TNormBaseServices services, TBaseRegistry& registry
   const auto fill = [this](FbDatabase& db, std::int32_t catalog_id) {
     std::vector<std::string> unreadable;
     FillCatalogSearchRows(db, catalog_id, unreadable);
-    for (const std::string& code : unreadable) services_.show_message(T("Ошибка: ") + code);
+    for (const std::string& code : unreadable) services_.show_message(T("Ошибка") + ": " + code);
   };
   upgrade_hooks_.ensure_user_search_base = [fill](FbDatabase& db) { return EnsureUserSearchBase(db, fill); };
   upgrade_hooks_.reindex_catalog = fill;
@@ -254,7 +254,7 @@ void TDBcontroller::OpenDatabases() {
 }
 
 TdmNDI& TDBcontroller::GetBase(int index) {
-  if (index < 0 || index >= GetBaseCount()) throw EInvalid("Index is out of bounds");
+  if (index < 0 || index >= GetBaseCount()) throw EInvalid(T("Номер базы вне списка баз"));
   return *bases_[static_cast<std::size_t>(index)];
 }
 

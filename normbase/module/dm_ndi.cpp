@@ -62,7 +62,7 @@ void TdmNDI::Close() {
 }
 
 FbDatabase& TdmNDI::Database() {
-  if (!Connected()) throw EInvalid(T("База не подключена: ") + code);
+  if (!Connected()) throw EInvalid(T("База не подключена") + ": " + code);
   return *db_;
 }
 

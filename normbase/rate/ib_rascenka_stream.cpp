@@ -30,7 +30,8 @@ double ReadDouble(TStream& s) { return s.ReadValue<double>(); }
 // is left of it.
 std::int64_t ReadCount(TStream& s, std::int64_t min_item) {
   const std::int32_t n = ReadInt(s);
-  if (n < 0 || n > s.Remaining() / min_item) throw EReadError("item count " + std::to_string(n));
+  if (n < 0 || n > s.Remaining() / min_item)
+    throw EReadError(T("Неверное число позиций") + ": " + std::to_string(n));
   return n;
 }
 
@@ -290,7 +291,8 @@ void TIBRascenka::LoadFromStream(TMemoryStream& s, TBodyRead how) {
       b.work_text = StrFromStream(s);
       if (ReadInt(s) == 1) {
         const std::int32_t n = ReadInt(s);
-        if (n < 0 || n > s.Remaining()) throw EReadError("fragment length " + std::to_string(n));
+        if (n < 0 || n > s.Remaining())
+          throw EReadError(T("Неверная длина фрагмента") + ": " + std::to_string(n));
         std::string bytes(static_cast<std::size_t>(n), '\0');
         s.ReadBuffer(bytes.data(), bytes.size());
         b.fragment = std::move(bytes);
@@ -299,7 +301,7 @@ void TIBRascenka::LoadFromStream(TMemoryStream& s, TBodyRead how) {
       if (s.Remaining() >= 4) ReadBodyTail(s, v, user, b);
     }
   } catch (const EReadError& e) {
-    throw EInvalid(T("Тело расценки повреждено: ") + GetDisplayCode() + " (" + e.what() + ")");
+    throw EInvalid(T("Тело расценки повреждено") + ": " + GetDisplayCode() + " (" + e.what() + ")");
   }
   items_ = std::move(b.items);
   comment.text = std::move(b.comment);
@@ -340,7 +342,7 @@ void TIBRascenka::LoadOldStream(TMemoryStream& s, TOldBodyRead how) {
     mass = ReadDouble(s);
     old_number = s.ReadValue<std::int16_t>();
     const std::int16_t count = s.ReadValue<std::int16_t>();
-    if (count < 0 || count > s.Remaining() / kMinOldItem) throw EReadError("item count");
+    if (count < 0 || count > s.Remaining() / kMinOldItem) throw EReadError(T("Неверное число позиций"));
     for (int i = 0; i < count; ++i) {
       TIBResurs item;
       const std::string code = StrFromStream(s);
@@ -351,7 +353,7 @@ void TIBRascenka::LoadOldStream(TMemoryStream& s, TOldBodyRead how) {
     }
     if (s.ReadValue<std::int16_t>() == 1) {
       const std::int32_t n = ReadInt(s);
-      if (n < 0 || n > s.Remaining()) throw EReadError("fragment length");
+      if (n < 0 || n > s.Remaining()) throw EReadError(T("Неверная длина фрагмента"));
       std::string bytes(static_cast<std::size_t>(n), '\0');
       s.ReadBuffer(bytes.data(), bytes.size());
       fragment = std::move(bytes);

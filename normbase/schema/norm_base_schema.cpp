@@ -109,7 +109,7 @@ std::span<const TNormTableDdl> NormBaseSchema() { return kTables; }
 std::string CatalogTableName(char prefix, std::int32_t number) {
   if ((prefix != 'S' && prefix != 'B' && prefix != 'F' && prefix != 'P') || number < 0 ||
       number > kMaxCatalogTableNumber) {
-    throw EInvalid(T("Недопустимый номер каталога: ") + std::to_string(number));
+    throw EInvalid(T("Недопустимый номер каталога") + ": " + std::to_string(number));
   }
   char buf[16];
   std::snprintf(buf, sizeof buf, "%c%04d", prefix, static_cast<int>(number));
@@ -183,7 +183,7 @@ FbDatabase CreateNormBaseDatabase(const FbConnectParams& params, int kind,
     } catch (const std::exception&) {
       // The upgrade's error is the one to report.
     }
-    throw EInvalid(T("Не удалось обновить новую базу: ") + failed.step + ": " + failed.error);
+    throw EInvalid(T("Не удалось обновить новую базу") + ": " + failed.step + ": " + failed.error);
   }
   return db;
 }

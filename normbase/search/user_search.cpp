@@ -238,7 +238,7 @@ std::vector<TSearchResult> SearchRatesInBooks(TdmNDI& base, const TSearchParam& 
       const std::string wru = GetJsonField(rs, "WRU");
       const std::string wua = GetJsonField(rs, "WUA");
       const std::string work = language == 1 ? wua : (wru.empty() ? wua : wru);
-      if (!work.empty()) name += (language == 1 ? T("   Склад робіт: ") : T("   Состав работ: ")) + work;
+      if (!work.empty()) name += (language == 1 ? "   Склад робіт: " : "   Состав работ: ") + work;
     }
     const std::string rsize = st.Column(6).AsString();
     const std::string sru = GetJsonField(rsize, "SRU");

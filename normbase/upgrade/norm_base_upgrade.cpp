@@ -471,8 +471,9 @@ TNormUpgradeReport UpgradeUserCatalogBase(FbDatabase& db, const TNormUpgradeHook
     }
   }
   if (hooks.ensure_user_search_base && hooks.ensure_user_search_base(db) == kSearchBaseBusy) {
-    throw EInvalid(T("Триває формування бази пошуку!") + "\n" +
-                   T("Повторіть спробу запуску програми пізніше."));
+    // Shown in Ukrainian whatever the interface language.
+    throw EInvalid(std::string("Триває формування бази пошуку!") + "\n" +
+                   "Повторіть спробу запуску програми пізніше.");
   }
   up.Step("ESTSALARY", [](TStep& s) {
     if (FieldExists(s.Tr(), "ESTSALARY", "ID")) return;

@@ -70,8 +70,9 @@ class TStatementParser {
     for (std::size_t k = 0; k < columns.size(); ++k) {
       if (!values[k]) continue;
       if (values[k]->size() > kColumnBytes[columns[k]]) {
-        throw EInvalid(T("Список действующих норм: значение длиннее столбца ") +
-                       std::string(kColumns[columns[k]]) + T(" в операторе ") + std::to_string(number_));
+        throw EInvalid(T("Список действующих норм: значение длиннее столбца") + " " +
+                       std::string(kColumns[columns[k]]) + " " + T("в операторе") + " " +
+                       std::to_string(number_));
       }
       *fields[columns[k]] = Cp1251ToUtf8(*values[k]);
     }
@@ -136,8 +137,8 @@ class TStatementParser {
     std::string head(s_.substr(0, 60));
     for (char& c : head)
       if (IsSpace(c)) c = ' ';
-    throw EInvalid(T("Список действующих норм: оператор ") + std::to_string(number_) +
-                   T(" не является добавлением строки в VALRASC: ") + Cp1251ToUtf8(head));
+    throw EInvalid(T("Список действующих норм: оператор") + " " + std::to_string(number_) + " " +
+                   T("не является добавлением строки в VALRASC:") + " " + Cp1251ToUtf8(head));
   }
 
   std::string_view s_;
@@ -172,13 +173,13 @@ bool Blank(std::string_view s) {
 std::string ReadWhole(const std::filesystem::path& path) {
   std::error_code ec;
   const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec) throw EInvalid(T("Не удалось прочитать файл ") + path.string() + ": " + ec.message());
+  if (ec) throw EInvalid(T("Не удалось прочитать файл") + " " + path.string() + ": " + ec.message());
   if (size > kMaxScriptBytes)
-    throw EInvalid(T("Слишком большой файл списка действующих норм: ") + path.string());
+    throw EInvalid(T("Слишком большой файл списка действующих норм") + ": " + path.string());
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
-  if (!in && !in.eof()) throw EInvalid(T("Не удалось прочитать файл ") + path.string());
+  if (!in && !in.eof()) throw EInvalid(T("Не удалось прочитать файл") + " " + path.string());
   return text.str();
 }
 

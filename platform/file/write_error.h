@@ -6,13 +6,16 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/text/ui_language.h"
+
 namespace orven {
 
 // A file that could not be written, or a stream that could not take the
-// bytes written to it. The message is the text the user sees.
+// bytes written to it. The message is the text the user sees; without one
+// it is a general text in the interface language.
 class EWriteError : public std::runtime_error {
  public:
-  EWriteError() : std::runtime_error("Stream write error") {}
+  EWriteError() : std::runtime_error(UiChoice("Ошибка записи потока", "Помилка запису потоку")) {}
   explicit EWriteError(const std::string& message) : std::runtime_error(message) {}
 };
 

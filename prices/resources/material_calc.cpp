@@ -133,15 +133,16 @@ void CalculateMaterial(TCalckMaterial& calc, bool& customer, TPriceBlock& dest, 
       // The resource's own mass, not the given one: equipment is carried as
       // the resource weighs.
       tr = resource.Massa * rate;
-      calc.TransportNote = " " + FormatFloatPoint("#,##0.##", distance) + T(" км, Группа груза: ") +
+      calc.TransportNote = " " + FormatFloatPoint("#,##0.##", distance) + " " + T("км, Группа груза:") + " " +
                            (group ? group->NumGrp : T("не определена"));
     } else if (model) {
       calc.TransportNote = T("по данным подрядчика") + model->ResultText + "    " +
-                           FormatFloatPoint("#,##0.00##", model->WorkTime) + T(" часа");
+                           FormatFloatPoint("#,##0.00##", model->WorkTime) + " " + T("часа");
       tr = model->TransportCost;
     } else if (calc.TransportPerTonne != 0 && in.Mass != 0) {
       tr = in.Mass * calc.TransportPerTonne;
-      calc.TransportNote = " " + FormatFloatPoint("#, ##0.0######", calc.TransportPerTonne) + T(" грн/т");
+      calc.TransportNote =
+          " " + FormatFloatPoint("#, ##0.0######", calc.TransportPerTonne) + " " + T("грн/т");
     } else {
       tr = opt * calc.NormaTransOb / 100;
       calc.TransportNote =

@@ -17,7 +17,7 @@ namespace {
 constexpr std::size_t kShortestTariffBlob = 20;
 
 std::string EditionError(int code) {
-  return T("Повреждены тарифы на перевозку грузов, редакция ") + std::to_string(code);
+  return T("Повреждены тарифы на перевозку грузов, редакция") + " " + std::to_string(code);
 }
 
 }  // namespace
@@ -73,14 +73,14 @@ std::string ZlibCompressBest(std::string_view bytes) {
   std::string out(size, '\0');
   if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
                 static_cast<uLong>(bytes.size()), Z_BEST_COMPRESSION) != Z_OK)
-    throw EInvalid("zlib compression failed");
+    throw EInvalid(T("Не удалось сжать данные"));
   out.resize(size);
   return out;
 }
 
 std::string ZlibInflate(std::string_view blob, std::size_t cap) {
   z_stream z{};
-  if (inflateInit(&z) != Z_OK) throw EInvalid("zlib init failed");
+  if (inflateInit(&z) != Z_OK) throw EInvalid(T("Не удалось начать распаковку данных"));
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(blob.data()));
   z.avail_in = static_cast<uInt>(blob.size());
   std::string out;
@@ -102,7 +102,7 @@ std::string ZlibInflate(std::string_view blob, std::size_t cap) {
     }
   }
   inflateEnd(&z);
-  if (rc != Z_STREAM_END) throw EInvalid("damaged zlib stream");
+  if (rc != Z_STREAM_END) throw EInvalid(T("Сжатые данные повреждены"));
   return out;
 }
 
@@ -134,7 +134,7 @@ void SaveCarriageTariffs(const TTarifGruza& set, TCarriageTariffStore& store, co
   std::string blob = ZlibCompressBest(s.View());
   MaskZlibHeader(blob, random);
   if (!store.WriteParam4(set.Edition, blob))
-    throw EInvalid(T("Не найдена редакция тарифов на перевозку грузов ") + std::to_string(set.Edition));
+    throw EInvalid(T("Не найдена редакция тарифов на перевозку грузов") + " " + std::to_string(set.Edition));
 }
 
 }  // namespace orven

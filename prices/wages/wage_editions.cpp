@@ -204,7 +204,7 @@ const TWageEdition* FindWageEdition(int edition) {
 
 const TWageEdition& BuiltInWageEdition(int edition) {
   const TWageEdition* ed = FindWageEdition(edition);
-  if (!ed) throw EInvalid("Неизвестная редакция тарифных сеток: " + std::to_string(edition));
+  if (!ed) throw EInvalid(T("Неизвестная редакция тарифных сеток") + ": " + std::to_string(edition));
   return *ed;
 }
 

@@ -17,6 +17,14 @@
 namespace orven {
 namespace {
 
+// Sets a document's options up as a reader does: inside one change scope,
+// without marking them for writing.
+template <typename Edit>
+void SetUpOptions(TKvDocument& doc, const Edit& edit) {
+  TDocumentChangeScope scope(doc);
+  edit(doc.OptionsIn(scope));
+}
+
 std::string I32(std::int32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
 std::string I16(std::int16_t v) { return std::string(reinterpret_cast<const char*>(&v), 2); }
 std::string Str(const std::string& cp1251) { return I16(static_cast<std::int16_t>(cp1251.size())) + cp1251; }
@@ -78,10 +86,10 @@ std::unique_ptr<TKvDocument> SampleProject() {
   a->Id = "A";
   a->RawList.WriteBuffer("\x78\xDA\x01\x02\x03", 5);
   a->Totals.Totals[nakop::ALLP] = 1234.5;
-  a->Options.VarName = "ЛС1";
+  SetUpOptions(*a, [&](TOptions& o) { o.VarName = "ЛС1"; });
   TKvDocument* b = obj->AddChild(MakeDoc(kDocLocalEstimate, "Смета 2", "02-001-002"));
   b->Id = "B";
-  b->Options.Signers = {true, "signers"};
+  SetUpOptions(*b, [&](TOptions& o) { o.Signers = {true, "signers"}; });
   TKvDocument* c = root->AddChild(MakeDoc(kDocEquipmentEstimate, "Оборудование", "02-002"));
   c->Id = "C";
   return root;
@@ -98,7 +106,7 @@ TEST(DocumentStreamLayout, TreeLayoutOfALeaf) {
   doc.RawList.WriteBuffer("\x01\x02\x03", 3);
 
   const std::string record = std::string("\x0A") + Str("\xD1\xEC\xE5\xF2\xE0") + Str("1-1") + Str("ABC") +
-                             StreamOf(doc.Options) + StreamOf(doc.Coefficients) + StreamOf(doc.Totals) +
+                             StreamOf(doc.Options()) + StreamOf(doc.Coefficients) + StreamOf(doc.Totals) +
                              I32(3) + "\x01\x02\x03" + I32(0);
   const std::string expected = Block(1, record) + Block(2, "") + Block(3, "") + kEnd;
   EXPECT_EQ(TreeBytes(doc), expected);
@@ -111,8 +119,8 @@ TEST(DocumentStreamLayout, ChildrenNestInTheRecordAfterTheirCount) {
   TKvDocument* child = root->AddChild(MakeDoc(kDocLocalEstimate, "L"));
   const std::string childStream = TreeBytes(*child);
   const std::string record = std::string("\x08") + Str("O") + Str("") + Str(root->Id) +
-                             StreamOf(root->Options) + StreamOf(root->Coefficients) + StreamOf(root->Totals) +
-                             I32(0) + I32(1) + childStream;
+                             StreamOf(root->Options()) + StreamOf(root->Coefficients) +
+                             StreamOf(root->Totals) + I32(0) + I32(1) + childStream;
   EXPECT_EQ(TreeBytes(*root), Block(1, record) + Block(2, "") + Block(3, "") + kEnd);
 
   const std::string withoutChildren = TreeBytes(*root, true);
@@ -139,7 +147,7 @@ TEST(DocumentStreamLayout, NodeLayout) {
   doc.Id = "X";
   doc.AddChild(MakeDoc(kDocLocalEstimate, "child"));
   const std::string record = std::string("\x09") + Str(".") + Str("") + Str("X") + std::string(1, '\0') +
-                             StreamOf(doc.Options) + StreamOf(doc.Coefficients) + StreamOf(doc.Totals) +
+                             StreamOf(doc.Options()) + StreamOf(doc.Coefficients) + StreamOf(doc.Totals) +
                              I32(0);
   EXPECT_EQ(NodeBytes(doc), Block(1, record) + kEnd);
 }
@@ -167,9 +175,9 @@ TEST(DocumentStreamRoundTrip, TreeComesBackByteForByte) {
   EXPECT_EQ(a.RawList.ToString(), std::string("\x78\xDA\x01\x02\x03", 5));
   EXPECT_EQ(a.RawList.Position(), 0);
   EXPECT_DOUBLE_EQ(a.Totals.GetCostWithOverhead(), 1234.5);
-  EXPECT_EQ(a.Options.VarName, "ЛС1");
+  EXPECT_EQ(a.Options().VarName, "ЛС1");
   EXPECT_DOUBLE_EQ(a.Coefficients.Koef(15), 1.2);
-  EXPECT_EQ(obj.GetChild(1)->Options.Signers.Payload, "signers");
+  EXPECT_EQ(obj.GetChild(1)->Options().Signers.Payload, "signers");
   EXPECT_EQ(back.GetChild(1)->Kind, kDocEquipmentEstimate);
 }
 
@@ -363,7 +371,7 @@ TEST(DocumentStreamDamage, ErrorNamesThePathToTheBrokenDocument) {
   bytes.replace(at, 4, I32(0x7FFFFFF0));
   const std::string error = ErrorOf(bytes);
   EXPECT_NE(error.find("\"Проект\" / \"Корпус\" / \"Смета 1\""), std::string::npos) << error;
-  EXPECT_NE(error.find("Stream read error"), std::string::npos) << error;
+  EXPECT_NE(error.find("Ошибка чтения потока"), std::string::npos) << error;
 }
 
 TEST(DocumentStreamDamage, ChildCountBeyondTheBytesLeftIsRefused) {

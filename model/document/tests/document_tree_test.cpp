@@ -18,6 +18,14 @@
 namespace orven {
 namespace {
 
+// Sets a document's options up as a reader does: inside one change scope,
+// without marking them for writing.
+template <typename Edit>
+void SetUpOptions(TKvDocument& doc, const Edit& edit) {
+  TDocumentChangeScope scope(doc);
+  edit(doc.OptionsIn(scope));
+}
+
 std::unique_ptr<TKvDocument> MakeDoc(std::uint8_t kind, std::string name = "", std::string number = "") {
   auto doc = std::make_unique<TKvDocument>();
   doc->Kind = kind;
@@ -55,11 +63,11 @@ TEST(DocumentCreate, NewNodeIsChangedInEveryRespect) {
   EXPECT_EQ(doc.Parent(), nullptr);
   EXPECT_EQ(doc.PendingTotals, nullptr);
   EXPECT_EQ(doc.ProjectOptions(), nullptr);
-  EXPECT_EQ(doc.Options.GLAVA, 2);
-  EXPECT_EQ(doc.Options.IspolCode, 1);
-  EXPECT_TRUE(doc.Options.Calculated);
-  EXPECT_EQ(doc.Options.CalcMethod, -1);
-  for (const auto& k : doc.Options.InputK) EXPECT_EQ(k.Value, 1.0);
+  EXPECT_EQ(doc.Options().GLAVA, 2);
+  EXPECT_EQ(doc.Options().IspolCode, 1);
+  EXPECT_TRUE(doc.Options().Calculated);
+  EXPECT_EQ(doc.Options().CalcMethod, -1);
+  for (const auto& k : doc.Options().InputK) EXPECT_EQ(k.Value, 1.0);
   EXPECT_FALSE(doc.HasClassifiers());
   EXPECT_FALSE(doc.HasPendingClassifierChanges());
 }
@@ -271,12 +279,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DocumentKindRulesState, RefusesEverythingWhenNotCalculatedExcludedOrDeleted) {
   auto node = MakeDoc(kDocProject);
-  node->Options.Calculated = false;
+  SetUpOptions(*node, [&](TOptions& o) { o.Calculated = false; });
   EXPECT_FALSE(node->CanHoldKind(kDocLocalEstimate));
-  node->Options.Calculated = true;
-  node->Options.FCalculateDoc = 1;
+  SetUpOptions(*node, [&](TOptions& o) { o.Calculated = true; });
+  SetUpOptions(*node, [&](TOptions& o) { o.FCalculateDoc = 1; });
   EXPECT_FALSE(node->CanHoldKind(kDocLocalEstimate));
-  node->Options.FCalculateDoc = 0;
+  SetUpOptions(*node, [&](TOptions& o) { o.FCalculateDoc = 0; });
   node->SetStoredState(kDocDeleted);
   EXPECT_FALSE(node->CanHoldKind(kDocLocalEstimate));
   node->SetStoredState(kDocChanged);
@@ -293,8 +301,8 @@ class DocumentSearch : public ::testing::Test {
     obj->AddChild(MakeDoc(kDocLocalEstimate, "a", "2-1-1"));
     obj->AddChild(MakeDoc(kDocLocalEstimate, "b", "2-1-2"));
     root->AddChild(MakeDoc(kDocLocalEstimate, "c", "2-1-2"));
-    obj->GetChild(1)->Options.UIDSRC = "SRC";
-    root->GetChild(1)->Options.UIDSRC = "SRC";
+    SetUpOptions(*obj->GetChild(1), [&](TOptions& o) { o.UIDSRC = "SRC"; });
+    SetUpOptions(*root->GetChild(1), [&](TOptions& o) { o.UIDSRC = "SRC"; });
   }
   std::unique_ptr<TKvDocument> root;
 };
@@ -312,13 +320,13 @@ TEST_F(DocumentSearch, FindsDepthFirstFirstHit) {
 }
 
 TEST_F(DocumentSearch, SourceIdSearchSkipsTheNodeItself) {
-  root->Options.UIDSRC = "ROOTSRC";
+  SetUpOptions(*root, [&](TOptions& o) { o.UIDSRC = "ROOTSRC"; });
   EXPECT_EQ(root->FindBySourceId("ROOTSRC"), nullptr);
 }
 
 TEST_F(DocumentSearch, ExcludedAncestorIsSeenFromBelowOnly) {
   TKvDocument* obj = root->GetChild(0);
-  obj->Options.FCalculateDoc = 1;
+  SetUpOptions(*obj, [&](TOptions& o) { o.FCalculateDoc = 1; });
   EXPECT_FALSE(obj->HasExcludedAncestor());
   EXPECT_TRUE(obj->GetChild(0)->HasExcludedAncestor());
   EXPECT_FALSE(root->GetChild(1)->HasExcludedAncestor());
@@ -354,7 +362,7 @@ TEST(DocumentNumber, ListEstimateTitlesSkipsEmptyDeletedAndExcluded) {
   root->GetChild(2)->SetStoredState(kDocDeleted);
   root->GetChild(3)->Totals.Totals[nakop::OPRA] = -5;
   EXPECT_EQ(root->ListEstimateTitles(), "N1; N4");
-  root->GetChild(3)->Options.FCalculateDoc = 1;
+  SetUpOptions(*root->GetChild(3), [&](TOptions& o) { o.FCalculateDoc = 1; });
   EXPECT_EQ(root->ListEstimateTitles(), "N1");
 }
 
@@ -393,19 +401,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DocumentVariables, ListsAndRegistersNamesUpToTheChapter) {
   auto root = MakeDoc(kDocProject, "Проект");
-  root->Options.VarName = "P";
-  root->Options.GLAVA = 1;
+  SetUpOptions(*root, [&](TOptions& o) { o.VarName = "P"; });
+  SetUpOptions(*root, [&](TOptions& o) { o.GLAVA = 1; });
   TKvDocument* a = root->AddChild(MakeDoc(kDocLocalEstimate, "Смета А"));
-  a->Options.VarName = "A";
-  a->Options.GLAVA = 2;
+  SetUpOptions(*a, [&](TOptions& o) { o.VarName = "A"; });
+  SetUpOptions(*a, [&](TOptions& o) { o.GLAVA = 2; });
   TKvDocument* b = root->AddChild(MakeDoc(kDocLocalEstimate, "Смета Б"));
-  b->Options.VarName = "B";
-  b->Options.GLAVA = 9;
+  SetUpOptions(*b, [&](TOptions& o) { o.VarName = "B"; });
+  SetUpOptions(*b, [&](TOptions& o) { o.GLAVA = 9; });
   TKvDocument* gone = root->AddChild(MakeDoc(kDocLocalEstimate, "удалена"));
-  gone->Options.VarName = "G";
-  gone->Options.GLAVA = 1;
+  SetUpOptions(*gone, [&](TOptions& o) { o.VarName = "G"; });
+  SetUpOptions(*gone, [&](TOptions& o) { o.GLAVA = 1; });
   gone->SetStoredState(kDocDeleted);
-  root->AddChild(MakeDoc(kDocLocalEstimate, "без имени"))->Options.VarName = "  ";
+  SetUpOptions(*root->AddChild(MakeDoc(kDocLocalEstimate, "без имени")),
+               [&](TOptions& o) { o.VarName = "  "; });
 
   TStringList list;
   root->ListVariableNames(list, 2);
@@ -472,38 +481,38 @@ TEST(DocumentIdentity, ReidentifyWithDropContentFreesChildrenAndName) {
 
 TEST(DocumentIdentity, SourceIds) {
   auto root = MakeDoc(kDocObjectEstimate, "obj");
-  root->AddChild(MakeDoc(kDocLocalEstimate, "a"))->Options.UIDSRC = "KEEP";
+  SetUpOptions(*root->AddChild(MakeDoc(kDocLocalEstimate, "a")), [&](TOptions& o) { o.UIDSRC = "KEEP"; });
   root->FillMissingSourceIds();
-  EXPECT_EQ(root->Options.UIDSRC, "ID-obj");
-  EXPECT_EQ(root->GetChild(0)->Options.UIDSRC, "KEEP");
+  EXPECT_EQ(root->Options().UIDSRC, "ID-obj");
+  EXPECT_EQ(root->GetChild(0)->Options().UIDSRC, "KEEP");
   root->ResetSourceIds(true);
-  EXPECT_EQ(root->Options.UIDSRC.size(), 36u);
-  EXPECT_NE(root->Options.UIDSRC, root->GetChild(0)->Options.UIDSRC);
+  EXPECT_EQ(root->Options().UIDSRC.size(), 36u);
+  EXPECT_NE(root->Options().UIDSRC, root->GetChild(0)->Options().UIDSRC);
   root->ResetSourceIds(false);
-  EXPECT_TRUE(root->GetChild(0)->Options.UIDSRC.empty());
+  EXPECT_TRUE(root->GetChild(0)->Options().UIDSRC.empty());
 }
 
 // ---- inheritance -----------------------------------------------------------------
 
 TEST(DocumentInheritance, ComplexFollowsTheParentUnlessOwn) {
   auto parent = MakeDoc(kDocObjectEstimate, "p");
-  parent->Options.Complecs = 4;
+  SetUpOptions(*parent, [&](TOptions& o) { o.Complecs = 4; });
   auto child = MakeDoc(kDocLocalEstimate, "c");
-  child->Options.Complecs = 9;
+  SetUpOptions(*child, [&](TOptions& o) { o.Complecs = 9; });
   child->InheritParentOptions(parent.get(), {.skipIndividualTables = true});
-  EXPECT_EQ(child->Options.Complecs, 4);
-  EXPECT_FALSE(child->Options.OwnComplecs);
+  EXPECT_EQ(child->Options().Complecs, 4);
+  EXPECT_FALSE(child->Options().OwnComplecs);
 
-  child->Options.Complecs = 9;
-  child->Options.OwnComplecs = true;
+  SetUpOptions(*child, [&](TOptions& o) { o.Complecs = 9; });
+  SetUpOptions(*child, [&](TOptions& o) { o.OwnComplecs = true; });
   child->InheritParentOptions(parent.get(), {.skipIndividualTables = true});
-  EXPECT_EQ(child->Options.Complecs, 9);
-  EXPECT_TRUE(child->Options.OwnComplecs);
+  EXPECT_EQ(child->Options().Complecs, 9);
+  EXPECT_TRUE(child->Options().OwnComplecs);
 
   // An own number equal to the parent's is no longer own.
-  child->Options.Complecs = 4;
+  SetUpOptions(*child, [&](TOptions& o) { o.Complecs = 4; });
   child->InheritParentOptions(parent.get(), {.skipIndividualTables = true});
-  EXPECT_FALSE(child->Options.OwnComplecs);
+  EXPECT_FALSE(child->Options().OwnComplecs);
 }
 
 struct ObjectNameCase {
@@ -518,11 +527,11 @@ class DocumentInheritObjectName : public ::testing::TestWithParam<ObjectNameCase
 TEST_P(DocumentInheritObjectName, FollowsTheKindRules) {
   const auto& c = GetParam();
   auto source = MakeDoc(c.sourceKind, "s");
-  source->Options.ObjectName = "Объект";
+  SetUpOptions(*source, [&](TOptions& o) { o.ObjectName = "Объект"; });
   auto node = MakeDoc(c.nodeKind, "n");
-  node->Options.ObjectName = c.own;
+  SetUpOptions(*node, [&](TOptions& o) { o.ObjectName = c.own; });
   node->InheritParentOptions(source.get(), {.skipIndividualTables = true});
-  EXPECT_EQ(node->Options.ObjectName, c.expected);
+  EXPECT_EQ(node->Options().ObjectName, c.expected);
 }
 
 void PrintTo(const ObjectNameCase& c, std::ostream* os) {
@@ -539,31 +548,31 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DocumentInheritance, ChapterStageKindOfWorksAndMethod) {
   auto source = MakeDoc(kDocObjectEstimate, "s");
-  source->Options.GLAVA = 7;
-  source->Options.Step = 0;
-  source->Options.Priznak = 0;
-  source->Options.CalcMethod = 1;
+  SetUpOptions(*source, [&](TOptions& o) { o.GLAVA = 7; });
+  SetUpOptions(*source, [&](TOptions& o) { o.Step = 0; });
+  SetUpOptions(*source, [&](TOptions& o) { o.Priznak = 0; });
+  SetUpOptions(*source, [&](TOptions& o) { o.CalcMethod = 1; });
   auto node = MakeDoc(kDocLocalEstimate, "n");
-  node->Options.Step = 3;
-  node->Options.Priznak = 2;
+  SetUpOptions(*node, [&](TOptions& o) { o.Step = 3; });
+  SetUpOptions(*node, [&](TOptions& o) { o.Priznak = 2; });
   MarkSubtreeUnchanged(*node);
   node->InheritParentOptions(source.get(), {.skipIndividualTables = true, .noMarkWithoutSource = true});
-  EXPECT_EQ(node->Options.GLAVA, 7);
-  EXPECT_EQ(node->Options.Step, 3);     // a source stage of 0 is not taken
-  EXPECT_EQ(node->Options.Priznak, 2);  // nor a kind of works of 0
-  EXPECT_EQ(node->Options.CalcMethod, 1);
+  EXPECT_EQ(node->Options().GLAVA, 7);
+  EXPECT_EQ(node->Options().Step, 3);     // a source stage of 0 is not taken
+  EXPECT_EQ(node->Options().Priznak, 2);  // nor a kind of works of 0
+  EXPECT_EQ(node->Options().CalcMethod, 1);
   EXPECT_EQ(node->ChangeState(), kDocChanged);
   EXPECT_TRUE(node->OptionsDirty());
 
   // A project does not hand down its chapter; nothing changed, nothing marked.
   auto project = MakeDoc(kDocProject, "p");
-  project->Options.GLAVA = 1;
-  project->Options.CalcMethod = 1;
-  project->Options.Step = 3;
-  project->Options.Priznak = 2;
+  SetUpOptions(*project, [&](TOptions& o) { o.GLAVA = 1; });
+  SetUpOptions(*project, [&](TOptions& o) { o.CalcMethod = 1; });
+  SetUpOptions(*project, [&](TOptions& o) { o.Step = 3; });
+  SetUpOptions(*project, [&](TOptions& o) { o.Priznak = 2; });
   MarkSubtreeUnchanged(*node);
   node->InheritParentOptions(project.get(), {.skipIndividualTables = true, .noMarkWithoutSource = true});
-  EXPECT_EQ(node->Options.GLAVA, 7);
+  EXPECT_EQ(node->Options().GLAVA, 7);
   EXPECT_EQ(node->ChangeState(), kDocUnchanged);
   EXPECT_FALSE(node->OptionsDirty());
 
@@ -575,20 +584,20 @@ TEST(DocumentInheritance, ChapterStageKindOfWorksAndMethod) {
 
 TEST(DocumentInheritance, IndividualTablesFollowTheParentUnlessOwn) {
   auto parent = MakeDoc(kDocObjectEstimate, "p");
-  parent->Options.WinterTable.Pokazatel = 2.5;
-  parent->Options.RiskTable.Pokazatel = 1.0;
+  SetUpOptions(*parent, [&](TOptions& o) { o.WinterTable.Pokazatel = 2.5; });
+  SetUpOptions(*parent, [&](TOptions& o) { o.RiskTable.Pokazatel = 1.0; });
   auto node = MakeDoc(kDocLocalEstimate, "n");
-  node->Options.RiskTable.Pokazatel = 3.0;
-  node->Options.RiskTable.FChekIndividual = true;
+  SetUpOptions(*node, [&](TOptions& o) { o.RiskTable.Pokazatel = 3.0; });
+  SetUpOptions(*node, [&](TOptions& o) { o.RiskTable.FChekIndividual = true; });
 
   node->InheritParentOptions(parent.get(), {.skipIndividualTables = true, .noMarkWithoutSource = true});
-  EXPECT_EQ(node->Options.WinterTable.Pokazatel, 0.0);  // skipped
+  EXPECT_EQ(node->Options().WinterTable.Pokazatel, 0.0);  // skipped
 
   node->InheritParentOptions(parent.get(), {.noMarkWithoutSource = true});
-  EXPECT_EQ(node->Options.WinterTable.Pokazatel, 2.5);
-  EXPECT_FALSE(node->Options.WinterTable.FChekIndividual);
-  EXPECT_EQ(node->Options.RiskTable.Pokazatel, 3.0);
-  EXPECT_TRUE(node->Options.RiskTable.FChekIndividual);
+  EXPECT_EQ(node->Options().WinterTable.Pokazatel, 2.5);
+  EXPECT_FALSE(node->Options().WinterTable.FChekIndividual);
+  EXPECT_EQ(node->Options().RiskTable.Pokazatel, 3.0);
+  EXPECT_TRUE(node->Options().RiskTable.FChekIndividual);
 }
 
 TEST(DocumentInheritance, AttachingInheritsCoefficientsDownTheSubtree) {
@@ -611,12 +620,12 @@ TEST(DocumentInheritance, PropagateNamesFromObjectEstimates) {
   TKvDocument* sec = obj->AddChild(MakeDoc(kDocObjectSection, "Раздел"));
   TKvDocument* deep = sec->AddChild(MakeDoc(kDocLocalEstimate, "ЛС 1"));
   TKvDocument* direct = root->AddChild(MakeDoc(kDocLocalEstimate, "ЛС 2"));
-  direct->Options.ObjectName = "старое";
+  SetUpOptions(*direct, [&](TOptions& o) { o.ObjectName = "старое"; });
   root->PropagateNames();
-  EXPECT_EQ(obj->Options.ObjectName, "Корпус 1");
-  EXPECT_EQ(sec->Options.ObjectName, "Корпус 1");
-  EXPECT_EQ(deep->Options.ObjectName, "Корпус 1");
-  EXPECT_TRUE(direct->Options.ObjectName.empty());
+  EXPECT_EQ(obj->Options().ObjectName, "Корпус 1");
+  EXPECT_EQ(sec->Options().ObjectName, "Корпус 1");
+  EXPECT_EQ(deep->Options().ObjectName, "Корпус 1");
+  EXPECT_TRUE(direct->Options().ObjectName.empty());
 }
 
 // ---- pruning and order -------------------------------------------------------------
@@ -626,7 +635,7 @@ TEST(DocumentPrune, PurgesDeletedAndExcluded) {
   TKvDocument* obj = root->AddChild(MakeDoc(kDocObjectEstimate, "obj"));
   obj->AddChild(MakeDoc(kDocLocalEstimate, "keep"));
   obj->AddChild(MakeDoc(kDocLocalEstimate, "del"))->SetStoredState(kDocDeleted);
-  obj->AddChild(MakeDoc(kDocLocalEstimate, "excl"))->Options.FCalculateDoc = 1;
+  SetUpOptions(*obj->AddChild(MakeDoc(kDocLocalEstimate, "excl")), [&](TOptions& o) { o.FCalculateDoc = 1; });
   root->AddChild(MakeDoc(kDocLocalEstimate, "del2"))->SetStoredState(kDocDeleted);
   root->PurgeDeleted();
   EXPECT_EQ(ChildNames(*root), (std::vector<std::string>{"obj"}));
@@ -649,7 +658,8 @@ TEST_P(DocumentSort, OrdersChildren) {
   const auto& c = GetParam();
   auto root = MakeDoc(kDocObjectEstimate, "root");
   for (const auto& [name, number, chapter] : c.children) {
-    root->AddChild(MakeDoc(kDocLocalEstimate, name, number))->Options.GLAVA = chapter;
+    SetUpOptions(*root->AddChild(MakeDoc(kDocLocalEstimate, name, number)),
+                 [&](TOptions& o) { o.GLAVA = chapter; });
   }
   root->SortTree(c.mode);
   EXPECT_EQ(ChildNames(*root), c.expectedOrder);
@@ -692,33 +702,33 @@ TEST(DocumentTotals, ClearTotalsEmptiesAccumulatorsAndOptionValues) {
     d->Totals.Totals[nakop::ALLP] = 1;
     d->WinterTotals().Totals[nakop::ALLP] = 2;
     d->SummerTotals().Totals[nakop::ALLP] = 3;
-    d->Options.ColumnTotals[5] = 4;
-    d->Options.InputP[10][12] = 5;
-    d->Options.VolumeShares[3][0] = 6;
-    d->Options.InputK[2] = {2.0, "2"};
-    d->Options.KindValues[9][11] = 7;
+    SetUpOptions(*d, [&](TOptions& o) { o.ColumnTotals[5] = 4; });
+    SetUpOptions(*d, [&](TOptions& o) { o.InputP[10][12] = 5; });
+    SetUpOptions(*d, [&](TOptions& o) { o.VolumeShares[3][0] = 6; });
+    SetUpOptions(*d, [&](TOptions& o) { o.InputK[2] = {2.0, "2"}; });
+    SetUpOptions(*d, [&](TOptions& o) { o.KindValues[9][11] = 7; });
   }
-  a->Options.Calculated = false;
+  SetUpOptions(*a, [&](TOptions& o) { o.Calculated = false; });
   root->ClearTotals(false);
   for (TKvDocument* d : {root.get(), a}) {
     EXPECT_EQ(d->Totals.GetCostWithOverhead(), 0.0);
     EXPECT_EQ(d->WinterTotals().GetCostWithOverhead(), 0.0);
     EXPECT_EQ(d->SummerTotals().GetCostWithOverhead(), 0.0);
-    EXPECT_EQ(d->Options.ColumnTotals[5], 0.0);
-    EXPECT_EQ(d->Options.KindValues[9][11], 0.0);
+    EXPECT_EQ(d->Options().ColumnTotals[5], 0.0);
+    EXPECT_EQ(d->Options().KindValues[9][11], 0.0);
   }
-  EXPECT_EQ(root->Options.InputP[10][12], 0.0);
-  EXPECT_EQ(root->Options.VolumeShares[3][0], 0.0);
-  EXPECT_EQ(root->Options.InputK[2].Value, 1.0);
-  EXPECT_TRUE(root->Options.InputK[2].Text.empty());
+  EXPECT_EQ(root->Options().InputP[10][12], 0.0);
+  EXPECT_EQ(root->Options().VolumeShares[3][0], 0.0);
+  EXPECT_EQ(root->Options().InputK[2].Value, 1.0);
+  EXPECT_TRUE(root->Options().InputK[2].Text.empty());
   // Explicit costs stay on a document that is not marked calculated.
-  EXPECT_EQ(a->Options.InputP[10][12], 5.0);
-  EXPECT_EQ(a->Options.InputK[2].Value, 2.0);
+  EXPECT_EQ(a->Options().InputP[10][12], 5.0);
+  EXPECT_EQ(a->Options().InputK[2].Value, 2.0);
 }
 
 TEST(DocumentTotals, FixedTotalsProtectTheWholeSubtree) {
   auto root = MakeDoc(kDocObjectEstimate, "obj");
-  root->Options.FStatus = 1;
+  SetUpOptions(*root, [&](TOptions& o) { o.FStatus = 1; });
   TKvDocument* a = root->AddChild(MakeDoc(kDocLocalEstimate, "a"));
   a->Totals.Totals[nakop::ALLP] = 9;
   root->Totals.Totals[nakop::ALLP] = 9;
@@ -730,11 +740,11 @@ TEST(DocumentTotals, FixedTotalsProtectTheWholeSubtree) {
 
 TEST(DocumentTotals, ClearTotalsClearsOnlyTheComputedPreviousPeriodValues) {
   TKvDocument doc;
-  doc.Options.PreviousPeriod.Entered[0][0] = 10;
-  doc.Options.PreviousPeriod.Results[0][0] = 12;
+  SetUpOptions(doc, [&](TOptions& o) { o.PreviousPeriod.Entered[0][0] = 10; });
+  SetUpOptions(doc, [&](TOptions& o) { o.PreviousPeriod.Results[0][0] = 12; });
   doc.ClearTotals(false);
-  EXPECT_EQ(doc.Options.PreviousPeriod.Entered[0][0], 10.0);
-  EXPECT_EQ(doc.Options.PreviousPeriod.Results[0][0], 0.0);
+  EXPECT_EQ(doc.Options().PreviousPeriod.Entered[0][0], 10.0);
+  EXPECT_EQ(doc.Options().PreviousPeriod.Results[0][0], 0.0);
 }
 
 TEST(DocumentTotals, ClearPreviousPeriodInputTurnsCheckPredOffAndClearsTheSubtree) {
@@ -744,13 +754,13 @@ TEST(DocumentTotals, ClearPreviousPeriodInputTurnsCheckPredOffAndClearsTheSubtre
   TKvDocument& root = project.Root();
   root.Kind = kDocProject;
   TKvDocument* leaf = root.AddChild(MakeDoc(kDocLocalEstimate, "a"));
-  leaf->Options.PreviousPeriod.Entered[3][1] = 5;
-  leaf->Options.PreviousPeriod.Coefficients[3] = {1.5, "1,5"};
+  SetUpOptions(*leaf, [&](TOptions& o) { o.PreviousPeriod.Entered[3][1] = 5; });
+  SetUpOptions(*leaf, [&](TOptions& o) { o.PreviousPeriod.Coefficients[3] = {1.5, "1,5"}; });
   EXPECT_TRUE(root.IsProjectWithCheckPred());
   root.ClearPreviousPeriodInput();
   EXPECT_FALSE(root.IsProjectWithCheckPred());
-  EXPECT_EQ(leaf->Options.PreviousPeriod.Entered[3][1], 0.0);
-  EXPECT_EQ(leaf->Options.PreviousPeriod.Coefficients[3].Value, 1.0);
+  EXPECT_EQ(leaf->Options().PreviousPeriod.Entered[3][1], 0.0);
+  EXPECT_EQ(leaf->Options().PreviousPeriod.Coefficients[3].Value, 1.0);
 }
 
 TEST(DocumentTotals, NewMethodOption) {
@@ -771,7 +781,7 @@ TEST(DocumentDisplay, ExpandLevelReachesTheSubtree) {
   auto root = MakeDoc(kDocProject, "root");
   root->AddChild(MakeDoc(kDocObjectEstimate, "o"))->AddChild(MakeDoc(kDocLocalEstimate, "a"));
   root->SetExpandLevel(3);
-  EXPECT_EQ(root->GetChild(0)->GetChild(0)->Options.ExpandLevel, 3);
+  EXPECT_EQ(root->GetChild(0)->GetChild(0)->Options().ExpandLevel, 3);
 }
 
 // ---- printed forms of a project -------------------------------------------------

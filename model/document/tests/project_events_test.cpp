@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,23 @@ const std::vector<TEventCase>& EventCases() {
       {"SetNumber", Nothing, [](TProject& p) { Doc(p, "L2").SetNumber("2-1"); }, K::Changed, "L2", false},
       {"SetStatusBit1", Nothing, [](TProject& p) { Doc(p, "L2").SetStatusBit1(true); }, K::Changed, "L2",
        false},
+      {"ChangeOptions", Nothing,
+       [](TProject& p) {
+         Doc(p, "L2").ChangeOptions([](TOptions& o) {
+           o.VarName = "Л2";
+           o.FCalculateDoc = 1;
+         });
+       },
+       K::Changed, "L2", false},
+      {"OptionsInTheCallersScope", Nothing,
+       [](TProject& p) {
+         // A reader's one scope over the subtree; what it writes raises
+         // nothing more.
+         TDocumentChangeScope scope(Doc(p, "O1"), TDocumentEventKind::Changed, true);
+         Doc(p, "L1").OptionsIn(scope).GLAVA = 5;
+         Doc(p, "L2").OptionsIn(scope).ColumnTotals[0] = 10;
+       },
+       K::Changed, "O1", true},
       {"SetOrder", Nothing, [](TProject& p) { Doc(p, "L2").SetOrder(7); }, K::Changed, "L2", false},
       {"SetStoredState", Nothing, [](TProject& p) { Doc(p, "L2").SetStoredState(kDocDeleted); }, K::Changed,
        "L2", false},
@@ -228,6 +246,29 @@ TEST(ProjectEventsFailure, AChangeThatFailsPartWayStillRaisesItsOneEvent) {
   TMemoryStream damaged(std::string("\x01\x00\x10\x00\x00\x00\x0a", 7));
   EXPECT_ANY_THROW(Doc(*project, "O1").LoadFromStream(damaged));
   EXPECT_EQ(events, 1);
+}
+
+TEST(ProjectDocumentOptions, AChangeMarksThemForWritingAndAForeignScopeIsRefused) {
+  auto project = SampleProject();
+  TKvDocument& l2 = Doc(*project, "L2");
+  ASSERT_FALSE(l2.OptionsDirty());
+  l2.ChangeOptions([](TOptions& o) { o.Number = "2-7"; });
+  EXPECT_EQ(l2.Options().Number, "2-7");
+  EXPECT_TRUE(l2.OptionsDirty());
+  EXPECT_EQ(l2.ChangeState(), kDocChanged);
+  EXPECT_FALSE(l2.CommonDirty());
+  // A deleted document stays deleted.
+  l2.SetChangeState(kDocDeleted);
+  l2.ChangeOptions([](TOptions& o) { o.Number = "2-8"; });
+  EXPECT_EQ(l2.ChangeState(), kDocDeleted);
+  // A scope on another project would let the change pass unheard.
+  auto other = SampleProject();
+  TDocumentChangeScope foreign(other->Root());
+  EXPECT_THROW(l2.OptionsIn(foreign), std::logic_error);
+  // A document no project holds yet (a reader's new node) takes any scope.
+  TKvDocument loose;
+  loose.OptionsIn(foreign).GLAVA = 4;
+  EXPECT_EQ(loose.Options().GLAVA, 4);
 }
 
 TEST(ProjectOwnership, OnlyTheRootReachesTheProjectOptions) {

@@ -158,7 +158,7 @@ TEST(VolumeFormulasTexts, DocumentFormUsesInstalledGlobals) {
   // The variables the options keep.
   TGlobalVarCollect stored;
   stored.SetVariable("L", "1", "2.5", 2.5, "", "", "", "");
-  StoreGlobalVariables(doc.Options, stored);
+  doc.ChangeOptions([&](TOptions& o) { StoreGlobalVariables(o, stored); });
   EvaluateVolumeFormulas(item, doc);
   EXPECT_DOUBLE_EQ(item.VolumeUser, 5);
   EXPECT_EQ(item.ChangeMarks & kMarkVolumeError, 0);
@@ -252,6 +252,12 @@ TEST(RateItemServices, SpecialResourcesGoToTheirAmountsAndColumns) {
   EXPECT_DOUBLE_EQ(SpecialAmount(item, 0), 2.5);
   EXPECT_DOUBLE_EQ(SpecialAmount(item, 1), 1);
   EXPECT_DOUBLE_EQ(SpecialAmount(item, 2), 3);
+  // They are the summary quantities the calculation scales and the
+  // accumulator adds up, not the group amounts stored beside them.
+  EXPECT_DOUBLE_EQ(item.PriceFactor, 2.5);
+  EXPECT_DOUBLE_EQ(item.SoilVolume, 1);
+  EXPECT_DOUBLE_EQ(item.SoilMass, 3);
+  EXPECT_EQ(item.GroupALabour + item.GroupAWages + item.GroupBLabour + item.GroupBWages, 0);
   EXPECT_DOUBLE_EQ(item.UnitCost[2], 10);
   EXPECT_DOUBLE_EQ(item.UnitCostAlt[2], 10);
   EXPECT_DOUBLE_EQ(item.UnitCostAlt[3], 2.843);               // 10 × 0.2843

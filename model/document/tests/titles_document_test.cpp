@@ -17,6 +17,14 @@
 namespace orven {
 namespace {
 
+// Sets a document's options up as a reader does: inside one change scope,
+// without marking them for writing.
+template <typename Edit>
+void SetUpOptions(TKvDocument& doc, const Edit& edit) {
+  TDocumentChangeScope scope(doc);
+  edit(doc.OptionsIn(scope));
+}
+
 using TSetup = std::function<void(TProjectOptions&)>;
 
 struct TTitleCase {
@@ -102,7 +110,7 @@ TEST(DocumentTitles, Table) {
     TKvDocument bare;
     TKvDocument& d = c.setup ? project.Root() : bare;
     d.Kind = static_cast<std::uint8_t>(c.kind);
-    d.Options.Number = "С-5";
+    SetUpOptions(d, [&](TOptions& o) { o.Number = "С-5"; });
     if (c.setup) c.setup(project.Options());
     EXPECT_EQ(GetTitle(d), c.general);
     EXPECT_EQ(GetTreeTitle(d), c.tree);

@@ -73,7 +73,7 @@ TEST(RascenkaLife, ClearResetsWhatItNamesAndKeepsTheRest) {
   item.CostLinePairs[0][1] = 5;
   item.chgObosnov = "old";
   item.FVozvratMateriala = 1;
-  item.AuxAmount7 = 6;
+  item.GroupBWages = 6;
   item.AuxObject = true;
   item.Coefficients.SetSeasonFlags(2);
 
@@ -108,7 +108,7 @@ TEST(RascenkaLife, ClearResetsWhatItNamesAndKeepsTheRest) {
   EXPECT_EQ(item.CostLinePairs[0][1], 5);
   EXPECT_EQ(item.chgObosnov, "old");
   EXPECT_EQ(item.FVozvratMateriala, 1);
-  EXPECT_EQ(item.AuxAmount7, 6);
+  EXPECT_EQ(item.GroupBWages, 6);
   EXPECT_TRUE(item.AuxObject);
   EXPECT_EQ(item.Coefficients.SeasonFlags(), 2);
 
