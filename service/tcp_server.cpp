@@ -10,8 +10,11 @@ namespace orven {
 
 // ---- The request queue ------------------------------------------------------
 
+// The request behind waits on its own signal's ahead: leaving wakes that one
+// request only, not every request in the queue.
 struct TRequestQueue::TTicket::TSignal {
   bool done = false;
+  std::condition_variable cv;
 };
 
 TRequestQueue::TRequestQueue(std::chrono::milliseconds wait_per_request) : wait_(wait_per_request) {}
@@ -36,7 +39,7 @@ bool TRequestQueue::TTicket::WaitTurn() {
   // The limit grows with the queue: a request behind k others may wait
   // k + 1 times the wait, so a long request ahead does not make it give up.
   const auto limit = queue_->wait_ * static_cast<long>(length_);
-  const bool ended = queue_->cv_.wait_for(lock, limit, [&] { return ahead_->done || queue_->shutdown_; });
+  const bool ended = ahead_->cv.wait_for(lock, limit, [&] { return ahead_->done || queue_->shutdown_; });
   const bool turn = ended && ahead_->done;
   ahead_.reset();
   return turn;
@@ -56,17 +59,18 @@ void TRequestQueue::TTicket::Leave() {
     // The signal stays valid for the request behind through its own
     // reference, and stays set: one that begins to wait later passes at once.
     own_->done = true;
+    // Under the lock: the request behind may end its wait and free the
+    // signal as soon as the lock is free.
+    own_->cv.notify_all();
   }
-  queue_->cv_.notify_all();
   own_.reset();
 }
 
 void TRequestQueue::Shutdown() {
-  {
-    std::lock_guard lock(m_);
-    shutdown_ = true;
-  }
-  cv_.notify_all();
+  std::lock_guard lock(m_);
+  shutdown_ = true;
+  // A request waits on the signal of the one ahead, which is still queued.
+  for (const auto& signal : list_) signal->cv.notify_all();
 }
 
 std::size_t TRequestQueue::Length() const {

@@ -80,7 +80,6 @@ class TRequestQueue {
  private:
   const std::chrono::milliseconds wait_;
   mutable std::mutex m_;
-  std::condition_variable cv_;
   std::deque<std::shared_ptr<TTicket::TSignal>> list_;
   bool shutdown_ = false;
 };
