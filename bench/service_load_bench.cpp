@@ -26,7 +26,7 @@
 #include "core/net/service_link.h"
 #include "core/net/service_settings_names.h"
 #include "core/util/ini_file.h"
-#include "service/tests/daemon_process.h"
+#include "service/testing/daemon_process.h"
 
 namespace orven::bench {
 namespace {

@@ -23,7 +23,7 @@
 #include "platform/fb/fb_engine.h"
 #include "platform/fb/fb_statement.h"
 #include "platform/fb/fb_transaction.h"
-#include "service/tests/daemon_process.h"
+#include "service/testing/daemon_process.h"
 #include "service/tests/service_test_support.h"
 
 namespace orven {

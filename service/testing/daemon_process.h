@@ -1,5 +1,5 @@
 #pragma once
-// The service program run by the tests and the load benchmark: a command
+// The service program run by its tests and the load benchmark: a command
 // to its end (--init, --status), or the daemon in the background on a root
 // and a port until it answers, ended by a signal.
 
