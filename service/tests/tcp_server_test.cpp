@@ -274,6 +274,42 @@ TEST_F(TcpServer, AnIdleThreadEndsAfterItsKeepAndShutDownJoinsEveryThread) {
   EXPECT_TRUE(Receive(kept, 500ms).closed);
 }
 
+TEST(TcpServerPorts, RequestsOfEveryPortGoThroughOneAtATimeAndInOrder) {
+  // Two ports, one hub: a callback never runs beside another, and frames
+  // sent in a row on one connection are answered in their order.
+  TServerConfig config;
+  config.frames.idle = 2s;
+  config.frames.read = 1s;
+  std::atomic<int> running{0};
+  std::atomic<int> overlaps{0};
+  TServerHub hub(config, [&](TMemoryStream& buffer, const std::string&, const std::string&) {
+    if (running.fetch_add(1) != 0) overlaps.fetch_add(1);
+    std::this_thread::sleep_for(20ms);
+    running.fetch_sub(1);
+    const std::string answer = "ok:" + buffer.ToString();
+    buffer.Clear();
+    buffer.WriteBuffer(answer.data(), answer.size());
+  });
+  TMyServer first(hub, FreePort());
+  ASSERT_TRUE(first.Start("127.0.0.1"));
+  TMyServer second(hub, FreePort());  // the first one's port is taken now
+  ASSERT_TRUE(second.Start("127.0.0.1"));
+  const int a = RawConnect(first.Port());
+  const int b = RawConnect(second.Port());
+  Send(a, Head(2) + "a1" + Head(2) + "a2" + Head(2) + "a3");
+  Send(b, Head(2) + "b1" + Head(2) + "b2" + Head(2) + "b3");
+  const std::string want_a = Head(5) + "ok:a1" + Head(5) + "ok:a2" + Head(5) + "ok:a3";
+  const std::string want_b = Head(5) + "ok:b1" + Head(5) + "ok:b2" + Head(5) + "ok:b3";
+  EXPECT_EQ(Receive(a, 2s, want_a.size()).bytes, want_a);
+  EXPECT_EQ(Receive(b, 2s, want_b.size()).bytes, want_b);
+  EXPECT_EQ(overlaps.load(), 0);
+  ::close(a);
+  ::close(b);
+  first.Stop();
+  second.Stop();
+  hub.Shutdown();
+}
+
 TEST_F(TcpServer, ATakenPortDoesNotListen) {
   TMyServer second(*hub_, port_);
   EXPECT_FALSE(second.Start("127.0.0.1"));
