@@ -1,14 +1,13 @@
 // Load on the network service: N clients x M requests (a connection each,
 // as the program makes them: handshake 144, lock 126, unlock 127) against
 // the real daemon on a temporary installation, beside a bare asio echo that
-// answers frames of the same sizes, in turn in one process.
+// answers frames of the same sizes, in turn in one process. The clients of
+// both sides are the same (a TMyClient connection per frame); the service's
+// also encipher and decipher, as the program does.
 // Counters: ratio_vs_echo (echo time / service time, aim >= 0.7) and the
 // 99th-percentile latency of a service request.
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <asio.hpp>
 #include <atomic>
@@ -27,28 +26,13 @@
 #include "core/net/service_link.h"
 #include "core/net/service_settings_names.h"
 #include "core/util/ini_file.h"
+#include "service/testing/daemon_process.h"
 
 namespace orven::bench {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-int RunToEnd(const std::vector<std::string>& args) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int null_fd = ::open("/dev/null", O_WRONLY);
-    ::dup2(null_fd, 1);
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // The daemon on a temporary installation, for the whole program.
 class TDaemon {
@@ -59,31 +43,17 @@ class TDaemon {
     dir_ = pattern;
     std::ofstream(dir_ / "pw") << "BenchPassword1\n";
     const fs::path root = dir_ / "SERVER";
-    if (RunToEnd({ORVEN_SERVICE_PROGRAM, "--root", root.string(), "--init", "--admin-password-file",
-                  (dir_ / "pw").string()}) != 0)
-      std::abort();
+    if (svc_test::InitInstallation(ORVEN_SERVICE_PROGRAM, root, dir_ / "pw") != 0) std::abort();
     key_ = TIniFile::FromFile((root / "QMVparam.ini").string()).ReadString(svc_ini::kProtocol, svc_ini::kKey);
     port_ = FreePort();
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      const int null_fd = ::open("/dev/null", O_WRONLY);
-      ::dup2(null_fd, 1);
-      const std::string port = std::to_string(port_);
-      const std::string sys = (dir_ / "system.ini").string();
-      const char* argv[] = {ORVEN_SERVICE_PROGRAM, "--root",    root.c_str(), "--first-port", port.c_str(),
-                            "--system-settings",   sys.c_str(), nullptr};
-      ::execv(argv[0], const_cast<char* const*>(argv));
-      ::_exit(127);
-    }
-    for (int i = 0; i < 400; ++i) {
-      if (Link("probe").CheckServerHandshake()) return;
-      std::this_thread::sleep_for(50ms);
-    }
-    std::abort();
+    if (!process_
+             .Start(ORVEN_SERVICE_PROGRAM, root, port_, dir_ / "system.ini",
+                    [&] { return Link("probe").CheckServerHandshake(); })
+             .empty())
+      std::abort();
   }
   ~TDaemon() {
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
+    process_.Stop(SIGTERM);
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
@@ -108,55 +78,73 @@ class TDaemon {
   fs::path dir_;
   std::string key_;
   int port_ = 0;
-  pid_t pid_ = -1;
+  svc_test::TDaemonProcess process_;
 };
 
-// The bare baseline: a thread per connection; each frame is answered with a
-// frame of the length its first 4 bytes ask for.
+// The bare baseline: asio's own asynchronous server, no thread made per
+// connection (the service no longer makes one either), a few threads
+// running one loop; each frame is answered with a frame of the length its
+// first 4 bytes ask for.
 class TEcho {
  public:
-  TEcho() : acceptor_(ctx_, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0), true) {
+  explicit TEcho(int threads)
+      : acceptor_(ctx_, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {
     acceptor_.listen(20);
     port_ = acceptor_.local_endpoint().port();
-    thread_ = std::thread([this] {
-      for (;;) {
-        asio::error_code ec;
-        asio::ip::tcp::socket s(ctx_);
-        acceptor_.accept(s, ec);
-        if (ec || stop_.load()) return;
-        std::thread([sock = std::move(s)]() mutable {
-          asio::error_code e;
-          sock.set_option(asio::ip::tcp::no_delay(true), e);
-          for (;;) {
-            std::uint8_t head[4];
-            if (asio::read(sock, asio::buffer(head), e) != 4) return;
-            std::vector<std::uint8_t> body(static_cast<std::size_t>(DecodeFrameLength(head)));
-            if (asio::read(sock, asio::buffer(body), e) != body.size() || body.size() < 4) return;
-            const std::int32_t n = DecodeFrameLength(body.data());
-            std::vector<std::uint8_t> out(4 + static_cast<std::size_t>(n));
-            const auto h = EncodeFrameLength(n);
-            std::copy(h.begin(), h.end(), out.begin());
-            if (asio::write(sock, asio::buffer(out), e) != out.size()) return;
-          }
-        }).detach();
-      }
-    });
+    Accept();
+    for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { ctx_.run(); });
   }
   ~TEcho() {
-    stop_.store(true);
-    // Wakes the accept.
-    asio::error_code ec;
-    asio::ip::tcp::socket s(ctx_);
-    s.connect(acceptor_.local_endpoint(), ec);
-    thread_.join();
+    ctx_.stop();
+    for (auto& t : threads_) t.join();
   }
   int Port() const { return port_; }
 
  private:
+  struct TSession : std::enable_shared_from_this<TSession> {
+    explicit TSession(asio::ip::tcp::socket s) : sock(std::move(s)) {}
+    asio::ip::tcp::socket sock;
+    std::uint8_t head[4];
+    std::vector<std::uint8_t> body, out;
+
+    void ReadHead() {
+      asio::async_read(sock, asio::buffer(head),
+                       [self = shared_from_this()](asio::error_code ec, std::size_t) {
+                         if (!ec) self->ReadBody();
+                       });
+    }
+    void ReadBody() {
+      body.resize(static_cast<std::size_t>(DecodeFrameLength(head)));
+      asio::async_read(sock, asio::buffer(body),
+                       [self = shared_from_this()](asio::error_code ec, std::size_t) {
+                         if (!ec && self->body.size() >= 4) self->Answer();
+                       });
+    }
+    void Answer() {
+      const std::int32_t n = DecodeFrameLength(body.data());
+      out.assign(4 + static_cast<std::size_t>(n), 0);
+      const auto h = EncodeFrameLength(n);
+      std::copy(h.begin(), h.end(), out.begin());
+      asio::async_write(sock, asio::buffer(out),
+                        [self = shared_from_this()](asio::error_code ec, std::size_t) {
+                          if (!ec) self->ReadHead();
+                        });
+    }
+  };
+
+  void Accept() {
+    acceptor_.async_accept([this](asio::error_code ec, asio::ip::tcp::socket s) {
+      if (ec) return;
+      asio::error_code ignored;
+      s.set_option(asio::ip::tcp::no_delay(true), ignored);
+      std::make_shared<TSession>(std::move(s))->ReadHead();
+      Accept();
+    });
+  }
+
   asio::io_context ctx_;
   asio::ip::tcp::acceptor acceptor_;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
+  std::vector<std::thread> threads_;
   int port_ = 0;
 };
 
@@ -203,7 +191,7 @@ void BM_ServiceLoadVersusEcho(benchmark::State& state) {
   const int clients = static_cast<int>(state.range(0));
   const int rounds = static_cast<int>(state.range(1));
   static TDaemon daemon;
-  TEcho echo;
+  TEcho echo(2);
 
   std::vector<TServiceLink> links;
   for (int c = 0; c < clients; ++c) {
@@ -253,17 +241,20 @@ void BM_ServiceLoadVersusEcho(benchmark::State& state) {
                          },
                          nullptr);
                    }};
+  // Echo first: the ratio is taken pair by pair as echo time / service time.
   const TAlternateResult r =
-      RunAlternating(state, "service load " + std::to_string(clients) + "x" + std::to_string(rounds), service,
-                     bare, "service/echo; echo/service >= 0.7");
-  state.counters["ratio_vs_echo"] = r.ratio.median > 0 ? 1.0 / r.ratio.median : 0;
+      RunAlternating(state, "service load " + std::to_string(clients) + "x" + std::to_string(rounds), bare,
+                     service, ">= 0.7");
+  state.counters["ratio_vs_echo"] = r.ratio.median;
+  state.counters["ratio_vs_echo_min"] = r.ratio.min;
   std::sort(latencies.begin(), latencies.end());
   const double p99 = latencies.empty() ? 0 : latencies[latencies.size() * 99 / 100];
   state.counters["p99_ms"] = p99 * 1e3;
   char line[160];
-  std::snprintf(line, sizeof line,
-                "service load %dx%d: ratio_vs_echo %.3f (aim >= 0.7); p99 %.2f ms; %zu requests", clients,
-                rounds, state.counters["ratio_vs_echo"].value, p99 * 1e3, latencies.size());
+  std::snprintf(
+      line, sizeof line,
+      "service load %dx%d: ratio_vs_echo min %.3f / median %.3f (aim >= 0.7); p99 %.2f ms; %zu requests",
+      clients, rounds, r.ratio.min, r.ratio.median, p99 * 1e3, latencies.size());
   PrintSummaryLine(line);
   for (auto& l : links) l.Logout();
 }

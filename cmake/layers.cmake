@@ -37,12 +37,14 @@ set(ORVEN_LAYERS
   "prices: calc platform/fb"
   # The settings database and a new installation; the network service.
   "users: db"
-  "service: users"
+  # The service program run by its tests and its load benchmark.
+  "service/testing:"
+  "service: users service/testing"
   # Normative bases: their databases, codes, rates and prices.
   "normbase: db"
   "app: db prices"
   # The carriage-fee benchmark runs the project's price services.
-  "bench: db calc prices"
+  "bench: db calc prices service/testing"
   "fuzz: model prices normbase"
   # The planted file the boolean-rows test runs clang-tidy on.
   "cmake:")

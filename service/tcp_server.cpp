@@ -10,8 +10,11 @@ namespace orven {
 
 // ---- The request queue ------------------------------------------------------
 
+// The request behind waits on its own signal's ahead: leaving wakes that one
+// request only, not every request in the queue.
 struct TRequestQueue::TTicket::TSignal {
   bool done = false;
+  std::condition_variable cv;
 };
 
 TRequestQueue::TRequestQueue(std::chrono::milliseconds wait_per_request) : wait_(wait_per_request) {}
@@ -36,7 +39,7 @@ bool TRequestQueue::TTicket::WaitTurn() {
   // The limit grows with the queue: a request behind k others may wait
   // k + 1 times the wait, so a long request ahead does not make it give up.
   const auto limit = queue_->wait_ * static_cast<long>(length_);
-  const bool ended = queue_->cv_.wait_for(lock, limit, [&] { return ahead_->done || queue_->shutdown_; });
+  const bool ended = ahead_->cv.wait_for(lock, limit, [&] { return ahead_->done || queue_->shutdown_; });
   const bool turn = ended && ahead_->done;
   ahead_.reset();
   return turn;
@@ -56,17 +59,18 @@ void TRequestQueue::TTicket::Leave() {
     // The signal stays valid for the request behind through its own
     // reference, and stays set: one that begins to wait later passes at once.
     own_->done = true;
+    // Under the lock: the request behind may end its wait and free the
+    // signal as soon as the lock is free.
+    own_->cv.notify_all();
   }
-  queue_->cv_.notify_all();
   own_.reset();
 }
 
 void TRequestQueue::Shutdown() {
-  {
-    std::lock_guard lock(m_);
-    shutdown_ = true;
-  }
-  cv_.notify_all();
+  std::lock_guard lock(m_);
+  shutdown_ = true;
+  // A request waits on the signal of the one ahead, which is still queued.
+  for (const auto& signal : list_) signal->cv.notify_all();
 }
 
 std::size_t TRequestQueue::Length() const {
@@ -87,8 +91,31 @@ void TServerHub::Shutdown() {
   for (const auto& c : connections_) c->Interrupt();
   lock.unlock();
   queue_.Shutdown();
+  work_cv_.notify_all();
   lock.lock();
   cv_.wait(lock, [&] { return active_.load() == 0; });
+  // Every thread is idle now or ending; an idle one sees the shut-down.
+  std::list<TWorker> all;
+  all.splice(all.end(), workers_);
+  lock.unlock();
+  work_cv_.notify_all();
+  for (auto& w : all)
+    if (w.thread.joinable()) w.thread.join();
+}
+
+int TServerHub::IdleThreads() const {
+  std::lock_guard lock(m_);
+  return idle_;
+}
+
+std::list<TServerHub::TWorker> TServerHub::TakeFinished() {
+  std::list<TWorker> finished;
+  for (auto it = workers_.begin(); it != workers_.end();) {
+    const auto next = std::next(it);
+    if (it->finished) finished.splice(finished.end(), workers_, it);
+    it = next;
+  }
+  return finished;
 }
 
 void TServerHub::Serve(int fd) {
@@ -101,20 +128,53 @@ void TServerHub::Serve(int fd) {
     return;
   }
   if (config_.allow && !config_.allow(connection->PeerAddress())) return;  // closed unanswered
+  std::list<TWorker> finished;
+  bool handed = false;
   {
     std::lock_guard lock(m_);
     if (shut_down_ || active_.load() >= config_.max_connections) return;  // closed unanswered
     connections_.insert(connection);
     active_.fetch_add(1);
+    finished = TakeFinished();
+    if (idle_ > static_cast<int>(handed_.size())) {
+      handed_.push_back(connection);
+      handed = true;
+    } else {
+      // Started under the lock, so that a shut-down under way either
+      // refused the connection above or finds the thread in the list.
+      workers_.emplace_back();
+      TWorker* worker = &workers_.back();
+      try {
+        worker->thread = std::thread([this, worker, connection] { Work(worker, connection); });
+        started_.fetch_add(1);
+      } catch (const std::system_error&) {
+        // No thread to be had: the connection is dropped as one over the limit.
+        workers_.pop_back();
+        connections_.erase(connection);
+        active_.fetch_sub(1);
+        cv_.notify_all();
+      }
+    }
   }
-  try {
-    std::thread([this, connection] { ServeConnection(connection); }).detach();
-  } catch (const std::system_error&) {
-    // No thread to be had: the connection is dropped as one over the limit.
-    std::lock_guard lock(m_);
-    connections_.erase(connection);
-    active_.fetch_sub(1);
-    cv_.notify_all();
+  if (handed) work_cv_.notify_one();
+  for (auto& w : finished) w.thread.join();
+}
+
+void TServerHub::Work(TWorker* self, std::shared_ptr<TTcpConnection> connection) {
+  for (;;) {
+    ServeConnection(std::move(connection));
+    std::unique_lock lock(m_);
+    ++idle_;
+    work_cv_.wait_for(lock, config_.idle_thread_keep, [&] { return shut_down_ || !handed_.empty(); });
+    --idle_;
+    // A connection handed over is served even during a shut-down: it was
+    // interrupted and ends at once, and its count with it.
+    if (handed_.empty()) {
+      self->finished = true;
+      return;
+    }
+    connection = std::move(handed_.front());
+    handed_.pop_front();
   }
 }
 

@@ -4,6 +4,12 @@
 // request at a time through, across all ports, in the order the requests
 // finished arriving.
 //
+// A connection's thread, once its connection ends, waits a while for the
+// next one before it ends: the program makes a connection per request, and
+// a new thread (and its stack, mapped and unmapped) for each cost more than
+// the request itself. A connection still never waits for a thread: with no
+// idle one, a new one starts.
+//
 // Framing is core/net/frame.h. What the server guards against, beyond the
 // framing:
 // - a length below 0 or above the request cap closes the connection;
@@ -22,6 +28,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -73,7 +80,6 @@ class TRequestQueue {
  private:
   const std::chrono::milliseconds wait_;
   mutable std::mutex m_;
-  std::condition_variable cv_;
   std::deque<std::shared_ptr<TTicket::TSignal>> list_;
   bool shutdown_ = false;
 };
@@ -88,6 +94,9 @@ struct TServerConfig {
   int max_connections = 64;
   int backlog = 20;
   std::chrono::milliseconds wait_per_request{std::chrono::hours(1)};
+  // How long a connection's thread waits for the next connection before it
+  // ends.
+  std::chrono::milliseconds idle_thread_keep{std::chrono::seconds(30)};
   // Whether a peer (dotted address) may connect; empty: everyone.
   std::function<bool(const std::string& peer_address)> allow;
 };
@@ -102,13 +111,17 @@ class TServerHub {
   TServerHub(const TServerHub&) = delete;
   TServerHub& operator=(const TServerHub&) = delete;
 
-  // Closes every connection, ends the queue's waits and waits until every
-  // connection's thread has ended (a callback under way finishes first).
+  // Closes every connection, ends the queue's waits and joins every
+  // connection's thread, idle ones included (a callback under way finishes
+  // first).
   void Shutdown();
 
   const TServerConfig& Config() const { return config_; }
   TRequestQueue& Queue() { return queue_; }
   int ActiveConnections() const { return active_.load(); }
+  // Threads started so far, and those now waiting for a connection.
+  int ThreadsStarted() const { return started_.load(); }
+  int IdleThreads() const;
 
   // Takes an accepted socket's descriptor: refused (closed unanswered) when
   // the peer is not allowed, too many connections are open or the hub is
@@ -116,16 +129,31 @@ class TServerHub {
   void Serve(int fd);
 
  private:
+  struct TWorker {
+    std::thread thread;
+    bool finished = false;
+  };
+  void Work(TWorker* self, std::shared_ptr<TTcpConnection> connection);
   void ServeConnection(std::shared_ptr<TTcpConnection> connection);
+  // Threads that have ended, taken out of the list (m_ held) to be joined.
+  std::list<TWorker> TakeFinished();
 
   TServerConfig config_;
   TRequestCallback callback_;
   TRequestQueue queue_;
   std::atomic<int> active_{0};
-  std::mutex m_;
+  std::atomic<int> started_{0};
+  mutable std::mutex m_;
   std::condition_variable cv_;
   std::set<std::shared_ptr<TTcpConnection>> connections_;
   bool shut_down_ = false;
+  // The connections' threads; an idle one waits on work_cv_ for a
+  // connection handed to it. There are never more handed connections than
+  // idle threads.
+  std::list<TWorker> workers_;
+  std::deque<std::shared_ptr<TTcpConnection>> handed_;
+  int idle_ = 0;
+  std::condition_variable work_cv_;
 };
 
 // A listening port, as the port set-up sees it.

@@ -1,13 +1,27 @@
 #include "core/net/tcp_connection.h"
 
-#include <asio.hpp>
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
-#include <optional>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
 
 #include "core/errors.h"
 #include "core/net/net_texts.h"
 
 namespace orven {
+
+// A non-blocking socket and poll() with the time left: no event loop to be
+// made and torn down per connection (the program makes a connection per
+// request, and the service serves each on a thread of its own).
 
 const char* IoResultName(TIoResult result) {
   switch (result) {
@@ -25,135 +39,226 @@ const char* IoResultName(TIoResult result) {
   return "?";
 }
 
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Milliseconds left until the deadline, rounded up, never negative.
+int MillisLeft(Clock::time_point deadline) {
+  const auto left = deadline - Clock::now();
+  if (left <= Clock::duration::zero()) return 0;
+  return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+}
+
+void MakeNonBlocking(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL, 0);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  const int one = 1;
+  // Requests and answers are single small frames: they leave at once.
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+}
+
+std::string AddressText(const sockaddr_storage& a) {
+  char text[INET6_ADDRSTRLEN] = {};
+  if (a.ss_family == AF_INET) {
+    const auto& v4 = reinterpret_cast<const sockaddr_in&>(a);
+    ::inet_ntop(AF_INET, &v4.sin_addr, text, sizeof text);
+  } else if (a.ss_family == AF_INET6) {
+    const auto& v6 = reinterpret_cast<const sockaddr_in6&>(a);
+    if (IN6_IS_ADDR_V4MAPPED(&v6.sin6_addr)) {
+      ::inet_ntop(AF_INET, &v6.sin6_addr.s6_addr[12], text, sizeof text);
+    } else {
+      ::inet_ntop(AF_INET6, &v6.sin6_addr, text, sizeof text);
+    }
+  }
+  return text;
+}
+
+int PortOf(const sockaddr_storage& a) {
+  if (a.ss_family == AF_INET) return ntohs(reinterpret_cast<const sockaddr_in&>(a).sin_port);
+  if (a.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6&>(a).sin6_port);
+  return 0;
+}
+
+std::string ErrorText(int error) { return std::strerror(error); }
+
+}  // namespace
+
 struct TTcpConnection::Impl {
-  asio::io_context ctx{1};
-  asio::ip::tcp::socket socket{ctx};
+  // Guards the descriptor against being closed (and its number reused)
+  // while another thread interrupts it.
+  std::mutex m;
+  int fd = -1;
   std::atomic<bool> interrupted{false};
 
+  ~Impl() { CloseQuietly(); }
+
   void CloseQuietly() {
-    asio::error_code ignored;
-    socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
-    socket.close(ignored);
+    std::lock_guard lock(m);
+    if (fd < 0) return;
+    ::shutdown(fd, SHUT_RDWR);
+    ::close(fd);
+    fd = -1;
   }
 
-  // Starts one asynchronous operation and runs the loop until it completes
-  // or the time passes; then the operation is cancelled by closing.
-  template <typename Start>
-  TIoResult Run(Millis timeout, Start start) {
+  TIoResult Fail(TIoResult result) {
+    CloseQuietly();
+    return interrupted.load() ? TIoResult::kInterrupted : result;
+  }
+
+  // Moves n bytes with `step` (recv or send), waiting for `events` while the
+  // socket has no room or no data, until the deadline.
+  template <typename Step>
+  TIoResult Run(std::size_t n, Millis timeout, short events, Step step) {
     if (interrupted.load()) {
       CloseQuietly();
       return TIoResult::kInterrupted;
     }
-    if (!socket.is_open()) return TIoResult::kClosed;
-    std::optional<asio::error_code> result;
-    start([&result](const asio::error_code& ec, std::size_t) { result = ec; });
-    ctx.restart();
-    ctx.run_for(timeout);
-    if (!result) {
-      CloseQuietly();
-      // Let the cancelled operation's handler run before `result` goes away.
-      ctx.restart();
-      ctx.run();
-      return interrupted.load() ? TIoResult::kInterrupted : TIoResult::kTimedOut;
+    if (fd < 0) return TIoResult::kClosed;
+    const auto deadline = Clock::now() + timeout;
+    std::size_t done = 0;
+    while (done < n) {
+      const ssize_t k = step(done);
+      if (k > 0) {
+        done += static_cast<std::size_t>(k);
+        continue;
+      }
+      if (k == 0) return Fail(TIoResult::kClosed);  // the peer closed (recv only)
+      const int error = errno;
+      if (error == EINTR) continue;
+      if (error == ECONNRESET || error == EPIPE || error == ECONNABORTED || error == ENOTCONN)
+        return Fail(TIoResult::kClosed);
+      if (error != EAGAIN && error != EWOULDBLOCK) return Fail(TIoResult::kFailed);
+      pollfd p{fd, events, 0};
+      const int ready = ::poll(&p, 1, MillisLeft(deadline));
+      if (ready == 0) return Fail(TIoResult::kTimedOut);
+      if (ready < 0 && errno != EINTR) return Fail(TIoResult::kFailed);
+      // Readable, writable, hung up or in error: the next step tells which.
     }
-    if (!*result) return TIoResult::kDone;
-    const asio::error_code ec = *result;
-    CloseQuietly();
-    if (interrupted.load()) return TIoResult::kInterrupted;
-    if (ec == asio::error::eof || ec == asio::error::connection_reset || ec == asio::error::broken_pipe ||
-        ec == asio::error::connection_aborted)
-      return TIoResult::kClosed;
-    return TIoResult::kFailed;
+    // Done even when interrupted meanwhile: the next call reports it.
+    return TIoResult::kDone;
   }
 };
 
 TTcpConnection::TTcpConnection(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 TTcpConnection::TTcpConnection(TTcpConnection&&) noexcept = default;
 TTcpConnection& TTcpConnection::operator=(TTcpConnection&&) noexcept = default;
-TTcpConnection::~TTcpConnection() {
-  if (impl_) impl_->CloseQuietly();
-}
+TTcpConnection::~TTcpConnection() = default;
 
 TTcpConnection TTcpConnection::Connect(const std::string& host, int port, Millis timeout) {
-  auto impl = std::make_unique<Impl>();
   const std::string where = host + ":" + std::to_string(port);
-  asio::error_code ec;
-  asio::ip::tcp::resolver resolver(impl->ctx);
-  const auto endpoints =
-      resolver.resolve(host, std::to_string(port), asio::ip::resolver_base::numeric_service, ec);
-  if (ec) throw EInvalid(NetFormat("Не найден адрес %1: %2", {where, ec.message()}));
-  std::optional<asio::error_code> result;
-  asio::async_connect(impl->socket, endpoints,
-                      [&result](const asio::error_code& e, const asio::ip::tcp::endpoint&) { result = e; });
-  impl->ctx.run_for(timeout);
-  if (!result) {
-    impl->CloseQuietly();
-    impl->ctx.restart();
-    impl->ctx.run();
-    throw EInvalid(NetFormat("Нет ответа от %1 за %2 мс", {where, std::to_string(timeout.count())}));
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_NUMERICSERV;
+  addrinfo* found = nullptr;
+  if (const int rc = ::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found); rc != 0)
+    throw EInvalid(NetFormat("Не найден адрес %1: %2", {where, ::gai_strerror(rc)}));
+  std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> list(found, &::freeaddrinfo);
+
+  const auto deadline = Clock::now() + timeout;
+  int last_error = ECONNREFUSED;
+  bool timed_out = false;
+  for (const addrinfo* a = list.get(); a != nullptr; a = a->ai_next) {
+    const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+    if (fd < 0) {
+      last_error = errno;
+      continue;
+    }
+    MakeNonBlocking(fd);
+    int error = 0;
+    if (::connect(fd, a->ai_addr, a->ai_addrlen) != 0) {
+      error = errno;
+      if (error == EINPROGRESS) {
+        pollfd p{fd, POLLOUT, 0};
+        int ready;
+        do {
+          ready = ::poll(&p, 1, MillisLeft(deadline));
+        } while (ready < 0 && errno == EINTR);
+        if (ready == 0) {
+          timed_out = true;
+          error = ETIMEDOUT;
+        } else {
+          socklen_t len = sizeof error;
+          if (ready < 0 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) != 0) error = errno;
+        }
+      }
+    }
+    if (error == 0) {
+      auto impl = std::make_unique<Impl>();
+      impl->fd = fd;
+      return TTcpConnection(std::move(impl));
+    }
+    ::close(fd);
+    last_error = error;
+    if (timed_out) break;
   }
-  if (*result) throw EInvalid(NetFormat("Не удалось подключиться к %1: %2", {where, result->message()}));
-  impl->socket.set_option(asio::ip::tcp::no_delay(true), ec);
-  return TTcpConnection(std::move(impl));
+  if (timed_out)
+    throw EInvalid(NetFormat("Нет ответа от %1 за %2 мс", {where, std::to_string(timeout.count())}));
+  throw EInvalid(NetFormat("Не удалось подключиться к %1: %2", {where, ErrorText(last_error)}));
 }
 
 TTcpConnection TTcpConnection::Adopt(int fd) {
+  sockaddr_storage a{};
+  socklen_t len = sizeof a;
+  if (::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+    throw EInvalid(NetFormat("Соединение не принято: %1", {ErrorText(errno)}));
+  MakeNonBlocking(fd);
   auto impl = std::make_unique<Impl>();
-  asio::error_code ec;
-  impl->socket.assign(asio::ip::tcp::v4(), fd, ec);
-  if (ec) impl->socket.assign(asio::ip::tcp::v6(), fd, ec);
-  if (ec) throw EInvalid(NetFormat("Соединение не принято: %1", {ec.message()}));
-  impl->socket.set_option(asio::ip::tcp::no_delay(true), ec);
+  impl->fd = fd;
   return TTcpConnection(std::move(impl));
 }
 
 TIoResult TTcpConnection::Read(void* dst, std::size_t n, Millis timeout) {
   if (n == 0) return impl_->interrupted.load() ? TIoResult::kInterrupted : TIoResult::kDone;
-  return impl_->Run(timeout,
-                    [&](auto handler) { asio::async_read(impl_->socket, asio::buffer(dst, n), handler); });
+  auto* bytes = static_cast<char*>(dst);
+  const int fd = impl_->fd;
+  return impl_->Run(n, timeout, POLLIN,
+                    [&](std::size_t done) { return ::recv(fd, bytes + done, n - done, 0); });
 }
 
 TIoResult TTcpConnection::Write(const void* src, std::size_t n, Millis timeout) {
   if (n == 0) return impl_->interrupted.load() ? TIoResult::kInterrupted : TIoResult::kDone;
-  return impl_->Run(timeout,
-                    [&](auto handler) { asio::async_write(impl_->socket, asio::buffer(src, n), handler); });
+  const auto* bytes = static_cast<const char*>(src);
+  const int fd = impl_->fd;
+  // send reports a closed peer as EPIPE or ECONNRESET, never by 0.
+  return impl_->Run(n, timeout, POLLOUT,
+                    [&](std::size_t done) { return ::send(fd, bytes + done, n - done, MSG_NOSIGNAL); });
 }
 
 void TTcpConnection::Close() { impl_->CloseQuietly(); }
 
-bool TTcpConnection::IsOpen() const { return impl_ && impl_->socket.is_open(); }
+bool TTcpConnection::IsOpen() const { return impl_ && impl_->fd >= 0; }
 
 void TTcpConnection::Interrupt() {
+  std::lock_guard lock(impl_->m);
   impl_->interrupted.store(true);
-  // The close runs on the connection's own loop: the socket is never touched
-  // by two threads at once.
-  asio::post(impl_->ctx, [impl = impl_.get()] { impl->CloseQuietly(); });
+  // A shut-down socket ends the owner's wait at once; the owner closes it.
+  if (impl_->fd >= 0) ::shutdown(impl_->fd, SHUT_RDWR);
 }
-
-namespace {
-std::string AddressText(const asio::ip::address& a) {
-  if (a.is_v6() && a.to_v6().is_v4_mapped())
-    return asio::ip::make_address_v4(asio::ip::v4_mapped, a.to_v6()).to_string();
-  return a.to_string();
-}
-}  // namespace
 
 std::string TTcpConnection::LocalAddress() const {
-  asio::error_code ec;
-  const auto ep = impl_->socket.local_endpoint(ec);
-  return ec ? std::string() : AddressText(ep.address());
+  sockaddr_storage a{};
+  socklen_t len = sizeof a;
+  if (!impl_ || impl_->fd < 0 || ::getsockname(impl_->fd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+    return "";
+  return AddressText(a);
 }
 
 std::string TTcpConnection::PeerAddress() const {
-  asio::error_code ec;
-  const auto ep = impl_->socket.remote_endpoint(ec);
-  return ec ? std::string() : AddressText(ep.address());
+  sockaddr_storage a{};
+  socklen_t len = sizeof a;
+  if (!impl_ || impl_->fd < 0 || ::getpeername(impl_->fd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+    return "";
+  return AddressText(a);
 }
 
 int TTcpConnection::LocalPort() const {
-  asio::error_code ec;
-  const auto ep = impl_->socket.local_endpoint(ec);
-  return ec ? 0 : ep.port();
+  sockaddr_storage a{};
+  socklen_t len = sizeof a;
+  if (!impl_ || impl_->fd < 0 || ::getsockname(impl_->fd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+    return 0;
+  return PortOf(a);
 }
 
 }  // namespace orven

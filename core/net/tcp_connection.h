@@ -1,8 +1,8 @@
 #pragma once
 // One TCP connection whose every read and write ends within a time limit,
 // for the service's client and for each connection the service serves.
-// Blocking calls on the caller's thread; each connection runs its own
-// event loop, so a slow or silent peer holds up nobody else.
+// Blocking calls on the caller's thread, each waiting on its own socket
+// only, so a slow or silent peer holds up nobody else.
 
 #include <chrono>
 #include <memory>

@@ -13,6 +13,7 @@
 #include "core/net/frame.h"
 #include "core/net/my_client.h"
 #include "core/net/service_link.h"
+#include "core/net/tcp_connection.h"
 
 namespace orven {
 namespace {
@@ -139,6 +140,60 @@ TEST(MyClient, AnAnswerFrameIsReadWhole) {
   EXPECT_EQ(s.ToString(), "hello");
   EXPECT_EQ(s.Position(), 0);
   EXPECT_EQ(client.LocalAddress(), "127.0.0.1");
+}
+
+TEST(TcpConnection, AReadEndsAsThePeerOrTheOwnerEndsIt) {
+  const struct {
+    const char* what;
+    std::function<void(int)> peer;
+    bool interrupt;  // another thread interrupts the read after 100 ms
+    TIoResult result;
+  } cases[] = {
+      {"data", [](int fd) { SendBytes(fd, "abcd"); }, false, TIoResult::kDone},
+      {"data in pieces",
+       [](int fd) {
+         SendBytes(fd, "ab");
+         std::this_thread::sleep_for(50ms);
+         SendBytes(fd, "cd");
+       },
+       false, TIoResult::kDone},
+      {"peer closes half-way", [](int fd) { SendBytes(fd, "ab"); }, false, TIoResult::kClosed},
+      {"peer silent", [](int) { std::this_thread::sleep_for(1s); }, false, TIoResult::kTimedOut},
+      {"interrupted", [](int) { std::this_thread::sleep_for(1s); }, true, TIoResult::kInterrupted},
+  };
+  for (const auto& c : cases) {
+    ScriptedPeer peer(c.peer);
+    TTcpConnection connection = TTcpConnection::Connect("127.0.0.1", peer.Port(), 1s);
+    EXPECT_EQ(connection.PeerAddress(), "127.0.0.1") << c.what;
+    std::thread interrupter;
+    if (c.interrupt)
+      interrupter = std::thread([&] {
+        std::this_thread::sleep_for(100ms);
+        connection.Interrupt();
+      });
+    char buffer[4];
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(IoResultName(connection.Read(buffer, 4, 400ms)), std::string(IoResultName(c.result))) << c.what;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 700ms) << c.what;
+    if (interrupter.joinable()) interrupter.join();
+    EXPECT_EQ(connection.IsOpen(), c.result == TIoResult::kDone) << c.what;
+    if (c.result == TIoResult::kDone) {
+      EXPECT_EQ(std::string(buffer, 4), "abcd");
+    } else {
+      // Every later call finds the connection closed.
+      EXPECT_NE(connection.Write("x", 1, 100ms), TIoResult::kDone) << c.what;
+    }
+  }
+}
+
+TEST(TcpConnection, AConnectionNobodyTakesIsEInvalid) {
+  int port = 0;
+  {
+    ScriptedPeer peer([](int) {});
+    port = peer.Port();
+  }
+  EXPECT_THROW(TTcpConnection::Connect("127.0.0.1", port, 500ms), EInvalid);
+  EXPECT_THROW(TTcpConnection::Connect("no-such-host.invalid", 1, 500ms), EInvalid);
 }
 
 TEST(ServiceLink, NobodyListeningIsAnEInvalidAndAFailedHandshake) {

@@ -65,6 +65,25 @@ struct TxAccess {
   }
 };
 
+// File names are UTF-8 here, whatever the process's locale. The client
+// library and the engine convert them to the character set of LC_CTYPE and
+// fix that character set at their first conversion; in a process whose
+// locale is "C" (ASCII) every name with Cyrillic letters then fails
+// ("Cannot transliterate"), in every later call too. So every call that
+// passes a file name runs under a UTF-8 LC_CTYPE of its own thread, and the
+// first one (FbEngine::MarkStarted) makes both convert once that way, before
+// a service's own thread in the engine might be the first.
+class Utf8FileNames {
+ public:
+  Utf8FileNames();
+  ~Utf8FileNames();
+  Utf8FileNames(const Utf8FileNames&) = delete;
+  Utf8FileNames& operator=(const Utf8FileNames&) = delete;
+
+ private:
+  void* previous_ = nullptr;  // the thread's locale_t before
+};
+
 // The handles a statement needs, checked: throws when the database is
 // detached or the transaction is not active.
 isc_db_handle* DbHandle(DbState& db);

@@ -86,10 +86,11 @@ std::shared_ptr<DbState> Open(const FbConnectParams& params, bool create) {
   state->remote = FbDatabase::IsRemoteLocation(params.location);
   const ParamBlock dpb = MakeDpb(params, create);
   // The location is a file name of the server's or this system's file
-  // system: its bytes are passed as they are.
+  // system, in UTF-8 (the parameter block says so).
   const std::string& location = params.location;
   if (location.size() > 32000) ThrowLayerError("Database location too long");
   ISC_STATUS_ARRAY status;
+  const fb_detail::Utf8FileNames utf8;
   if (create) {
     isc_create_database(status, static_cast<unsigned short>(location.size()), location.c_str(),
                         &state->handle, dpb.size(), dpb.data(), 0);

@@ -1,6 +1,7 @@
 #include "platform/fb/fb_engine.h"
 
 #include <dlfcn.h>
+#include <locale.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -111,10 +112,56 @@ void FbEngine::PrepareEmbeddedEngine(const FbEngineSetup& setup) {
 
 bool FbEngine::Started() { return g_started; }
 
+namespace fb_detail {
+
+namespace {
+locale_t Utf8Locale() {
+  // C.UTF-8 is built into the C library: no installed locale is needed.
+  static const locale_t utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+  return utf8;
+}
+}  // namespace
+
+Utf8FileNames::Utf8FileNames() {
+  if (const locale_t utf8 = Utf8Locale()) previous_ = ::uselocale(utf8);
+}
+
+Utf8FileNames::~Utf8FileNames() {
+  if (previous_ != nullptr) ::uselocale(static_cast<locale_t>(previous_));
+}
+
+}  // namespace fb_detail
+
+namespace {
+
+// An attachment of the embedded engine to a file that cannot exist, with a
+// name beyond ASCII: the client library and the engine convert it, and so
+// fix their file-name character set as UTF-8. Its failure is the expected
+// outcome (no such file).
+void FixFileNameCharacterSet() {
+  const fb_detail::Utf8FileNames utf8;
+  const std::string name = "/proc/orven-\xd0\xb8\xd0\xbc\xd1\x8f/none.fdb";
+  std::string dpb;
+  dpb.push_back(static_cast<char>(isc_dpb_version1));
+  const std::string_view config = "Providers=Engine12";
+  dpb.push_back(static_cast<char>(isc_dpb_config));
+  dpb.push_back(static_cast<char>(config.size()));
+  dpb.append(config);
+  ISC_STATUS_ARRAY status;
+  isc_db_handle handle = 0;
+  isc_attach_database(status, static_cast<short>(name.size()), name.c_str(), &handle,
+                      static_cast<short>(dpb.size()), dpb.data());
+  if (handle != 0) isc_detach_database(status, &handle);
+}
+
+}  // namespace
+
 void FbEngine::MarkStarted() {
-  if (g_started.load(std::memory_order_relaxed)) return;
+  if (g_started.load(std::memory_order_acquire)) return;
   std::lock_guard lock(g_mutex);
-  g_started = true;
+  if (g_started.load(std::memory_order_relaxed)) return;
+  FixFileNameCharacterSet();
+  g_started.store(true, std::memory_order_release);
 }
 
 }  // namespace orven

@@ -121,6 +121,7 @@ std::vector<std::string> FbServices::Run(const FbServiceParams& params, const vo
   // The client reads its configuration at its first call, as for a database.
   FbEngine::MarkStarted();
   const StartBlock& block = *static_cast<const StartBlock*>(start_block);
+  const fb_detail::Utf8FileNames utf8;
   ServiceHandle svc(params);
   svc.Start(block);
   return svc.ReadToEnd();
@@ -134,15 +135,15 @@ bool Ascii(std::string_view text) {
   return true;
 }
 
-// The embedded engine or a server on this computer: it sees our files.
+// A server on this computer: it sees our files. (The embedded engine takes
+// UTF-8 names whatever this process's locale: Utf8FileNames.)
 bool LocalServer(const FbServiceParams& params) {
-  return params.server.empty() || params.server.starts_with("127.0.0.1") ||
-         params.server.starts_with("localhost");
+  return params.server.starts_with("127.0.0.1") || params.server.starts_with("localhost");
 }
 
-// The engine converts file names through the process's locale, which may
-// know no letters beyond ASCII: a backup file whose own name has them is
-// written and read under an ASCII name beside it.
+// A server converts file names through its own locale, which may know no
+// letters beyond ASCII: a backup file whose own name has them is written
+// and read under an ASCII name beside it.
 std::string AsciiNameBeside(const std::string& file) {
   const std::filesystem::path p(file);
   static std::atomic<unsigned> counter{0};

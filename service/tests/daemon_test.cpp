@@ -1,10 +1,8 @@
 // The real daemon on a temporary root and a free loop-back port, driven by
 // the program's own client library.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <string>
@@ -25,6 +23,7 @@
 #include "platform/fb/fb_engine.h"
 #include "platform/fb/fb_statement.h"
 #include "platform/fb/fb_transaction.h"
+#include "service/testing/daemon_process.h"
 #include "service/tests/service_test_support.h"
 
 namespace orven {
@@ -32,28 +31,14 @@ namespace {
 
 using namespace std::chrono_literals;
 using svc_test::FreePort;
+using svc_test::InitInstallation;
 using svc_test::RawConnect;
 using svc_test::ReadText;
+using svc_test::RunToEnd;
+using svc_test::TDaemonProcess;
 using svc_test::TempRoot;
 using svc_test::WriteText;
 namespace fs = std::filesystem;
-
-// Runs a program to its end; its exit code, or -1.
-int RunToEnd(const std::vector<std::string>& args) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int null_fd = ::open("/dev/null", O_WRONLY);
-    ::dup2(null_fd, 1);
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // The embedded engine of this test program, on folders of its own.
 void PrepareEngineOnce() {
@@ -72,8 +57,7 @@ class Daemon : public ::testing::Test {
   static void SetUpTestSuite() {
     made_ = new TempRoot;
     WriteText(made_->Path() / "pw", "Админ-пароль1\n");
-    init_exit_ = RunToEnd({ORVEN_SERVICE_PROGRAM, "--root", (made_->Path() / "SERVER").string(), "--init",
-                           "--admin-password-file", (made_->Path() / "pw").string()});
+    init_exit_ = InitInstallation(ORVEN_SERVICE_PROGRAM, made_->Path() / "SERVER", made_->Path() / "pw");
   }
   static void TearDownTestSuite() {
     delete made_;
@@ -85,12 +69,7 @@ class Daemon : public ::testing::Test {
     fs::copy(made_->Path(), root_.Path(), fs::copy_options::recursive);
     port_ = FreePort();
   }
-  void TearDown() override {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
+  void TearDown() override { daemon_.Kill(); }
 
   fs::path Root() const { return root_.Path() / "SERVER"; }
   std::string Key() const {
@@ -100,39 +79,14 @@ class Daemon : public ::testing::Test {
 
   // Starts the daemon and waits until it answers the handshake.
   void StartDaemon() {
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      const int null_fd = ::open("/dev/null", O_WRONLY);
-      ::dup2(null_fd, 1);
-      const std::string port = std::to_string(port_);
-      const std::string root = Root().string();
-      const std::string sys = (root_.Path() / "system.ini").string();
-      const char* argv[] = {ORVEN_SERVICE_PROGRAM, "--root",    root.c_str(), "--first-port", port.c_str(),
-                            "--system-settings",   sys.c_str(), nullptr};
-      ::execv(argv[0], const_cast<char* const*>(argv));
-      ::_exit(127);
-    }
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (Link("probe").CheckServerHandshake()) return;
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        FAIL() << "the service ended at its start";
-      }
-      std::this_thread::sleep_for(50ms);
-    }
-    FAIL() << "the service did not answer";
+    const std::string failed =
+        daemon_.Start(ORVEN_SERVICE_PROGRAM, Root(), port_, root_.Path() / "system.ini",
+                      [&] { return Link("probe").CheckServerHandshake(); });
+    if (!failed.empty()) FAIL() << failed;
   }
 
   // Sends the signal and waits for the exit code.
-  int StopDaemon(int signal) {
-    ::kill(pid_, signal);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
+  int StopDaemon(int signal) { return daemon_.Stop(signal); }
 
   TServiceLink Link(const std::string& computer, const std::string& key = "") {
     TServiceLinkSettings s;
@@ -150,7 +104,7 @@ class Daemon : public ::testing::Test {
   static inline int init_exit_ = -1;
   TempRoot root_;
   int port_ = 0;
-  pid_t pid_ = -1;
+  TDaemonProcess daemon_;
 };
 
 TEST_F(Daemon, MainRoadFromHandshakeToStop) {
@@ -232,9 +186,9 @@ TEST_F(Daemon, PauseContinueAndRescheduleKeepItAnswering) {
   StartDaemon();
   TServiceLink a = Link("hosta");
   for (int sig : {SIGHUP, SIGUSR1, SIGUSR2, SIGHUP}) {
-    ::kill(pid_, sig);
+    daemon_.Signal(sig);
     std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(::waitpid(pid_, nullptr, WNOHANG), 0) << "ended on signal " << sig;
+    EXPECT_TRUE(daemon_.Running()) << "ended on signal " << sig;
     EXPECT_TRUE(a.CheckServerHandshake()) << sig;
   }
   EXPECT_EQ(a.Startup(a.MakeStartupRequest()).result, TStartupResult::kReady);
@@ -263,9 +217,7 @@ TEST_F(Daemon, AKilledServiceIsAnErrorAndARestartedOneAnswers) {
   StartDaemon();
   TServiceLink a = Link("hosta");
   ASSERT_EQ(a.Startup(a.MakeStartupRequest()).result, TStartupResult::kReady);
-  ::kill(pid_, SIGKILL);
-  ::waitpid(pid_, nullptr, 0);
-  pid_ = -1;
+  daemon_.Kill();
   EXPECT_THROW(a.LockProject("P"), EInvalid);
   EXPECT_THROW(a.Startup(a.MakeStartupRequest()), EInvalid);
   EXPECT_FALSE(a.CheckServerHandshake());

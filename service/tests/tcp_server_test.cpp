@@ -55,6 +55,16 @@ Reply Receive(int fd, std::chrono::milliseconds within, std::size_t want = SIZE_
   return r;
 }
 
+// Counts the connection threads that have ended: each one that served a
+// request holds one of these until it ends.
+std::atomic<int> threads_ended{0};
+struct TThreadEndMark {
+  bool touched = false;
+  ~TThreadEndMark() {
+    if (touched) threads_ended.fetch_add(1);
+  }
+};
+
 // A server on a free loop-back port whose callback answers "ok:" and the
 // request, or throws for the request "throw".
 class TcpServer : public ::testing::Test {
@@ -62,7 +72,7 @@ class TcpServer : public ::testing::Test {
   void SetUp() override { Start({}); }
   void TearDown() override { Stop(); }
 
-  void Start(std::function<bool(const std::string&)> allow) {
+  void Start(std::function<bool(const std::string&)> allow, std::chrono::milliseconds keep = 30s) {
     Stop();
     TServerConfig config;
     config.frames.idle = 1500ms;
@@ -71,9 +81,12 @@ class TcpServer : public ::testing::Test {
     config.frames.max_body = 1 << 20;
     config.max_connections = 3;
     config.wait_per_request = 2s;
+    config.idle_thread_keep = keep;
     config.allow = std::move(allow);
     hub_ = std::make_unique<TServerHub>(
         config, [this](TMemoryStream& buffer, const std::string&, const std::string&) {
+          thread_local TThreadEndMark mark;
+          mark.touched = true;
           ++served_;
           const std::string request = buffer.ToString();
           if (request == "throw") throw std::runtime_error("handler failed");
@@ -106,6 +119,27 @@ class TcpServer : public ::testing::Test {
     const int fd = Connect();
     Send(fd, Head(static_cast<std::int32_t>(body.size())) + body);
     return Receive(fd, within, 4 + 3 + body.size()).bytes;
+  }
+
+  // One request on a connection closed after the answer, once the server
+  // has seen the close.
+  std::string OneShot(const std::string& body) {
+    const int fd = RawConnect(port_);
+    EXPECT_GE(fd, 0);
+    Send(fd, Head(static_cast<std::int32_t>(body.size())) + body);
+    std::string answer = Receive(fd, 500ms, 4 + 3 + body.size()).bytes;
+    ::close(fd);
+    WaitUntil([&] { return hub_->ActiveConnections() == 0; });
+    return answer;
+  }
+  template <typename Condition>
+  static bool WaitUntil(Condition done, std::chrono::milliseconds within = 2s) {
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(5ms);
+    }
+    return true;
   }
 
   std::unique_ptr<TServerHub> hub_;
@@ -192,6 +226,88 @@ TEST_F(TcpServer, AnIdleConnectionIsClosedAfterTheIdleLimit) {
   const int fd = Connect();
   EXPECT_FALSE(Receive(fd, 1000ms).closed);
   EXPECT_TRUE(Receive(fd, 1500ms).closed);
+}
+
+TEST_F(TcpServer, AFinishedConnectionsThreadServesTheNext) {
+  // A connection per request, as the program makes them: one thread serves
+  // them all in turn.
+  for (const std::string body : {"a", "b", "c", "d", "e"}) EXPECT_EQ(OneShot(body), Head(4) + "ok:" + body);
+  EXPECT_EQ(hub_->ThreadsStarted(), 1);
+  EXPECT_EQ(hub_->IdleThreads(), 1);
+  // Live connections still have a thread each: three held open at once are
+  // all answered, the idle thread taking one of them.
+  int fds[3];
+  for (int& fd : fds) fd = Connect();
+  for (int i = 0; i < 3; ++i) {
+    const std::string body = std::to_string(i);
+    Send(fds[i], Head(1) + body);
+    EXPECT_EQ(Receive(fds[i], 500ms, 8).bytes, Head(4) + "ok:" + body);
+  }
+  EXPECT_EQ(hub_->ThreadsStarted(), 3);
+}
+
+TEST_F(TcpServer, AnIdleThreadEndsAfterItsKeepAndShutDownJoinsEveryThread) {
+  Start({}, 200ms);
+  const int ended_before = threads_ended.load();
+  EXPECT_EQ(OneShot("x"), Head(4) + "ok:x");
+  EXPECT_EQ(hub_->IdleThreads(), 1);
+  EXPECT_TRUE(WaitUntil([&] { return hub_->IdleThreads() == 0; }));
+  EXPECT_TRUE(WaitUntil([&] { return threads_ended.load() == ended_before + 1; }));
+  // The next connection gets a new thread.
+  EXPECT_EQ(OneShot("y"), Head(4) + "ok:y");
+  EXPECT_EQ(hub_->ThreadsStarted(), 2);
+  // One thread serving a kept connection (the idle one took it), one idle:
+  // the shut-down returns only when both have ended.
+  const int kept = Connect();
+  Send(kept, Head(1) + "z");
+  EXPECT_EQ(Receive(kept, 500ms, 8).bytes, Head(4) + "ok:z");
+  EXPECT_EQ(hub_->ThreadsStarted(), 2);
+  const int second = Connect();
+  Send(second, Head(1) + "w");
+  EXPECT_EQ(Receive(second, 500ms, 8).bytes, Head(4) + "ok:w");
+  ::shutdown(second, SHUT_RDWR);
+  EXPECT_TRUE(WaitUntil([&] { return hub_->ActiveConnections() == 1; }));
+  EXPECT_EQ(hub_->ThreadsStarted(), 3);
+  server_.reset();
+  hub_->Shutdown();
+  EXPECT_EQ(threads_ended.load(), ended_before + 3);
+  EXPECT_TRUE(Receive(kept, 500ms).closed);
+}
+
+TEST(TcpServerPorts, RequestsOfEveryPortGoThroughOneAtATimeAndInOrder) {
+  // Two ports, one hub: a callback never runs beside another, and frames
+  // sent in a row on one connection are answered in their order.
+  TServerConfig config;
+  config.frames.idle = 2s;
+  config.frames.read = 1s;
+  std::atomic<int> running{0};
+  std::atomic<int> overlaps{0};
+  TServerHub hub(config, [&](TMemoryStream& buffer, const std::string&, const std::string&) {
+    if (running.fetch_add(1) != 0) overlaps.fetch_add(1);
+    std::this_thread::sleep_for(20ms);
+    running.fetch_sub(1);
+    const std::string answer = "ok:" + buffer.ToString();
+    buffer.Clear();
+    buffer.WriteBuffer(answer.data(), answer.size());
+  });
+  TMyServer first(hub, FreePort());
+  ASSERT_TRUE(first.Start("127.0.0.1"));
+  TMyServer second(hub, FreePort());  // the first one's port is taken now
+  ASSERT_TRUE(second.Start("127.0.0.1"));
+  const int a = RawConnect(first.Port());
+  const int b = RawConnect(second.Port());
+  Send(a, Head(2) + "a1" + Head(2) + "a2" + Head(2) + "a3");
+  Send(b, Head(2) + "b1" + Head(2) + "b2" + Head(2) + "b3");
+  const std::string want_a = Head(5) + "ok:a1" + Head(5) + "ok:a2" + Head(5) + "ok:a3";
+  const std::string want_b = Head(5) + "ok:b1" + Head(5) + "ok:b2" + Head(5) + "ok:b3";
+  EXPECT_EQ(Receive(a, 2s, want_a.size()).bytes, want_a);
+  EXPECT_EQ(Receive(b, 2s, want_b.size()).bytes, want_b);
+  EXPECT_EQ(overlaps.load(), 0);
+  ::close(a);
+  ::close(b);
+  first.Stop();
+  second.Stop();
+  hub.Shutdown();
 }
 
 TEST_F(TcpServer, ATakenPortDoesNotListen) {

@@ -1,7 +1,11 @@
 #include "service/base_serviced.h"
 
 #include <gtest/gtest.h>
+#include <locale.h>
 
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 #include "platform/fb/fb_error.h"
@@ -172,6 +176,62 @@ TEST_P(Maintenance, CombinedRunEndsAtAFailedArchiveCopy) {
 INSTANTIATE_TEST_SUITE_P(Modes, Maintenance,
                          ::testing::Values(svc_test::DbMode::kEmbedded, svc_test::DbMode::kServer),
                          db_test::ModeName);
+
+// The data folder, the database and the archive named in Cyrillic, in a
+// process of the given locale (the database client fixes its file-name
+// character set once per process: a death test re-executed for each).
+[[noreturn]] void ArchiveAndPackInCyrillic(const char* locale) {
+  try {
+    if (std::setlocale(LC_ALL, locale) == nullptr) throw std::runtime_error("no locale");
+    const fs::path data = db_test::Engine().root / "Дані кошторисів" / "DATA" / "PROJECT";
+    fs::create_directories(data);
+    TServiceSettings settings;
+    settings.exists = true;
+    const fs::path file = data / "ПРОЄКТ1.GDP";
+    {
+      FbDatabase db = FbDatabase::Create(ServiceConnectParams(settings, file));
+      db.ExecuteImmediate("CREATE TABLE T (A INTEGER)");
+      Exec(db, "INSERT INTO T VALUES (1)");
+    }
+    TClassBaseServiced s(settings);
+    s.database_file = file;
+    s.archive_file = data.parent_path().parent_path() / "Архів" / "2026_01_05_02_00_ПРОЄКТ1.gbx";
+    s.task_mask = kTaskPack;
+    s.database_type = kDomainProjects;
+    s.purge_age = -1;
+    TStrErrorRec errors;
+    const TTaskResults r = s.RunTasks(errors);
+    if (r.archive != kTaskDone) throw std::runtime_error("archive copy: " + errors.archive);
+    if (r.pack != kTaskDone) throw std::runtime_error("pack: " + errors.pack);
+    if (!fs::exists(s.archive_file)) throw std::runtime_error("no archive copy");
+    FbDatabase db = FbDatabase::Attach(ServiceConnectParams(settings, file));
+    if (Scalar(db, "SELECT COUNT(*) FROM T") != "1") throw std::runtime_error("rows lost");
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    std::exit(1);
+  }
+  std::exit(0);
+}
+
+class CyrillicFolders : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CyrillicFolders, ArchiveCopyAndPackWorkWhateverTheLocale) {
+  if (const locale_t l = ::newlocale(LC_ALL_MASK, GetParam(), static_cast<locale_t>(nullptr))) {
+    ::freelocale(l);
+  } else {
+    GTEST_SKIP() << "locale " << GetParam() << " is not installed";
+  }
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(ArchiveAndPackInCyrillic(GetParam()), ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, CyrillicFolders, ::testing::Values("C", "C.UTF-8", "uk_UA.UTF-8"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           std::string name = info.param;
+                           for (char& c : name)
+                             if (c == '.' || c == '-') c = '_';
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace orven
