@@ -207,3 +207,240 @@ int AddResourcesToNabor(TKvRascenka& item, TPriceNabor& set, const TCalcParams& 
 }
 
 }  // namespace orven
+
+namespace orven {
+
+namespace {
+
+enum class TRiseSeason { Winter, Summer };
+
+bool PriceModeApplies(const TRiseStatementArgs& a, bool explicitPrice) {
+  return a.PriceMode > 100 || (a.PriceMode == 80 && explicitPrice);
+}
+
+void NoteChangedCode(const TRiseStatementArgs& a, const std::string& code) {
+  if (a.ChangedCodes == nullptr) return;
+  for (const std::string& c : *a.ChangedCodes)
+    if (c == code) return;
+  a.ChangedCodes->push_back(code);
+}
+
+// The machine-hour price with the price coefficients; in summer with the
+// rise of the wage part (share r1, wage raise s).
+TPriceBlock RisePrice(const THProperties& k, const TPriceBlock& price, TRiseSeason season, double r1,
+                      double s) {
+  TPriceBlock r = RecalcMachinistWages(price, k.Koef(108), k.Koef(10), k.Koef(4));
+  if (season == TRiseSeason::Summer && std::fabs(r1) > 1e-8) {
+    const double w = (r1 + 1) * (s - 1) * r[tprTara] / r1;
+    r[tprAll] = RoundToDecimals(2, r[tprAll] + w);
+    r[tprTara] = RoundToDecimals(2, r[tprTara] + w);
+  }
+  return r;
+}
+
+void AddRiseLine(TPriceNabor& set, TKvResursFull& line, const TKvRascenka& item, const TCalcParams& p,
+                 const TRiseStatementArgs& a, std::int32_t index) {
+  for (std::size_t c = 0; c < line.PriceC.size(); ++c) line.PriceC[c] = line.PriceR[c] * line.Norma;
+  set.AddOrMerge(line, a.DocumentId, {}, p.TotalDigits, item.VidZatrat, index, std::to_string(item.Num));
+}
+
+// A resource made from the item's own line.
+TKvResursFull LineResource(const TKvRascenka& item, std::uint8_t kind, double quantity) {
+  TKvResursFull r;
+  r.SetCode(item.Obosnov);
+  r.Name = item.Name;
+  r.Size = item.Size;
+  r.TipR = kind;
+  r.SourceKind = 1;
+  r.PriceR = item.Price;
+  r.Norma = quantity;
+  r.SetRegion(item.Region);
+  return r;
+}
+
+int RiseStatement(TKvRascenka& item, TPriceNabor& set, const TCalcParams& p, const TRiseStatementArgs& a,
+                  TRiseSeason season) {
+  const bool winter = season == TRiseSeason::Winter;
+  const bool switchOn = winter ? item.CoefficientFlag2() : item.CoefficientFlag1();
+  if (!item.IsActive() || item.TipRasc == kRascSpecial || item.TipRasc == kRascNoCost ||
+      item.TipRasc == kRascNoCost2 || IsReturnedMaterial(item) || !switchOn)
+    return 0;
+  const double v = p.UseAlternativeVolume ? item.VolumePerformed : item.Volume;
+  if (std::fabs(v) <= 1e-9) return 0;
+  if (a.Counter != nullptr) ++*a.Counter;
+
+  const THProperties& k = item.Coefficients;
+  auto coef = [&k](int n) { return k.Koef(n); };
+  const TWinterShares w = WinterShares(k);
+  const double summerShare = RoundToDecimals(6, coef(53) - 1);
+  const double r1 = winter ? w.Machines : summerShare;
+  const double r2 = winter ? w.Labour : summerShare;
+  const double s = coef(54) / 100 + 1;
+  const double kc = CostKindCoefficient(item);
+  double wl = 1.0, wm = 1.0;
+  if (UsesCoefficients149And150(item.Obosnov)) {
+    wl *= coef(149);
+    wm *= coef(150);
+  }
+  if (UsesCoefficients151And152(item.Obosnov)) {
+    wl *= coef(151);
+    wm *= coef(152);
+  }
+
+  int added = 0;
+  switch (item.TipRasc) {
+    case kRascNorm: {
+      std::int32_t index = -1;
+      for (const auto& res : item.Resources()) {
+        ++index;
+        TKvResursFull& r = *res;
+        if (IsEmptyOrSpaces(r.Obosnov) || !InForce(r)) continue;
+        const std::string code = r.GetBaseCode();
+        TKvResursFull line = r;
+        if (r.SourceKind == 0 && !winter) {
+          // Norm summary lines count in summer; "3" is the labour the grades give.
+          if (code == "3") continue;
+          line.TipR = 1;
+        } else if (r.SourceKind != 1 && r.SourceKind != 4) {
+          continue;
+        }
+        double q = r.Norma;
+        double fixed = p.CountFactQuantities ? r.CustomerVolume : 0.0;
+        const bool machine = line.TipR == 2 || line.TipR == 3 || line.TipR == 5;
+        const bool material = !machine && line.TipR != 12;
+        if (line.TipR == 2 || line.TipR == 3) {
+          const TPriceBlock before = line.PriceR;
+          const bool applies = PriceModeApplies(a, r.IsExplicitPrice());
+          if (!winter) {
+            if (applies) line.PriceR = RisePrice(k, r.PriceR, season, r1, s);
+          } else if (a.ApplyCoefficients && applies) {
+            line.PriceR = RecalcMachinistWages(r.PriceR, coef(108), coef(10), coef(4));
+          }
+          if (line.PriceR != before) NoteChangedCode(a, r.Obosnov);
+        }
+        if (machine) {
+          q *= r1;
+          fixed *= r1;
+        } else if (material) {
+          if (!winter) continue;
+          const double share = WinterPercentOfType(k, MaterialWinterType(r, p));
+          q *= share;
+          fixed *= share;
+        }
+        if (a.ApplyCoefficients && (q != 0 || fixed != 0)) {
+          if (machine) {
+            q = q * coef(0) * kc * wm * coef(1) * coef(5) * v;
+          } else if (line.TipR == 12) {
+            {
+              TItemAmountsGuard guard(item);
+              AddLabourByGrade(item, line, p, {.accumulate = false, .writeBack = true}, kc * wl);
+            }
+            q = line.Norma * r2;
+            if (!winter) line.PriceR[tprAll] *= coef(53) * s - 1;
+            q *= v;
+          } else if (code != "50" && code != "15" && code != "5" && code != "6" && code != "7") {
+            q = q * coef(0) * coef(1) * coef(6) * v;
+          }
+        }
+        if (q == 0 && fixed == 0) continue;
+        line.Norma = q;
+        line.CustomerVolume = fixed;
+        AddRiseLine(set, line, item, p, a, index);
+        ++added;
+      }
+      break;
+    }
+    case kRascMachine:
+    case kRascMachine2: {
+      TKvResursFull line = LineResource(item, item.TipRasc, v);
+      const bool applies = PriceModeApplies(a, item.IsExplicitPrice());
+      const bool energy = item.TipRasc == kRascMachine2;
+      if (!winter) {
+        if (applies && !energy) line.PriceR = RisePrice(k, item.Price, season, r1, s);
+        if (a.ApplyCoefficients) line.Norma *= kc * wm;
+      } else {
+        if (applies && !energy) line.PriceR = RecalcMachinistWages(item.Price, coef(108), coef(10), coef(4));
+        if (a.ApplyCoefficients) line.Norma = energy ? v * coef(0) * coef(1) : v * kc * wm * coef(5);
+      }
+      line.Norma *= r1;
+      AddRiseLine(set, line, item, p, a, 0);
+      ++added;
+      break;
+    }
+    case kRascLorry: {
+      TKvResursFull line = LineResource(item, kRascLorry, v);
+      TPriceBlock& price = line.PriceR;
+      if (!winter) {
+        const double c53 = coef(53);
+        if (std::fabs(c53 - 1) <= 1e-8) {
+          const double e = (s - 1) * price[tprTara];
+          price[tprTara] = RoundToDecimals(2, price[tprTara] + e);
+          price[tprOpt] = RoundToDecimals(2, price[tprOpt] + e);
+          price[tprTr] = RoundToDecimals(4, price[tprTr]);
+        } else {
+          const double e = (s - 1) * price[tprTara] * c53 / (c53 - 1);
+          price[tprTara] = RoundToDecimals(2, (price[tprTara] + e) * (c53 - 1));
+          price[tprOpt] = RoundToDecimals(2, (price[tprOpt] + e) * (c53 - 1));
+          price[tprTr] = RoundToDecimals(4, (c53 - 1) * price[tprTr]);
+        }
+      } else {
+        if (PriceModeApplies(a, item.IsExplicitPrice())) {
+          const double opt = price[tprOpt];
+          price = RecalcMachinistWages(price, coef(108), coef(10), coef(4));
+          price[tprOpt] = opt;
+        }
+        price[tprOpt] = RoundToDecimals(2, price[tprOpt] * r1);
+        price[tprTara] = RoundToDecimals(2, price[tprTara] * r1);
+        price[tprTr] = RoundToDecimals(2, price[tprTr] * r1);
+      }
+      price[tprAll] = price[tprOpt];
+      AddRiseLine(set, line, item, p, a, 0);
+      ++added;
+      break;
+    }
+    case kRascMaterial: {
+      if (!winter) break;
+      const double share = WinterPercentOfType(k, [&] {
+        TKvResursFull holder;
+        if (item.MaterialCalc.has_value()) holder.MaterialStored = *item.MaterialCalc;
+        holder.GruppaTr = item.GruppaTr;
+        return MaterialWinterType(holder, p);
+      }());
+      TKvResursFull line = LineResource(item, 1, v * share);
+      AddRiseLine(set, line, item, p, a, 0);
+      ++added;
+      break;
+    }
+    case kRascTransport: {
+      TKvResursFull line = LineResource(item, kRascTransport, v);
+      line.PriceR.fill(0);
+      line.PriceR[tprAll] = line.PriceR[tprOpt] = item.UnitCost[costrow::Direct];
+      line.PriceR[tprTara] = item.UnitCost[costrow::DriversWages];
+      line.PriceR[tprTr] = item.UnitCost[costrow::DriversLabour];
+      line.PriceC.fill(0);
+      line.PriceC[tprAll] = item.Vsego[costrow::Direct];
+      line.PriceC[tprTara] = item.Vsego[costrow::DriversWages];
+      line.PriceC[tprTr] = item.Vsego[costrow::DriversLabour];
+      set.AddOrMerge(line, a.DocumentId, {}, p.TotalDigits, item.VidZatrat, 0, std::to_string(item.Num));
+      ++added;
+      break;
+    }
+    default:
+      break;
+  }
+  return added;
+}
+
+}  // namespace
+
+int AddSummerRiseToStatement(TKvRascenka& item, TPriceNabor& set, const TCalcParams& params,
+                             const TRiseStatementArgs& args) {
+  return RiseStatement(item, set, params, args, TRiseSeason::Summer);
+}
+
+int AddWinterRiseToStatement(TKvRascenka& item, TPriceNabor& set, const TCalcParams& params,
+                             const TRiseStatementArgs& args) {
+  return RiseStatement(item, set, params, args, TRiseSeason::Winter);
+}
+
+}  // namespace orven

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "calc/engine/calc_params.h"
 
@@ -40,5 +41,28 @@ struct TNaborArgs {
 // and returned materials add nothing. Returns the number of lines added.
 int AddResourcesToNabor(TKvRascenka& item, TPriceNabor& set, const TCalcParams& params,
                         const TNaborArgs& args);
+
+// What the statements of the seasonal rises take besides the item.
+struct TRiseStatementArgs {
+  // Codes whose prices the price coefficients changed; none: not kept.
+  std::vector<std::string>* ChangedCodes = nullptr;
+  // Above 100: price coefficients for every machine; 80: only for machines
+  // with an explicit price; other values: none.
+  int PriceMode = 0;
+  // Grows by one for every item that takes part.
+  int* Counter = nullptr;
+  // Quantities take the item's coefficients and volume.
+  bool ApplyCoefficients = true;
+  std::string DocumentId;  // the label of merged lines
+};
+
+// The resources of the summer (winter) rise of one item into `set`: more
+// labour and machine time, in winter part of the materials. Nothing for an
+// inactive item, kinds 6 to 8, a returned material, an item whose season
+// switch is off or whose volume is 0. Returns the number of lines added.
+int AddSummerRiseToStatement(TKvRascenka& item, TPriceNabor& set, const TCalcParams& params,
+                             const TRiseStatementArgs& args);
+int AddWinterRiseToStatement(TKvRascenka& item, TPriceNabor& set, const TCalcParams& params,
+                             const TRiseStatementArgs& args);
 
 }  // namespace orven

@@ -169,5 +169,111 @@ TEST(ResourceStatementItems, LabourLineLeavesTheItemsBlocksAlone) {
   EXPECT_EQ(item->CostLines[0][0], 42);
 }
 
+// ---- statements of the seasonal rises ------------------------------------------------
+
+std::unique_ptr<TKvRascenka> Line(std::uint8_t kind, double volume) {
+  auto item = std::make_unique<TKvRascenka>();
+  for (int n = 0; n < kKoeffCount; ++n) item->Coefficients.Item(n).Value = 1.0;
+  item->Coefficients.SetFirstKindOn(true);
+  item->Coefficients.SetSecondKindOn(true);
+  item->TipRasc = kind;
+  item->Obosnov = "С300-1";
+  item->Volume = volume;
+  return item;
+}
+
+TEST(RiseStatement, SummerWithoutShareKeepsMachinesOutButRaisesDrivers) {
+  auto rate = Rate();
+  rate->Coefficients.SetFirstKindOn(true);
+  rate->Coefficients.Item(54).Value = 20;  // s = 1.2; coef 53 = 1: r1 = 0
+  TPriceNabor set;
+  int counter = 0;
+  TRiseStatementArgs args;
+  args.Counter = &counter;
+  AddSummerRiseToStatement(*rate, set, TCalcParams{}, args);
+  EXPECT_LT(set.IndexOfCode("С200-1"), 0);
+  EXPECT_LT(set.IndexOfCode("С111-1"), 0);  // summer takes no materials
+
+  auto lorry = Line(kRascLorry, 2);
+  lorry->Coefficients.Item(54).Value = 20;
+  lorry->Price = {0, 500, 60, 1.5, 0};
+  AddSummerRiseToStatement(*lorry, set, TCalcParams{}, args);
+  const std::int32_t i = set.IndexOfCode("С300-1");
+  ASSERT_GE(i, 0);
+  const TKvResursFull& line = set.Resources[static_cast<std::size_t>(i)];
+  EXPECT_DOUBLE_EQ(line.PriceR[tprTara], 72);  // 60 + (1.2 - 1) · 60
+  EXPECT_DOUBLE_EQ(line.PriceR[tprOpt], 512);
+  EXPECT_DOUBLE_EQ(line.PriceR[tprAll], 512);
+  EXPECT_DOUBLE_EQ(line.Norma, 2);
+  EXPECT_EQ(counter, 2);  // once per item, whatever it added
+}
+
+TEST(RiseStatement, WinterMaterialTakesThePercentOfItsTransportKind) {
+  auto item = Line(kRascMaterial, 10);
+  item->Coefficients.Item(79).Value = 3;
+  TCalckMaterial calc;
+  calc.FZimaTip = 2;
+  TKvResursFull holder;
+  StoreMaterial(holder, calc);
+  item->MaterialCalc = holder.MaterialStored;
+  TPriceNabor set;
+  EXPECT_EQ(AddWinterRiseToStatement(*item, set, TCalcParams{}, TRiseStatementArgs{}), 1);
+  ASSERT_EQ(set.Resources.size(), 1u);
+  EXPECT_DOUBLE_EQ(set.Resources[0].Norma, 0.3);
+  TPriceNabor summer;
+  EXPECT_EQ(AddSummerRiseToStatement(*item, summer, TCalcParams{}, TRiseStatementArgs{}), 0);
+}
+
+TEST(RiseStatement, SummaryLabourCodeThreeIsNeverListedInSummer) {
+  auto rate = Rate();
+  rate->Coefficients.SetFirstKindOn(true);
+  rate->Coefficients.Item(53).Value = 1.1;
+  for (const char* code : {"3", "6"}) {
+    auto r = std::make_unique<TKvResursFull>();
+    r->SetCode(code);
+    r->SourceKind = 0;
+    r->Norma = 4;
+    rate->AddResource(std::move(r), false);
+  }
+  TPriceNabor set;
+  AddSummerRiseToStatement(*rate, set, TCalcParams{}, TRiseStatementArgs{});
+  EXPECT_LT(set.IndexOfCode("3"), 0);
+  EXPECT_LT(set.IndexOfCode("6"), 0);  // a summary line is a material: none in summer
+  EXPECT_GE(set.IndexOfCode("С200-1"), 0);
+  const TKvResursFull& m = set.Resources[static_cast<std::size_t>(set.IndexOfCode("С200-1"))];
+  EXPECT_NEAR(m.Norma, 0.2 * 0.1 * 2.5, 1e-12);
+}
+
+TEST(RiseStatement, ItemsOutsideTheGateAddNothing) {
+  struct Case {
+    const char* name;
+    void (*prepare)(TKvRascenka&);
+  };
+  const Case cases[] = {
+      {"switch off",
+       [](TKvRascenka& i) {
+         i.Coefficients.SetFirstKindOn(false);
+         i.Coefficients.SetSecondKindOn(false);
+       }},
+      {"excluded", [](TKvRascenka& i) { i.State = kRascExcluded; }},
+      {"priced text line", [](TKvRascenka& i) { i.TipRasc = kRascSpecial; }},
+      {"zero volume", [](TKvRascenka& i) { i.Volume = 0; }},
+  };
+  for (const Case& c : cases) {
+    auto item = Line(kRascMachine, 3);
+    item->Coefficients.Item(77).Value = 1.05;
+    item->Coefficients.Item(53).Value = 1.1;
+    c.prepare(*item);
+    int counter = 0;
+    TRiseStatementArgs args;
+    args.Counter = &counter;
+    TPriceNabor set;
+    EXPECT_EQ(AddWinterRiseToStatement(*item, set, TCalcParams{}, args), 0) << c.name;
+    EXPECT_EQ(AddSummerRiseToStatement(*item, set, TCalcParams{}, args), 0) << c.name;
+    EXPECT_TRUE(set.Resources.empty()) << c.name;
+    EXPECT_EQ(counter, 0) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace orven
