@@ -71,6 +71,9 @@ struct TCalcParams {
   bool ByPerformedVolumes = false;
   // Commercial-index switch: coefficient 147 gives the index amounts.
   bool CommercialIndex = false;
+  // The seasonal rises count a machine or material by its actual quantity
+  // (CustomerVolume) where one is entered.
+  bool CountFactQuantities = false;
   // Count the electricity cost even with mobile power stations present.
   bool CountElectricity = false;
   // Pricing method of the project options and its guideline option; they

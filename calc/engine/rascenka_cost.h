@@ -10,6 +10,7 @@
 // TPriceServices (TCalcParams::Prices), whose defaults keep the carried
 // prices.
 
+#include <string>
 #include <string_view>
 
 #include "calc/engine/calc_params.h"
@@ -62,6 +63,17 @@ class TPriceServices {
   // Recalculates a freight line's transport model for the volume; false
   // when the line carries none. Default: none.
   virtual bool FreightModel(TKvRascenka& /*item*/, double /*volume*/, TFreightModelResult& /*out*/) const {
+    return false;
+  }
+  // The name of a cargo group of the freight tariffs ("П34.1"); empty when
+  // the group is missing. Default: none found.
+  virtual std::string CargoGroupName(int /*cargoGroup*/) const { return {}; }
+  // The drivers of the vehicle model that carries a material (the item's own
+  // material line, or `resource` of the item when given): labour and wages
+  // per unit of the material, and the drivers' grade (0 without vehicle);
+  // false when the material carries no vehicle model. Default: none.
+  virtual bool MaterialTransportDrivers(const TKvRascenka& /*item*/, const TKvResursFull* /*resource*/,
+                                        double& /*labour*/, double& /*wages*/, double& /*grade*/) const {
     return false;
   }
 };

@@ -9,6 +9,7 @@
 #include "calc/engine/cur_param_bridge.h"
 #include "calc/engine/rascenka_calc.h"
 #include "calc/engine/rascenka_overhead.h"
+#include "calc/engine/seasonal_rise.h"
 #include "core/expr/parametr.h"
 #include "core/number/rounding.h"
 #include "model/params/cur_param.h"
@@ -92,6 +93,18 @@ int PriceItem(const TPassRun& run, TKvRascenka& item, TCollectionRasc& section) 
     ComputeCostQuick(item, run.Params, q);
     return 0;
   }
+  if (run.Pass == TPass::Summer || run.Pass == TPass::Winter) {
+    TRiseArgs rise;
+    rise.Section = run.Ctx.Proportional ? &section : nullptr;
+    rise.RelativeVolume = run.Ctx.Proportional;
+    rise.KeepAmounts = run.Ctx.ReuseUnitAmounts;
+    rise.VolumeMode = run.Ctx.VolumeMode;
+    rise.Variables = run.Ctx.Variables;
+    // A section that does not count takes no seasonal rise.
+    rise.Skip = section.IsNotCounted();
+    return run.Pass == TPass::Summer ? CalcSummerRise(item, run.Params, rise)
+                                     : CalcWinterRise(item, run.Params, rise);
+  }
   TComputeCostArgs args;
   args.Mode = run.Ctx.Mode;
   args.Section = &section;
@@ -102,15 +115,6 @@ int PriceItem(const TPassRun& run, TKvRascenka& item, TCollectionRasc& section) 
   args.Variables = run.Ctx.Variables;
   // Items of a section that does not count give only their returnables.
   args.ForceReturnRule = run.Ctx.ForceReturnRule || section.IsNotCounted();
-  if (run.Pass == TPass::Summer) {
-    // The summer rise concerns the items of the first application flag.
-    args.Mode = kCostModeClearUnflagged;
-  } else if (run.Pass == TPass::Winter && !item.CoefficientFlag2()) {
-    // The winter rise concerns the items of the second application flag.
-    if (args.Variables != nullptr && !item.VarName.empty()) args.Variables->SetValue(item.VarName, 0);
-    ClearItemResults(item, false);
-    return 0;
-  }
   return ComputeCost(item, run.Params, args);
 }
 

@@ -1,7 +1,8 @@
 // Whole-item calculation cases kept as data: an item with its resources and
-// prices goes through the cost computation and into an accumulator; the
-// expected unit costs, totals, cost lines, overhead row and accumulator
-// cells come from the file. Every tests/data/engine/item_*.json is a case.
+// prices goes through the cost computation (or, with "pass", the winter or
+// summer rise) and into an accumulator; the expected unit costs, totals,
+// cost lines, overhead row and accumulator cells come from the file. Every
+// tests/data/engine/item_*.json and rise_*.json is a case.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "calc/engine/accumulate.h"
 #include "calc/engine/rascenka_calc.h"
 #include "calc/engine/rascenka_cost.h"
+#include "calc/engine/seasonal_rise.h"
 #include "calc/tests/table_grades.h"
 #include "model/rascenka/kv_rascenka.h"
 
@@ -34,6 +36,11 @@ class CasePrices : public TPriceServices {
   }
   double ExtraHourCost(const TKvRascenka&, const TPriceBlock&) const override { return extraHour; }
   double CarriageFeeForDistance(int, double) const override { return carriageFee; }
+  std::string CargoGroupName(int group) const override {
+    const auto it = cargoGroups.find(group);
+    return it == cargoGroups.end() ? std::string() : it->second;
+  }
+  std::map<int, std::string> cargoGroups;
   double energy = -1;
   double extraHour = 0;
   double carriageFee = 0;
@@ -44,7 +51,8 @@ std::vector<std::string> CaseFiles() {
   const fs::path dir = fs::path(ORVEN_TEST_DATA_DIR) / "engine";
   for (const auto& e : fs::directory_iterator(dir)) {
     const std::string name = e.path().filename().string();
-    if (name.rfind("item_", 0) == 0 && e.path().extension() == ".json") names.push_back(name);
+    const bool kind = name.rfind("item_", 0) == 0 || name.rfind("rise_", 0) == 0;
+    if (kind && e.path().extension() == ".json") names.push_back(name);
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -79,7 +87,12 @@ void BuildItem(const json& c, TKvRascenka& item) {
   item.FDefinition = it.value("definition", 0);
   item.Massa = it.value("massa", 0.0);
   item.Options = it.value("options", 0u);
+  item.GruppaTr = it.value("cargoGroup", 0);
   if (it.value("crew", false)) item.SetContractorCrew(true);
+  if (it.contains("seasons")) {
+    item.Coefficients.SetFirstKindOn(it["seasons"][0].get<bool>());   // summer
+    item.Coefficients.SetSecondKindOn(it["seasons"][1].get<bool>());  // winter
+  }
   if (it.contains("price")) Fill(it["price"], item.Price);
   if (it.contains("edinica")) Fill(it["edinica"], item.Edinica);
   if (it.contains("coefficients"))
@@ -95,6 +108,7 @@ void BuildItem(const json& c, TKvRascenka& item) {
     if (r.contains("price")) Fill(r["price"], res->PriceR);
     if (r.value("crew", false)) res->SetContractorCrew(true);
     res->ChangeType = r.value("state", std::uint8_t{0});
+    res->GruppaTr = r.value("cargoGroup", 0);
     item.AddResource(std::move(res), false);
   }
 }
@@ -116,6 +130,9 @@ TEST_P(ItemCase, MatchesExpectedAmounts) {
   prices.energy = services.value("energy", -1.0);
   prices.extraHour = services.value("extraHour", 0.0);
   prices.carriageFee = services.value("carriageFee", 0.0);
+  const json cargoGroups = services.value("cargoGroups", json::object());
+  for (const auto& [group, name] : cargoGroups.items())
+    prices.cargoGroups[std::stoi(group)] = name.get<std::string>();
   TCalcParams params;
   params.Grades = &grades;
   params.Prices = &prices;
@@ -127,7 +144,14 @@ TEST_P(ItemCase, MatchesExpectedAmounts) {
   params.TotalLabourDigits = pj.value("totalLabourDigits", 4);
   params.TransportDigits = pj.value("transportDigits", 4);
 
-  const int result = ComputeCost(item, params, TComputeCostArgs{});
+  const std::string pass = c.value("pass", std::string("main"));
+  int result = 0;
+  if (pass == "winter")
+    result = CalcWinterRise(item, params, TRiseArgs{});
+  else if (pass == "summer")
+    result = CalcSummerRise(item, params, TRiseArgs{});
+  else
+    result = ComputeCost(item, params, TComputeCostArgs{});
   TZatratNakop acc;
   AddRateItem(acc, item, params);
   acc.RebuildTotals(params.TotalDigits);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calc/engine/calc_params.h"
+#include "calc/engine/rascenka_cost.h"
 #include "model/params/cur_param.h"
 #include "model/rascenka/kv_rascenka.h"
 #include "model/records/kv_tech_report.h"
@@ -314,25 +315,40 @@ TEST_F(SectionTree, GroupedSectionCountsOnlyWithTheCommercialIndex) {
   n->Grouping.reset();
 }
 
-TEST_F(SectionTree, SeasonPassesTakeTheirFlaggedItems) {
+// The season passes price the rises of the items whose season switch is on
+// (a text line with a price takes no rise, a material its winter percent)
+// and never those of a section that does not count.
+TEST_F(SectionTree, SeasonPassesPriceTheRisesOfTheirFlaggedItems) {
+  class Groups : public TPriceServices {
+   public:
+    std::string CargoGroupName(int group) const override { return group == 5 ? "П34.1" : ""; }
+  } groups;
+  TCalcParams p = Params();
+  p.Prices = &groups;
   TSectionCalcContext ctx;
-  a->Coefficients.SetFirstKindOn(true);
-  f->Coefficients.SetFirstKindOn(false);
-  f->Coefficients.SetSecondKindOn(true);
-  a->Coefficients.SetSecondKindOn(false);
-  b->Coefficients.SetFirstKindOn(false);
-  b->Coefficients.SetSecondKindOn(false);
-  CalculateTotalsPass1(root, Params(), ctx);  // summer: A only
-  EXPECT_DOUBLE_EQ(root.Totals.Blocks[0][ALLP], 70);
-  EXPECT_DOUBLE_EQ(root.Totals.Blocks[1][ALLP], 0);
-  EXPECT_DOUBLE_EQ(f->Vsego[0], 0);
+  for (TKvRascenka* i : {a, b, f, r}) {
+    i->Coefficients.SetFirstKindOn(true);
+    i->Coefficients.SetSecondKindOn(true);
+  }
+  b->GruppaTr = 5;                        // winter type 22: coef 78 percent
+  b->Coefficients.Item(78).Value = 4;     // 3 × 4 % × 12.5 = 1.5
+  f->Coefficients.Item(53).Value = 1.1;   // no summer rise of a text line either
+  r->Coefficients.Item(77).Value = 1.05;  // in a section that does not count
 
-  // Pricing set the flags of the special position; set them back.
-  a->Coefficients.SetSecondKindOn(false);
-  f->Coefficients.SetSecondKindOn(true);
-  CalculateTotalsPass2(root, Params(), ctx);  // winter: F only
-  EXPECT_DOUBLE_EQ(root.Totals.Blocks[0][ALLP], 10);
-  EXPECT_DOUBLE_EQ(a->Vsego[0], 0);
+  CalculateTotalsPass2(root, p, ctx);  // winter
+  EXPECT_DOUBLE_EQ(b->Volume, 3 * 0.04);
+  EXPECT_DOUBLE_EQ(b->Vsego[0], 1.5);
+  for (TKvRascenka* i : {a, c, f, r}) EXPECT_DOUBLE_EQ(i->Vsego[0], 0) << i->Name;
+  EXPECT_DOUBLE_EQ(root.Totals.Blocks[1][ALLP], 1.5);
+  EXPECT_DOUBLE_EQ(root.Totals.Blocks[0][ALLP], 0);
+
+  b->Coefficients.SetSecondKindOn(false);
+  CalculateTotalsPass2(root, p, ctx);  // winter switched off for B
+  EXPECT_DOUBLE_EQ(b->Vsego[0], 0);
+
+  CalculateTotalsPass1(root, p, ctx);  // summer: materials take none
+  for (TKvRascenka* i : {a, b, c, f, r}) EXPECT_DOUBLE_EQ(i->Vsego[0], 0) << i->Name;
+  EXPECT_DOUBLE_EQ(root.Totals.Totals[ALLP], 0);
 }
 
 TEST_F(SectionTree, QuickTotalTakesOnlyTheChosenItems) {
