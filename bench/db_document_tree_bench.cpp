@@ -59,7 +59,7 @@ std::unique_ptr<TKvDocument> Node(std::uint8_t kind, const std::string& name, in
   d->SetOrder(order);
   d->Options.Number = std::to_string(order);
   d->Options.ArhivNumber = "АРХ-" + std::to_string(order);
-  d->Totals.DocAmount = 1000.0 * order;
+  d->ChangeTotals([&](TZatratNakop& t) { t.DocAmount = 1000.0 * order; });
   return d;
 }
 

@@ -23,7 +23,7 @@
 //   Rename, SetNumber, SetStatusBit1,          Changed (the node alone)
 //     SetStoredState, SetOwnDirtyFlags,
 //     MarkListChanged, SetOrder,
-//     MarkChanged(not recursive)
+//     MarkChanged(not recursive), ChangeTotals
 //   loads: LoadFromStream, LoadNodeFromStream, Changed (the node read, whole
 //     Assign, CopyNodeFrom, the database                subtree): one for the
 //     readers (db/prg_document_tree.h)                  load, not per node
@@ -32,9 +32,10 @@
 //     (calc/document/document_calc.h), the              calculated document,
 //     collection pool (collection_thread.h)             whole subtree)
 //
-// Totals and Options stay open fields for the calculation and the readers,
-// which write them inside their one event; a caller that writes them
-// elsewhere raises nothing and should go through a method above.
+// The calculation and the readers write a document's totals through
+// EditTotals, inside the one event of the scope they hold open. Options
+// stay an open field for them; a caller that writes it elsewhere raises
+// nothing and should go through a method above.
 //
 // A method that calls others (a load adds children, a delete marks the
 // subtree) raises only its own event: the first TDocumentChangeScope opened
