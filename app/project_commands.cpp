@@ -68,9 +68,9 @@ void PrintTotals(const TKvDocument& root, const TProjectRef& project, std::ostre
         << "): " << (IsLabourColumn(i) ? LabourText(v) : MoneyText(v)) << "\n";
   }
   out << "  " << CliText("Всего работ с общепроизводственными расходами") << ": "
-      << MoneyText(root.Totals.GetCostWithOverhead()) << "\n"
-      << "  " << CliText("Оборудование") << ": " << MoneyText(root.Totals.GetEquipmentCost()) << "\n"
-      << "  " << CliText("Всего с оборудованием") << ": " << MoneyText(root.Totals.GetTotalWithEquipment())
+      << MoneyText(root.Totals().GetCostWithOverhead()) << "\n"
+      << "  " << CliText("Оборудование") << ": " << MoneyText(root.Totals().GetEquipmentCost()) << "\n"
+      << "  " << CliText("Всего с оборудованием") << ": " << MoneyText(root.Totals().GetTotalWithEquipment())
       << "\n";
 }
 

@@ -41,7 +41,7 @@ inline BareRow MakeBareRow(const TKvDocument& d) {
   r.options = s.ToString();
   r.list = d.RawList.ToString();
   s.Clear();
-  d.Totals.SaveToStream(s);
+  d.Totals().SaveToStream(s);
   r.raschet = s.ToString();
   s.Clear();
   s.WriteValue<std::uint8_t>(d.Kind);

@@ -61,7 +61,7 @@ std::unique_ptr<TKvDocument> Node(std::uint8_t kind, const std::string& name, in
     o.Number = std::to_string(order);
     o.ArhivNumber = "АРХ-" + std::to_string(order);
   });
-  d->Totals.DocAmount = 1000.0 * order;
+  d->ChangeTotals([&](TZatratNakop& t) { t.DocAmount = 1000.0 * order; });
   return d;
 }
 

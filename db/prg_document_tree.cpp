@@ -106,7 +106,7 @@ std::string OptionsBlob(const TKvDocument& doc) {
 
 std::string ResultsBlob(const TKvDocument& doc) {
   TMemoryStream s;
-  doc.Totals.SaveToStream(s);
+  doc.Totals().SaveToStream(s);
   return s.ToString();
 }
 
@@ -188,7 +188,7 @@ void ReadResults(TKvDocument& doc, const std::string& bytes, std::string_view id
   ReadBlob(id, "RASCHET", [&] {
     if (bytes.empty()) throw EReadError();
     TMemoryView s = View(bytes);
-    doc.Totals.LoadFromStream(s);
+    doc.ChangeTotals([&](TZatratNakop& totals) { totals.LoadFromStream(s); });
   });
 }
 

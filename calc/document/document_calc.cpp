@@ -43,7 +43,8 @@ struct TDriver {
   const TCurParam& params;
   TDocumentCalcRun& run;
   const TDocumentCalcContext& ctx;
-  // The run's one change scope: the options are written inside it.
+  // The run's one change event: the options and every accumulator it writes
+  // are written inside it.
   TDocumentChangeScope& scope;
   TCalcParams engine;
   int costDigits;
@@ -186,11 +187,11 @@ void TDriver::Calculate(TKvDocument& d) {
       // count in the parent.
       if (c.ChangeState() == kDocDeleted) continue;
       if (c.Options().GLAVA < ctx.ChapterLimitSurcharges - 1 || c.Options().GLAVA == d.Options().GLAVA) {
-        d.Totals.Add(c.Totals, costDigits, true);
+        d.EditTotals(scope).Add(c.Totals(), costDigits, true);
         if (SummerRolledUp()) d.SummerTotals().Add(c.SummerTotals(), costDigits, true);
         if (params.FRaschetZimnih) d.WinterTotals().Add(c.WinterTotals(), costDigits, true);
       }
-      d.Totals.TechReports.Merge(c.Totals.TechReports, digits);
+      d.EditTotals(scope).TechReports.Merge(c.Totals().TechReports, digits);
     }
     if (tables != nullptr) {
       if (d.Options().GLAVA < ctx.ChapterLimitProfit) tables->AppendProfitItems(d);
@@ -242,7 +243,8 @@ void TDriver::OwnRateItems(TKvDocument& d) {
        {.gather = passes == 0 || passes == 3, .roundMethod2 = true});
   if (ctx.IndividualTables != nullptr && d.Options().GLAVA < ctx.ChapterLimitProfit)
     ctx.IndividualTables->AppendFromCollection(d, c, params);
-  d.Totals.Blocks[0][nakop::ALLP] += d.Totals.ALLNOV;
+  TZatratNakop& totals = d.EditTotals(scope);
+  totals.Blocks[0][nakop::ALLP] += totals.ALLNOV;
   if (hadNoCollection && ctx.FreeLoadedCollections && UnloadCollections() && !d.CommonDirty()) {
     // What loading changed (purged entries, new unique numbers) is kept in
     // the blob before the working form goes.
@@ -261,13 +263,14 @@ void TDriver::Pass(TKvDocument& d, TCollectionRasc& c, int pass, const TSectionC
   else if (pass == 1)
     CalculateTotalsPass1(c, engine, sc);
   else {
-    d.Totals.TechReports.Clear();
-    CalculateTotals(c, engine, sc, &d.Totals.TechReports);
+    TZatratNakop& totals = d.EditTotals(scope);
+    totals.TechReports.Clear();
+    CalculateTotals(c, engine, sc, &totals.TechReports);
   }
-  if (options.roundMethod2 && params.PricingMethod == 2) c.Totals.RoundOverheads(costDigits);
+  if (options.roundMethod2 && params.PricingMethod == 2) c.EditTotals().RoundOverheads(costDigits);
   if (params.RoadRepair) {
-    const double labour = c.Totals.GetLabourTotal() + c.Totals.GetDriversLabourTotal();
-    const double direct = c.Totals.GetDirectCostTotal();
+    const double labour = c.Totals().GetLabourTotal() + c.Totals().GetDriversLabourTotal();
+    const double direct = c.Totals().GetDirectCostTotal();
     double n1 = 0, n2 = 0;
     if (DocumentCalcServices().RoadNorms(params, labour, direct, n1, n2)) {
       TQuickContext quick;
@@ -296,27 +299,28 @@ void TDriver::Pass(TKvDocument& d, TCollectionRasc& c, int pass, const TSectionC
   }
   PassTail(d, c);
   if (pass == 2) {
-    d.WinterTotals().Add(c.Totals, costDigits, true);
+    d.WinterTotals().Add(c.Totals(), costDigits, true);
   } else if (pass == 1) {
-    d.SummerTotals().Add(c.Totals, costDigits, true);
+    d.SummerTotals().Add(c.Totals(), costDigits, true);
   } else {
-    c.Totals.ALLNOV = RoundToDecimals(costDigits, c.Totals.ALLNOV);
-    d.Totals.Add(c.Totals, costDigits, true);
+    TZatratNakop& sectionTotals = c.EditTotals();
+    sectionTotals.ALLNOV = RoundToDecimals(costDigits, sectionTotals.ALLNOV);
+    d.EditTotals(scope).Add(sectionTotals, costDigits, true);
   }
 }
 
 void TDriver::PassTail(TKvDocument& d, TCollectionRasc& c) {
   if (params.BuildFormulaTexts && d.Kind != 13 && d.Kind != 14)
-    DocumentCalcServices().BuildFormulaTexts(c.Totals, d.Coefficients, params);
-  c.Totals.RebuildCombinedBlock(costDigits);
+    DocumentCalcServices().BuildFormulaTexts(c.EditTotals(), d.Coefficients, params);
+  c.EditTotals().RebuildCombinedBlock(costDigits);
   // The engine's surcharge step takes the disability-benefit percent (93)
   // and the five-day percent (32); coefficient 44 is booked per item.
-  ApplySurchargePercents(c.Totals, engine, d.Coefficients, d.Coefficients.Koef(93) / 100,
+  ApplySurchargePercents(c.EditTotals(), engine, d.Coefficients, d.Coefficients.Koef(93) / 100,
                          d.Coefficients.Koef(32) / 100);
 }
 
 void TDriver::FinishAccumulators(TKvDocument& d) {
-  d.Totals.RebuildTotals(costDigits);
+  d.EditTotals(scope).RebuildTotals(costDigits);
   if (SummerRolledUp()) d.SummerTotals().RebuildTotals(costDigits);
   if (params.FRaschetZimnih) d.WinterTotals().RebuildTotals(costDigits);
 }
@@ -372,7 +376,7 @@ void TDriver::HandSetCosts(TKvDocument& d) {
 
   const bool complexRule = (o.Complecs > 0 && o.Complecs == ctx.ComplexFilter) || ctx.ComplexFilter == 0;
   if (!complexRule || !EcologyPasses(d)) return;
-  TZatratNakop& t = d.Totals;
+  TZatratNakop& t = d.EditTotals(scope);
   for (int line = 0; line < kCostLineCount; ++line) {
     const int b = kLineBlocks[line];
     if (b < 0) continue;
@@ -414,7 +418,7 @@ void TDriver::AddComponentRecord(TKvDocument& d) {
   const TKvDocument& root = d.GetRoot();
   if (root.ProjectOptions() != nullptr) r.Size = root.ProjectOptions()->Currency;
   r.Volume = 1.0;
-  const double total = d.Totals.GetCostWithOverhead();
+  const double total = d.Totals().GetCostWithOverhead();
   r.Costs[0] = total;
   r.UnitCosts[0] = total;
   r.NumberSmt = d.GetNumber();
@@ -425,7 +429,7 @@ void TDriver::AddComponentRecord(TKvDocument& d) {
 
 void TDriver::ColumnTotals(TKvDocument& d) {
   TOptions& o = OptionsOf(d);
-  const TZatratNakop& t = d.Totals;
+  const TZatratNakop& t = d.Totals();
   auto v = [&](int b, int k) { return NakopValue(t, b, k); };
   auto& c = o.ColumnTotals;
   c[0] = v(0, 13);
@@ -468,7 +472,7 @@ void TDriver::KindValues(TKvDocument& d) {
   for (int line = 0; line < kCostLineCount; ++line) {
     const int b = kLineBlocks[line];
     if (b < 0) continue;
-    const auto& blk = d.Totals.Blocks[static_cast<std::size_t>(b)];
+    const auto& blk = d.Totals().Blocks[static_cast<std::size_t>(b)];
     auto& kv = o.KindValues[static_cast<std::size_t>(line)];
     for (int col = 0; col < 12; ++col) {
       const bool labour = col == 1 || col == 5 || col == 8 || col == 11;
@@ -585,7 +589,8 @@ void CalculateWithCollection(TKvDocument& doc, TCollectionRasc& collection, cons
     driver.Pass(doc, collection, 1, args.Section, args.Proportional, args.PriceSet, {.gather = gather});
   driver.Pass(doc, collection, 0, args.Section, args.Proportional, args.PriceSet, {.gather = gather});
   if (args.Tables != nullptr) args.Tables->AppendFromCollection(doc, collection, params);
-  doc.Totals.Blocks[0][nakop::ALLP] += doc.Totals.ALLNOV;
+  TZatratNakop& totals = doc.EditTotals(scope);
+  totals.Blocks[0][nakop::ALLP] += totals.ALLNOV;
   driver.FinishAccumulators(doc);
   RefreshCostLineTableNow(doc, &params);
   driver.ColumnTotals(doc);
@@ -607,7 +612,7 @@ void RefreshCostLineTableNow(TKvDocument& doc, const TCurParam* params) {
   for (auto& row : o.InputP) row.fill(0);
   for (auto& row : o.VolumeShares) row.fill(0);
   for (auto& k : o.InputK) k = _RecordKUserInput2{};
-  const TZatratNakop& t = doc.Totals;
+  const TZatratNakop& t = doc.Totals();
   for (int line = 0; line < kCostLineCount; ++line) {
     const int b = kLineBlocks[line];
     if (b < 0) continue;

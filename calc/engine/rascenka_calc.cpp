@@ -436,7 +436,7 @@ void ScaleByVolume(TKvRascenka& item, const TCalcParams& p, double factor) {
 }
 
 void ScaleSectionTotals(TCollectionRasc& section, const TCalcParams& p, double factor) {
-  TZatratNakop& t = section.Totals;
+  TZatratNakop& t = section.EditTotals();
   const int d = p.TotalDigits;
   for (auto& b : t.Blocks) ScaleWorkItem(b, d, factor);
   ScaleWorkItem(t.Totals, d, factor);

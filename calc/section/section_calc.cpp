@@ -120,7 +120,7 @@ int PriceItem(const TPassRun& run, TKvRascenka& item, TCollectionRasc& section) 
 
 int CalcSection(const TPassRun& run, TCollectionRasc& section) {
   const int money = run.Params.TotalDigits;
-  section.Totals.Clear();
+  section.EditTotals().Clear();
   section.ShowAttrib.VartistOdinici = 0;
   TScratchLease lease;
   TZatratNakop& scratch = lease.Get();
@@ -148,13 +148,13 @@ int CalcSection(const TPassRun& run, TCollectionRasc& section) {
       if (!active || !nested.IsActive()) continue;
       if (AddsNested(run, nested)) {
         if (run.Pass == TPass::Main && nested.IsNotCounted()) {
-          section.Totals.AddReturnablesOnly(nested.Totals);
+          section.EditTotals().AddReturnablesOnly(nested.Totals());
         } else {
-          section.Totals.AddWithOverheadRows(nested.Totals, money);
+          section.EditTotals().AddWithOverheadRows(nested.Totals(), money);
         }
       }
-      nested.Totals.RebuildCombinedBlock(money);
-      if (!run.Params.CommercialIndex) ApplySurchargePercents(nested.Totals, run.Params, k, p2, p1);
+      nested.EditTotals().RebuildCombinedBlock(money);
+      if (!run.Params.CommercialIndex) ApplySurchargePercents(nested.EditTotals(), run.Params, k, p2, p1);
       continue;
     }
     TKvRascenka& item = *std::get<std::unique_ptr<TKvRascenka>>(e);
@@ -176,10 +176,11 @@ int CalcSection(const TPassRun& run, TCollectionRasc& section) {
 
   CalcGroupOverheads(scratch, run.Params, k);
   // The group rows of the items stay on the section for the overhead panel.
-  section.Totals.OverheadRows[2] = scratch.OverheadRows[0];
-  section.Totals.OverheadRows[3] = scratch.OverheadRows[1];
-  section.Totals.AddWithOverheadRows(scratch, money);
-  section.Totals.RebuildTotals(money);
+  TZatratNakop& totals = section.EditTotals();
+  totals.OverheadRows[2] = scratch.OverheadRows[0];
+  totals.OverheadRows[3] = scratch.OverheadRows[1];
+  totals.AddWithOverheadRows(scratch, money);
+  totals.RebuildTotals(money);
   return result;
 }
 
@@ -368,7 +369,7 @@ void SectionRoundedTotal(TCollectionRasc& section, int moneyDigits) {
     const auto* ps = std::get_if<std::unique_ptr<TCollectionRasc>>(&e);
     if (ps == nullptr) continue;
     TCollectionRasc& nested = **ps;
-    const double sum = SectionCostBase(nested.Totals) * share;
+    const double sum = SectionCostBase(nested.Totals()) * share;
     double amount = 0;
     if (sameRates) {
       const double r = RoundToDecimals(moneyDigits, sum);
@@ -376,15 +377,15 @@ void SectionRoundedTotal(TCollectionRasc& section, int moneyDigits) {
     } else {
       amount = RoundToDecimals(moneyDigits, sum + sum * k99);
     }
-    SectionRoundedAmount(nested.Totals) = amount;
+    SectionRoundedAmount(nested.EditTotals()) = amount;
     if (!HasGrouping(nested)) running += amount;
   }
-  const double diff = RoundToDecimals(moneyDigits, SectionRoundedAmount(section.Totals) - running);
+  const double diff = RoundToDecimals(moneyDigits, section.Totals().Totals[nakop::FiveDayTotal] - running);
   if (diff == 0) return;
   for (const TSectionEntry& e : section.Entries()) {
     const auto* ps = std::get_if<std::unique_ptr<TCollectionRasc>>(&e);
     if (ps == nullptr || HasGrouping(**ps)) continue;
-    double& amount = SectionRoundedAmount((*ps)->Totals);
+    double& amount = SectionRoundedAmount((*ps)->EditTotals());
     if (std::fabs(amount) >= std::fabs(diff)) {
       amount += diff;
       return;
@@ -398,8 +399,10 @@ void SectionRoundedTotal(TCollectionRasc& section, const TCurParam& params) {
 
 void ClearSectionRoundedTotals(TCollectionRasc& section) {
   for (const TSectionEntry& e : section.Entries()) {
-    if (const auto* ps = std::get_if<std::unique_ptr<TCollectionRasc>>(&e)) {
-      SectionRoundedAmount((*ps)->Totals) = 0;
+    // A section never calculated has nothing to clear and is not made.
+    const auto* ps = std::get_if<std::unique_ptr<TCollectionRasc>>(&e);
+    if (ps != nullptr && (*ps)->Totals().Totals[nakop::FiveDayTotal] != 0) {
+      SectionRoundedAmount((*ps)->EditTotals()) = 0;
     }
   }
 }

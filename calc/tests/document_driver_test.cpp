@@ -87,15 +87,15 @@ class DocumentDriver : public ::testing::Test {
 
 TEST_F(DocumentDriver, StatusBit0KeepsTotalsAndSkipsSubtree) {
   SetUpOptions(root, [&](TOptions& o) { o.FStatus = 1; });
-  root.Totals.Blocks[0][nakop::ALLP] = 77;
+  root.ChangeTotals([&](TZatratNakop& t) { t.Blocks[0][nakop::ALLP] = 77; });
   SetUpOptions(root, [&](TOptions& o) { o.ColumnTotals[kSR] = 77; });
   TKvDocument* child = AddHandSet(root, 500);
-  child->Totals.Blocks[0][nakop::ALLP] = 5;
+  child->ChangeTotals([&](TZatratNakop& t) { t.Blocks[0][nakop::ALLP] = 5; });
   root.SetOwnDirtyFlags({.results = true}, false);
   Run(root);
-  EXPECT_EQ(root.Totals.Blocks[0][nakop::ALLP], 77);
+  EXPECT_EQ(root.Totals().Blocks[0][nakop::ALLP], 77);
   EXPECT_EQ(Col(root, kSR), 77);
-  EXPECT_EQ(child->Totals.Blocks[0][nakop::ALLP], 5);
+  EXPECT_EQ(child->Totals().Blocks[0][nakop::ALLP], 5);
   EXPECT_EQ(Col(*child, kSR), 0);
   EXPECT_FALSE(root.ResultsDirty());
 }
@@ -103,14 +103,14 @@ TEST_F(DocumentDriver, StatusBit0KeepsTotalsAndSkipsSubtree) {
 TEST_F(DocumentDriver, ExcludedDocumentClearsItsOwnAndChildrensTotals) {
   TKvDocument* object = AddDoc(root, kDocObjectEstimate);
   SetUpOptions(*object, [&](TOptions& o) { o.FCalculateDoc = 1; });
-  object->Totals.Blocks[0][nakop::ALLP] = 10;
+  object->ChangeTotals([&](TZatratNakop& t) { t.Blocks[0][nakop::ALLP] = 10; });
   TKvDocument* child = AddHandSet(*object, 500);
-  child->Totals.Blocks[0][nakop::ALLP] = 20;
+  child->ChangeTotals([&](TZatratNakop& t) { t.Blocks[0][nakop::ALLP] = 20; });
   SetUpOptions(*child, [&](TOptions& o) { o.ColumnTotals[kSR] = 20; });
   TKvDocument* sibling = AddHandSet(root, 300);
   Run(root);
-  EXPECT_EQ(object->Totals.Blocks[0][nakop::ALLP], 0);
-  EXPECT_EQ(child->Totals.Blocks[0][nakop::ALLP], 0);
+  EXPECT_EQ(object->Totals().Blocks[0][nakop::ALLP], 0);
+  EXPECT_EQ(child->Totals().Blocks[0][nakop::ALLP], 0);
   EXPECT_EQ(Col(*child, kSR), 0);
   EXPECT_TRUE(object->ResultsDirty());
   EXPECT_DOUBLE_EQ(Col(*sibling, kSR), 300);
@@ -121,12 +121,12 @@ TEST_F(DocumentDriver, DeletedChildWithFixedTotalsDoesNotCount) {
   TKvDocument* kept = AddHandSet(root, 100);
   TKvDocument* gone = AddDoc(root, kDocLocalEstimate);
   SetUpOptions(*gone, [&](TOptions& o) { o.FStatus = 1; });
-  gone->Totals.Blocks[0][nakop::ALLP] = 5000;
+  gone->ChangeTotals([&](TZatratNakop& t) { t.Blocks[0][nakop::ALLP] = 5000; });
   gone->SetStoredState(kDocDeleted);
   Run(root);
   EXPECT_DOUBLE_EQ(Col(*kept, kSR), 100);
   EXPECT_DOUBLE_EQ(Col(root, kSR), 100);
-  EXPECT_EQ(gone->Totals.Blocks[0][nakop::ALLP], 5000);
+  EXPECT_EQ(gone->Totals().Blocks[0][nakop::ALLP], 5000);
   // Fixed totals of a live child do count.
   gone->SetStoredState(kDocUnchanged);
   Run(root);
@@ -142,7 +142,7 @@ TEST_F(DocumentDriver, CalculatedOffTakesInputPTimesInputK) {
   // A blob that cannot be read proves the rate items are never looked at.
   DamageBlob(*d);
   Run(root);
-  const TZatratNakop& t = d->Totals;
+  const TZatratNakop& t = d->Totals();
   EXPECT_DOUBLE_EQ(t.Blocks[0][nakop::ALLP], 1100);  // 1000 * 1.1
   EXPECT_DOUBLE_EQ(t.Blocks[0][nakop::OZP], 330);    // 300 * 1.1
   EXPECT_DOUBLE_EQ(t.Blocks[0][nakop::TRUD], 10);    // labour takes no coefficient
@@ -253,7 +253,7 @@ TEST_F(DocumentDriver, EquipmentEstimateOnlyWithItsSwitch) {
   Run(root);
   EXPECT_EQ(Col(*eq, kOB), 0);
   EXPECT_EQ(Col(root, kOB), 0);
-  EXPECT_EQ(root.Totals.GetTotalCost(true), 0);
+  EXPECT_EQ(root.Totals().GetTotalCost(true), 0);
   run.Context.WithEquipmentEstimates = true;
   Run(root);
   EXPECT_DOUBLE_EQ(Col(*eq, kOB), 5000);
@@ -404,23 +404,25 @@ TEST_F(DocumentDriver, CalculateRollsUpPreviousPeriodToo) {
 
 TEST_F(DocumentDriver, RefreshCostLineTableFromTotals) {
   TKvDocument& d = root;
-  auto& b0 = d.Totals.Blocks[0];
-  b0[nakop::ALLP] = 100.005;
-  b0[nakop::OZP] = 30;
-  b0[nakop::TRUD] = 2.345;
-  b0[nakop::EMM] = 10;
-  b0[nakop::LOGIS] = 5;
-  b0[nakop::ZPEMM] = 1;
-  b0[nakop::TransportDriversWages] = 2;
-  b0[nakop::GridDriversWages] = 4;
-  b0[nakop::TREMM] = 0.1;
-  b0[nakop::TransportDriversLabour] = 0.2;
-  b0[nakop::GridDriversLabour] = 0.3;
-  b0[nakop::MT] = 40;
-  b0[nakop::OPRA] = 12;
-  b0[nakop::RET] = 3;
-  d.Totals.Blocks[8][nakop::ALLP] = 9;
-  d.Totals.EquipmentTotal[nakop::ALLOBV] = 70;
+  d.ChangeTotals([&](TZatratNakop& t) {
+    auto& b0 = t.Blocks[0];
+    b0[nakop::ALLP] = 100.005;
+    b0[nakop::OZP] = 30;
+    b0[nakop::TRUD] = 2.345;
+    b0[nakop::EMM] = 10;
+    b0[nakop::LOGIS] = 5;
+    b0[nakop::ZPEMM] = 1;
+    b0[nakop::TransportDriversWages] = 2;
+    b0[nakop::GridDriversWages] = 4;
+    b0[nakop::TREMM] = 0.1;
+    b0[nakop::TransportDriversLabour] = 0.2;
+    b0[nakop::GridDriversLabour] = 0.3;
+    b0[nakop::MT] = 40;
+    b0[nakop::OPRA] = 12;
+    b0[nakop::RET] = 3;
+    t.Blocks[8][nakop::ALLP] = 9;
+    t.EquipmentTotal[nakop::ALLOBV] = 70;
+  });
   SetUpOptions(d, [&](TOptions& o) { o.InputK[3].Text = "2"; });
   RefreshCostLineTable(d, &params);  // the model's entry: default hook does nothing
   EXPECT_EQ(d.Options().InputP[0][0], 0);

@@ -112,7 +112,7 @@ TEST_P(ProjectCase, MatchesTotalsWorkedOutByHand) {
     if (expected.contains("kindValues"))
       ExpectRows(d.Options().KindValues, expected["kindValues"], key + " KindValues");
     if (expected.contains("grandTotal")) {
-      EXPECT_NEAR(d.Totals.GetCostWithOverhead(), expected["grandTotal"].get<double>(), 1e-9) << key;
+      EXPECT_NEAR(d.Totals().GetCostWithOverhead(), expected["grandTotal"].get<double>(), 1e-9) << key;
     }
     EXPECT_TRUE(d.ResultsDirty()) << key;
   }

@@ -410,16 +410,16 @@ TEST(ItemCost, QuickPassDerivesOnlyTheOverheadRow) {
 
 TEST(ItemCost, SectionTotalsScaledWithMoneyRounding) {
   TCollectionRasc section;
-  section.Totals.Blocks[0][nakop::OZP] = 10.005;
-  section.Totals.Blocks[0][nakop::TRUD] = 1.111;
-  section.Totals.Equipment[0][nakop::ALLOB] = 3.333;
-  section.Totals.BlockAmounts[2] = 4;
+  section.EditTotals().Blocks[0][nakop::OZP] = 10.005;
+  section.EditTotals().Blocks[0][nakop::TRUD] = 1.111;
+  section.EditTotals().Equipment[0][nakop::ALLOB] = 3.333;
+  section.EditTotals().BlockAmounts[2] = 4;
   TCalcParams p;
   ScaleSectionTotals(section, p, 3);
-  EXPECT_DOUBLE_EQ(section.Totals.Blocks[0][nakop::OZP], 30.02);
-  EXPECT_DOUBLE_EQ(section.Totals.Blocks[0][nakop::TRUD], 3.33);
-  EXPECT_DOUBLE_EQ(section.Totals.Equipment[0][nakop::ALLOB], 10);
-  EXPECT_DOUBLE_EQ(section.Totals.BlockAmounts[2], 12);
+  EXPECT_DOUBLE_EQ(section.Totals().Blocks[0][nakop::OZP], 30.02);
+  EXPECT_DOUBLE_EQ(section.Totals().Blocks[0][nakop::TRUD], 3.33);
+  EXPECT_DOUBLE_EQ(section.Totals().Equipment[0][nakop::ALLOB], 10);
+  EXPECT_DOUBLE_EQ(section.Totals().BlockAmounts[2], 12);
 }
 
 TEST(ItemCostHook, DefaultLeavesTheItemAndTheEngineInstallsItself) {

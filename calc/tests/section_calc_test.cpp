@@ -146,7 +146,7 @@ TEST_P(SectionOneItem, LandsInTheBlockOfItsKindOfWorks) {
   item->Coefficients.Item(44).Value = 5;
   TSectionCalcContext ctx;
   CalculateTotals(s, Params(), ctx);
-  const TZatratNakop& t = s.Totals;
+  const TZatratNakop& t = s.Totals();
   if (c.block >= 0) {
     EXPECT_DOUBLE_EQ(t.Blocks[static_cast<std::size_t>(c.block)][ALLP], c.allp) << c.what;
     EXPECT_DOUBLE_EQ(t.Blocks[static_cast<std::size_t>(c.block)][OPRA], c.opra) << c.what;
@@ -220,7 +220,7 @@ class SectionTree : public ::testing::Test {
 };
 
 TEST_F(SectionTree, FullCalculationSumsItemsAndNestedSections) {
-  root.Totals.Blocks[5][ALLP] = 12345;  // stale amounts go
+  root.EditTotals().Blocks[5][ALLP] = 12345;  // stale amounts go
   TSectionCalcContext ctx;
   _TKvTechReportColl report;
   CalculateTotals(root, Params(), ctx, &report);
@@ -235,7 +235,7 @@ TEST_F(SectionTree, FullCalculationSumsItemsAndNestedSections) {
   EXPECT_DOUBLE_EQ(h->Vsego[0], 0);
   EXPECT_DOUBLE_EQ(r->Vsego[5], 8);
 
-  const TZatratNakop& t = root.Totals;
+  const TZatratNakop& t = root.Totals();
   // Construction: A (70, overhead 7) + F from N (10, overhead 1) + Y's returnable 8.
   EXPECT_DOUBLE_EQ(t.Blocks[0][OZP], 28);
   EXPECT_DOUBLE_EQ(t.Blocks[0][TRUD], 4);
@@ -257,34 +257,49 @@ TEST_F(SectionTree, FullCalculationSumsItemsAndNestedSections) {
   EXPECT_DOUBLE_EQ(t.Totals[MT], 79.5);
 
   // Nested accumulators.
-  EXPECT_DOUBLE_EQ(n->Totals.Blocks[0][ALLP], 10);
-  EXPECT_DOUBLE_EQ(n->Totals.Blocks[0][OPRA], 1);
-  EXPECT_DOUBLE_EQ(x->Totals.Totals[ALLP], 0);
-  EXPECT_DOUBLE_EQ(x->Totals.Blocks[0][OZP], 0);
-  EXPECT_DOUBLE_EQ(y->Totals.Blocks[0][RET], 8);
-  EXPECT_DOUBLE_EQ(y->Totals.Blocks[0][ALLP], 0);  // a section that does not count gives only returnables
+  EXPECT_DOUBLE_EQ(n->Totals().Blocks[0][ALLP], 10);
+  EXPECT_DOUBLE_EQ(n->Totals().Blocks[0][OPRA], 1);
+  EXPECT_DOUBLE_EQ(x->Totals().Totals[ALLP], 0);
+  EXPECT_DOUBLE_EQ(x->Totals().Blocks[0][OZP], 0);
+  EXPECT_DOUBLE_EQ(y->Totals().Blocks[0][RET], 8);
+  EXPECT_DOUBLE_EQ(y->Totals().Blocks[0][ALLP], 0);  // a section that does not count gives only returnables
 
   // Factors: volume × coefficient 15.
   EXPECT_DOUBLE_EQ(root.Factor, 3);
   EXPECT_DOUBLE_EQ(root.FactorCopy, 3);
 }
 
+TEST_F(SectionTree, AccumulatorsAreMadeByThePassThatWritesThem) {
+  // Read before any pass: zeros, and nothing made by reading.
+  EXPECT_DOUBLE_EQ(n->Totals().Totals[ALLP], 0);
+  EXPECT_DOUBLE_EQ(root.Accumulator(3).Blocks[0][ALLP], 0);
+  for (const TCollectionRasc* s : {&root, n, x, y})
+    for (int k = 0; k < TCollectionRasc::kAccumulatorCount; ++k) EXPECT_FALSE(s->IsAccumulatorMade(k)) << k;
+  TSectionCalcContext ctx;
+  CalculateTotals(root, Params(), ctx);
+  for (const TCollectionRasc* s : {&root, n, x, y}) {
+    EXPECT_TRUE(s->IsAccumulatorMade(0));
+    for (int k = 1; k < TCollectionRasc::kAccumulatorCount; ++k) EXPECT_FALSE(s->IsAccumulatorMade(k)) << k;
+  }
+  EXPECT_DOUBLE_EQ(n->Totals().Blocks[0][ALLP], 10);
+}
+
 TEST_F(SectionTree, RecalculationGivesTheSameTotals) {
   TSectionCalcContext ctx;
   CalculateTotals(root, Params(), ctx);
-  const double first = root.Totals.Totals[ALLP];
+  const double first = root.Totals().Totals[ALLP];
   CalculateTotals(root, Params(), ctx);
-  EXPECT_DOUBLE_EQ(root.Totals.Totals[ALLP], first);
-  EXPECT_DOUBLE_EQ(root.Totals.Blocks[0][OPRA], 8);
+  EXPECT_DOUBLE_EQ(root.Totals().Totals[ALLP], first);
+  EXPECT_DOUBLE_EQ(root.Totals().Blocks[0][OPRA], 8);
 }
 
 TEST_F(SectionTree, ExcludedSectionLeavesTotalsClearedAndExcludesItsItems) {
   root.State = kSectionExcluded;
   TSectionCalcContext ctx;
   CalculateTotals(root, Params(), ctx);
-  EXPECT_DOUBLE_EQ(root.Totals.Totals[ALLP], 0);
-  EXPECT_DOUBLE_EQ(root.Totals.Blocks[0][ALLP], 0);
-  EXPECT_DOUBLE_EQ(root.Totals.Equipment[0][ALLOB], 0);
+  EXPECT_DOUBLE_EQ(root.Totals().Totals[ALLP], 0);
+  EXPECT_DOUBLE_EQ(root.Totals().Blocks[0][ALLP], 0);
+  EXPECT_DOUBLE_EQ(root.Totals().Equipment[0][ALLOB], 0);
   for (TKvRascenka* i : {a, b, c, f, r}) {
     EXPECT_FALSE(i->IsIncluded()) << i->Name;
     EXPECT_DOUBLE_EQ(i->Vsego[0], 0) << i->Name;
@@ -297,7 +312,7 @@ TEST_F(SectionTree, DeletedNestedSectionAddsNothing) {
   n->SetDeleted(true);
   TSectionCalcContext ctx;
   CalculateTotals(root, Params(), ctx);
-  EXPECT_DOUBLE_EQ(root.Totals.Blocks[0][ALLP], 70);
+  EXPECT_DOUBLE_EQ(root.Totals().Blocks[0][ALLP], 70);
   EXPECT_DOUBLE_EQ(f->Vsego[0], 0);
   EXPECT_TRUE(f->IsIncluded());  // deleted, not excluded: its own state stays
 }
@@ -306,12 +321,12 @@ TEST_F(SectionTree, GroupedSectionCountsOnlyWithTheCommercialIndex) {
   n->Grouping = std::make_unique<_TGrouppedRasc>();
   TSectionCalcContext ctx;
   CalculateTotals(root, Params(), ctx);
-  EXPECT_DOUBLE_EQ(root.Totals.Blocks[0][ALLP], 70);
-  EXPECT_DOUBLE_EQ(n->Totals.Blocks[0][ALLP], 10);
+  EXPECT_DOUBLE_EQ(root.Totals().Blocks[0][ALLP], 70);
+  EXPECT_DOUBLE_EQ(n->Totals().Blocks[0][ALLP], 10);
   TCalcParams p = Params();
   p.CommercialIndex = true;
   CalculateTotals(root, p, ctx);
-  EXPECT_DOUBLE_EQ(root.Totals.Blocks[0][ALLP], 80);
+  EXPECT_DOUBLE_EQ(root.Totals().Blocks[0][ALLP], 80);
   n->Grouping.reset();
 }
 
@@ -339,8 +354,8 @@ TEST_F(SectionTree, SeasonPassesPriceTheRisesOfTheirFlaggedItems) {
   EXPECT_DOUBLE_EQ(b->Volume, 3 * 0.04);
   EXPECT_DOUBLE_EQ(b->Vsego[0], 1.5);
   for (TKvRascenka* i : {a, c, f, r}) EXPECT_DOUBLE_EQ(i->Vsego[0], 0) << i->Name;
-  EXPECT_DOUBLE_EQ(root.Totals.Blocks[1][ALLP], 1.5);
-  EXPECT_DOUBLE_EQ(root.Totals.Blocks[0][ALLP], 0);
+  EXPECT_DOUBLE_EQ(root.Totals().Blocks[1][ALLP], 1.5);
+  EXPECT_DOUBLE_EQ(root.Totals().Blocks[0][ALLP], 0);
 
   b->Coefficients.SetSecondKindOn(false);
   CalculateTotalsPass2(root, p, ctx);  // winter switched off for B
@@ -348,7 +363,7 @@ TEST_F(SectionTree, SeasonPassesPriceTheRisesOfTheirFlaggedItems) {
 
   CalculateTotalsPass1(root, p, ctx);  // summer: materials take none
   for (TKvRascenka* i : {a, b, c, f, r}) EXPECT_DOUBLE_EQ(i->Vsego[0], 0) << i->Name;
-  EXPECT_DOUBLE_EQ(root.Totals.Totals[ALLP], 0);
+  EXPECT_DOUBLE_EQ(root.Totals().Totals[ALLP], 0);
 }
 
 TEST_F(SectionTree, QuickTotalTakesOnlyTheChosenItems) {
@@ -357,16 +372,16 @@ TEST_F(SectionTree, QuickTotalTakesOnlyTheChosenItems) {
   TQuickContext quick;
   const TItemPredicate onlyA = [](const TKvRascenka& i) { return i.Name == "A"; };
   CalculateTotalsQuick(root, Params(), ctx, quick, onlyA);
-  EXPECT_DOUBLE_EQ(root.Totals.Blocks[0][ALLP], 70);
-  EXPECT_DOUBLE_EQ(root.Totals.Blocks[1][ALLP], 0);
+  EXPECT_DOUBLE_EQ(root.Totals().Blocks[0][ALLP], 70);
+  EXPECT_DOUBLE_EQ(root.Totals().Blocks[1][ALLP], 0);
   CalculateTotalsQuick(root, Params(), ctx, quick);
-  EXPECT_DOUBLE_EQ(root.Totals.Totals[ALLP], 117.5);
+  EXPECT_DOUBLE_EQ(root.Totals().Totals[ALLP], 117.5);
 
   TCalcParams p = Params();
   p.CommercialIndex = true;
-  root.Totals.Clear();
+  root.EditTotals().Clear();
   EXPECT_EQ(CalculateTotalsQuick(root, p, ctx, quick), 0);
-  EXPECT_DOUBLE_EQ(root.Totals.Totals[ALLP], 0);  // nothing done
+  EXPECT_DOUBLE_EQ(root.Totals().Totals[ALLP], 0);  // nothing done
 }
 
 TEST_F(SectionTree, TechnicalReportReceivesTheItems) {
@@ -489,21 +504,21 @@ TEST_P(SectionRounded, NestedAmountsAndTheRemainder) {
   std::vector<TCollectionRasc*> nested;
   for (double w : wages) {
     TCollectionRasc* t = Nested(s, "n");
-    t->Totals.Totals[OZP] = w * 0.6;
-    t->Totals.Totals[ZPEMM] = w * 0.4;  // the base is all wages
+    t->EditTotals().Totals[OZP] = w * 0.6;
+    t->EditTotals().Totals[ZPEMM] = w * 0.4;  // the base is all wages
     nested.push_back(t);
   }
   TCollectionRasc* grouped = Nested(s, "g");
   grouped->Grouping = std::make_unique<_TGrouppedRasc>();
-  grouped->Totals.Totals[OZP] = 10000;
-  SectionRoundedAmount(s.Totals) = c.own;
+  grouped->EditTotals().Totals[OZP] = 10000;
+  SectionRoundedAmount(s.EditTotals()) = c.own;
   SectionRoundedTotal(s, 2);
   for (std::size_t i = 0; i < 3; ++i) {
-    EXPECT_NEAR(SectionRoundedAmount(nested[i]->Totals), c.want[i], 1e-9) << c.what << i;
+    EXPECT_NEAR(SectionRoundedAmount(nested[i]->EditTotals()), c.want[i], 1e-9) << c.what << i;
   }
-  EXPECT_NEAR(SectionRoundedAmount(grouped->Totals), 1220, 1e-9);  // computed, not in the running total
+  EXPECT_NEAR(SectionRoundedAmount(grouped->EditTotals()), 1220, 1e-9);  // computed, not in the running total
   ClearSectionRoundedTotals(s);
-  EXPECT_DOUBLE_EQ(SectionRoundedAmount(nested[0]->Totals), 0);
+  EXPECT_DOUBLE_EQ(SectionRoundedAmount(nested[0]->EditTotals()), 0);
 }
 
 // Equal rates: round(base × 10 %) + round(that × 22 %): 100 + 22; 33.33 + 7.33; 5 + 1.1.

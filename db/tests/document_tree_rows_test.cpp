@@ -88,7 +88,7 @@ std::unique_ptr<TKvDocument> Doc(const std::string& id, std::uint8_t kind, const
   SetUpOptions(*d, [&](TOptions& o) { o.ArhivNumber = "АРХ-" + id.substr(0, 3); });
   SetUpOptions(*d, [&](TOptions& o) { o.Obosnov = "Креслення, лист " + std::to_string(order); });
   SetUpOptions(*d, [&](TOptions& o) { o.GLAVA = 2; });
-  d->Totals.DocAmount = 100.0 * order + kind;
+  d->ChangeTotals([&](TZatratNakop& t) { t.DocAmount = 100.0 * order + kind; });
   if (kind >= kDocLocalEstimate) d->Collection = RateItems(order + 1);
   return d;
 }
@@ -99,7 +99,7 @@ std::string Dump(const TKvDocument& d, bool withList, int depth = 0) {
   TMemoryStream options, coefficients, totals;
   d.Options().SaveToStream(options);
   d.Coefficients.SaveToStream(coefficients);
-  d.Totals.SaveToStream(totals);
+  d.Totals().SaveToStream(totals);
   std::string out =
       std::string(static_cast<std::size_t>(depth) * 2, ' ') + d.Id + " parent=" + d.ParentId +
       " kind=" + std::to_string(d.Kind) + " name=" + d.Name + " order=" + std::to_string(d.Order()) +
@@ -212,7 +212,7 @@ class DocumentTreeRows : public db_test::ConnectedPrgTest {
     d.Kind = kind;
     d.Name = "Рядок " + id;
     TMemoryStream common, options, totals;
-    d.Totals.SaveToStream(totals);
+    d.Totals().SaveToStream(totals);
     common.WriteValue<std::uint8_t>(kind);
     StrToStream(common, d.Name);
     StrToStream(common, id);
@@ -269,7 +269,7 @@ TEST_P(DocumentTreeRows, ProjectSavedAndReadBackEqual) {
   EXPECT_EQ(Dump(*loaded, true), Dump(*root_, true));
   EXPECT_EQ(loaded_po_.StoredBytes(), po().StoredBytes());
   EXPECT_EQ(loaded_po_.PricingMethod, 2);
-  EXPECT_DOUBLE_EQ(loaded->FindById("L21")->Totals.DocAmount, 110.0);
+  EXPECT_DOUBLE_EQ(loaded->FindById("L21")->Totals().DocAmount, 110.0);
 
   // Without LIST the collections stay in the database until asked for.
   TLoadedProject lazy = Load();
@@ -364,7 +364,7 @@ TEST_P(DocumentTreeRows, OnlyFlaggedBlobsAreSent) {
   l11.SetStoredState(kDocChanged);
   l11.SetOwnDirtyFlags({.common = true}, true);
   // Unchanged with new totals.
-  l12.Totals.DocAmount = 999;
+  l12.ChangeTotals([&](TZatratNakop& t) { t.DocAmount = 999; });
   l12.SetOwnDirtyFlags({.results = true}, true);
 
   TDocumentSaveParams params;
@@ -392,21 +392,21 @@ TEST_P(DocumentTreeRows, OnlyFlaggedBlobsAreSent) {
     SaveToDatabase(*dm_, *root_, tr, params);
   }
   TMemoryStream totals;
-  l12.Totals.SaveToStream(totals);
+  l12.Totals().SaveToStream(totals);
   EXPECT_EQ(Blob("L12", "RASCHET"), totals.ToString());
   for (const char* column : {"COMMONO", "OPTIONS", "LIST"}) EXPECT_EQ(Blob("L12", column), "mark") << column;
   EXPECT_FALSE(l12.ResultsDirty());
   EXPECT_EQ(Blob("L11", "OPTIONS"), "mark");
 
   // SaveCalculationResults sends RASCHET alone.
-  l13.Totals.DocAmount = 777;
+  l13.ChangeTotals([&](TZatratNakop& t) { t.DocAmount = 777; });
   l13.SetOwnDirtyFlags({.results = true}, true);
   {
     FbTransaction tr(db());
     SaveCalculationResults(*dm_, *root_, tr, true);
   }
   totals.Clear();
-  l13.Totals.SaveToStream(totals);
+  l13.Totals().SaveToStream(totals);
   EXPECT_EQ(Blob("L13", "RASCHET"), totals.ToString());
   for (const char* column : {"COMMONO", "OPTIONS", "LIST"}) EXPECT_EQ(Blob("L13", column), "mark") << column;
   EXPECT_FALSE(l13.ResultsDirty());
@@ -674,7 +674,7 @@ class FailingSave : public DocumentTreeRows {
     SaveAll();
     std::function<void(TKvDocument&)> touch = [&](TKvDocument& d) {
       d.Name += " (2)";
-      d.Totals.DocAmount += 1;
+      d.ChangeTotals([&](TZatratNakop& t) { t.DocAmount += 1; });
       d.SetDirtyFlags(true, kAllDirtyFlags);
     };
     touch(*root_);

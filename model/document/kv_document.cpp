@@ -327,7 +327,7 @@ std::string TKvDocument::ListEstimateTitles() const {
     return out;
   }
   // The title of a local estimate is its number.
-  if (std::fabs(Totals.GetCostWithOverhead()) > 0.0001) return GetNumber();
+  if (std::fabs(Totals().GetCostWithOverhead()) > 0.0001) return GetNumber();
   return {};
 }
 
@@ -645,7 +645,7 @@ void TKvDocument::ClearTotals(bool withProgress) {
   WithChange(
       [&] {
         if (IsStatusBit0Set()) return;
-        Totals.Clear();
+        totals_.Clear();
         if (winterTotals_) winterTotals_->Clear();
         if (summerTotals_) summerTotals_->Clear();
         options_.PreviousPeriod.ClearResults();

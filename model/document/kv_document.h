@@ -126,7 +126,19 @@ class TKvDocument : public TSectionOwner {
   // std::logic_error for a scope on another project than the node's.
   TOptions& OptionsIn(TDocumentChangeScope& scope);
   THProperties Coefficients;
-  TZatratNakop Totals;  // stored as RASCHET
+  // The cost totals, stored as RASCHET. Made when first written; until
+  // then they read as zeros.
+  const TZatratNakop& Totals() const { return totals_.Get(); }
+  bool IsTotalsMade() const { return totals_.IsMade(); }
+  // The totals to write, for a writer that holds a change scope of this
+  // tree open (the calculation, the readers), whose one event covers the
+  // write; raises nothing itself.
+  TZatratNakop& EditTotals(TDocumentChangeScope& /*openScope*/) { return totals_.Edit(); }
+  // Any other write: `change` gets the totals inside one change event.
+  template <typename Change>
+  void ChangeTotals(const Change& change) {
+    WithChange([&] { change(totals_.Edit()); });
+  }
   std::unique_ptr<TZatratNakop> PendingTotals;
   // The winter and summer accumulators are made by the first calculation
   // pass that needs them: most documents never do, and each is large.
@@ -385,6 +397,7 @@ class TKvDocument : public TSectionOwner {
   std::int32_t order_ = 1;
   int index_ = -1;
   TProject* project_ = nullptr;  // only on the root of a TProject
+  TLazyZatratNakop totals_;
   std::unique_ptr<TZatratNakop> winterTotals_;
   std::unique_ptr<TZatratNakop> summerTotals_;
   TKvDocument* parent_ = nullptr;

@@ -180,7 +180,7 @@ void TDocumentStreamReader::ReadCommonFields(TKvDocument& doc, TStream& record, 
   // The options' own number wins over the record's.
   if (doc.GetNumber().empty()) doc.SetNumber(number);
   doc.Coefficients.LoadFromStream(record);
-  doc.Totals.LoadFromStream(record);
+  doc.totals_.Edit().LoadFromStream(record);
   ReadBlob(doc, record);
 }
 
@@ -242,7 +242,7 @@ void TKvDocument::WriteTreeRecord(TStream& record, const TTreeSaveParams& params
   StrToStream(record, Id);
   options_.SaveToStream(record);
   Coefficients.SaveToStream(record);
-  Totals.SaveToStream(record);
+  Totals().SaveToStream(record);
   StoreCollection(*this, {.purgeDeleted = params.purgeDeleted});
   WriteBlob(record, RawList);
   if (params.withoutChildren) {
@@ -283,7 +283,7 @@ void TKvDocument::SaveNodeToStream(TStream& stream) {
   record.WriteValue<std::uint8_t>(0);  // reserved
   options_.SaveToStream(record);
   Coefficients.SaveToStream(record);
-  Totals.SaveToStream(record);
+  Totals().SaveToStream(record);
   WriteBlob(record, RawList);
   WriteTaggedBlock(record, stream, kTagRecord);
   WriteTaggedEndMark(stream);

@@ -23,7 +23,7 @@
 //   Rename, SetNumber, SetStatusBit1,          Changed (the node alone)
 //     SetStoredState, SetOwnDirtyFlags,
 //     MarkListChanged, SetOrder,
-//     MarkChanged(not recursive)
+//     MarkChanged(not recursive), ChangeTotals
 //   loads: LoadFromStream, LoadNodeFromStream, Changed (the node read, whole
 //     Assign, CopyNodeFrom, the database                subtree): one for the
 //     readers (db/prg_document_tree.h)                  load, not per node
@@ -34,11 +34,10 @@
 //
 //   ChangeOptions                              Changed (the node alone)
 //
-// A document's options are read through Options() and written only through
-// ChangeOptions or, by the readers and the calculation, through
-// OptionsIn(scope) inside the one scope they hold open. Totals stay an open
-// field for the calculation and the readers, which write them inside their
-// one event; a caller that writes them elsewhere raises nothing.
+// A document's options and totals are read through Options() and Totals().
+// They are written only through ChangeOptions and ChangeTotals or, by the
+// readers and the calculation, through OptionsIn(scope) and EditTotals(scope)
+// inside the one scope they hold open.
 //
 // A method that calls others (a load adds children, a delete marks the
 // subtree) raises only its own event: the first TDocumentChangeScope opened

@@ -20,6 +20,7 @@
 #include "core/ids/new_id.h"
 #include "core/stream/stream.h"
 #include "core/stream/tagged.h"
+#include "model/records/lean_string.h"
 #include "model/records/region_type.h"
 
 namespace orven {
@@ -87,68 +88,72 @@ class TKvResursFull {
   // A cleared resource without an id, for LoadFromStream to fill.
   explicit TKvResursFull(TForReading);
 
-  std::string Id;
-  std::int32_t FTextColor = kNoColor;
-  std::int32_t FBackColor = kNoColor;
-  std::uint8_t ChangeType = 0;  // 0 none, 1 deleted, 2 and 3 replaced, 4 excluded
-  std::string ChangedCode;
-  bool HasTransportAccumulator = false;  // the line's freight accumulation object exists
-  std::string Obosnov;
-  bool NoCatalogPrice = false;
-  std::string Name;
-  std::string Size;
-  std::string Caption;
+  // Texts are lean strings (model/records/lean_string.h): a loaded project
+  // holds millions of lines and most of their texts are empty. The small
+  // fields stand together so that the record has no padding to speak of.
+  TLeanString Id;
+  TLeanString ChangedCode;
+  TLeanString Obosnov;
+  TLeanString Name;
+  TLeanString Size;
+  TLeanString Caption;
+  TLeanString DisplayCode;
+  TLeanString TransportText;
+  // Stored form of the machine parameters (a tagged-block run through its
+  // end mark); none when the resource has none.
+  std::optional<TLeanString> ParamMashStored;
+  // The material price calculation's stored form (a tagged-block run
+  // through its end mark; empty for a cleared calculation).
+  TLeanString MaterialStored;
+  TLeanString EntryId;
+  TLeanString Kind3Text;
+  TLeanString Kind3Correction;
+  TLeanString Note;
+  TLeanString Note2;
+  TLeanString XmlCode;
+  TLeanString PriceFormula;
   double Norma = 0;
   double CustomerVolume = 0;
   double ExtraQuantity = 0;
   double VariantVolume = 0;
-  std::int32_t LinkA = -1;
-  std::int32_t LinkB = -1;
   double WorkValue = 0;
-  std::uint8_t SourceKind = 0;
-  std::uint8_t TipR = 0;
   TPriceBlock PriceR{};
   TPriceBlock PriceC{};
-  bool Customer = false;
-  std::int16_t Perenos = 0;
   double Massa = 0;
-  std::int32_t WageTable = 0;
-  std::string DisplayCode;
-  std::string TransportText;
-  // Stored form of the machine parameters (a tagged-block run through its
-  // end mark); none when the resource has none.
-  std::optional<std::string> ParamMashStored;
-  // The material price calculation: present or not, and its stored form (a
-  // tagged-block run through its end mark; empty for a cleared calculation).
-  bool HasMaterial = true;
-  std::string MaterialStored;
-  std::uint16_t StateFlags = 0;
-  std::uint32_t Options = 0;
-  std::string EntryId;
-  std::int32_t WorkFlags = 0;
   double WorkFactor = 1.0;
-  std::string Kind3Text;
-  std::string Kind3Correction;
-  std::int32_t Kind3Mark = 0;
-  std::int32_t LineFlags = 0;
-  _TRegionType Region;
-  std::string Note;
-  std::string Note2;
-  std::int32_t GruppaTr = 0;
   double WorkTotal = 0;
   std::array<double, 9> WorkTotals9{};  // copied by both copy operations
   std::array<double, 4> WorkTotals4{};
-  std::uint8_t Marker = 32;
   std::array<double, 5> DocTotals{0, 0, 0, 0, 1.0};
-  std::string XmlCode;
-  std::int32_t XmlCodeNumber = 0;
-  std::vector<double> ColumnValues;
-  bool HasPriceFormula = false;
-  bool PriceFormulaFlag2 = false;
   double PriceFactor = 0;
   double PriceCoef = 1.0;
   double WageCoef = 1.0;
-  std::string PriceFormula;
+  std::vector<double> ColumnValues;
+  _TRegionType Region;
+  std::int32_t FTextColor = kNoColor;
+  std::int32_t FBackColor = kNoColor;
+  std::int32_t LinkA = -1;
+  std::int32_t LinkB = -1;
+  std::int32_t WageTable = 0;
+  std::uint32_t Options = 0;
+  std::int32_t WorkFlags = 0;
+  std::int32_t Kind3Mark = 0;
+  std::int32_t LineFlags = 0;
+  std::int32_t GruppaTr = 0;
+  std::int32_t XmlCodeNumber = 0;
+  std::int16_t Perenos = 0;
+  std::uint16_t StateFlags = 0;
+  std::uint8_t ChangeType = 0;  // 0 none, 1 deleted, 2 and 3 replaced, 4 excluded
+  std::uint8_t SourceKind = 0;
+  std::uint8_t TipR = 0;
+  std::uint8_t Marker = 32;
+  bool HasTransportAccumulator = false;  // the line's freight accumulation object exists
+  bool NoCatalogPrice = false;
+  bool Customer = false;
+  // The material price calculation is present (its stored form above).
+  bool HasMaterial = true;
+  bool HasPriceFormula = false;
+  bool PriceFormulaFlag2 = false;
   bool FromPowerStation = false;
 
   // Every field to its cleared value with a new id and a cleared material

@@ -11,8 +11,24 @@
 #include <string_view>
 #include <typeinfo>
 
+#include "core/ids/new_id.h"
 #include "core/stream/stream.h"
 #include "core/stream/tagged.h"
+#include "model/records/lean_string.h"
+
+namespace orven {
+
+// The stream's text readers for a lean text field: read into a scratch
+// string of the thread, then kept at its size.
+template <typename TSource>
+void StrFromStream(TSource& stream, TLeanString& utf8) {
+  thread_local std::string scratch;
+  StrFromStream(stream, scratch);
+  utf8 = scratch;
+}
+inline void GetNewId(TLeanString& id) { id = GetNewId(); }
+
+}  // namespace orven
 
 namespace orven::recio {
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/stream/stream.h"
+#include "model/records/lean_string.h"
 
 namespace orven {
 
@@ -62,14 +63,15 @@ std::string MinistryNameByCode(std::string_view code, bool ukrainian);
 
 inline constexpr std::int32_t kReknRegionCode = 80101000;
 
+// Every resource line holds one, so its texts are lean strings.
 class _TRegionType {
  public:
   std::int32_t FRegion = 0;
-  std::string RegionName;
-  std::string FIDBase;
   std::int32_t FRegionZonesMax = 1;
-  std::string FZonaName;
-  std::string CatalogGuid;
+  TLeanString RegionName;
+  TLeanString FIDBase;
+  TLeanString FZonaName;
+  TLeanString CatalogGuid;
 
   void Clear() { *this = _TRegionType(); }
   void ClearRegion();

@@ -127,6 +127,11 @@ TZatratNakop& TZatratNakop::operator=(const TZatratNakop& other) {
   return *this;
 }
 
+const TZatratNakop& TZatratNakop::Empty() {
+  static const TZatratNakop empty;
+  return empty;
+}
+
 void TZatratNakop::Clear() {
   DocAmount = DocAmount2 = DocAmount3 = DocAmount4 = 0;
   DebrisMass = MaterialMass = 0;

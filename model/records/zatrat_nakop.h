@@ -12,6 +12,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <memory>
 #include <pugixml.hpp>
 #include <string>
 
@@ -73,6 +74,8 @@ class TZatratNakop {
 
   // Every amount zero, every list and text empty.
   void Clear();
+  // A cleared accumulator shared by every reader of one never written.
+  static const TZatratNakop& Empty();
 
   // --- combining ---------------------------------------------------------
   void Add(const TZatratNakop& other, int moneyDigits, bool withEquipment);
@@ -173,6 +176,30 @@ class TZatratNakop {
   double Summed(int cell) const;
   const TZatratNakopWorkItem* ByCode(int code) const;
   double CellByCode(int code, int cell) const;
+};
+
+// An accumulator made when it is first written. Sections and documents hold
+// several, each about 52 KB, and most are never written (a loaded project
+// that is not recalculated, the passes a project does not use), so one
+// never written costs a pointer and reads as zeros without being made.
+class TLazyZatratNakop {
+ public:
+  const TZatratNakop& Get() const { return made_ ? *made_ : TZatratNakop::Empty(); }
+  // Makes the accumulator, cleared, on the first call.
+  TZatratNakop& Edit() {
+    if (!made_) made_ = std::make_unique<TZatratNakop>();
+    return *made_;
+  }
+  bool IsMade() const { return made_ != nullptr; }
+  // Zeros again; a made accumulator is kept for the next write.
+  void Clear() {
+    if (made_) made_->Clear();
+  }
+  // Zeros again, and the memory given back.
+  void Release() { made_.reset(); }
+
+ private:
+  std::unique_ptr<TZatratNakop> made_;
 };
 
 }  // namespace orven

@@ -7,6 +7,7 @@
 // tree, stamped with their deletion date, until they are purged or a stream
 // writer leaves them out once their keeping time has run out.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -80,10 +81,15 @@ class TCollectionRasc {
   // The document that holds the section, as sections see it; null when the
   // owner is a section or there is none.
   TSectionOwner* DocumentOwner() const { return ownerDocument_; }
-  TZatratNakop Totals;
-  TZatratNakop Totals2;
-  TZatratNakop Totals3;
-  TZatratNakop Totals4;
+  // The section's four cost accumulators (0 its totals, which the
+  // calculation passes fill). Each is made when it is first written; one
+  // never written reads as zeros and is not made by reading.
+  static constexpr int kAccumulatorCount = 4;
+  const TZatratNakop& Accumulator(int which) const { return accumulators_.at(which).Get(); }
+  TZatratNakop& EditAccumulator(int which) { return accumulators_.at(which).Edit(); }
+  bool IsAccumulatorMade(int which) const { return accumulators_.at(which).IsMade(); }
+  const TZatratNakop& Totals() const { return accumulators_[0].Get(); }
+  TZatratNakop& EditTotals() { return accumulators_[0].Edit(); }
   std::int32_t State = 0;                    // [3] kSectionExcluded, kSectionDeleted
   _TclShowAttrib ShowAttrib;                 // [4] holds the deletion date
   std::unique_ptr<_TGrouppedRasc> Grouping;  // XML only
@@ -275,6 +281,7 @@ class TCollectionRasc {
 
   std::vector<TSectionEntry> entries_;
   TSectionOwner* ownerDocument_ = nullptr;
+  std::array<TLazyZatratNakop, kAccumulatorCount> accumulators_;
 };
 
 // What an entry made by a reader costs the read's memory budget: the object,

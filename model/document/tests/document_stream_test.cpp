@@ -85,7 +85,7 @@ std::unique_ptr<TKvDocument> SampleProject() {
   TKvDocument* a = obj->AddChild(MakeDoc(kDocLocalEstimate, "Смета 1", "02-001-001"));
   a->Id = "A";
   a->RawList.WriteBuffer("\x78\xDA\x01\x02\x03", 5);
-  a->Totals.Totals[nakop::ALLP] = 1234.5;
+  a->ChangeTotals([&](TZatratNakop& t) { t.Totals[nakop::ALLP] = 1234.5; });
   SetUpOptions(*a, [&](TOptions& o) { o.VarName = "ЛС1"; });
   TKvDocument* b = obj->AddChild(MakeDoc(kDocLocalEstimate, "Смета 2", "02-001-002"));
   b->Id = "B";
@@ -106,7 +106,7 @@ TEST(DocumentStreamLayout, TreeLayoutOfALeaf) {
   doc.RawList.WriteBuffer("\x01\x02\x03", 3);
 
   const std::string record = std::string("\x0A") + Str("\xD1\xEC\xE5\xF2\xE0") + Str("1-1") + Str("ABC") +
-                             StreamOf(doc.Options()) + StreamOf(doc.Coefficients) + StreamOf(doc.Totals) +
+                             StreamOf(doc.Options()) + StreamOf(doc.Coefficients) + StreamOf(doc.Totals()) +
                              I32(3) + "\x01\x02\x03" + I32(0);
   const std::string expected = Block(1, record) + Block(2, "") + Block(3, "") + kEnd;
   EXPECT_EQ(TreeBytes(doc), expected);
@@ -120,7 +120,7 @@ TEST(DocumentStreamLayout, ChildrenNestInTheRecordAfterTheirCount) {
   const std::string childStream = TreeBytes(*child);
   const std::string record = std::string("\x08") + Str("O") + Str("") + Str(root->Id) +
                              StreamOf(root->Options()) + StreamOf(root->Coefficients) +
-                             StreamOf(root->Totals) + I32(0) + I32(1) + childStream;
+                             StreamOf(root->Totals()) + I32(0) + I32(1) + childStream;
   EXPECT_EQ(TreeBytes(*root), Block(1, record) + Block(2, "") + Block(3, "") + kEnd);
 
   const std::string withoutChildren = TreeBytes(*root, true);
@@ -147,7 +147,7 @@ TEST(DocumentStreamLayout, NodeLayout) {
   doc.Id = "X";
   doc.AddChild(MakeDoc(kDocLocalEstimate, "child"));
   const std::string record = std::string("\x09") + Str(".") + Str("") + Str("X") + std::string(1, '\0') +
-                             StreamOf(doc.Options()) + StreamOf(doc.Coefficients) + StreamOf(doc.Totals) +
+                             StreamOf(doc.Options()) + StreamOf(doc.Coefficients) + StreamOf(doc.Totals()) +
                              I32(0);
   EXPECT_EQ(NodeBytes(doc), Block(1, record) + kEnd);
 }
@@ -174,7 +174,7 @@ TEST(DocumentStreamRoundTrip, TreeComesBackByteForByte) {
   EXPECT_EQ(a.ParentId, "OBJ");
   EXPECT_EQ(a.RawList.ToString(), std::string("\x78\xDA\x01\x02\x03", 5));
   EXPECT_EQ(a.RawList.Position(), 0);
-  EXPECT_DOUBLE_EQ(a.Totals.GetCostWithOverhead(), 1234.5);
+  EXPECT_DOUBLE_EQ(a.Totals().GetCostWithOverhead(), 1234.5);
   EXPECT_EQ(a.Options().VarName, "ЛС1");
   EXPECT_DOUBLE_EQ(a.Coefficients.Koef(15), 1.2);
   EXPECT_EQ(obj.GetChild(1)->Options().Signers.Payload, "signers");

@@ -356,11 +356,12 @@ TEST(DocumentNumber, ListEstimateTitlesSkipsEmptyDeletedAndExcluded) {
   auto root = MakeDoc(kDocObjectEstimate, "obj");
   for (const char* n : {"1", "2", "3", "4"})
     root->AddChild(MakeDoc(kDocLocalEstimate, n, std::string("N") + n));
-  root->GetChild(0)->Totals.Totals[nakop::ALLP] = 10;
-  root->GetChild(1)->Totals.Totals[nakop::ALLP] = 0.00005;  // not above 0.0001
-  root->GetChild(2)->Totals.Totals[nakop::OPRA] = -5;
+  root->GetChild(0)->ChangeTotals([](TZatratNakop& t) { t.Totals[nakop::ALLP] = 10; });
+  root->GetChild(1)->ChangeTotals(
+      [](TZatratNakop& t) { t.Totals[nakop::ALLP] = 0.00005; });  // not above 0.0001
+  root->GetChild(2)->ChangeTotals([](TZatratNakop& t) { t.Totals[nakop::OPRA] = -5; });
   root->GetChild(2)->SetStoredState(kDocDeleted);
-  root->GetChild(3)->Totals.Totals[nakop::OPRA] = -5;
+  root->GetChild(3)->ChangeTotals([](TZatratNakop& t) { t.Totals[nakop::OPRA] = -5; });
   EXPECT_EQ(root->ListEstimateTitles(), "N1; N4");
   SetUpOptions(*root->GetChild(3), [&](TOptions& o) { o.FCalculateDoc = 1; });
   EXPECT_EQ(root->ListEstimateTitles(), "N1");
@@ -449,7 +450,7 @@ TEST(DocumentIdentity, ReidentifyGivesNewIdsAndReportsEveryPair) {
   auto root = MakeDoc(kDocObjectEstimate, "obj");
   TKvDocument* a = root->AddChild(MakeDoc(kDocLocalEstimate, "a"));
   a->AddChild(MakeDoc(kDocLocalCalculation, "a1"));
-  root->Totals.Totals[nakop::ALLP] = 5;
+  root->ChangeTotals([&](TZatratNakop& t) { t.Totals[nakop::ALLP] = 5; });
   MarkSubtreeUnchanged(*root);
 
   std::map<std::string, std::string> pairs;
@@ -457,7 +458,7 @@ TEST(DocumentIdentity, ReidentifyGivesNewIdsAndReportsEveryPair) {
       kDocObjectSection, false, [&](const std::string& o, const std::string& n) { pairs[o] = n; }, "PARENT");
   EXPECT_EQ(root->Kind, kDocObjectSection);
   EXPECT_EQ(root->ParentId, "PARENT");
-  EXPECT_EQ(root->Totals.GetCostWithOverhead(), 0.0);
+  EXPECT_EQ(root->Totals().GetCostWithOverhead(), 0.0);
   ASSERT_EQ(pairs.size(), 3u);
   EXPECT_EQ(pairs["ID-obj"], root->Id);
   EXPECT_EQ(pairs["ID-a"], a->Id);
@@ -699,7 +700,7 @@ TEST(DocumentTotals, ClearTotalsEmptiesAccumulatorsAndOptionValues) {
   auto root = MakeDoc(kDocObjectEstimate, "obj");
   TKvDocument* a = root->AddChild(MakeDoc(kDocLocalEstimate, "a"));
   for (TKvDocument* d : {root.get(), a}) {
-    d->Totals.Totals[nakop::ALLP] = 1;
+    d->ChangeTotals([&](TZatratNakop& t) { t.Totals[nakop::ALLP] = 1; });
     d->WinterTotals().Totals[nakop::ALLP] = 2;
     d->SummerTotals().Totals[nakop::ALLP] = 3;
     SetUpOptions(*d, [&](TOptions& o) { o.ColumnTotals[5] = 4; });
@@ -711,7 +712,7 @@ TEST(DocumentTotals, ClearTotalsEmptiesAccumulatorsAndOptionValues) {
   SetUpOptions(*a, [&](TOptions& o) { o.Calculated = false; });
   root->ClearTotals(false);
   for (TKvDocument* d : {root.get(), a}) {
-    EXPECT_EQ(d->Totals.GetCostWithOverhead(), 0.0);
+    EXPECT_EQ(d->Totals().GetCostWithOverhead(), 0.0);
     EXPECT_EQ(d->WinterTotals().GetCostWithOverhead(), 0.0);
     EXPECT_EQ(d->SummerTotals().GetCostWithOverhead(), 0.0);
     EXPECT_EQ(d->Options().ColumnTotals[5], 0.0);
@@ -726,15 +727,29 @@ TEST(DocumentTotals, ClearTotalsEmptiesAccumulatorsAndOptionValues) {
   EXPECT_EQ(a->Options().InputK[2].Value, 2.0);
 }
 
+TEST(DocumentTotals, TotalsAreMadeOnlyByAWriteAndStoreAlikeUnmade) {
+  auto unmade = MakeDoc(kDocLocalEstimate, "a");
+  auto made = MakeDoc(kDocLocalEstimate, "a");
+  made->ChangeTotals([](TZatratNakop& t) { t.Clear(); });
+  ASSERT_TRUE(made->IsTotalsMade());
+  unmade->ClearTotals(false);
+  EXPECT_EQ(unmade->Totals().GetCostWithOverhead(), 0.0);
+  TMemoryStream a, b;
+  unmade->SaveNodeToStream(a);
+  made->SaveNodeToStream(b);
+  EXPECT_FALSE(unmade->IsTotalsMade());  // reading, clearing and storing made nothing
+  EXPECT_EQ(a.ToString(), b.ToString());
+}
+
 TEST(DocumentTotals, FixedTotalsProtectTheWholeSubtree) {
   auto root = MakeDoc(kDocObjectEstimate, "obj");
   SetUpOptions(*root, [&](TOptions& o) { o.FStatus = 1; });
   TKvDocument* a = root->AddChild(MakeDoc(kDocLocalEstimate, "a"));
-  a->Totals.Totals[nakop::ALLP] = 9;
-  root->Totals.Totals[nakop::ALLP] = 9;
+  a->ChangeTotals([&](TZatratNakop& t) { t.Totals[nakop::ALLP] = 9; });
+  root->ChangeTotals([&](TZatratNakop& t) { t.Totals[nakop::ALLP] = 9; });
   root->ClearTotals(false);
-  EXPECT_EQ(root->Totals.GetCostWithOverhead(), 9.0);
-  EXPECT_EQ(a->Totals.GetCostWithOverhead(), 9.0);
+  EXPECT_EQ(root->Totals().GetCostWithOverhead(), 9.0);
+  EXPECT_EQ(a->Totals().GetCostWithOverhead(), 9.0);
   EXPECT_TRUE(root->IsStatusBit0Set());
 }
 

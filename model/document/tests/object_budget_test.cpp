@@ -164,7 +164,8 @@ std::vector<BudgetBreak> BudgetBreaks() {
        }},
       {"ExtraResourcesOfARateItem", Form::kRateItemStream, [] { return ItemWithTinyExtraResources(70000); }},
       {"CorrectionsOfARateItem", Form::kRateItemStream, [] { return ItemWithTinyCorrections(220000); }},
-      {"EmptySectionsInXml", Form::kSectionXml, [] { return XmlSection(R"(<items Class="RAZDEL"/>)", 600); }},
+      {"EmptySectionsInXml", Form::kSectionXml,
+       [] { return XmlSection(R"(<items Class="RAZDEL"/>)", 4000); }},
       {"PositionsInXml", Form::kSectionXml, [] { return XmlSection(R"(<items Class="POSITION"/>)", 3000); }},
   };
 }

@@ -126,6 +126,9 @@ const std::vector<TEventCase>& EventCases() {
          Doc(p, "L2").OptionsIn(scope).ColumnTotals[0] = 10;
        },
        K::Changed, "O1", true},
+      {"ChangeTotals", Nothing,
+       [](TProject& p) { Doc(p, "L2").ChangeTotals([](TZatratNakop& t) { t.DocAmount = 12.5; }); },
+       K::Changed, "L2", false},
       {"SetOrder", Nothing, [](TProject& p) { Doc(p, "L2").SetOrder(7); }, K::Changed, "L2", false},
       {"SetStoredState", Nothing, [](TProject& p) { Doc(p, "L2").SetStoredState(kDocDeleted); }, K::Changed,
        "L2", false},

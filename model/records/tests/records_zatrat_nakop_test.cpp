@@ -74,6 +74,25 @@ TEST(NakopWorkItem, ClearEmptiesCellsAndLists) {
   EXPECT_TRUE(r.Pribul.empty());
 }
 
+TEST(NakopLazy, ReadAsZerosUntilWrittenThenKeptUntilReleased) {
+  TLazyZatratNakop lazy;
+  EXPECT_EQ(&lazy.Get(), &TZatratNakop::Empty());
+  EXPECT_EQ(lazy.Get().Totals[ALLP], 0.0);
+  lazy.Clear();
+  EXPECT_FALSE(lazy.IsMade());  // neither reading nor clearing makes it
+  lazy.Edit().Totals[ALLP] = 5;
+  ASSERT_TRUE(lazy.IsMade());
+  EXPECT_EQ(lazy.Get().Totals[ALLP], 5.0);
+  EXPECT_EQ(TZatratNakop::Empty().Totals[ALLP], 0.0);  // the shared one stays clear
+  const TZatratNakop* made = &lazy.Get();
+  lazy.Clear();
+  EXPECT_EQ(&lazy.Get(), made);  // kept for the next pass
+  EXPECT_EQ(lazy.Get().Totals[ALLP], 0.0);
+  lazy.Release();
+  EXPECT_FALSE(lazy.IsMade());
+  EXPECT_EQ(lazy.Get().Totals[ALLP], 0.0);
+}
+
 TEST(NakopOverheadRow, AddSumsAndCopies) {
   OverheadCalcRow a, b;
   for (int i = 0; i < 27; ++i) {
