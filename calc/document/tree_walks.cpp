@@ -33,7 +33,7 @@ void WalkSection(TCollectionRasc& section, const std::function<void(TKvRascenka&
 
 void WalkDocument(TKvDocument& d, TTreeScope scope, const std::function<void(TKvRascenka&)>& onItem,
                   const std::function<void(TCollectionRasc&)>& onSection) {
-  const bool skip = scope == TTreeScope::Included && d.Options.IsExcludedFromCalculation();
+  const bool skip = scope == TTreeScope::Included && d.Options().IsExcludedFromCalculation();
   if (!skip && IsLocalEstimate(d)) {
     const bool hadCollection = d.Collection != nullptr;
     LoadCollection(d, false);

@@ -71,7 +71,7 @@ double CrewGradeCoefficient(const TCalcParams& p, double grade) {
 
 // The winter type of a material: its calculation's own, else its cargo
 // group's.
-int WinterTypeOf(const std::optional<std::string>& materialStored, const std::string* resourceStored,
+int WinterTypeOf(const std::optional<std::string>& materialStored, const TLeanString* resourceStored,
                  int cargoGroup, const TCalcParams& p) {
   int type = 0;
   TKvResursFull holder;
@@ -112,11 +112,11 @@ void AddMaterialDrivers(TKvRascenka& item, const TCalcParams& p, const TKvResurs
   if (p.PricingMethod == 200) return;
   const int group = resource != nullptr ? resource->GruppaTr : item.GruppaTr;
   if (p.PriceServices().CargoGroupName(group) == "П34.1") {
-    item.AuxAmount4 += labour;
-    item.AuxAmount5 += wages;
+    item.GroupALabour += labour;
+    item.GroupAWages += wages;
   } else {
-    item.AuxAmount6 += labour;
-    item.AuxAmount7 += wages;
+    item.GroupBLabour += labour;
+    item.GroupBWages += wages;
   }
 }
 
@@ -130,9 +130,9 @@ void AddNormSummaryLine(TKvRascenka& item, const TKvResursFull& r) {
   if (code == "5") {
     item.PriceFactor += q;
   } else if (code == "6") {
-    item.AuxAmount2 += q;
+    item.SoilVolume += q;
   } else if (code == "7") {
-    item.AuxAmount3 += q;
+    item.SoilMass += q;
   } else if (code == "712") {
     item.UnitCost[cr::Machines] += q;
     item.UnitCost[cr::DriversWages] += 0.2843 * q * k.Koef(4) * k.Koef(10) * k.Koef(108);
@@ -816,8 +816,8 @@ int CalcRise(TKvRascenka& item, const TCalcParams& p, const TRiseArgs& a, TSeaso
     }
     default: {
       item.PriceFactor = RoundToDecimals(4, d * item.PriceFactor);
-      item.AuxAmount2 = RoundToDecimals(4, d * item.AuxAmount2);
-      item.AuxAmount3 = RoundToDecimals(4, d * item.AuxAmount3);
+      item.SoilVolume = RoundToDecimals(4, d * item.SoilVolume);
+      item.SoilMass = RoundToDecimals(4, d * item.SoilMass);
       const double unitLabour = U[6] + U[7];
       const bool lorry = item.TipRasc == kRascLorry;
       int driversDigits = p.UnitLabourDigits;
@@ -827,10 +827,10 @@ int CalcRise(TKvRascenka& item, const TCalcParams& p, const TRiseArgs& a, TSeaso
       U[7] = RoundToDecimals(driversDigits, U[7]);
       U[0] = U[1] + U[2] + U[4];
       RoundedTotals(item, p, d);
-      item.AuxAmount4 *= d;
-      item.AuxAmount5 *= d;
-      item.AuxAmount6 *= d;
-      item.AuxAmount7 *= d;
+      item.GroupALabour *= d;
+      item.GroupAWages *= d;
+      item.GroupBLabour *= d;
+      item.GroupBWages *= d;
       ScaleGridsRounded(item, p, d, season);
       Overhead(item, p, d, unitLabour);
       BalanceGridTotals(item);

@@ -15,20 +15,13 @@
 #include "core/errors.h"
 #include "model/document/collection_store.h"
 #include "model/document/kv_document.h"
+#include "model/document/project.h"
 #include "model/document/rasc_components.h"
 #include "model/params/cur_param.h"
 #include "model/services/shell_services.h"
 
 namespace orven {
 namespace {
-
-// Sets a document's options up as a reader does: inside one change scope,
-// without marking them for writing.
-template <typename Edit>
-void SetUpOptions(TKvDocument& doc, const Edit& edit) {
-  TDocumentChangeScope scope(doc);
-  edit(doc.OptionsIn(scope));
-}
 
 // Column indexes of the column totals.
 enum { kSR = 0, kMR = 1, kOB = 2, kPR = 3, kZPS = 7, kTRUDS = 8, kMT = 20, kNR = 22 };

@@ -19,6 +19,7 @@
 #include "calc/tests/table_grades.h"
 #include "model/document/collection_store.h"
 #include "model/document/kv_document.h"
+#include "model/document/project.h"
 #include "model/document/project_json.h"
 #include "model/params/cur_param.h"
 #include "model/rascenka/kv_rascenka.h"
@@ -26,14 +27,6 @@
 
 namespace orven {
 namespace {
-
-// Sets a document's options up as a reader does: inside one change scope,
-// without marking them for writing.
-template <typename Edit>
-void SetUpOptions(TKvDocument& doc, const Edit& edit) {
-  TDocumentChangeScope scope(doc);
-  edit(doc.OptionsIn(scope));
-}
 
 // The form a project read from the database has: rate items only in the
 // compressed blob, nothing waiting to be written; ids named after numbers.

@@ -86,7 +86,7 @@ TEST_F(TreeWalks, ExcludeTakesTheResourceOrTheItemItself) {
   EXPECT_TRUE(IncludeResourceInTree(root, "С1-1", "L1-3", "-1"));
   EXPECT_FALSE(Item(0, 1).IsDeleted());
 
-  docs[1]->Options.FCalculateDoc = 1;
+  SetUpOptions(*docs[1], [](TOptions& o) { o.FCalculateDoc = 1; });
   EXPECT_FALSE(ExcludeResourceInTree(root, "С111-1", "L2-0", "-1"));  // not walked
 }
 

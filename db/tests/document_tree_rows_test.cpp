@@ -21,6 +21,7 @@
 #include "db/tests/db_test_support.h"
 #include "model/document/collection_store.h"
 #include "model/document/kv_document.h"
+#include "model/document/project.h"
 #include "model/document/project_options.h"
 #include "model/rascenka/tests/test_records.h"
 #include "model/records/kv_resurs_full.h"
@@ -32,14 +33,6 @@
 
 namespace orven {
 namespace {
-
-// Sets a document's options up as a reader does: inside one change scope,
-// without marking them for writing.
-template <typename Edit>
-void SetUpOptions(TKvDocument& doc, const Edit& edit) {
-  TDocumentChangeScope scope(doc);
-  edit(doc.OptionsIn(scope));
-}
 
 using db_test::DataSnapshot;
 using db_test::DbMode;

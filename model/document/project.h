@@ -137,4 +137,12 @@ class TDocumentChangeScope {
   TDocumentEvent event_;
 };
 
+// Sets a document's options up as a reader does: inside one change scope,
+// without marking them for writing (trees built in code: fixtures, benches).
+template <typename Edit>
+void SetUpOptions(TKvDocument& doc, const Edit& edit) {
+  TDocumentChangeScope scope(doc);
+  edit(doc.OptionsIn(scope));
+}
+
 }  // namespace orven

@@ -12,18 +12,11 @@
 
 #include "core/stream/tagged.h"
 #include "model/document/kv_document.h"
+#include "model/document/project.h"
 #include "model/document/project_options.h"
 
 namespace orven {
 namespace {
-
-// Sets a document's options up as a reader does: inside one change scope,
-// without marking them for writing.
-template <typename Edit>
-void SetUpOptions(TKvDocument& doc, const Edit& edit) {
-  TDocumentChangeScope scope(doc);
-  edit(doc.OptionsIn(scope));
-}
 
 std::string I32(std::int32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
 std::string I16(std::int16_t v) { return std::string(reinterpret_cast<const char*>(&v), 2); }

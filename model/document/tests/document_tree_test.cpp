@@ -10,6 +10,7 @@
 
 #include "core/expr/parametr.h"
 #include "model/document/kv_document.h"
+#include "model/document/project.h"
 #include "model/document/project_options.h"
 #include "model/services/printed_forms.h"
 #include "model/services/projects_services.h"
@@ -17,14 +18,6 @@
 
 namespace orven {
 namespace {
-
-// Sets a document's options up as a reader does: inside one change scope,
-// without marking them for writing.
-template <typename Edit>
-void SetUpOptions(TKvDocument& doc, const Edit& edit) {
-  TDocumentChangeScope scope(doc);
-  edit(doc.OptionsIn(scope));
-}
 
 std::unique_ptr<TKvDocument> MakeDoc(std::uint8_t kind, std::string name = "", std::string number = "") {
   auto doc = std::make_unique<TKvDocument>();

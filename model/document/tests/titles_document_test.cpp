@@ -10,20 +10,13 @@
 #include "model/document/document_services.h"
 #include "model/document/document_titles.h"
 #include "model/document/kv_document.h"
+#include "model/document/project.h"
 #include "model/document/project_options.h"
 #include "model/services/shell_services.h"
 #include "platform/text/delphi_datetime.h"
 
 namespace orven {
 namespace {
-
-// Sets a document's options up as a reader does: inside one change scope,
-// without marking them for writing.
-template <typename Edit>
-void SetUpOptions(TKvDocument& doc, const Edit& edit) {
-  TDocumentChangeScope scope(doc);
-  edit(doc.OptionsIn(scope));
-}
 
 using TSetup = std::function<void(TProjectOptions&)>;
 
