@@ -6,6 +6,7 @@
 // the command line installs answers T() from the same table, so the texts
 // of the lower areas that go through T() follow the same language.
 
+#include <atomic>
 #include <initializer_list>
 #include <iosfwd>
 #include <string>
@@ -21,10 +22,10 @@ enum class TCliLanguage { Russian, Ukrainian };
 // Ukrainian.
 TCliLanguage ProfileCliLanguage();
 
-// The language every command-line text is printed in (the profile's until
-// set; tests set it).
+// The language every command-line text is printed in: the installed shell's
+// interface language (the command line's shell answers the profile's until
+// told otherwise, TCliShell::SetLanguage).
 TCliLanguage CliLanguage();
-void SetCliLanguage(TCliLanguage language);
 
 // A text designed in Russian in the given (or the current) language. A text
 // the table lacks is returned unchanged.
@@ -57,8 +58,12 @@ class TCliShell : public TShellServices {
   explicit TCliShell(std::ostream& err) : err_(err) {}
   void ShowMessage(const std::string& text) override;
   std::string MessageCaption() const override { return ProgramNameAndVersion(); }
-  int InterfaceLanguage() const override { return CliLanguage() == TCliLanguage::Russian ? 0 : 1; }
-  std::string TranslateUiText(std::string_view text) const override { return CliText(text); }
+  int InterfaceLanguage() const override { return Language() == TCliLanguage::Russian ? 0 : 1; }
+  std::string TranslateUiText(std::string_view text) const override { return CliText(text, Language()); }
+
+  // The language of this shell's texts: the profile's until set.
+  TCliLanguage Language() const;
+  void SetLanguage(TCliLanguage language);
 
   // While `into` is given, messages are kept there (the last one wins)
   // instead of being printed: the texts of a failed connect are the
@@ -69,6 +74,7 @@ class TCliShell : public TShellServices {
  private:
   std::ostream& err_;
   std::string* kept_ = nullptr;
+  std::atomic<int> language_{-1};  // -1: the profile's
 };
 
 }  // namespace orven

@@ -381,7 +381,7 @@ void TKvDocument::Reidentify(std::uint8_t kind, bool dropContent, const TIdPairS
           ClearChildren();
           Name.clear();
         }
-        ClearTotals(false);
+        ClearTotals();
         Kind = kind;
         const std::string oldId = Id;
         Id = GetNewId();
@@ -633,7 +633,7 @@ void TKvDocument::SortTree(int mode) {
 
 // ---- totals -------------------------------------------------------------------------
 
-void TKvDocument::ClearTotals(bool withProgress) {
+void TKvDocument::ClearTotals(TJobContext* job) {
   WithChange(
       [&] {
         if (IsStatusBit0Set()) return;
@@ -648,8 +648,8 @@ void TKvDocument::ClearTotals(bool withProgress) {
           for (auto& k : Options.InputK) k = _RecordKUserInput2{};
         }
         for (auto& row : Options.KindValues) row.fill(0);
-        for (auto& child : children_) child->ClearTotals(withProgress);
-        if (withProgress && ShellServices().HasMainWindow()) ShellServices().AdvanceProgress();
+        for (auto& child : children_) child->ClearTotals(job);
+        if (job != nullptr) job->Advance();
       },
       true);
 }
