@@ -190,9 +190,6 @@ TTermDictionary& Terms() {
   return terms;
 }
 
-// -1 until set: the profile decides.
-std::atomic<int> gLanguage{-1};
-
 }  // namespace
 
 TCliLanguage ProfileCliLanguage() {
@@ -200,13 +197,17 @@ TCliLanguage ProfileCliLanguage() {
 }
 
 TCliLanguage CliLanguage() {
-  const int set = gLanguage.load(std::memory_order_relaxed);
+  return ShellServices().InterfaceLanguage() == 0 ? TCliLanguage::Russian : TCliLanguage::Ukrainian;
+}
+
+TCliLanguage TCliShell::Language() const {
+  const int set = language_.load(std::memory_order_relaxed);
   if (set < 0) return ProfileCliLanguage();
   return set == 0 ? TCliLanguage::Russian : TCliLanguage::Ukrainian;
 }
 
-void SetCliLanguage(TCliLanguage language) {
-  gLanguage.store(language == TCliLanguage::Russian ? 0 : 1, std::memory_order_relaxed);
+void TCliShell::SetLanguage(TCliLanguage language) {
+  language_.store(language == TCliLanguage::Russian ? 0 : 1, std::memory_order_relaxed);
 }
 
 std::string CliText(std::string_view russian, TCliLanguage language) {

@@ -9,6 +9,7 @@
 // rows every T() text of the engine areas has), so both languages are
 // complete.
 
+#include <atomic>
 #include <filesystem>
 #include <initializer_list>
 #include <iosfwd>
@@ -25,10 +26,10 @@ enum class TCliLanguage { Russian, Ukrainian };
 // Ukrainian.
 TCliLanguage ProfileCliLanguage();
 
-// The language every command-line text is printed in (the profile's until
-// set; tests set it).
+// The language every command-line text is printed in: the installed shell's
+// interface language (the command line's shell answers the profile's until
+// told otherwise, TCliShell::SetLanguage).
 TCliLanguage CliLanguage();
-void SetCliLanguage(TCliLanguage language);
 
 // A text designed in Russian in the given (or the current) language: from
 // the table, else from the term dictionary; a text neither holds is returned
@@ -70,8 +71,12 @@ class TCliShell : public TShellServices {
   explicit TCliShell(std::ostream& err) : err_(err) {}
   void ShowMessage(const std::string& text) override;
   std::string MessageCaption() const override { return ProgramNameAndVersion(); }
-  int InterfaceLanguage() const override { return CliLanguage() == TCliLanguage::Russian ? 0 : 1; }
-  std::string TranslateUiText(std::string_view text) const override { return CliText(text); }
+  int InterfaceLanguage() const override { return Language() == TCliLanguage::Russian ? 0 : 1; }
+  std::string TranslateUiText(std::string_view text) const override { return CliText(text, Language()); }
+
+  // The language of this shell's texts: the profile's until set.
+  TCliLanguage Language() const;
+  void SetLanguage(TCliLanguage language);
 
   // While `into` is given, messages are kept there (the last one wins)
   // instead of being printed: the texts of a failed connect are the
@@ -82,6 +87,7 @@ class TCliShell : public TShellServices {
  private:
   std::ostream& err_;
   std::string* kept_ = nullptr;
+  std::atomic<int> language_{-1};  // -1: the profile's
 };
 
 }  // namespace orven

@@ -100,7 +100,6 @@ std::string CreateDemoProject(TdmPrg& prg, const std::filesystem::path& file) {
   InsertNewProjectRow(prg, tr, root.Id, 1, Now());
   TDocumentSaveParams params;
   params.projectId = root.Id;
-  params.noProgress = true;
   SaveToDatabase(prg, root, tr, params);
   return root.Id;
 }
@@ -171,7 +170,7 @@ void RecalculateProject(TdmPrg& prg, std::string_view projectText, int threadCou
   }
 
   FbTransaction tr(prg.dbProjects());
-  SaveCalculationResults(prg, root, tr, true);
+  SaveCalculationResults(prg, root, tr);
   PrintTotals(root, project, out);
   out << CliText("Итоги проекта сохранены.") << "\n";
 }
@@ -201,7 +200,7 @@ bool ListProjects(TdmPrg& prg, std::ostream& out) {
     TKvDocument root;
     std::string name;
     try {
-      if (LoadFromDatabase(prg, root, r.id, {.noProgress = true})) name = root.Name;
+      if (LoadFromDatabase(prg, root, r.id, {})) name = root.Name;
     } catch (const std::exception& e) {
       ShellServices().ShowMessage(CliText("Название проекта не прочитано") + ": " + r.id + ": " + e.what());
       whole = false;

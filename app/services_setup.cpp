@@ -4,19 +4,15 @@
 #include "calc/document/document_calc.h"
 #include "db/dm_prg.h"
 #include "model/params/cur_param.h"
-#include "model/records/variant_of_resurses.h"
 #include "prices/params/price_parts.h"
 
 namespace orven {
 
 TProgramServices::TProgramServices(TCliShell& shell)
     : shell_(shell),
-      engine_([](const TCurParam& source, TCalcParams& target) { FillFromProjectParts(target, source); }) {
-  // Calculation parameters made from now on carry real grids and tariffs.
-  InstallPriceParts();
-  // Material calculations see their price variants.
-  InstallPriceVariantServices();
-}
+      paramParts_(PricePartFactory()),
+      material_(MaterialPriceServices()),
+      engine_([](const TCurParam& source, TCalcParams& target) { FillFromProjectParts(target, source); }) {}
 
 void TProgramServices::InstallProjectServices(TdmPrg& prg) {
   listSourceScope_.reset();

@@ -15,6 +15,8 @@
 #include "model/document/document_calc_hook.h"
 #include "model/document/document_services.h"
 #include "model/dopz/dop_zatrat.h"
+#include "model/params/cur_param_parts.h"
+#include "model/records/calck_material.h"
 #include "model/records/h_properties.h"
 #include "model/records/koeff_hooks.h"
 #include "model/section/section_services.h"
@@ -27,8 +29,9 @@ class TdmPrg;
 
 class TProgramServices {
  public:
-  // The shell (the command line's, or a test's) and the defaults the
-  // program has today for every other area: the built-in coefficient
+  // The shell (the command line's, or a test's), the pricing area's
+  // parameter parts and material services, and the defaults the program
+  // has today for every other area: the built-in coefficient
   // percents; no old coefficient numbers, additional-cost formula builder,
   // section, document or formula-text services of the areas not built yet;
   // no tree-read hooks. A new implementation is installed here, beside its
@@ -45,6 +48,12 @@ class TProgramServices {
 
  private:
   TShellServicesScope shell_;
+  // Calculation parameters made from now on carry real grids and tariffs;
+  // material calculations see their price variants and freight costs.
+  TCurParamPartFactory paramParts_;
+  TCurParamPartsScope paramPartsScope_{paramParts_};
+  TCalckMaterialServices material_;
+  TCalckMaterialServicesScope materialScope_{material_};
   TKoeffPercents percents_{};
   TKoeffPercentsScope percentsScope_{percents_};
   TKoeffHooks koeffHooks_{};

@@ -15,6 +15,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -27,6 +28,7 @@
 #include "calc/engine/wage_grades.h"
 #include "core/util/heap_tuning.h"
 #include "model/document/collection_store.h"
+#include "model/document/document_services.h"
 #include "model/document/kv_document.h"
 #include "model/params/cur_param.h"
 #include "model/rascenka/kv_rascenka.h"
@@ -150,12 +152,14 @@ void BM_CalculateProject(benchmark::State& state) {
   const int items = static_cast<int>(state.range(1));
   TBenchProject p(estimates, items);
   TBareInflate bare(p.root);
-  SetUnloadCollections(true);
+  TDocumentServices unload;
+  unload.UnloadCollections = true;
+  std::optional<TDocumentServicesScope> unloadScope(unload);
   bench::RunAlternating(
       state, "calculation from storage " + std::to_string(estimates) + " x " + std::to_string(items),
       {"calc", [&] { return bench::TimeIt([&] { CalculateDocument(p.root, p.params, p.run); }); }},
       {"uncompress", [&] { return bare.Run(); }}, "<= 2");
-  SetUnloadCollections(false);
+  unloadScope.reset();
   Report(state, estimates, items, p.root);
 }
 BENCHMARK(BM_CalculateProject)
@@ -168,7 +172,6 @@ void BM_CalculateLoaded(benchmark::State& state) {
   const int estimates = static_cast<int>(state.range(0));
   const int items = static_cast<int>(state.range(1));
   TBenchProject p(estimates, items);
-  SetUnloadCollections(false);
   CalculateDocument(p.root, p.params, p.run);  // loads every collection once
   const double lines = static_cast<double>(estimates) * items * kResourcesPerItem;
   bench::RunRepeated(

@@ -152,9 +152,8 @@ void BM_OpenEstimateVersusBare(benchmark::State& state) {
   auto program = [&] {
     auto doc = std::make_unique<TKvDocument>();
     bool loaded = false;
-    const double seconds = bench::TimeIt([&] {
-      loaded = LoadFromDatabase(f.dm, *doc, f.saved, {.noProgress = true}) && LoadCollection(*doc, false);
-    });
+    const double seconds = bench::TimeIt(
+        [&] { loaded = LoadFromDatabase(f.dm, *doc, f.saved, {}) && LoadCollection(*doc, false); });
     if (!loaded || doc->Collection->Count() != kSections)
       throw std::runtime_error("the estimate was not read");
     return seconds;

@@ -60,30 +60,23 @@ std::string CutChars(std::string_view text, std::size_t limit) {
 
 std::string Tr(TdmPrg& /*prg*/, const char* text) { return T(text); }
 
-// The shared progress window for the length of one operation.
-class TProgressScope {
+// The progress of one operation goes to its caller's job, never to the
+// shell's shared window: two loads or saves on two threads each report to
+// their own.
+class TJobProgress {
  public:
-  // With a null status the window is only advanced (it was opened by the
-  // caller).
-  TProgressScope(TdmPrg& prg, const char* status, int parts, bool on)
-      : prg_(prg), on_(on), owns_(on && status != nullptr) {
-    if (owns_) ShellServices().ShowProgress(Tr(prg_, status), parts);
+  // With a null status the job is only advanced (the caller told it what
+  // the step is).
+  TJobProgress(TJobContext* job, const char* status, int parts) : job_(job != nullptr ? *job : NoJob()) {
+    if (job != nullptr && status != nullptr) {
+      job_.ShowText(T(status));
+      job_.SetParts(parts);
+    }
   }
-  ~TProgressScope() {
-    if (owns_) ShellServices().HideProgress(false);
-  }
-  TProgressScope(const TProgressScope&) = delete;
-  TProgressScope& operator=(const TProgressScope&) = delete;
-  void Step() {
-    ++position_;
-    if (on_) ShellServices().SetProgress(position_);
-  }
+  void Step() { job_.Advance(); }
 
  private:
-  TdmPrg& prg_;
-  bool on_;
-  bool owns_;
-  int position_ = 0;
+  TJobContext& job_;
 };
 
 // ---- blobs ------------------------------------------------------------------------
@@ -368,7 +361,7 @@ class TRowWriter {
   TRowWriter(TdmPrg& prg, FbTransaction& tr, const TDocumentSaveParams& params, const TKvDocument& top)
       : prg_(prg), tr_(tr), params_(params), top_(top) {}
 
-  void Write(TKvDocument& doc, std::vector<TWrittenDocument>& written, TProgressScope* progress) {
+  void Write(TKvDocument& doc, std::vector<TWrittenDocument>& written, TJobProgress* progress) {
     Write(doc, written, progress, TopOrder(doc));
   }
 
@@ -383,7 +376,7 @@ class TRowWriter {
  private:
   enum : unsigned { kOptions = 1, kCommon = 2, kList = 4, kResults = 8, kOrder = 16 };
 
-  void Write(TKvDocument& doc, std::vector<TWrittenDocument>& written, TProgressScope* progress,
+  void Write(TKvDocument& doc, std::vector<TWrittenDocument>& written, TJobProgress* progress,
              std::int32_t order) {
     if (doc.Count() > 0) {
       const std::vector<std::int32_t> orders = ChildOrders(doc);
@@ -785,7 +778,7 @@ void WriteDatabaseRows(TdmPrg& prg, TKvDocument& doc, FbTransaction& tr, const T
   CheckId(params.projectId);
   // Storing the collections may mark their lists: one event for the save.
   TDocumentChangeScope scope(doc.GetRoot(), TDocumentEventKind::Changed, true);
-  TProgressScope progress(prg, nullptr, 0, !params.noProgress);
+  TJobProgress progress(params.job, nullptr, 0);
   TRowWriter writer(prg, tr, params, doc);
   writer.Write(doc, written, &progress);
 }
@@ -814,7 +807,7 @@ void SaveToDatabase(TdmPrg& prg, TKvDocument& doc, FbTransaction& tr, const TDoc
   TDocumentChangeScope scope(doc.GetRoot(), TDocumentEventKind::Changed, true);
   int count = 0;
   doc.CountNodes(count);
-  TProgressScope progress(prg, "Сохранение", count, !params.noProgress);
+  TJobProgress progress(params.job, "Сохранение", count);
   std::vector<TWrittenDocument> written;
   {
     TSaveUnit unit(tr);
@@ -826,21 +819,22 @@ void SaveToDatabase(TdmPrg& prg, TKvDocument& doc, FbTransaction& tr, const TDoc
   MarkDocumentsSaved(written);
 }
 
-void SaveWithOwnTransaction(TdmPrg& prg, TKvDocument& doc, std::string_view userName) {
+void SaveWithOwnTransaction(TdmPrg& prg, TKvDocument& doc, std::string_view userName, TJobContext* job) {
   prg.CheckWriteAllowed();
   FbTransaction tr(prg.dbProjects(), FbTxParams::FromNames({"read_committed", "rec_version", "nowait"}));
   TDocumentSaveParams params;
   params.projectId = doc.GetRoot().Id;
   params.userName = std::string(userName);
+  params.job = job;
   SaveToDatabase(prg, doc, tr, params);
 }
 
-void SaveCalculationResults(TdmPrg& prg, TKvDocument& doc, FbTransaction& tr, bool noProgress) {
+void SaveCalculationResults(TdmPrg& prg, TKvDocument& doc, FbTransaction& tr, TJobContext* job) {
   prg.CheckWriteAllowed();
   TDocumentChangeScope scope(doc.GetRoot(), TDocumentEventKind::Changed, true);
   int count = 0;
   doc.CountNodes(count);
-  TProgressScope progress(prg, "Сохранение результатов расчёта смет", count, !noProgress);
+  TJobProgress progress(job, "Сохранение результатов расчёта смет", count);
   std::vector<TWrittenDocument> written;
   {
     TSaveUnit unit(tr);
@@ -868,7 +862,7 @@ bool LoadFromDatabase(TdmPrg& prg, TKvDocument& doc, std::string_view id, const 
   // One event for the load, not one per document.
   TDocumentChangeScope scope(doc, TDocumentEventKind::Changed, true);
   if (params.withDescendants) doc.ClearChildren();
-  TProgressScope progress(prg, "Чтение из базы данных", 10, !params.noProgress);
+  TJobProgress progress(params.job, "Чтение из базы данных", 10);
   FbTransaction tr(db, FbTxParams::ReadCommitted());
   TPrgCommentReader comments(tr);
   const std::string filter = params.includeDeleted ? "" : " AND FLOPT IS DISTINCT FROM 100";
@@ -937,15 +931,15 @@ bool LoadDocumentTreeFromDatabase(TdmPrg& prg, TKvDocument& root, std::string_vi
   if (params.clearFirst) root.ClearChildren();
   const char* filter = params.includeDeleted ? "" : " AND FLOPT IS DISTINCT FROM 100";
 
-  std::optional<TProgressScope> progress;
-  if (params.showProgress) {
+  std::optional<TJobProgress> progress;
+  if (params.job != nullptr) {
     FbStatement count(
         tr, std::string("SELECT COUNT(*) FROM DOCUMENTS WHERE (PROJECTID = :ID OR SVOI = :ID)") + filter);
     count.Param("ID").SetString(projectId);
     count.Execute();
     const int n = count.Fetch() ? count.Column(0).AsInt32() : 0;
     count.Close();
-    progress.emplace(prg, "Чтение из базы данных", n < 2 ? 10 : n + 2, true);
+    progress.emplace(params.job, "Чтение из базы данных", n < 2 ? 10 : n + 2);
   }
 
   TTimingLog log(params.timingLog);

@@ -34,6 +34,7 @@
 #include "core/text/text_util.h"
 #include "core/util/service_slot.h"
 #include "model/services/document_list_source.h"
+#include "model/services/job_context.h"
 
 namespace orven {
 
@@ -74,8 +75,10 @@ struct TDocumentSaveParams {
   bool orderForRoot = true;      // PORIADOK and CHAPTER of the saved document
   bool orderForOthers = true;    // ... and of the documents below it
   bool keepCollections = false;  // LIST is sent as RawList stands, without StoreCollection
-  bool noProgress = false;
-  std::string userName;  // USERNAME stamped on rows moved to the bin
+  std::string userName;          // USERNAME stamped on rows moved to the bin
+  // The saving job: told the save's text and parts, advanced once per
+  // document (none: NoJob(), nothing shown).
+  TJobContext* job = nullptr;
 };
 
 // One document written by WriteDatabaseRows, with what its row received.
@@ -105,7 +108,7 @@ struct TWrittenDocument {
 // MarkDocumentsSaved. Throws EInvalid when the write is
 // refused (CheckWriteAllowed), an id or PROJECTID is longer than its column
 // (36 bytes), EFbError, or what StoreCollection throws.
-// Advances the progress window by one step per document unless noProgress.
+// Advances params.job once per document.
 void WriteDatabaseRows(TdmPrg& prg, TKvDocument& doc, FbTransaction& tr, const TDocumentSaveParams& params,
                        std::vector<TWrittenDocument>& written);
 
@@ -116,22 +119,24 @@ void MarkDocumentsSaved(const std::vector<TWrittenDocument>& written);
 
 // Saves the subtree in `tr` (started when it is not active) and commits it;
 // for kinds 1 to 3 the project's classifier list removes the classifiers
-// taken out of the project before the commit. Progress "Сохранение" unless
-// noProgress. On any failure the save's statements are undone (the
+// taken out of the project before the commit. The job's text "Сохранение",
+// with one part per document. On any failure the save's statements are undone (the
 // transaction is rolled back when this call started it), the documents keep
 // their states and flags, and the failure passes. Throws as WriteDatabaseRows.
 void SaveToDatabase(TdmPrg& prg, TKvDocument& doc, FbTransaction& tr, const TDocumentSaveParams& params);
 
 // SaveToDatabase in a transaction of its own (read_committed, rec_version,
 // nowait) with the root's id as project id, results, order and chapter
-// written for every row, collections stored, progress shown.
-void SaveWithOwnTransaction(TdmPrg& prg, TKvDocument& doc, std::string_view userName = {});
+// written for every row, collections stored, progress to `job`.
+void SaveWithOwnTransaction(TdmPrg& prg, TKvDocument& doc, std::string_view userName = {},
+                            TJobContext* job = nullptr);
 
 // Updates RASCHET of every document of the subtree with ResultsDirty
 // (children first) in `tr`, one commit at the end; the flags are cleared
-// after it. Nothing else is touched. Progress "Сохранение результатов
-// расчёта смет" unless noProgress. Throws as SaveToDatabase.
-void SaveCalculationResults(TdmPrg& prg, TKvDocument& doc, FbTransaction& tr, bool noProgress);
+// after it. Nothing else is touched. The job's text "Сохранение результатов
+// расчёта смет", with one part per document (none: NoJob()). Throws as
+// SaveToDatabase.
+void SaveCalculationResults(TdmPrg& prg, TKvDocument& doc, FbTransaction& tr, TJobContext* job = nullptr);
 
 struct TSearchEntry {
   std::string_view objectId{};
@@ -159,7 +164,9 @@ std::string DocumentSearchText(const TKvDocument& doc);
 struct TDocumentLoadParams {
   bool withDescendants = false;  // every row below the document too
   bool includeDeleted = false;   // rows in the bin too
-  bool noProgress = false;
+  // The reading job: text "Чтение из базы данных", advanced once per row
+  // below the document (none: NoJob()).
+  TJobContext* job = nullptr;
 };
 
 // Reads the document row `id` into `doc` (with withDescendants, every row
@@ -197,8 +204,11 @@ struct TTreeLoadParams {
   bool loadActVolumes = false;
   bool clearFirst = true;  // the root's children freed first
   bool includeDeleted = false;
-  bool showProgress = false;
   bool deletedOnly = false;  // only the project's deleted rows added to the tree
+  // The reading job: text "Чтение из базы данных", parts the project's rows
+  // + 2 (10 for fewer than two), advanced once per row read (none: NoJob(),
+  // and the rows are not counted).
+  TJobContext* job = nullptr;
   TStringList* timingLog = nullptr;
   // Receives (emptied first) the rows of the project the load left out of
   // the tree, and those with another project id (found by one more query,

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,10 @@ class Amounts : public ::testing::TestWithParam<TAmountCase> {
  protected:
   void SetUp() override {
     ResetLocaleSeparators();
-    SetCliLanguage(TCliLanguage::Ukrainian);
+    shell_.SetLanguage(TCliLanguage::Ukrainian);
   }
+  TCliShell shell_{std::cerr};
+  TShellServicesScope shellScope_{shell_};
 };
 
 TEST_P(Amounts, ShowTheInterfaceNumberForm) {
@@ -54,18 +57,20 @@ INSTANTIATE_TEST_SUITE_P(Values, Amounts, ::testing::ValuesIn(kAmounts),
                          });
 
 TEST(CliTexts, OneLanguageAtATime) {
-  SetCliLanguage(TCliLanguage::Russian);
+  TCliShell shell(std::cerr);
+  TShellServicesScope installed(shell);
+  shell.SetLanguage(TCliLanguage::Russian);
   EXPECT_EQ(CliText("Создан проект"), "Создан проект");
   EXPECT_EQ(LabourText(2), "2,00 чел.-ч");
   EXPECT_EQ(CliFormat("Проект не найден: %1. Коды проектов показывает команда --list.", {"X"}),
             "Проект не найден: X. Коды проектов показывает команда --list.");
-  SetCliLanguage(TCliLanguage::Ukrainian);
+  shell.SetLanguage(TCliLanguage::Ukrainian);
   EXPECT_EQ(CliText("Создан проект"), "Створено проект");
   EXPECT_EQ(CliFormat("Команды нельзя давать вместе: %1 и %2", {"--a", "--b"}),
             "Команди не можна задавати разом: --a і --b");
   // The shell answers T() from the same table, so the texts of the lower
   // areas follow the language.
-  TCliShell shell(std::cerr);
+  EXPECT_EQ(T("Документ не рассчитан"), "Документ не розраховано");
   EXPECT_EQ(shell.TranslateUiText("Документ не рассчитан"), "Документ не розраховано");
   EXPECT_TRUE(HasCliText("Документ не рассчитан"));
   EXPECT_FALSE(HasCliText("текст, которого нет"));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,9 @@ void PrintTo(const TLineCase& c, std::ostream* os) { *os << c.name; }
 
 class CommandLine : public ::testing::TestWithParam<TLineCase> {
  protected:
-  void SetUp() override { SetCliLanguage(TCliLanguage::Ukrainian); }
+  void SetUp() override { shell_.SetLanguage(TCliLanguage::Ukrainian); }
+  TCliShell shell_{std::cerr};
+  TShellServicesScope shellScope_{shell_};
 };
 
 TEST_P(CommandLine, IsReadAsDesigned) {
@@ -62,14 +65,15 @@ INSTANTIATE_TEST_SUITE_P(Lines, CommandLine, ::testing::ValuesIn(kLines),
                          });
 
 TEST(CommandLineTexts, ErrorsAndUsageInTheInterfaceLanguage) {
-  SetCliLanguage(TCliLanguage::Ukrainian);
+  TCliShell shell(std::cerr);
+  TShellServicesScope installed(shell);
+  shell.SetLanguage(TCliLanguage::Ukrainian);
   EXPECT_EQ(ParseCommandLine({"--lsit"}).error, "Невідомий параметр: --lsit");
   EXPECT_EQ(ParseCommandLine({"--list", "--demo"}).error, "Команди не можна задавати разом: --list і --demo");
   EXPECT_TRUE(UsageText().starts_with("Використання: orvenua8"));
-  SetCliLanguage(TCliLanguage::Russian);
+  shell.SetLanguage(TCliLanguage::Russian);
   EXPECT_EQ(ParseCommandLine({"--lsit"}).error, "Неизвестный параметр: --lsit");
   EXPECT_TRUE(UsageText().starts_with("Использование: orvenua8"));
-  SetCliLanguage(TCliLanguage::Ukrainian);
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ class ProgramTest : public ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "orven_program_XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     root_ = pattern;
-    SetCliLanguage(TCliLanguage::Ukrainian);
+    shell_.SetLanguage(TCliLanguage::Ukrainian);
   }
   void TearDown() override {
     std::error_code ec;
@@ -119,6 +119,8 @@ class ProgramTest : public ::testing::Test {
   }
 
   fs::path root_;
+  TCliShell shell_{std::cerr};
+  TShellServicesScope shellScope_{shell_};
 };
 
 // Texts of the Ukrainian interface carry no letter only Russian has.

@@ -53,7 +53,7 @@ class ProjectCommands : public ::testing::Test {
  protected:
   void SetUp() override {
     db_test::Engine();
-    SetCliLanguage(TCliLanguage::Ukrainian);
+    shell_.SetLanguage(TCliLanguage::Ukrainian);
     std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::replace(name.begin(), name.end(), '/', '_');
     dir_ = db_test::Engine().root / ("app_" + name);

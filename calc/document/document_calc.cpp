@@ -138,10 +138,10 @@ void TDriver::Calculate(TKvDocument& d) {
   }
   // Fixed totals: neither the document nor its subtree is touched.
   if (d.IsStatusBit0Set()) return;
-  d.ClearTotals(false);
+  d.ClearTotals();
   d.SetOwnDirtyFlags({.results = true}, true);
   if (d.Options().IsExcludedFromCalculation()) {
-    for (int i = 0; i < d.Count(); ++i) d.GetChild(i)->ClearTotals(false);
+    for (int i = 0; i < d.Count(); ++i) d.GetChild(i)->ClearTotals();
     return;
   }
   if (d.ChangeState() == kDocDeleted) return;
@@ -580,7 +580,7 @@ void CalculateWithCollection(TKvDocument& doc, TCollectionRasc& collection, cons
   run.Section = args.Section;
   run.Engine = args.Engine;
   TDriver driver(params, run, scope);
-  doc.ClearTotals(false);
+  doc.ClearTotals();
   if (doc.Options().IsExcludedFromCalculation() || doc.ChangeState() == kDocDeleted) return;
   const bool gather = args.PriceSet != nullptr;
   if (params.FRaschetZimnih)

@@ -18,6 +18,7 @@
 #include "calc/engine/cur_param_bridge.h"
 #include "calc/tests/table_grades.h"
 #include "model/document/collection_store.h"
+#include "model/document/document_services.h"
 #include "model/document/kv_document.h"
 #include "model/document/project.h"
 #include "model/document/project_json.h"
@@ -133,8 +134,8 @@ class DocumentCollections : public ::testing::Test {
     SetAllCoefficients(root.Coefficients, 1.0);
     estimate = AddEstimate(root, nlohmann::json::parse(kSmallEstimate));
   }
-  ~DocumentCollections() override { SetUnloadCollections(false); }
-
+  TDocumentServices documents;  // the unload switch
+  TDocumentServicesScope documentsScope{documents};
   TCurParam params;
   TKvDocument root;
   TKvDocument* estimate = nullptr;
@@ -143,7 +144,7 @@ class DocumentCollections : public ::testing::Test {
 TEST_F(DocumentCollections, FreedOnlyWhenLoadedByTheCalculationAndAsked) {
   TDocumentCalcRun run;
   run.Context.FreeLoadedCollections = true;
-  SetUnloadCollections(true);
+  documents.UnloadCollections = true;
   CalculateDocument(root, params, run);
   EXPECT_EQ(estimate->Collection, nullptr);
   EXPECT_DOUBLE_EQ(estimate->Options().ColumnTotals[0], 20);
@@ -169,7 +170,7 @@ TEST_F(DocumentCollections, FreedOnlyWhenLoadedByTheCalculationAndAsked) {
   // Without the program-wide switch nothing is freed.
   estimate->Collection.reset();
   estimate->SetOwnDirtyFlags({.common = true}, false);
-  SetUnloadCollections(false);
+  documents.UnloadCollections = false;
   CalculateDocument(root, params, run);
   EXPECT_NE(estimate->Collection, nullptr);
 }

@@ -10,6 +10,7 @@
 #include "calc/document/tree_walks.h"
 #include "model/document/collection_store.h"
 #include "model/document/kv_document.h"
+#include "model/document/project.h"
 #include "model/rascenka/kv_rascenka.h"
 #include "model/section/collection_rasc.h"
 

@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/errors.h"
@@ -27,6 +29,8 @@
 #include "model/records/kv_resurs_full.h"
 #include "model/section/collection_rasc.h"
 #include "model/services/document_list_source.h"
+#include "model/services/job_context.h"
+#include "model/services/shell_services.h"
 #include "platform/fb/fb_error.h"
 #include "platform/fb/fb_statement.h"
 #include "platform/fb/fb_transaction.h"
@@ -63,6 +67,16 @@ std::unique_ptr<TCollectionRasc> RateItems(int count) {
 }
 
 // A project read back; reads as its root.
+// A job's own progress, recorded: "text:<text>", "parts:<n>", "advance".
+class TRecordingJob : public TJobContext {
+ public:
+  void ShowText(const std::string& text) override { steps.push_back("text:" + text); }
+  void SetParts(int parts) override { steps.push_back("parts:" + std::to_string(parts)); }
+  void Advance() override { steps.push_back("advance"); }
+  long Advances() const { return std::count(steps.begin(), steps.end(), "advance"); }
+  std::vector<std::string> steps;
+};
+
 struct TLoadedProject {
   std::unique_ptr<TProject> project;
   TKvDocument* operator->() const { return &project->Root(); }
@@ -134,6 +148,9 @@ class DocumentTreeRows : public db_test::ConnectedPrgTest {
     if (IsSkipped() || HasFatalFailure()) return;
     source_ = std::make_unique<TPrgDocumentListSource>(*dm_);
     sourceScope_.emplace(*source_);
+    // What the connect showed; the documents' reads and writes show nothing
+    // in the shell's window.
+    rec.progress.clear();
   }
   void TearDown() override {
     sourceScope_.reset();
@@ -158,7 +175,7 @@ class DocumentTreeRows : public db_test::ConnectedPrgTest {
     root_->AddChild(std::move(o2));
   }
 
-  void SaveAll() { SaveWithOwnTransaction(*dm_, *root_, "Кошторисник"); }
+  void SaveAll() { SaveWithOwnTransaction(*dm_, *root_, "Кошторисник", &saving_); }
 
   // The project under test, its root and its project options.
   void NewProject(std::unique_ptr<TKvDocument> root) {
@@ -229,6 +246,7 @@ class DocumentTreeRows : public db_test::ConnectedPrgTest {
   }
 
   TProjectOptions loaded_po_;
+  TRecordingJob saving_;  // the job of SaveAll
   std::unique_ptr<TProject> project_;
   TKvDocument* root_ = nullptr;
   std::unique_ptr<TPrgDocumentListSource> source_;
@@ -280,8 +298,12 @@ TEST_P(DocumentTreeRows, ProjectSavedAndReadBackEqual) {
             "ФУНДАМЕНТИ\n№ 2\nАРХ-L12\nКРЕСЛЕННЯ ЛИСТ 2");
   EXPECT_EQ(Scalar(db(), "SELECT DELETED FROM SEARCH_BLD WHERE ID_DOC = 'L12'"), "0");
 
-  EXPECT_NE(std::find(rec.progress.begin(), rec.progress.end(), "show:Сохранение:7"), rec.progress.end());
-  EXPECT_EQ(rec.progress.back(), "hide:0");
+  // The save reports to its job; the shell's window shows nothing.
+  ASSERT_GE(saving_.steps.size(), 2u);
+  EXPECT_EQ(saving_.steps[0], "text:Сохранение");
+  EXPECT_EQ(saving_.steps[1], "parts:7");
+  EXPECT_EQ(saving_.Advances(), 7);
+  EXPECT_TRUE(rec.progress.empty());
 }
 
 // The views of a project hear of a save or a read once, not once per row.
@@ -303,7 +325,7 @@ TEST_P(DocumentTreeRows, SavesAndReadsRaiseOneEventEach) {
   project_->AddListener([&](const TDocumentEvent& e) { saved.push_back(e); });
   {
     FbTransaction tr(db());
-    SaveCalculationResults(*dm_, *root_, tr, true);
+    SaveCalculationResults(*dm_, *root_, tr);
   }
   expectOneForTheRoot();
 
@@ -323,12 +345,8 @@ TEST_P(DocumentTreeRows, SavesAndReadsRaiseOneEventEach) {
       {"deleted rows only",
        [&](TProject& p) { LoadDocumentTreeFromDatabase(*dm_, p.Root(), kRoot, {.deletedOnly = true}); }, 1},
       {"document with descendants",
-       [&](TProject& p) {
-         LoadFromDatabase(*dm_, p.Root(), "O1", {.withDescendants = true, .noProgress = true});
-       },
-       1},
-      {"one document", [&](TProject& p) { LoadFromDatabase(*dm_, p.Root(), "L11", {.noProgress = true}); },
-       1},
+       [&](TProject& p) { LoadFromDatabase(*dm_, p.Root(), "O1", {.withDescendants = true}); }, 1},
+      {"one document", [&](TProject& p) { LoadFromDatabase(*dm_, p.Root(), "L11", {}); }, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -396,7 +414,7 @@ TEST_P(DocumentTreeRows, OnlyFlaggedBlobsAreSent) {
   l13.SetOwnDirtyFlags({.results = true}, true);
   {
     FbTransaction tr(db());
-    SaveCalculationResults(*dm_, *root_, tr, true);
+    SaveCalculationResults(*dm_, *root_, tr);
   }
   totals.Clear();
   l13.Totals().SaveToStream(totals);
@@ -487,7 +505,7 @@ TEST_P(DocumentTreeRows, OrphanAndSelfParentRowsAndIdCase) {
   SetBlob("SELF", "COMMONO", common.ToString());
   Row("UNDERSELF", "SELF", kDocLocalEstimate, 1);
   TKvDocument self;
-  ASSERT_TRUE(LoadFromDatabase(*dm_, self, "SELF", {.withDescendants = true, .noProgress = true}));
+  ASSERT_TRUE(LoadFromDatabase(*dm_, self, "SELF", {.withDescendants = true}));
   EXPECT_EQ(self.Id, "SELF");
   EXPECT_EQ(self.Name, "Копія");
   ASSERT_EQ(self.Count(), 1);
@@ -495,7 +513,7 @@ TEST_P(DocumentTreeRows, OrphanAndSelfParentRowsAndIdCase) {
   EXPECT_TRUE(AllClean(self));
   TKvDocument missing;
   missing.Name = "kept";
-  EXPECT_FALSE(LoadFromDatabase(*dm_, missing, "NONE", {.withDescendants = true, .noProgress = true}));
+  EXPECT_FALSE(LoadFromDatabase(*dm_, missing, "NONE", {.withDescendants = true}));
   EXPECT_EQ(missing.Name, "kept");
 }
 
@@ -687,7 +705,7 @@ TEST_P(FailingSave, IdTooLongInTheMiddle) {
   o1.InsertChild(2, Doc(std::string(37, 'X'), kDocLocalEstimate, "Задовгий", 9));
   EXPECT_THROW(SaveWithOwnTransaction(*dm_, *root_), EInvalid);
   ExpectNothingChanged();
-  EXPECT_EQ(rec.progress.back(), "hide:0");
+  EXPECT_TRUE(rec.progress.empty());
 }
 
 TEST_P(FailingSave, TriggerRefusesARow) {
@@ -710,7 +728,7 @@ TEST_P(FailingSave, ReadOnlySessionWritesNothing) {
   dm_->SetReadOnlySession(true);
   EXPECT_THROW(SaveWithOwnTransaction(*dm_, *root_), EInvalid);
   FbTransaction tr(db());
-  EXPECT_THROW(SaveCalculationResults(*dm_, *root_, tr, true), EInvalid);
+  EXPECT_THROW(SaveCalculationResults(*dm_, *root_, tr), EInvalid);
   EXPECT_THROW(UpdateSearchIndexEntry(*dm_, tr, {.objectId = kRoot, .documentId = "O1"}), EInvalid);
   tr.Commit();
   ExpectNothingChanged();
@@ -737,7 +755,7 @@ TEST_P(DocumentTreeRows, DamagedBlobNamesTheDocument) {
     const std::string before = DataSnapshot(db());
     TKvDocument one;
     try {
-      LoadFromDatabase(*dm_, one, "L12", {.noProgress = true});
+      LoadFromDatabase(*dm_, one, "L12", {});
       ADD_FAILURE() << c.column << " read without error";
     } catch (const EReadError& e) {
       EXPECT_NE(std::string(e.what()).find("L12"), std::string::npos) << e.what();
@@ -758,11 +776,11 @@ TEST_P(DocumentTreeRows, DamagedBlobNamesTheDocument) {
 TEST_P(DocumentTreeRows, TimingLogAndProgress) {
   Build();
   SaveAll();
-  rec.progress.clear();
   TStringList log;
+  TRecordingJob reading;
   TTreeLoadParams params;
   params.timingLog = &log;
-  params.showProgress = true;
+  params.job = &reading;
   Load(params);
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.front().rfind("  SQL prepare  ", 0), 0u);
@@ -773,8 +791,61 @@ TEST_P(DocumentTreeRows, TimingLogAndProgress) {
   ASSERT_GE(last.size(), 9u);
   EXPECT_EQ(last[last.size() - 4], ':');
   EXPECT_EQ(last[last.size() - 7], ':');
-  EXPECT_EQ(rec.progress.front(), "show:Чтение из базы данных:9");
-  EXPECT_EQ(rec.progress.back(), "hide:0");
+  // The rows and two, one step per row; nothing in the shell's window.
+  ASSERT_GE(reading.steps.size(), 2u);
+  EXPECT_EQ(reading.steps[0], "text:Чтение из базы данных");
+  EXPECT_EQ(reading.steps[1], "parts:9");
+  EXPECT_EQ(reading.Advances(), 7);
+  EXPECT_TRUE(rec.progress.empty());
+}
+
+// The shell's progress window and message loop, counted: a load reports to
+// its own job, never to these.
+class TCountingShell : public TShellServices {
+ public:
+  void ShowProgress(const std::string&, int) override { ++calls; }
+  void AdvanceProgress() override { ++calls; }
+  void SetProgress(int) override { ++calls; }
+  void HideProgress(bool) override { ++calls; }
+  void ProcessMessages() override { ++calls; }
+  std::atomic<int> calls{0};
+};
+
+TEST_P(DocumentTreeRows, TwoLoadsOnTwoThreadsReportToTheirOwnJobs) {
+  Build();
+  SaveAll();
+  constexpr const char* kOther = "B0000000-0000-0000-0000-000000000002";
+  NewProject(Doc(kOther, kDocProject, "Склад", 1));
+  root_->AddChild(Doc("B1", kDocObjectEstimate, "Об'єктний кошторис", 1));
+  SaveAll();
+
+  TShellServices* before = &ShellServices();
+  TCountingShell shell;
+  TRecordingJob jobA, jobB;
+  TProject a, b;
+  a.Root().SetId(kRoot);
+  b.Root().SetId(kOther);
+  {
+    TShellServicesScope scope(shell);
+    bool readA = false, readB = false;
+    std::thread ta([&] { readA = LoadDocumentTreeFromDatabase(*dm_, a.Root(), kRoot, {.job = &jobA}); });
+    std::thread tb([&] { readB = LoadDocumentTreeFromDatabase(*dm_, b.Root(), kOther, {.job = &jobB}); });
+    ta.join();
+    tb.join();
+    EXPECT_TRUE(readA);
+    EXPECT_TRUE(readB);
+  }
+  EXPECT_EQ(&ShellServices(), before);
+  EXPECT_EQ(shell.calls.load(), 0);
+  // Each job sees its own project's rows, seven and two, with two parts
+  // more than rows.
+  EXPECT_EQ(jobA.steps,
+            (std::vector<std::string>{"text:Чтение из базы данных", "parts:9", "advance", "advance",
+                                      "advance", "advance", "advance", "advance", "advance"}));
+  EXPECT_EQ(jobB.steps,
+            (std::vector<std::string>{"text:Чтение из базы данных", "parts:4", "advance", "advance"}));
+  EXPECT_EQ(a.Root().Count(), 2);
+  EXPECT_EQ(b.Root().Count(), 1);
 }
 
 TEST_P(DocumentTreeRows, CommentsOfTheDocumentsAreRead) {
@@ -791,7 +862,7 @@ TEST_P(DocumentTreeRows, CommentsOfTheDocumentsAreRead) {
   ASSERT_EQ(comments.Count(), 2);
   EXPECT_EQ(loaded->FindById("L11")->Options().Comments.Count(), 0);
   TKvDocument one;
-  ASSERT_TRUE(LoadFromDatabase(*dm_, one, "L12", {.noProgress = true}));
+  ASSERT_TRUE(LoadFromDatabase(*dm_, one, "L12", {}));
   ASSERT_EQ(one.Options().Comments.Count(), 2);
   EXPECT_EQ(one.Options().Comments.Items[0].NameUs == "Перевірити обсяги" ||
                 one.Options().Comments.Items[1].NameUs == "Перевірити обсяги",

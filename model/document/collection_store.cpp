@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -17,6 +16,7 @@
 #include "core/number/rounding.h"
 #include "core/stream/tagged.h"
 #include "core/stream/zlib_stream.h"
+#include "model/document/document_services.h"
 #include "model/document/kv_document.h"
 #include "model/document/project_options.h"
 #include "model/rascenka/object_budget.h"
@@ -29,8 +29,6 @@
 
 namespace orven {
 namespace {
-
-std::atomic<bool> gUnloadCollections{false};
 
 // The section reader's switch for the current stream form; always on here.
 constexpr int kCurrentSectionForm = 1;
@@ -384,7 +382,6 @@ bool SetRateItemPerformedVolume(TKvDocument& tree, std::string_view documentId, 
   return changed;
 }
 
-bool UnloadCollections() { return gUnloadCollections.load(std::memory_order_relaxed); }
-void SetUnloadCollections(bool on) { gUnloadCollections.store(on, std::memory_order_relaxed); }
+bool UnloadCollections() { return DocumentServices().UnloadCollections; }
 
 }  // namespace orven

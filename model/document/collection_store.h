@@ -113,10 +113,9 @@ bool RateItemActMode(const TKvDocument& doc);
 bool SetRateItemPerformedVolume(TKvDocument& tree, std::string_view documentId, std::string_view rateItemId,
                                 double quantity);
 
-// Program-wide switch: collections loaded only for an operation are
-// released afterwards ("NC" on the command line, GlobalnC = "1").
+// Whether collections loaded only for an operation are released afterwards:
+// TDocumentServices::UnloadCollections of the installed document services.
 bool UnloadCollections();
-void SetUnloadCollections(bool on);
 
 // The document's name for error texts: its name, or its id when unnamed.
 std::string CollectionDocumentLabel(const TKvDocument& doc);

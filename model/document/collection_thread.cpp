@@ -78,7 +78,7 @@ std::unique_ptr<TThreadLoadCollectionRasc> TKvCollectionThread::NewWorker() {
 }
 
 std::vector<TCollectionLoadFailure> TKvCollectionThread::Run(const std::vector<TKvDocument*>& documents,
-                                                             bool reload, const std::function<void()>& step) {
+                                                             bool reload, TJobContext* job) {
   // Held open on this thread while the workers run, so that what they
   // change raises one event here, not one on each worker.
   std::optional<TDocumentChangeScope> scope;
@@ -94,13 +94,7 @@ std::vector<TCollectionLoadFailure> TKvCollectionThread::Run(const std::vector<T
     w.WaitFor();
     if (w.Failed()) found.emplace_back(handedIndex[place], TCollectionLoadFailure{w.Document, w.Error()});
   };
-  const auto advance = [&] {
-    if (step) {
-      step();
-    } else {
-      ShellServices().AdvanceProgress();
-    }
-  };
+  TJobContext& progress = job != nullptr ? *job : NoJob();
 
   for (auto& w : workers_) w = NewWorker();
   for (std::size_t i = 0; i < documents.size(); ++i) {
@@ -121,7 +115,7 @@ std::vector<TCollectionLoadFailure> TKvCollectionThread::Run(const std::vector<T
       if (workers_[place]->State() == kWorkerDone) {
         collect(place);
         workers_[place] = NewWorker();
-        advance();
+        progress.Advance();
       }
       TThreadLoadCollectionRasc& w = *workers_[place];
       w.Document = doc;
@@ -165,27 +159,18 @@ std::vector<TKvDocument*> ListCollectionsToLoad(TKvDocument& start, bool reload)
 }
 
 std::vector<TCollectionLoadFailure> PrepareCollections(TKvDocument& start, bool reload, int threadCount,
-                                                       const TCollectionProgress* progress) {
+                                                       TJobContext* job) {
   if (threadCount <= 1) return {};
   const std::vector<TKvDocument*> documents = ListCollectionsToLoad(start, reload);
   if (documents.empty()) return {};
   // One event for the preparation, whatever the pool changes.
   TDocumentChangeScope scope(start, TDocumentEventKind::Changed, true);
-  if (progress != nullptr && progress->Open) {
-    progress->Open(T(kPrepareCalculationText), static_cast<int>(documents.size()) + 1);
+  if (job != nullptr) {
+    job->ShowText(T(kPrepareCalculationText));
+    job->SetParts(static_cast<int>(documents.size()) + 1);
   }
-  std::function<void()> step;
-  if (progress != nullptr && progress->Step) step = progress->Step;
   TKvCollectionThread pool(threadCount);
-  std::vector<TCollectionLoadFailure> failures;
-  try {
-    failures = pool.Run(documents, reload, step);
-  } catch (...) {
-    if (progress != nullptr && progress->Close) progress->Close();
-    throw;
-  }
-  if (progress != nullptr && progress->Close) progress->Close();
-  return failures;
+  return pool.Run(documents, reload, job);
 }
 
 }  // namespace orven

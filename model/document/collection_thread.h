@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "model/services/job_context.h"
+
 namespace orven {
 
 class TKvDocument;
@@ -92,14 +94,14 @@ class TKvCollectionThread {
 
   // Loads the collections of the documents (in list order, each on the
   // first free place) and returns when every worker has ended; the workers
-  // are freed. The progress advances once for each finished worker whose
-  // place is reused (`step`, or the shell's shared progress window when
-  // empty). Returns the failures in list order; an empty list when all went
-  // well. A null document is skipped. In a project's tree the call raises
-  // one change event for the root (whole subtree) on the calling thread
-  // when it returns; the workers raise none.
+  // are freed. `job` (none: NoJob()) advances once, on the calling thread,
+  // for each finished worker whose place is reused. Returns the failures in
+  // list order; an empty list when all went well. A null document is
+  // skipped. In a project's tree the call raises one change event for the
+  // root (whole subtree) on the calling thread when it returns; the workers
+  // raise none.
   std::vector<TCollectionLoadFailure> Run(const std::vector<TKvDocument*>& documents, bool reload,
-                                          const std::function<void()>& step = {});
+                                          TJobContext* job = nullptr);
 
  private:
   void WorkerEnded();
@@ -121,20 +123,13 @@ class TKvCollectionThread {
 // and `reload` is asked for.
 std::vector<TKvDocument*> ListCollectionsToLoad(TKvDocument& start, bool reload);
 
-// How the preparation reports progress; empty members do nothing. Without
-// it, steps go to the shell's shared progress window.
-struct TCollectionProgress {
-  std::function<void(const std::string& text, int total)> Open;
-  std::function<void()> Step;
-  std::function<void()> Close;
-};
-
 // Preparation of a project calculation: with threadCount above 1 and a
-// non-empty list, opens the progress (text kPrepareCalculationText, total
-// documents + 1), runs a pool of threadCount (clamped) workers and closes
-// the progress; otherwise nothing runs and the calculation loads
-// collections on demand. Returns the failures of the pool.
+// non-empty list, tells `job` (none: NoJob()) the text
+// kPrepareCalculationText and documents + 1 parts and runs a pool of
+// threadCount (clamped) workers that advances it; otherwise nothing runs
+// and the calculation loads collections on demand. Returns the failures of
+// the pool.
 std::vector<TCollectionLoadFailure> PrepareCollections(TKvDocument& start, bool reload, int threadCount,
-                                                       const TCollectionProgress* progress = nullptr);
+                                                       TJobContext* job = nullptr);
 
 }  // namespace orven

@@ -24,6 +24,9 @@ using TPrintConstructionName = std::function<std::string(const TProjectOptions&)
 struct TDocumentServices {
   TSectionVariableName SectionVariableName{};
   TPrintConstructionName PrintConstructionName{};
+  // Collections loaded only for an operation are released afterwards ("NC"
+  // on the command line, GlobalnC = "1"); off by default.
+  bool UnloadCollections = false;
 };
 TServiceSlot<TDocumentServices>& DocumentServicesSlot();
 inline const TDocumentServices& DocumentServices() { return DocumentServicesSlot().Get(); }

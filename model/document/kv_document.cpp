@@ -389,7 +389,7 @@ void TKvDocument::Reidentify(std::uint8_t kind, bool dropContent, const TIdPairS
           ClearChildren();
           Name.clear();
         }
-        ClearTotals(false);
+        ClearTotals();
         Kind = kind;
         const std::string oldId = Id;
         Id = GetNewId();
@@ -641,7 +641,7 @@ void TKvDocument::SortTree(int mode) {
 
 // ---- totals -------------------------------------------------------------------------
 
-void TKvDocument::ClearTotals(bool withProgress) {
+void TKvDocument::ClearTotals(TJobContext* job) {
   WithChange(
       [&] {
         if (IsStatusBit0Set()) return;
@@ -656,8 +656,8 @@ void TKvDocument::ClearTotals(bool withProgress) {
           for (auto& k : options_.InputK) k = _RecordKUserInput2{};
         }
         for (auto& row : options_.KindValues) row.fill(0);
-        for (auto& child : children_) child->ClearTotals(withProgress);
-        if (withProgress && ShellServices().HasMainWindow()) ShellServices().AdvanceProgress();
+        for (auto& child : children_) child->ClearTotals(job);
+        if (job != nullptr) job->Advance();
       },
       true);
 }

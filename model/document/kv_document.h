@@ -322,8 +322,9 @@ class TKvDocument : public TSectionOwner {
   // ---- totals ------------------------------------------------------------------
   // Empties the accumulators and the options' column, explicit-cost and kind
   // values of the subtree; a node whose totals are fixed (status bit 0) is
-  // left untouched with its subtree.
-  void ClearTotals(bool withProgress);
+  // left untouched with its subtree. Advances `job` once per node cleared
+  // (none: NoJob()).
+  void ClearTotals(TJobContext* job = nullptr);
   // Turns the project's previous-period switch off and clears the
   // previous-period input of every node of the subtree.
   void ClearPreviousPeriodInput();

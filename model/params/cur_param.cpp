@@ -101,14 +101,14 @@ pugi::xml_node ParseStored(pugi::xml_document& doc, const std::string& text) {
 
 }  // namespace
 
-TDefaultEnergyTables& DefaultEnergyTables() {
-  static TDefaultEnergyTables tables;
-  return tables;
+TServiceSlot<TDefaultEnergyTables>& DefaultEnergyTablesSlot() {
+  static TServiceSlot<TDefaultEnergyTables> slot;
+  return slot;
 }
 
-TCurParamPartFactory& CurParamParts() {
-  static TCurParamPartFactory factory;
-  return factory;
+TServiceSlot<TCurParamPartFactory>& CurParamPartsSlot() {
+  static TServiceSlot<TCurParamPartFactory> slot;
+  return slot;
 }
 
 namespace {
@@ -123,9 +123,9 @@ std::unique_ptr<TCurParamPart> ClonePart(const std::unique_ptr<TCurParamPart>& p
 
 }  // namespace
 
-TCurParamServices& CurParamServices() {
-  static TCurParamServices services;
-  return services;
+TServiceSlot<TCurParamServices>& CurParamServicesSlot() {
+  static TServiceSlot<TCurParamServices> slot;
+  return slot;
 }
 
 TCurParam::TCurParam()

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/stream/stream.h"
+#include "core/util/service_slot.h"
 #include "model/acts/vipol_rec_n1.h"
 #include "model/params/cur_param_parts.h"
 #include "model/records/kv_resurs_full.h"
@@ -34,13 +35,15 @@ class TKvDocument;
 class TProjectOptions;
 class TCurParam;
 
-// The program-wide default energy tables the constructor starts from (the
-// application sets them at start-up; zeros until then).
+// The default energy tables the constructor starts from, installed through
+// TDefaultEnergyTablesScope (zeros until then).
 struct TDefaultEnergyTables {
   std::array<double, kEnergyCarrierSlots> Carriers{};
   std::array<double, kMachineEnergySlots> Machines{};
 };
-TDefaultEnergyTables& DefaultEnergyTables();
+TServiceSlot<TDefaultEnergyTables>& DefaultEnergyTablesSlot();
+inline const TDefaultEnergyTables& DefaultEnergyTables() { return DefaultEnergyTablesSlot().Get(); }
+using TDefaultEnergyTablesScope = TServiceScope<TDefaultEnergyTables, &DefaultEnergyTablesSlot>;
 
 // The three customer-supply switches of a resource's material part.
 struct TSupplySwitches {
@@ -49,7 +52,8 @@ struct TSupplySwitches {
   bool ReleasePrice = false;
 };
 
-// What the parameters ask of higher areas. Every member may stay empty.
+// What the parameters ask of higher areas, installed through
+// TCurParamServicesScope. Every member may stay empty.
 struct TCurParamServices {
   // The material part and machine parameters of a resource are kept in their
   // stored form in the model; their owner reads and writes them.
@@ -91,7 +95,10 @@ struct TCurParamServices {
   // The printed-form text composed for some taxation systems.
   std::function<std::string(const TProjectOptions&)> TaxationPrintText;
 };
-TCurParamServices& CurParamServices();
+TServiceSlot<TCurParamServices>& CurParamServicesSlot();
+// The installed services, or the empty defaults. Never throws.
+inline const TCurParamServices& CurParamServices() { return CurParamServicesSlot().Get(); }
+using TCurParamServicesScope = TServiceScope<TCurParamServices, &CurParamServicesSlot>;
 
 class TCurParam {
  public:

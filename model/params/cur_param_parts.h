@@ -2,14 +2,16 @@
 // The parts of the calculation parameters whose classes live in the pricing
 // areas (the set of tariff grids, the freight tariffs, the overhead
 // definitions). The model knows them only through this interface; the
-// application installs a factory at start-up, so every new TCurParam gets
-// the real parts. Without a factory (the model's own tests, tools that
-// never price) the parameters keep the parts' XML as read and write it back
-// unchanged.
+// program installs a factory at start-up through TCurParamPartsScope
+// (app/services_setup.h), so every new TCurParam gets the real parts.
+// Without a factory (the model's own tests, tools that never price) the
+// parameters keep the parts' XML as read and write it back unchanged.
 
 #include <functional>
 #include <memory>
 #include <pugixml.hpp>
+
+#include "core/util/service_slot.h"
 
 namespace orven {
 
@@ -36,7 +38,10 @@ struct TCurParamPartFactory {
   std::function<std::unique_ptr<TCurParamPart>()> Definitions;
 };
 
-// The process-wide factory; set it before the first TCurParam is made.
-TCurParamPartFactory& CurParamParts();
+TServiceSlot<TCurParamPartFactory>& CurParamPartsSlot();
+// The installed factory, or the empty default (parts kept as XML). A
+// TCurParam takes its parts from the factory installed when it is made.
+inline const TCurParamPartFactory& CurParamParts() { return CurParamPartsSlot().Get(); }
+using TCurParamPartsScope = TServiceScope<TCurParamPartFactory, &CurParamPartsSlot>;
 
 }  // namespace orven

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "model/profile/user_settings_file.h"
+
 namespace orven {
 namespace {
 
@@ -79,6 +81,8 @@ std::string TProfileServices::TempFolder() const {
   while (t.size() > 1 && t.back() == '/') t.pop_back();
   return t;
 }
+
+std::string TProfileServices::SettingsLoginName() const { return LoginNameFromPlatform(); }
 
 TServiceSlot<TProfileServices>& ProfileServicesSlot() {
   static TServiceSlot<TProfileServices> slot;

@@ -54,6 +54,16 @@ class TProfileServices {
   // The users list's per-user-folder switch.
   virtual bool PerUserFolders() const { return false; }
 
+  // --- settings of the installation ---------------------------------------
+  // The user-folder template: setting TEMPPATH of section "PROFILE" ("*" for
+  // the documents folder, otherwise a path where "%username%" stands for the
+  // platform user name). Default "*".
+  virtual std::string UserFolderTemplate() const { return "*"; }
+  // The login name the per-user settings file keys on. Default: the
+  // platform's user name cut before its first "@", or "Сметчик" when it
+  // gives none (LoginNameFromPlatform, user_settings_file.h).
+  virtual std::string SettingsLoginName() const;
+
   // --- platform ---------------------------------------------------------
   // A remote desktop connection or remote control.
   virtual bool IsRemoteDesktop() const { return false; }

@@ -22,16 +22,6 @@ namespace {
 
 constexpr std::string_view kLastSection = "LAST";
 
-struct TFolderState {
-  std::string folder_template = "*";
-  std::optional<std::string> login_name;
-};
-
-TFolderState& FolderState() {
-  static TFolderState state;
-  return state;
-}
-
 std::string WithoutTrailingDelimiter(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   return path;
@@ -88,10 +78,7 @@ std::string GetMyDocumentsFolder() {
   return docs.empty() ? GetProgramFolder() : WithoutTrailingDelimiter(std::move(docs));
 }
 
-void SetUserFolderTemplate(std::string folder_template) {
-  FolderState().folder_template = std::move(folder_template);
-}
-const std::string& UserFolderTemplate() { return FolderState().folder_template; }
+std::string UserFolderTemplate() { return ProfileServices().UserFolderTemplate(); }
 
 std::string LoginNameFromPlatform() {
   std::string name = ProfileServices().PlatformUserName();
@@ -99,13 +86,7 @@ std::string LoginNameFromPlatform() {
   return name.empty() ? std::string(kDefaultLoginName) : name;
 }
 
-const std::string& SettingsLoginName() {
-  auto& state = FolderState();
-  if (!state.login_name) state.login_name = LoginNameFromPlatform();
-  return *state.login_name;
-}
-
-void SetSettingsLoginName(std::string name) { FolderState().login_name = std::move(name); }
+std::string SettingsLoginName() { return ProfileServices().SettingsLoginName(); }
 
 std::string LastUserKey() {
   // Line breaks too, so that a name can never break the file into new lines.
@@ -127,7 +108,7 @@ std::string UserSettingsFilePath() {
 
 std::string GetUserDataFolder() {
   auto& services = ProfileServices();
-  const std::string& tmpl = UserFolderTemplate();
+  const std::string tmpl = services.UserFolderTemplate();
   std::optional<std::string> made;
   if (services.UsersListExists()) {
     if (services.PerUserFolders() || tmpl != "*") {

@@ -27,19 +27,16 @@ std::string GetTempFolder();
 // when the platform gives none.
 std::string GetMyDocumentsFolder();
 
-// The folder template: setting TEMPPATH of section "PROFILE" ("*" for the
-// documents folder, otherwise a path where "%username%" stands for the
-// platform user name). "*" until set. Main thread.
-void SetUserFolderTemplate(std::string folder_template);
-const std::string& UserFolderTemplate();
+// The folder template of the installed profile services
+// (TProfileServices::UserFolderTemplate; "*" by default).
+std::string UserFolderTemplate();
 
-// The login name the settings file keys on: set once at start-up from the
-// platform (cut before its first "@"; kDefaultLoginName when it gives none),
-// or by SetSettingsLoginName.
-const std::string& SettingsLoginName();
+// The login name the settings file keys on, from the installed profile
+// services (TProfileServices::SettingsLoginName; by default
+// LoginNameFromPlatform()).
+std::string SettingsLoginName();
 // The platform's user name cut before its first "@", or kDefaultLoginName.
 std::string LoginNameFromPlatform();
-void SetSettingsLoginName(std::string name);
 // The key of SettingsLoginName() in section "LAST".
 std::string LastUserKey();
 

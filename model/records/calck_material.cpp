@@ -43,9 +43,9 @@ void WriteByte(TStream& s, bool v) { s.WriteValue<std::uint8_t>(v ? 1 : 0); }
 
 }  // namespace
 
-TCalckMaterialServices& CalckMaterialServices() {
-  static TCalckMaterialServices services;
-  return services;
+TServiceSlot<TCalckMaterialServices>& CalckMaterialServicesSlot() {
+  static TServiceSlot<TCalckMaterialServices> slot;
+  return slot;
 }
 
 void TCalckMaterial::Clear() {

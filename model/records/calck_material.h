@@ -39,20 +39,25 @@
 #include <string_view>
 
 #include "core/stream/stream.h"
+#include "core/util/service_slot.h"
 
 namespace orven {
 
 class TKvResursFull;
 
-// What the record asks of the price variants and the vehicle model. Every
-// member may stay empty: variants then count as inactive (kept as stored),
-// and two stored forms compare by their bytes.
+// What the record asks of the price variants and the vehicle model,
+// installed through TCalckMaterialServicesScope (the program's in
+// app/services_setup.h). Every member may stay empty: variants then count as
+// inactive (kept as stored), and two stored forms compare by their bytes.
 struct TCalckMaterialServices {
   std::function<bool(std::string_view variantsStored)> HasActiveVariants;
   std::function<int(std::string_view a, std::string_view b)> CompareVariants;
   std::function<int(std::string_view a, std::string_view b)> CompareTransportModels;
 };
-TCalckMaterialServices& CalckMaterialServices();
+TServiceSlot<TCalckMaterialServices>& CalckMaterialServicesSlot();
+// The installed services, or the empty defaults. Never throws.
+inline const TCalckMaterialServices& CalckMaterialServices() { return CalckMaterialServicesSlot().Get(); }
+using TCalckMaterialServicesScope = TServiceScope<TCalckMaterialServices, &CalckMaterialServicesSlot>;
 
 // Winter-loss groups chosen explicitly by the user are 21 to 24.
 inline constexpr std::int32_t kExplicitWinterGroupBase = 21;

@@ -823,8 +823,7 @@ void StoreVariants(TCalckMaterial& calc, const TVariantOfResurses& v) {
   calc.VariantsStored = s.ToString();
 }
 
-void InstallPriceVariantServices() {
-  TCalckMaterialServices& services = CalckMaterialServices();
+void AddPriceVariantServices(TCalckMaterialServices& services) {
   services.HasActiveVariants = [](std::string_view stored) {
     TMemoryStream s{std::string(stored)};
     TVariantOfResurses v;

@@ -7,7 +7,7 @@
 //
 // The variants live in block 14 of the material calculation
 // (calck_material.h); VariantsOf and StoreVariants convert that block, and
-// InstallPriceVariantServices lets the calculation see them.
+// AddPriceVariantServices lets the calculation see them.
 
 #include <array>
 #include <cstdint>
@@ -25,6 +25,7 @@
 namespace orven {
 
 class TCalckMaterial;
+struct TCalckMaterialServices;
 
 // Twelve price values: the whole price, the customer's part and the
 // contractor's part, each as release, transport, procurement-storage and
@@ -230,8 +231,10 @@ TVariantOfResurses VariantsOf(const TCalckMaterial& calc);
 // variants and no averaged price.
 void StoreVariants(TCalckMaterial& calc, const TVariantOfResurses& variants);
 
-// Lets the material calculation read its variants (whether one is active,
-// how two compare) through this class.
-void InstallPriceVariantServices();
+// Fills the members of `services` through which the material calculation
+// reads its variants (whether one is active, how two compare) with this
+// class; the others are left as they are. Install the result with
+// TCalckMaterialServicesScope.
+void AddPriceVariantServices(TCalckMaterialServices& services);
 
 }  // namespace orven

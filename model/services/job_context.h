@@ -19,6 +19,9 @@ class TJobContext {
 
   // The progress window's text ("Документ  <title>").
   virtual void ShowText(const std::string& /*text*/) {}
+  // How many parts the step the job starts now has, when it knows (a
+  // database read, a save); the Advance calls after it count towards them.
+  virtual void SetParts(int /*parts*/) {}
   // One part of the job done (a document saved or calculated).
   virtual void Advance() {}
   // True once the user asked the job to stop; the job checks it between

@@ -63,7 +63,7 @@ TDBcontroller::TDBcontroller(TNormBaseServices services, TBaseRegistry& registry
   const auto fill = [this](FbDatabase& db, std::int32_t catalog_id) {
     std::vector<std::string> unreadable;
     FillCatalogSearchRows(db, catalog_id, unreadable);
-    for (const std::string& code : unreadable) services_.show_message(T("Ошибка") + ": " + code);
+    for (const std::string& code : unreadable) ShellServices().ShowMessage(T("Ошибка") + ": " + code);
   };
   upgrade_hooks_.ensure_user_search_base = [fill](FbDatabase& db) { return EnsureUserSearchBase(db, fill); };
   upgrade_hooks_.reindex_catalog = fill;
@@ -126,7 +126,7 @@ std::unique_ptr<TdmNDI> TDBcontroller::MakeBase(const TRegisteredBase& row,
 }
 
 void TDBcontroller::Report(const std::string& what, const std::string& code, const std::exception& e) {
-  services_.show_message(T(what) + " " + code + ": " + e.what());
+  ShellServices().ShowMessage(T(what) + " " + code + ": " + e.what());
 }
 
 bool TDBcontroller::KeyBaseCiphers(TdmNDI& base) {

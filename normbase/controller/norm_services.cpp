@@ -2,8 +2,6 @@
 
 #include "normbase/controller/norm_services.h"
 
-#include "model/services/shell_services.h"
-
 namespace orven {
 
 TNormBaseServices& TNormBaseServices::WithDefaults() {
@@ -15,7 +13,6 @@ TNormBaseServices& TNormBaseServices::WithDefaults() {
       u.is_administrator = true;
       return u;
     };
-  if (!show_message) show_message = [](const std::string& text) { ShellServices().ShowMessage(text); };
   return *this;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // What the normative-base area needs from the areas above it: the
-// connection settings of the installation, the current user's group and
-// rights, and the message window. The shell fills them at start-up; each
-// gap takes a harmless default (WithDefaults), so the area runs headless and
-// in the tests.
+// connection settings of the installation and the current user's group and
+// rights. The shell fills them at start-up; each gap takes a harmless
+// default (WithDefaults), so the area runs headless and in the tests.
+// Messages for the user go to the shell's (ShellServices().ShowMessage).
 
 #include <functional>
 #include <string>
@@ -33,9 +33,6 @@ struct TNormBaseServices {
   // The current user for the rights on user catalogs. Default: the single
   // user of a workstation, who administers it.
   std::function<TRightsUser()> current_user;
-  // Tells the user what went wrong (the message window; the command line
-  // writes it to the error stream). Default: the shell's message hook.
-  std::function<void(const std::string& text)> show_message;
 
   // Fills every empty member with its default.
   TNormBaseServices& WithDefaults();

@@ -8,6 +8,7 @@
 
 #include "core/errors.h"
 #include "db/tests/db_test_support.h"
+#include "model/services/shell_services.h"
 #include "normbase/schema/norm_base_schema.h"
 #include "platform/fb/fb_statement.h"
 #include "platform/text/cp1251.h"
@@ -74,6 +75,16 @@ class FakeRegistry : public TBaseRegistry {
   bool fail = false;
 };
 
+// The controller's messages reach the shell's message window.
+class TMessageKeepingShell : public TShellServices {
+ public:
+  explicit TMessageKeepingShell(std::vector<std::string>& into) : into_(into) {}
+  void ShowMessage(const std::string& text) override { into_.push_back(text); }
+
+ private:
+  std::vector<std::string>& into_;
+};
+
 class DBcontrollerTest : public db_test::PrgDbTest {
  protected:
   // A base database of that kind, registered under the code.
@@ -111,7 +122,6 @@ class DBcontrollerTest : public db_test::PrgDbTest {
     TNormBaseServices services;
     services.connect_settings = [this] { return ConnectSettings(); };
     services.user_group_id = [] { return std::string("G1"); };
-    services.show_message = [this](const std::string& text) { messages.push_back(text); };
     return std::make_unique<TDBcontroller>(services, registry);
   }
 
@@ -124,6 +134,8 @@ class DBcontrollerTest : public db_test::PrgDbTest {
   FakeRegistry registry;
   std::string default_base;
   std::vector<std::string> messages;
+  TMessageKeepingShell shell_{messages};
+  TShellServicesScope shellScope_{shell_};
 };
 
 TEST_P(DBcontrollerTest, ListsTheBasesTheUserMaySee) {

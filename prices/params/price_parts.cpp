@@ -2,6 +2,7 @@
 
 #include "core/stream/tagged.h"
 #include "model/records/calck_material.h"
+#include "model/records/variant_of_resurses.h"
 #include "prices/transport/stoim_perevoz.h"
 #include "prices/wages/wage_editions.h"
 
@@ -42,14 +43,22 @@ TStoimPerevoz FreightCostOf(std::string_view stored) {
 
 }  // namespace
 
-void InstallPriceParts() {
-  CurParamParts().Grades = [] { return std::make_unique<TGradesPart>(); };
-  CurParamParts().Tariffs = [] { return std::make_unique<TTariffsPart>(); };
+TCurParamPartFactory PricePartFactory() {
+  TCurParamPartFactory parts;
+  parts.Grades = [] { return std::make_unique<TGradesPart>(); };
+  parts.Tariffs = [] { return std::make_unique<TTariffsPart>(); };
+  return parts;
+}
+
+TCalckMaterialServices MaterialPriceServices() {
+  TCalckMaterialServices services;
+  AddPriceVariantServices(services);
   // Equal materials are told apart by what their transport costs compare
   // on, not by every byte their stored forms carry.
-  CalckMaterialServices().CompareTransportModels = [](std::string_view a, std::string_view b) {
+  services.CompareTransportModels = [](std::string_view a, std::string_view b) {
     return FreightCostOf(a).Compare(FreightCostOf(b));
   };
+  return services;
 }
 
 const _uTCollectionRaz* GradesOf(const TCurParam& params) {

@@ -1,12 +1,14 @@
 #pragma once
 // The real parts of the calculation parameters: the set of tariff grids
-// ("TARIFS") and the freight tariffs ("GRUZ"), made by the factory that
-// InstallPriceParts puts in place at start-up. The calculation engine reads
-// them through GradesOf and PriceServicesOf.
+// ("TARIFS") and the freight tariffs ("GRUZ"), made by the factory
+// PricePartFactory gives, which the program installs at start-up
+// (app/services_setup.h). The calculation engine reads them through
+// GradesOf and PriceServicesOf.
 
 #include <memory>
 
 #include "model/params/cur_param.h"
+#include "model/records/calck_material.h"
 #include "prices/price_services.h"
 #include "prices/transport/tarif_gruza.h"
 #include "prices/wages/tariff_grids.h"
@@ -43,9 +45,13 @@ class TTariffsPart final : public TCurParamPart {
   const TProjectPriceServices Services{&Tariffs};
 };
 
-// Sets the grades and tariffs members of CurParamParts() and the transport
-// cost comparison of the material calculations.
-void InstallPriceParts();
+// The factory of the grades and tariffs parts, to install with
+// TCurParamPartsScope.
+TCurParamPartFactory PricePartFactory();
+// What the material calculations ask of pricing, to install with
+// TCalckMaterialServicesScope: their price variants
+// (AddPriceVariantServices) and the comparison of their transport costs.
+TCalckMaterialServices MaterialPriceServices();
 
 // The parts of the parameters; nullptr when they are kept as XML.
 const _uTCollectionRaz* GradesOf(const TCurParam& params);

@@ -11,22 +11,13 @@
 namespace orven {
 namespace {
 
-// Installs the real parts for one test and puts the previous factory back.
+// Installs the real parts for one test; the previous ones come back after it.
 class PriceParts : public ::testing::Test {
- protected:
-  void SetUp() override {
-    saved_ = CurParamParts();
-    savedMaterial_ = CalckMaterialServices();
-    InstallPriceParts();
-  }
-  void TearDown() override {
-    CurParamParts() = saved_;
-    CalckMaterialServices() = savedMaterial_;
-  }
-
  private:
-  TCurParamPartFactory saved_;
-  TCalckMaterialServices savedMaterial_;
+  TCurParamPartFactory parts_ = PricePartFactory();
+  TCurParamPartsScope partsScope_{parts_};
+  TCalckMaterialServices material_ = MaterialPriceServices();
+  TCalckMaterialServicesScope materialScope_{material_};
 };
 
 std::string Stored(const TCurParam& p) {

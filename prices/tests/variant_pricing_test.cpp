@@ -42,8 +42,11 @@ TKvResursFull WithVariants(bool active) {
 
 class VariantPricing : public ::testing::Test {
  protected:
-  void SetUp() override { InstallPriceVariantServices(); }
-  void TearDown() override { CalckMaterialServices() = TCalckMaterialServices(); }
+  VariantPricing() { AddPriceVariantServices(services_); }
+
+ private:
+  TCalckMaterialServices services_;
+  TCalckMaterialServicesScope scope_{services_};
 };
 
 TEST_F(VariantPricing, MaterialPriceTakesTheAveragedPrice) {

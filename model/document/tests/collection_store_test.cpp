@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "model/document/document_services.h"
 #include "model/document/kv_document.h"
 #include "model/rascenka/tests/test_records.h"
 #include "model/records/kv_resurs_full.h"
@@ -105,10 +106,15 @@ std::string BlobOf(const TCollectionRasc& c) {
   return out.ToString();
 }
 
+// Document services with the unload switch, installed for the test.
 class ScopedUnload {
  public:
-  explicit ScopedUnload(bool on) { SetUnloadCollections(on); }
-  ~ScopedUnload() { SetUnloadCollections(false); }
+  explicit ScopedUnload(bool on) { Set(on); }
+  void Set(bool on) { services_.UnloadCollections = on; }
+
+ private:
+  TDocumentServices services_;
+  TDocumentServicesScope scope_{services_};
 };
 
 // ---- the blob ------------------------------------------------------------------
@@ -649,7 +655,7 @@ TEST(SetRateItemPerformedVolume, WithUnloadEarlierEditsAreNotLost) {
   ASSERT_TRUE(LoadCollection(*t.doc, false));
   t.doc->Collection->SectionAt(0)->ItemAt(1)->Name = "правка пользователя";
   t.doc->SetOwnDirtyFlags({.list = true}, true);
-  SetUnloadCollections(true);
+  unload.Set(true);
   // The value stays the same, yet the pending edit reaches the blob.
   EXPECT_FALSE(SetRateItemPerformedVolume(t.root, t.doc->Id, t.itemId, 0));
   EXPECT_FALSE(t.doc->Collection);

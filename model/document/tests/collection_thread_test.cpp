@@ -15,6 +15,7 @@
 #include "model/document/kv_document.h"
 #include "model/records/kv_resurs_full.h"
 #include "model/section/collection_rasc.h"
+#include "model/services/shell_services.h"
 
 namespace orven {
 namespace {
@@ -93,6 +94,26 @@ std::string TreeStream(TKvDocument& root) {
   return s.ToString();
 }
 
+// A job's own progress, counted on the thread that runs the pool.
+class TCountingJob : public TJobContext {
+ public:
+  void ShowText(const std::string& t) override { text = t; }
+  void SetParts(int n) override { parts = n; }
+  void Advance() override { ++steps; }
+  std::string text;
+  int parts = 0;
+  int steps = 0;
+};
+
+// The shell's progress window, counted: the pool reports to its job only.
+class TCountingShell : public TShellServices {
+ public:
+  void ShowProgress(const std::string&, int) override { ++calls; }
+  void AdvanceProgress() override { ++calls; }
+  void SetProgress(int) override { ++calls; }
+  std::atomic<int> calls{0};
+};
+
 std::string CollectionStream(const TKvDocument& d) {
   TMemoryStream s;
   if (d.Collection) d.Collection->SaveToStream(s, false);
@@ -109,8 +130,8 @@ TEST(CollectionThreadPool, SameTreeAsSequentialLoading) {
     ASSERT_EQ(seqDocs.size(), 11u);
     for (TKvDocument* d : seqDocs) LoadCollection(*d, false);
     TKvCollectionThread pool(threads);
-    int steps = 0;
-    EXPECT_TRUE(pool.Run(parDocs, false, [&] { ++steps; }).empty());
+    TCountingJob job;
+    EXPECT_TRUE(pool.Run(parDocs, false, &job).empty());
     for (std::size_t i = 0; i < seqDocs.size(); ++i) {
       ASSERT_TRUE(parDocs[i]->Collection);
       EXPECT_TRUE(CollectionStream(*parDocs[i]) == CollectionStream(*seqDocs[i])) << i;
@@ -122,8 +143,8 @@ TEST(CollectionThreadPool, SameTreeAsSequentialLoading) {
     EXPECT_EQ(a.size(), b.size());
     EXPECT_TRUE(a == b) << "the document streams differ";
     // Every document handed to a reused place advances the progress once.
-    EXPECT_GE(steps, 11 - threads);
-    EXPECT_LE(steps, 10);
+    EXPECT_GE(job.steps, 11 - threads);
+    EXPECT_LE(job.steps, 10);
   }
 }
 
@@ -133,10 +154,10 @@ TEST(CollectionThreadPool, ThreeWorkersTenDocumentsAdvanceSevenToNineTimes) {
     auto docs = Locals(*root);
     docs.pop_back();  // ten documents
     TKvCollectionThread pool(3);
-    int steps = 0;
-    pool.Run(docs, false, [&] { ++steps; });
-    EXPECT_GE(steps, 7);
-    EXPECT_LE(steps, 9);
+    TCountingJob job;
+    pool.Run(docs, false, &job);
+    EXPECT_GE(job.steps, 7);
+    EXPECT_LE(job.steps, 9);
   }
 }
 
@@ -146,20 +167,20 @@ TEST(CollectionThreadPool, MoreWorkersThanDocumentsStillReturns) {
   ASSERT_EQ(docs.size(), 3u);
   TKvCollectionThread pool(6);
   EXPECT_EQ(pool.ThreadCount(), 6);
-  int steps = 0;
-  EXPECT_TRUE(pool.Run(docs, false, [&] { ++steps; }).empty());
+  TCountingJob job;
+  EXPECT_TRUE(pool.Run(docs, false, &job).empty());
   for (TKvDocument* d : docs) EXPECT_TRUE(d->Collection && d->Collection->HasEntries());
-  EXPECT_EQ(steps, 0);
+  EXPECT_EQ(job.steps, 0);
   // No documents at all.
   TKvCollectionThread idle(4);
-  EXPECT_TRUE(idle.Run({}, false, [] {}).empty());
+  EXPECT_TRUE(idle.Run({}, false).empty());
 }
 
 TEST(CollectionThreadPool, FailingDocumentIsReportedAndOthersLoad) {
   auto root = Project(6, "ЛС 3");
   const auto docs = Locals(*root);
   TKvCollectionThread pool(3);
-  const auto failures = pool.Run(docs, false, [] {});
+  const auto failures = pool.Run(docs, false);
   ASSERT_EQ(failures.size(), 1u);
   EXPECT_EQ(failures[0].Document, docs[2]);
   EXPECT_NE(failures[0].Error.find("ЛС 3"), std::string::npos) << failures[0].Error;
@@ -220,33 +241,27 @@ TEST(CollectionPreparation, ListIsPreOrderOfLocalEstimatesWithoutCollection) {
 
 TEST(CollectionPreparation, OneThreadRunsNothing) {
   auto root = Project(3);
-  int opened = 0;
-  TCollectionProgress progress;
-  progress.Open = [&](const std::string&, int) { ++opened; };
-  EXPECT_TRUE(PrepareCollections(*root, false, 1, &progress).empty());
-  EXPECT_EQ(opened, 0);
+  TCountingJob job;
+  EXPECT_TRUE(PrepareCollections(*root, false, 1, &job).empty());
+  EXPECT_TRUE(job.text.empty());
+  EXPECT_EQ(job.parts, 0);
   EXPECT_FALSE(root->GetChild(1)->Collection);
 }
 
 TEST(CollectionPreparation, PoolLoadsAllWithProgress) {
   auto root = Project(5, "ЛС 2");
-  std::string text;
-  int total = 0;
-  int steps = 0;
-  int closed = 0;
-  TCollectionProgress progress;
-  progress.Open = [&](const std::string& t, int n) {
-    text = t;
-    total = n;
-  };
-  progress.Step = [&] { ++steps; };
-  progress.Close = [&] { ++closed; };
-  const auto failures = PrepareCollections(*root, false, 2, &progress);
-  EXPECT_EQ(text, "Подготовка проекта к расчёту");
-  EXPECT_EQ(total, 7);  // six documents plus one
-  EXPECT_EQ(closed, 1);
-  EXPECT_GE(steps, 4);
-  EXPECT_LE(steps, 5);
+  TCountingJob job;
+  TCountingShell shell;
+  std::vector<TCollectionLoadFailure> failures;
+  {
+    TShellServicesScope installed(shell);
+    failures = PrepareCollections(*root, false, 2, &job);
+  }
+  EXPECT_EQ(job.text, "Подготовка проекта к расчёту");
+  EXPECT_EQ(job.parts, 7);  // six documents plus one
+  EXPECT_GE(job.steps, 4);
+  EXPECT_LE(job.steps, 5);
+  EXPECT_EQ(shell.calls.load(), 0);
   ASSERT_EQ(failures.size(), 1u);
   EXPECT_EQ(failures[0].Document->Name, "ЛС 2");
   EXPECT_TRUE(ListCollectionsToLoad(*root, false).empty());

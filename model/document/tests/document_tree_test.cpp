@@ -15,6 +15,7 @@
 #include "model/services/printed_forms.h"
 #include "model/services/projects_services.h"
 #include "model/services/settings_services.h"
+#include "model/services/shell_services.h"
 
 namespace orven {
 namespace {
@@ -703,7 +704,7 @@ TEST(DocumentTotals, ClearTotalsEmptiesAccumulatorsAndOptionValues) {
     SetUpOptions(*d, [&](TOptions& o) { o.KindValues[9][11] = 7; });
   }
   SetUpOptions(*a, [&](TOptions& o) { o.Calculated = false; });
-  root->ClearTotals(false);
+  root->ClearTotals();
   for (TKvDocument* d : {root.get(), a}) {
     EXPECT_EQ(d->Totals().GetCostWithOverhead(), 0.0);
     EXPECT_EQ(d->WinterTotals().GetCostWithOverhead(), 0.0);
@@ -740,17 +741,47 @@ TEST(DocumentTotals, FixedTotalsProtectTheWholeSubtree) {
   TKvDocument* a = root->AddChild(MakeDoc(kDocLocalEstimate, "a"));
   a->ChangeTotals([&](TZatratNakop& t) { t.Totals[nakop::ALLP] = 9; });
   root->ChangeTotals([&](TZatratNakop& t) { t.Totals[nakop::ALLP] = 9; });
-  root->ClearTotals(false);
+  root->ClearTotals();
   EXPECT_EQ(root->Totals().GetCostWithOverhead(), 9.0);
   EXPECT_EQ(a->Totals().GetCostWithOverhead(), 9.0);
   EXPECT_TRUE(root->IsStatusBit0Set());
+}
+
+// The shell's progress window with a main window, counted: clearing reports
+// to the caller's job only.
+class TWindowedShell : public TShellServices {
+ public:
+  bool HasMainWindow() const override { return true; }
+  void AdvanceProgress() override { ++calls; }
+  void SetProgress(int) override { ++calls; }
+  int calls = 0;
+};
+
+class TStepJob : public TJobContext {
+ public:
+  void Advance() override { ++steps; }
+  int steps = 0;
+};
+
+TEST(DocumentTotals, ClearTotalsAdvancesItsJobOncePerNode) {
+  auto root = MakeDoc(kDocObjectEstimate, "obj");
+  TKvDocument* a = root->AddChild(MakeDoc(kDocLocalEstimate, "a"));
+  a->AddChild(MakeDoc(kDocLocalEstimate, "b"));
+  TWindowedShell shell;
+  TShellServicesScope installed(shell);
+  TStepJob job;
+  root->ClearTotals(&job);
+  EXPECT_EQ(job.steps, 3);
+  root->ClearTotals();
+  EXPECT_EQ(job.steps, 3);
+  EXPECT_EQ(shell.calls, 0);
 }
 
 TEST(DocumentTotals, ClearTotalsClearsOnlyTheComputedPreviousPeriodValues) {
   TKvDocument doc;
   SetUpOptions(doc, [&](TOptions& o) { o.PreviousPeriod.Entered[0][0] = 10; });
   SetUpOptions(doc, [&](TOptions& o) { o.PreviousPeriod.Results[0][0] = 12; });
-  doc.ClearTotals(false);
+  doc.ClearTotals();
   EXPECT_EQ(doc.Options().PreviousPeriod.Entered[0][0], 10.0);
   EXPECT_EQ(doc.Options().PreviousPeriod.Results[0][0], 0.0);
 }

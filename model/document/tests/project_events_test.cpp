@@ -139,7 +139,7 @@ const std::vector<TEventCase>& EventCases() {
       {"SetDirtyFlags", Nothing, [](TProject& p) { p.Root().SetDirtyFlags(true, kAllDirtyFlags); },
        K::Changed, "P", true},
       {"MarkChanged", Nothing, [](TProject& p) { Doc(p, "O1").MarkChanged(true); }, K::Changed, "O1", true},
-      {"ClearTotals", Nothing, [](TProject& p) { p.Root().ClearTotals(false); }, K::Changed, "P", true},
+      {"ClearTotals", Nothing, [](TProject& p) { p.Root().ClearTotals(); }, K::Changed, "P", true},
       {"SortTree", Nothing, [](TProject& p) { p.Root().SortTree(kSortByName); }, K::Changed, "P", true},
       {"PurgeDeleted", [](TProject& p) { Doc(p, "L1").SetChangeState(kDocDeleted); },
        [](TProject& p) { p.Root().PurgeDeleted(); }, K::Changed, "P", true},

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -80,11 +81,12 @@ TEST(CurParamDefaults, Constructor) {
 }
 
 TEST(CurParamDefaults, EnergyFromProgramTables) {
-  TDefaultEnergyTables saved = DefaultEnergyTables();
-  DefaultEnergyTables().Carriers[0] = 11;
-  DefaultEnergyTables().Machines[23] = 24;
+  TDefaultEnergyTables tables;
+  tables.Carriers[0] = 11;
+  tables.Machines[23] = 24;
+  std::optional<TDefaultEnergyTablesScope> installed(tables);
   TCurParam p;
-  DefaultEnergyTables() = saved;
+  installed.reset();
   EXPECT_EQ(p.Prices.Energos[0], 11);
   EXPECT_EQ(p.Prices.EnergosI[23], 24);
   EXPECT_EQ(p.Prices.EnergosM[23], 24);
@@ -230,7 +232,9 @@ TEST(CurParamStream, RoundTripAndLayout) {
 }
 
 TEST(CurParamStream, EmptyThirdTextResetsTariffs) {
-  CurParamServices().CurrentGradeWage = [](const TCurParam&) { return 57.5; };
+  TCurParamServices services;
+  services.CurrentGradeWage = [](const TCurParam&) { return 57.5; };
+  TCurParamServicesScope installed(services);
   TMemoryStream s;
   WriteLongString(s, "<PROPERTY1><SOSTAV/></PROPERTY1>");
   WriteLongString(s, "<PROPERTY2><SOSTAV><DEFIN/></SOSTAV></PROPERTY2>");
@@ -239,7 +243,6 @@ TEST(CurParamStream, EmptyThirdTextResetsTariffs) {
   TCurParam p;
   p.TariffXml = "<GRUZ/>";
   p.LoadFromStream(s);
-  CurParamServices().CurrentGradeWage = nullptr;
   EXPECT_TRUE(p.TariffsReset);
   EXPECT_TRUE(p.TariffXml.empty());
   EXPECT_EQ(p.TariffWageLevel, 57.5);
@@ -362,7 +365,7 @@ namespace {
 class CurParamResources : public ::testing::Test {
  protected:
   void SetUp() override {
-    TCurParamServices& s = CurParamServices();
+    TCurParamServices& s = services_;
     s.GetSupplySwitches = [this](const TKvResursFull& r) { return switches_[r.Name]; };
     s.SetSupplySwitches = [this](TKvResursFull& r, const TSupplySwitches& v) { switches_[r.Name] = v; };
     s.FindFreightGroup = [](const TCurParam&, const TKvResursFull& r, std::string& code) {
@@ -377,7 +380,8 @@ class CurParamResources : public ::testing::Test {
     };
     s.SetCustomerSupplyAmounts = [this](TKvResursFull& r, bool fill) { supplyFilled_[r.Name] = fill; };
   }
-  void TearDown() override { CurParamServices() = TCurParamServices{}; }
+  TCurParamServices services_;  // filled by SetUp, installed for the test
+  TCurParamServicesScope servicesScope_{services_};
 
   static TKvResursFull Res(const char* name, int kind, bool customer) {
     TKvResursFull r;

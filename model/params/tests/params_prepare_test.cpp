@@ -240,13 +240,14 @@ TEST(CurParamPrepare, RoadRepairNeedsRoadNorms) {
   TCurParam p;
   PrepareCurParam(p, o, nullptr);
   EXPECT_FALSE(p.RoadRepair);  // no norms known
-  CurParamServices().RoadNormsKind = [](const TProjectOptions&) { return 3; };
+  TCurParamServices services;
+  TCurParamServicesScope installed(services);
+  services.RoadNormsKind = [](const TProjectOptions&) { return 3; };
   PrepareCurParam(p, o, nullptr);
   EXPECT_TRUE(p.RoadRepair);
-  CurParamServices().RoadNormsKind = [](const TProjectOptions&) { return 0; };
+  services.RoadNormsKind = [](const TProjectOptions&) { return 0; };
   PrepareCurParam(p, o, nullptr);
   EXPECT_FALSE(p.RoadRepair);
-  CurParamServices().RoadNormsKind = nullptr;
 }
 
 TEST(CurParamPrepare, DocumentKindFlags) {

@@ -18,12 +18,16 @@ namespace fs = std::filesystem;
 class TFakePlatform : public TProfileServices {
  public:
   std::string user_name = "ivan";
+  std::string login_name = "ivan";
+  std::string folder_template = "*";
   fs::path documents;
   fs::path program;
   bool users_list = false;
   bool per_user = false;
 
   std::string PlatformUserName() const override { return user_name; }
+  std::string SettingsLoginName() const override { return login_name; }
+  std::string UserFolderTemplate() const override { return folder_template; }
   std::string DocumentsFolder() const override { return documents.string(); }
   std::string ProgramPath() const override { return (program / "orvenua8.bin").string(); }
   bool UsersListExists() const override { return users_list; }
@@ -49,11 +53,8 @@ class UserSettingsFileTest : public ::testing::Test {
     platform_.program = root_ / "bin";
     fs::create_directories(platform_.documents);
     fs::create_directories(platform_.program);
-    SetSettingsLoginName("ivan");
-    SetUserFolderTemplate("*");
   }
   void TearDown() override {
-    SetUserFolderTemplate("*");
     fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add);
     fs::remove_all(root_);
   }
@@ -89,9 +90,9 @@ TEST_F(UserSettingsFileTest, Folders) {
 }
 
 TEST_F(UserSettingsFileTest, LoginNameKeyMapsBlanksAndEqualsSigns) {
-  SetSettingsLoginName("Іван Петренко=adm");
+  platform_.login_name = "Іван Петренко=adm";
   EXPECT_EQ(LastUserKey(), "Іван_Петренко_adm");
-  SetSettingsLoginName("a\nb");
+  platform_.login_name = "a\nb";
   EXPECT_EQ(LastUserKey(), "a_b");
 }
 
@@ -122,7 +123,7 @@ TEST_F(UserSettingsFileTest, SaveLastUserWritesBothKeysAndKeepsTheRest) {
   SaveLastUser("Іван");
   EXPECT_FALSE(fs::exists(IniPath()));  // a missing file is not created
 
-  SetSettingsLoginName("Іван П");
+  platform_.login_name = "Іван П";
   fs::create_directories(IniPath().parent_path());
   WriteAll(IniPath(), Utf8ToCp1251("; мій файл\r\n[Main]\r\nA=1\r\n[last]\r\nuser=old\r\n\r\n[Z]\r\nB=2"));
   SaveLastUser("Оксана");
@@ -130,7 +131,7 @@ TEST_F(UserSettingsFileTest, SaveLastUserWritesBothKeysAndKeepsTheRest) {
             Utf8ToCp1251(
                 "; мій файл\r\n[Main]\r\nA=1\r\n[last]\r\nuser=Оксана\r\nІван_П=Оксана\r\n\r\n[Z]\r\nB=2"));
   EXPECT_EQ(ReadLastUser("dflt"), "Оксана");
-  SetSettingsLoginName("other");
+  platform_.login_name = "other";
   EXPECT_EQ(ReadLastUser("dflt"), "Оксана");  // through USER
 }
 
@@ -205,19 +206,19 @@ TEST_F(UserSettingsFileTest, DataFolderWithUsersList) {
   EXPECT_EQ(GetUserDataFolderEx(false), (platform_.documents / "ORVENDA").string() + "/");
 
   platform_.per_user = false;
-  SetUserFolderTemplate((root_ / "users" / "%username%").string());
+  platform_.folder_template = (root_ / "users" / "%username%").string();
   platform_.user_name = "olena";
   EXPECT_EQ(GetUserDataFolder(), (root_ / "users" / "olena" / "ORVENDA").string() + "/");
   EXPECT_TRUE(fs::is_directory(root_ / "users" / "olena" / "ORVENDA"));
   platform_.user_name.clear();
   EXPECT_EQ(GetUserDataFolder(), (root_ / "users" / "Сметчик" / "ORVENDA").string() + "/");
   // "%USERNAME%" is not the placeholder: the case must match.
-  SetUserFolderTemplate((root_ / "u" / "%USERNAME%").string());
+  platform_.folder_template = (root_ / "u" / "%USERNAME%").string();
   EXPECT_EQ(GetUserDataFolder(), (root_ / "u" / "%USERNAME%" / "ORVENDA").string() + "/");
 
   // A folder that cannot be made gives the program folder.
   WriteAll(root_ / "plain", "x");
-  SetUserFolderTemplate((root_ / "plain").string());
+  platform_.folder_template = (root_ / "plain").string();
   EXPECT_EQ(GetUserDataFolder(), platform_.program.string() + "/");
 }
 
@@ -236,6 +237,8 @@ TEST(UserSettingsLoginName, PlatformNameIsCutBeforeTheAtSign) {
                                                         {"a b@c@d", "a b"}}) {
     platform.name = given;
     EXPECT_EQ(LoginNameFromPlatform(), expected) << given;
+    // Services that name no login of their own key on the platform's.
+    EXPECT_EQ(SettingsLoginName(), expected) << given;
   }
 }
 

@@ -191,11 +191,13 @@ TEST(CalckMaterialStream, VariantsBlockKeptOnlyWhenLongerThanEightBytes) {
 
 TEST(CalckMaterialStream, VariantsWithoutAnActiveOneAreDroppedWhenKnown) {
   const std::string bytes = Saved(Filled());
-  auto& services = CalckMaterialServices();
+  TCalckMaterialServices services;
   services.HasActiveVariants = [](std::string_view) { return false; };
   TCalckMaterial m;
-  Load(bytes, m);
-  services.HasActiveVariants = nullptr;
+  {
+    TCalckMaterialServicesScope installed(services);
+    Load(bytes, m);
+  }
   EXPECT_FALSE(m.VariantsStored);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <pugixml.hpp>
 #include <string>
 
@@ -503,7 +504,10 @@ TEST(VariantOfResurses, MaterialCalculationSeesItsVariantsOnceInstalled) {
   TVariantOfResurses active = Filled();
   TVariantOfResurses inactive = Filled();
   inactive.SetActive(false);
-  InstallPriceVariantServices();
+  TCalckMaterialServices services;
+  AddPriceVariantServices(services);
+  std::optional<TCalckMaterialServicesScope> installed;
+  installed.emplace(services);
   TCalckMaterial withActive, withInactive;
   StoreVariants(withActive, active);
   StoreVariants(withInactive, inactive);
@@ -524,7 +528,7 @@ TEST(VariantOfResurses, MaterialCalculationSeesItsVariantsOnceInstalled) {
   StoreVariants(cheaper, changed);
   EXPECT_EQ(readActive.Compare(readActive, {}), 0);
   EXPECT_NE(readActive.Compare(cheaper, {}), 0);
-  CalckMaterialServices() = TCalckMaterialServices();
+  installed.reset();
 
   TKvResursFull r;
   r.Norma = 4;
