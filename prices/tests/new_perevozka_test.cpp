@@ -79,7 +79,7 @@ TEST(TransportModel, DefaultSpeedsByRoadKind) {
 
 TEST(TransportModel, LegSpeeds) {
   TDistanceCollection empty;
-  empty.Calculate(false, true);
+  empty.Calculate({false, true});
   EXPECT_EQ(empty.Total, 0);
   EXPECT_EQ(empty.AvgSpeed, 25);
   EXPECT_EQ(empty.VMN, "()/(0/25)");
@@ -90,7 +90,7 @@ TEST(TransportModel, LegSpeeds) {
   leg.Speed(1) = 60;
   leg.Distance(2) = 20;
   leg.Speed(2) = 0;
-  leg.Calculate(false, true);
+  leg.Calculate({false, true});
   EXPECT_EQ(leg.Speed(2), 25);
   EXPECT_EQ(leg.VMN, "(30+20)/(30/60+20/25)");
   EXPECT_NEAR(leg.AvgSpeed, 50 / (0.5 + 0.8), 1e-12);
@@ -101,7 +101,7 @@ TEST(TransportModel, LegSpeeds) {
   weighted.Speed(1) = 60;
   weighted.Distance(3) = 10;
   weighted.Speed(3) = 20;
-  weighted.Calculate(false, false);
+  weighted.Calculate({false, false});
   EXPECT_NEAR(weighted.AvgSpeed, (30 * 60 + 10 * 20) / 40.0, 1e-12);
   EXPECT_TRUE(weighted.VMN.empty());
 }

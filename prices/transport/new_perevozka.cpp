@@ -183,7 +183,8 @@ void TDistanceCollection::CalcDistances(bool heavy) {
   }
 }
 
-void TDistanceCollection::Calculate(bool heavy, bool harmonic) {
+void TDistanceCollection::Calculate(TRouteMode mode) {
+  const bool heavy = mode.Heavy, harmonic = mode.Harmonic;
   CalcDistances(heavy);
   double a = 0;
   std::string d, t;
@@ -312,9 +313,10 @@ void TMarshrut::Assign(const TMarshrut& source) { AssignByStream(*this, source);
 
 bool TMarshrut::Equals(const TMarshrut& o) const { return SameStoredForms(*this, o); }
 
-void TMarshrut::Calculate(bool heavy, bool harmonic) {
+void TMarshrut::Calculate(TRouteMode mode) {
   ClearResults();
-  for (TDistanceCollection* leg : {&BPG, &PGRG, &RGPG, &RGB}) leg->Calculate(heavy, harmonic);
+  const bool harmonic = mode.Harmonic;
+  for (TDistanceCollection* leg : {&BPG, &PGRG, &RGPG, &RGB}) leg->Calculate(mode);
   ZeroRun = BPG.Total + RGB.Total;
   LoadedRun = PGRG.Total;
   IdleRun = RGPG.Total;
@@ -934,7 +936,7 @@ void TNewPerevozka::Assign(const TNewPerevozka& source) { AssignByStream(*this, 
 bool TNewPerevozka::Equals(const TNewPerevozka& o) const { return SameStoredForms(*this, o); }
 
 void TNewPerevozka::Calculate(bool speedCorrection, double unitMass) {
-  Result.Calculate(Avtomobil, Gruz, speedCorrection, FVM == 1, unitMass, Marshrut, Organizaciya);
+  Result.Calculate(Avtomobil, Gruz, {speedCorrection, FVM == 1, unitMass}, Marshrut, Organizaciya);
 }
 
 namespace {

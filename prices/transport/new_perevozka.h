@@ -36,6 +36,14 @@ inline constexpr int kRoadKindCount = 5;
 // kind), tractor: 20, 15, 11, 10, 10 (10 for any other kind).
 double DefaultTechnicalSpeed(bool tractor, int kind);
 
+// How a route is reckoned: the town kind of a vehicle over 10 t, and the
+// harmonic loaded-run speed with its formula text rather than the older
+// distance-weighted one.
+struct TRouteMode {
+  bool Heavy = false;
+  bool Harmonic = true;
+};
+
 // One leg of a route.
 class TDistanceCollection {
  public:
@@ -49,7 +57,7 @@ class TDistanceCollection {
   void CalcDistances(bool heavy);
   // Total, TownDistance, AvgSpeed and, harmonic, the speed formula VMN. In
   // harmonic mode a zero speed on a kind becomes 25 in the leg itself.
-  void Calculate(bool heavy, bool harmonic);
+  void Calculate(TRouteMode mode);
 
   double& Distance(int kind) { return DST[static_cast<std::size_t>(kind - 1)]; }
   double Distance(int kind) const { return DST[static_cast<std::size_t>(kind - 1)]; }
@@ -84,7 +92,7 @@ class TMarshrut {
   // Every stored field alike (the computed ones take no part).
   bool Equals(const TMarshrut& o) const;
 
-  void Calculate(bool heavy, bool harmonic);
+  void Calculate(TRouteMode mode);
   // К6 by the share of town run in the loaded run.
   void CalcK6(bool heavy);
   void SetDefaultSpeeds(bool tractor);

@@ -87,13 +87,14 @@ void TResultatPerevozki::LoadFromXml(const pugi::xml_node& node) {
   if (node.attribute("SZp")) XmlReadFloat(node, "SZp", SZp);
 }
 
-void TResultatPerevozki::Calculate(TAvtomobil& v, const TGruzAndUsl& cargo, bool speedCorrection,
-                                   bool harmonic, double unitMass, TMarshrut& route,
-                                   const TOrganizaciya& org) {
+void TResultatPerevozki::Calculate(TAvtomobil& v, const TGruzAndUsl& cargo, const TResultOptions& options,
+                                   TMarshrut& route, const TOrganizaciya& org) {
+  const bool speedCorrection = options.SpeedCorrection, harmonic = options.Harmonic;
+  const double unitMass = options.UnitMass;
   // 1. Reset and the route.
   ResetValues();
   TRows rows(*this);
-  route.Calculate(v.Ga00 > 10, harmonic);
+  route.Calculate({v.Ga00 > 10, harmonic});
 
   // 2. Initial data.
   const double kq = cargo.GKq;

@@ -41,6 +41,15 @@ struct TResultCarrierUse {
   double Price = 0;
 };
 
+struct TResultOptions {
+  // The explicit machine-hour cost scaled by the operating speed over 25.
+  bool SpeedCorrection = false;
+  // The route's harmonic loaded-run speed (else the distance-weighted one).
+  bool Harmonic = true;
+  // Mass of one unit of measure of the cargo, t; 0: no per-unit rows.
+  double UnitMass = 0;
+};
+
 class TResultatPerevozki {
  public:
   TResultatPerevozki() = default;
@@ -50,8 +59,8 @@ class TResultatPerevozki {
 
   // Changes the result, the route's computed fields (and, harmonic, its
   // zero leg speeds) and a zero yearly running time of the vehicle.
-  void Calculate(TAvtomobil& vehicle, const TGruzAndUsl& cargo, bool speedCorrection, bool harmonic,
-                 double unitMass, TMarshrut& route, const TOrganizaciya& organisation);
+  void Calculate(TAvtomobil& vehicle, const TGruzAndUsl& cargo, const TResultOptions& options,
+                 TMarshrut& route, const TOrganizaciya& organisation);
 
   void AddResultRow(const std::string& nameRu, const std::string& nameUa, const std::string& unitRu,
                     std::int32_t code, const std::string& formula, const std::string& value,
