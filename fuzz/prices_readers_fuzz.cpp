@@ -2,7 +2,8 @@
 // from their tagged, norm and XML forms and their norm text, carriage-fee
 // tariff sets from their tagged form and their masked zlib blobs, road
 // vehicle records from their tagged and XML forms, freight costs from their
-// tagged and XML forms (recalculated after reading). Any input
+// tagged and XML forms and the road-transport model of the national
+// standard's method from its own (all recalculated after reading). Any input
 // may be refused with an error; none may crash or read past its bytes.
 
 #include <cstddef>
@@ -15,6 +16,7 @@
 #include "core/stream/stream.h"
 #include "prices/machines/param_mash.h"
 #include "prices/transport/carriage_tariff_store.h"
+#include "prices/transport/new_perevozka.h"
 #include "prices/transport/param_mash_perev.h"
 #include "prices/transport/stoim_perevoz.h"
 #include "prices/transport/tarif_gruza.h"
@@ -76,6 +78,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Refusable([&] { machineRecord.LoadFromStream(ms); });
       machineRecord.Calculate(nullptr, true, 1);
       t.CalculateFor(nullptr, nullptr);
+      orven::TParamMashPerev lorry;
+      lorry.Gruzopod = 10;
+      t.FTipPerevozki = 2;
+      t.CalculateFor(&lorry, nullptr, true);
+      orven::TNewPerevozka model;
+      orven::TMemoryStream ns(bytes);
+      Refusable([&] { model.LoadFromStream(ns); });
+      model.Calculate(true, 1);
       break;
     }
     case 4: {
@@ -94,6 +104,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Refusable([&] { v.LoadFromXml(doc); });
         orven::TStoimPerevoz cost;
         Refusable([&] { cost.LoadFromXml(doc.document_element()); });
+        orven::TNewPerevozka model;
+        Refusable([&] { model.LoadFromXml(doc.document_element()); });
+        model.Calculate(false, 1);
       }
       break;
     }

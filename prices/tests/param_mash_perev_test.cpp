@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <pugixml.hpp>
 
 #include "core/errors.h"
+#include "core/number/locale_state.h"
 #include "core/stream/tagged.h"
 #include "prices/wages/razriad.h"
 
@@ -223,6 +225,72 @@ TEST(ParamMashPerevTexts, LabelsAndValuesByMask) {
     EXPECT_EQ(label, c.label) << c.number;
     EXPECT_EQ(value, c.value) << c.number;
   }
+}
+
+}  // namespace
+}  // namespace orven
+
+namespace orven {
+namespace {
+
+TEST(ParamMashPerevTexts, CaptionsByMethod) {
+  TParamMashPerev r;
+  struct Case {
+    const char* name;
+    int number;
+    std::int32_t amort;
+    double fuelMethod;
+    bool ukrainian;
+    const char* caption;
+  };
+  const Case kCases[] = {
+      {"by years", 5, 1, 0, false, "Срок полезного использования, лет"},
+      {"by percent", 5, 0, 0, false, "Процент годовой нормы амортизационных отчислений, %"},
+      {"by percent, ua", 5, 0, 0, true, "Відсоток годової норми амортизаційних відрахувань, %"},
+      {"per hour", 32, 0, 2, false,
+       "Норма расхода бензина на 1 час работы дополнительного оборудования, л/час"},
+      {"per hour, rounded", 32, 0, 1.6, false,
+       "Норма расхода бензина на 1 час работы дополнительного оборудования, л/час"},
+      {"per transport work", 32, 0, 1, false,
+       "Норма расхода бензина на транспортные работы на 100 т.км, л/100т.км"},
+      {"price slot", 66, 0, 0, true, "Бензин, л"},
+      {"total", 74, 0, 0, false, "Стоимость эксплуатации маш-часа, грн."},
+      {"transport work", 1001, 0, 0, true, "Вартість енергоносіїв на транспортні роботи, грн."},
+      {"none", 75, 0, 0, false, ""},
+      {"none either", 0, 0, 0, false, ""},
+  };
+  for (const Case& c : kCases) {
+    r.FTipAmort = c.amort;
+    r.IsSamosval = c.fuelMethod;
+    EXPECT_EQ(r.GetParamCaption(c.number, c.ukrainian), c.caption) << c.name;
+  }
+}
+
+TEST(ParamMashPerevTexts, FormulaTexts) {
+  SetLocaleSeparators(".", ",", ".");
+  TParamMashPerev r;
+  r.Balans = 1234567.5;
+  r.NormaAmort = 25;
+  r.Narabotka = 1750;
+  EXPECT_EQ(r.GetFormulaText(3), "П3 = П4 * П5 / 100 / П6\nП3 = 1,234,567.5 * 25.00 / 100 / 1,750.0");
+  r.FTipAmort = 1;
+  r.NormaAmort = 8;
+  EXPECT_EQ(r.GetFormulaText(3), "П3 = П4 / (П5 * П6)\nП3 = 1,234,567.5/(8.00 * 1,750.0)");
+  r.Calculate();
+  EXPECT_EQ(r.GetFormulaText(23),
+            "П23 = (1 + (П24 + П25 + П26) / 100) * П27\nП23 = (1 + (0.0 + 5.0 + 0.0) / 100) * 1.03");
+  EXPECT_EQ(r.GetFormulaText(1), "");
+  EXPECT_EQ(r.GetFormulaText(28), "");
+  r.FABSBool = true;
+  r.FABSOzp = 120.5;
+  r.Calculate();
+  EXPECT_EQ(r.GetFormulaText(7), "П7 = 120.50");
+  r.FABSBool = false;
+  r.Calculate();
+  const std::string total = r.GetFormulaText(74);
+  EXPECT_EQ(total.substr(0, total.find('\n')), "ВСЕГО = П7 + П22 + П3 + П37 + П43 + П48 + П54 + П59");
+  EXPECT_EQ(std::count(total.begin(), total.end(), '+'), 14);
+  ResetLocaleSeparators();
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "core/number/number_format.h"
 #include "core/stream/tagged.h"
 #include "model/records/kv_resurs_full.h"
 #include "prices/machines/param_mash.h"
@@ -261,6 +264,175 @@ TEST(FreightCostTexts, CaptionsAndValues) {
   TStoimPerevoz whole = WorkedJob(1);
   whole.CalculateFor(nullptr, &machine);
   EXPECT_EQ(whole.GetValueText(25).second, "11");
+}
+
+}  // namespace
+}  // namespace orven
+
+namespace orven {
+namespace {
+
+// The national standard's method: the lorry of the transport model's worked
+// job (resultat_perevozki_test.cpp: В 119.4525 per tonne, Тп 0.21, Траб
+// 0.2, ЗП 21, Ве 82.5, Взм 3.3, diesel 1.65 l per tonne) carries 100 units
+// of 1.5 t: All = round(119.4525 × 1.5) × 100 = 179.18 × 100.
+TStoimPerevoz StandardJob() {
+  TStoimPerevoz t;
+  t.FTipPerevozki = 2;
+  t.KolGruza = 100;
+  t.MassaEdin = 1.5;
+  t.ObMash = "С1-10";
+  TNewPerevozka& p = t.Perevozka;
+  p.Gruz.Tpogr = 30;
+  p.Gruz.TRazgr = 30;
+  p.Marshrut.PGRG.Distance(1) = 50;
+  p.Marshrut.PGRG.Speed(1) = 50;
+  p.Marshrut.KVD = 10;
+  p.Organizaciya.NalogGruazNsbD = 1000;
+  return t;
+}
+
+TParamMashPerev StandardLorry() {
+  TParamMashPerev v;
+  v.Gruzopod = 10;
+  v.IsSamosval = 1;
+  v.Slot(2) = {20, 50, 0};
+  v.HW1 = v.HW3 = v.HW4 = 0;
+  v.HW2 = 1;
+  v.Slot(5) = {2, 100, 0};
+  v.Tsm = 8.5;
+  v.VVpz = 0.5;
+  v.TVod = 1;
+  v.T1000 = 2;
+  v.ZpTarif = 100;
+  v.Narabotka = 2000;
+  v.NormaAmort = 10;
+  v.Balans = 1000000;
+  v.ShinaPrice = 1000;
+  v.KolShin = 6;
+  v.NormaShin = 60000;
+  v.Zapchast = 100;
+  v.KZapchast = 1;
+  v.Material = 50;
+  v.KMaterial = 1;
+  return v;
+}
+
+TEST(FreightCost, StandardMethodByTheTransportModel) {
+  const TParamMashPerev lorry = StandardLorry();
+  struct Case {
+    const char* name;
+    bool exact;
+    double all, zp, energo, maslo;
+  };
+  const Case kCases[] = {
+      {"two decimals", false, 17918, 3150, 12375, 495},
+      {"exact", true, 17917.875, 3150, 12375, 495},
+  };
+  for (const Case& c : kCases) {
+    TStoimPerevoz t = StandardJob();
+    t.CalculateFor(&lorry, nullptr, c.exact);
+    EXPECT_NEAR(t.All, c.all, 1e-6) << c.name;
+    EXPECT_NEAR(t.AllZp, c.zp, 1e-6) << c.name;
+    EXPECT_NEAR(t.AllEnergo, c.energo, 1e-6) << c.name;
+    EXPECT_NEAR(t.AllMaslo, c.maslo, 1e-6) << c.name;
+    EXPECT_NEAR(t.TRabot, 30, 1e-9) << c.name;
+    EXPECT_NEAR(t.AllTrud, 31.5, 1e-9) << c.name;
+    EXPECT_NEAR(t.AllE, 179.17875, 1e-9) << c.name;
+    EXPECT_NEAR(t.TrudE, 0.315, 1e-12) << c.name;
+    EXPECT_NEAR(t.CarrierUse[1].Quantity, 247.5, 1e-9) << c.name;
+    EXPECT_EQ(t.DistCommon, 50) << c.name;
+    EXPECT_EQ(t.Perevozka.Avtomobil.Obosnov, "С1-10");
+  }
+
+  // Only a lorry is calculated by the model.
+  TStoimPerevoz byMachine = StandardJob();
+  const TKvResursFull machine = ExplicitMachine();
+  byMachine.CalculateFor(nullptr, &machine);
+  EXPECT_EQ(byMachine.All, 0);
+  EXPECT_EQ(byMachine.TRabot, 0);
+}
+
+TEST(FreightCost, StandardMethodModelIsStored) {
+  const TParamMashPerev lorry = StandardLorry();
+  TStoimPerevoz t = StandardJob();
+  t.CalculateFor(&lorry, nullptr);
+
+  TStoimPerevoz byStream;
+  byStream.Assign(t);
+  EXPECT_EQ(byStream.Compare(t), 0);
+  EXPECT_TRUE(byStream.Perevozka.Marshrut.Equals(t.Perevozka.Marshrut));
+  byStream.CalculateFor(&lorry, nullptr);
+  EXPECT_EQ(byStream.All, t.All);
+
+  pugi::xml_document doc;
+  t.SaveToXml(doc.append_child("R"));
+  TStoimPerevoz byXml;
+  byXml.LoadFromXml(doc.child("R").child("STOIMP"));
+  byXml.CalculateFor(&lorry, nullptr);
+  EXPECT_TRUE(byXml.Perevozka.Equals(t.Perevozka));
+  EXPECT_EQ(byXml.All, t.All);
+
+  // The model takes part in the comparison of mode 2 only.
+  TStoimPerevoz other;
+  other.Assign(t);
+  other.Perevozka.Marshrut.KVD = 11;
+  EXPECT_NE(other.Compare(t), 0);
+  other.FTipPerevozki = t.FTipPerevozki = 0;
+  EXPECT_EQ(other.Compare(t), 0);
+
+  // Speeds go to the model's road kinds in mode 2.
+  TStoimPerevoz s = StandardJob();
+  s.SetDefaultSpeeds(true);
+  EXPECT_EQ(s.Perevozka.Marshrut.RGB.Speed(1), 20);
+  EXPECT_EQ(s.VSred, 25);
+}
+
+}  // namespace
+}  // namespace orven
+
+namespace orven {
+namespace {
+
+TEST(FreightCostTexts, FormulasOfALorry) {
+  // Per tonne: the wages per unit are explained as they are computed, from
+  // the labour per unit at the driver's rate.
+  TParamMashPerev lorry = StandardLorry();
+  lorry.Kzp = 1.25;
+  lorry.Calculate();
+  TStoimPerevoz t;
+  t.FTipPerevozki = 1;
+  t.FAvtodorTr = 10;
+  t.FAvtodorP1 = t.FAvtodorP2 = 5;
+  t.KolGruza = 100;
+  t.MassaEdin = 1.5;
+  t.TProstoya = 3;
+  t.CalculateFor(&lorry, nullptr);
+  ASSERT_GT(t.ZpE, 0);
+  const std::string g51 = t.GetFormulaText(51, &lorry, nullptr, false);
+  EXPECT_EQ(g51, "Г51 = Г50 * П9 * П10 = " + FormatFloatLocale("#,##0.0######", t.TrudE) + " * " +
+                     FormatFloatLocale("#,##0.0######", lorry.ZpTarif) + " * " +
+                     FormatFloatLocale("#,##0.0######", lorry.Kzp));
+  EXPECT_NEAR(t.TrudE * lorry.ZpTarif * lorry.Kzp, t.ZpE, 1e-9);
+
+  // The basic method: rounding marks, the speed of an empty route, the
+  // explicit-cost mode without fuel texts.
+  TStoimPerevoz basic = WorkedJob(1);
+  basic.CalculateFor(&lorry, nullptr);
+  const std::string g25 = basic.GetFormulaText(25, &lorry, nullptr, false);
+  EXPECT_EQ(std::count(g25.begin(), g25.end(), '\n'), 3) << g25;
+  EXPECT_NE(g25.find(" * 1.05))$\n"), std::string::npos) << g25;
+  basic.FRoundReis = 0;
+  const std::string plain = basic.GetFormulaText(25, &lorry, nullptr, false);
+  EXPECT_EQ(std::count(plain.begin(), plain.end(), '\n'), 1) << plain;
+  EXPECT_EQ(plain.find('$'), std::string::npos);
+  EXPECT_EQ(basic.GetFormulaText(6, &lorry, nullptr, false), "Г6 = 25,00");
+  EXPECT_EQ(basic.GetFormulaText(25, &lorry, nullptr, true).find('\n'), std::string::npos);
+  EXPECT_EQ(basic.GetFormulaText(25, nullptr, nullptr, false), "");
+  lorry.FABSBool = true;
+  EXPECT_EQ(basic.GetFormulaText(47, &lorry, nullptr, false), "");
+  EXPECT_EQ(basic.GetFormulaText(48, &lorry, nullptr, false), "");
+  EXPECT_FALSE(basic.GetFormulaText(49, &lorry, nullptr, false).empty());
 }
 
 }  // namespace

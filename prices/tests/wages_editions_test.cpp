@@ -146,13 +146,14 @@ class MarkingTranslator : public TShellServices {
 };
 
 TEST(WageEditionText, OnlyEditionsUpTo24GoThroughTheTranslation) {
-  MarkingTranslator translator;
-  SetShellServices(&translator);
-  EXPECT_EQ(EditionText(11, 0), std::string("[") + kTextsRu[10] + "]");
-  EXPECT_EQ(EditionText(24, 1), std::string("[") + kTextsRu[23] + "]");
-  EXPECT_EQ(EditionText(25, 0), kTextsRu[24]);
-  EXPECT_EQ(EditionText(25, 1), BuiltInWageEdition(25).TextUa);
-  SetShellServices(nullptr);
+  {
+    MarkingTranslator translator;
+    const TShellServicesScope shell(translator);
+    EXPECT_EQ(EditionText(11, 0), std::string("[") + kTextsRu[10] + "]");
+    EXPECT_EQ(EditionText(24, 1), std::string("[") + kTextsRu[23] + "]");
+    EXPECT_EQ(EditionText(25, 0), kTextsRu[24]);
+    EXPECT_EQ(EditionText(25, 1), BuiltInWageEdition(25).TextUa);
+  }
   EXPECT_EQ(EditionText(11, 1), kTextsRu[10]) << "without a dictionary the text stays Russian";
 }
 

@@ -51,6 +51,14 @@ class TParamMashPerev {
   // Label ("П" and the number, "ВСЕГО" for 74, "?" for any other number)
   // and the value under its display mask with the user's separators.
   std::pair<std::string, std::string> GetValueText(int number) const;
+  // Caption of П1..П74 and of 1000, 1001 (the lubricant and energy costs of
+  // transport work); 4..6 follow the depreciation method, 32..35 the fuel
+  // method. Empty for any other number.
+  std::string GetParamCaption(int number, bool ukrainian) const;
+  // The formula of a computed part (3, 7, 11, 15, 22, 23, 37, 43, 48, 54, 59,
+  // 74) in symbols, a line feed and the same with the record's values; empty
+  // for any other number. Reads the stored values; calculate first.
+  std::string GetFormulaText(int number) const;
   // П9 := the rate of grade П8 in the table.
   void SetDriverWageRate(const TRazriad& grades);
   // Prices of slots 1..8 (4 decimals); slots 9..12 take those of 1..4.

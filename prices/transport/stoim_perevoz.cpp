@@ -179,7 +179,10 @@ double TStoimPerevoz::GetValue(int number) const {
 }
 
 void TStoimPerevoz::SetDefaultSpeeds(bool tractor) {
-  if (FTipPerevozki == 2) return;
+  if (FTipPerevozki == 2) {
+    Perevozka.SetDefaultSpeeds(tractor);
+    return;
+  }
   const double* speeds = tractor ? kTractorSpeeds : kLorrySpeeds;
   VSred = VsredNul = tractor ? 10 : 25;
   for (std::size_t k = 0; k < 4; ++k) RSC[k][1] = RSZ[k][1] = speeds[k];
@@ -228,11 +231,12 @@ void TStoimPerevoz::RoadAverages() {
   if (KIspGruza == 0) KIspGruza = 1;
 }
 
-void TStoimPerevoz::CalculateFor(const TParamMashPerev* vehicle, const TKvResursFull* machine) {
+void TStoimPerevoz::CalculateFor(const TParamMashPerev* vehicle, const TKvResursFull* machine, bool exact) {
   ClearResults();
   if (vehicle != nullptr) {
     if (FTipPerevozki == 0) VehicleMode0(*vehicle);
     if (FTipPerevozki == 1) VehicleMode1(*vehicle);
+    if (FTipPerevozki == 2) VehicleMode2(*vehicle, exact);
   } else if (machine != nullptr) {
     if (FTipPerevozki == 0) MachineMode0(*machine);
     if (FTipPerevozki == 1) MachineMode1(*machine);
@@ -508,6 +512,45 @@ void TStoimPerevoz::VehicleMode1(const TParamMashPerev& v) {
 
 // ---- comparison and totals -----------------------------------------------------------
 
+void TStoimPerevoz::VehicleMode2(const TParamMashPerev& v, bool exact) {
+  const double Q = KolGruza, m = MassaEdin;
+  const int d = exact ? 11 : 2;
+  // A record that has not decided its speed correction takes the switch of
+  // exact figures; the record itself is the caller's and stays as it is.
+  const std::int32_t usecoef = v.usecoef < 0 ? (exact ? 1 : 0) : v.usecoef;
+  Perevozka.Avtomobil.AssignFromVehicle(ObMash, v);
+  Perevozka.Calculate(usecoef > 0, m);
+  DistCommon = Perevozka.Marshrut.LoadedRun;
+  const TResultatPerevozki& r = Perevozka.Result;
+  // An undefined figure of the model counts as 0.
+  const auto num = [](double x) { return std::isnan(x) ? 0.0 : x; };
+  const auto rounded = [&](double x) { return RoundToDecimals(d, num(x) * m) * Q; };
+  TRabot = num(r.WorkTimePerTonne) * Q * m;
+  AllTrud = num(r.LabourPerTonne) * m * Q;
+  AllZp = rounded(r.WagesPerTonne);
+  AllEnergoTransportWork = rounded(r.TransportWorkEnergyPerTonne);
+  AllEnergo = rounded(r.EnergyPerTonne);
+  AllMaslo = rounded(r.LubricantsPerTonne);
+  for (std::size_t j = 0; j < 8; ++j) {
+    TCarrierUse& u = CarrierUse[j];
+    u = {num(r.CarrierUse[j].Quantity) * Q * m, num(r.CarrierUse[j].Cost) * Q * m,
+         num(r.CarrierUse[j].Price)};
+    CarrierTotals[j].Add(u);
+  }
+  All = rounded(r.TotalPerTonne);
+  AllShina = rounded(r.TyresPerTonne);
+  AllAmor = rounded(r.DepreciationPerTonne);
+  AllRemont = rounded(r.RepairPerTonne);
+  AllNalog = rounded(r.TaxesPerTonne);
+  AllOther = rounded(r.OtherDirectPerTonne);
+  TrudE = num(r.LabourPerTonne) * m;
+  ZpE = num(r.WagesPerTonne) * m;
+  AllE = num(r.TotalPerTonne) * m;
+  AmortE = num(r.DepreciationPerTonne) * m;
+  EnergoE = num(r.EnergyPerTonne) * m;
+  MasloE = num(r.LubricantsPerTonne) * m;
+}
+
 namespace {
 
 int Cmp(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
@@ -526,6 +569,12 @@ int CompareBytes(const std::string& a, const std::string& b) {
     if (x != y) return x < y ? -1 : 1;
   }
   return 0;
+}
+
+std::string ModelBytes(const TNewPerevozka& p) {
+  TMemoryStream s;
+  p.SaveToStream(s);
+  return std::string(reinterpret_cast<const char*>(s.Memory()), static_cast<std::size_t>(s.Size()));
 }
 
 }  // namespace
@@ -562,7 +611,10 @@ int TStoimPerevoz::Compare(const TStoimPerevoz& o) const {
                        o.EnergoE,     o.MasloE};
   for (std::size_t i = 0; i < std::size(a3); ++i)
     if (int c = Cmp(a3[i], b3[i])) return c;
-  if (int c = CompareBytes(PerevozkaStored, o.PerevozkaStored)) return c;
+  // The model takes part only where it gives the cost: two costs of the
+  // other modes made apart differ in nothing but the model's fresh ids.
+  if (FTipPerevozki == 2)
+    if (int c = CompareBytes(ModelBytes(Perevozka), ModelBytes(o.Perevozka))) return c;
   return CompareBytes(ResourceStored, o.ResourceStored);
 }
 
@@ -636,11 +688,7 @@ void TStoimPerevoz::SaveToStream(TStream& stream) const {
        {FAvtodorLo, FAvtodorP1, FAvtodorP2, FAvtodorNReisYavno, FAvtodorTr, FAvtodorB, EnergoE, MasloE})
     b.WriteValue(v);
   Emit(b, stream, 9);
-  if (PerevozkaStored.empty()) {
-    WriteTaggedEndMark(b);
-  } else {
-    b.Write(PerevozkaStored.data(), PerevozkaStored.size());
-  }
+  Perevozka.SaveToStream(b);
   Emit(b, stream, 10);
   if (ResourceStored.empty()) {
     b.WriteValue(std::int32_t{0});
@@ -713,12 +761,9 @@ void TStoimPerevoz::LoadFromStream(TStream& stream) {
         takeAll({&n.FAvtodorLo, &n.FAvtodorP1, &n.FAvtodorP2, &n.FAvtodorNReisYavno, &n.FAvtodorTr,
                  &n.FAvtodorB, &n.EnergoE, &n.MasloE});
         break;
-      case 10: {
-        std::string bytes = RestOf(b);
-        // An empty model is written as its bare end mark.
-        n.PerevozkaStored = bytes == std::string("\xFF\xFF", 2) ? std::string() : std::move(bytes);
+      case 10:
+        n.Perevozka.LoadFromStream(b);
         break;
-      }
       case 12: {
         std::string bytes = RestOf(b);
         std::int32_t kind = 0;
@@ -821,7 +866,7 @@ pugi::xml_node TStoimPerevoz::SaveToXml(pugi::xml_node parent) const {
   n.append_attribute("FTipPerevozki").set_value(FTipPerevozki);
   n.append_attribute("Obosnov").set_value(XmlText(Obosnov).c_str());
   n.append_attribute("ObMash").set_value(XmlText(ObMash).c_str());
-  n.append_child("ptDSTU");
+  Perevozka.SaveToXml(n.append_child("ptDSTU"));
   return n;
 }
 
@@ -843,6 +888,7 @@ void TStoimPerevoz::LoadFromXml(const pugi::xml_node& e) {
   next.Obosnov = e.attribute("Obosnov").as_string();
   for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
     const std::string_view name = c.name();
+    if (name == "ptDSTU") next.Perevozka.LoadFromXml(c);
     if (name != "RSC" && name != "RSZ") continue;
     const int i = c.attribute("NUMI").as_int(0), j = c.attribute("NUMJ").as_int(0);
     if (i < 1 || i > 4 || j < 1 || j > 2) continue;

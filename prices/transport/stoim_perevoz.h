@@ -3,16 +3,17 @@
 // (TStoimPerevoz): trips, machine shifts, working time and operating speed,
 // and the direct costs of the carriage in total and per unit of measure.
 // Mode 0 is the basic method, mode 1 the per-tonne method of the road
-// agency; mode 2 (the national standard's transport model) is kept as its
-// stored form and not calculated here.
+// agency, mode 2 the national standard's transport model (TNewPerevozka),
+// which only a lorry can be calculated by.
 //
 // The vehicle is either a lorry's road-vehicle record (TParamMashPerev) or a
 // machine resource (its explicit machine-hour price, or its machine
 // parameters). Results are plain fields recomputed by CalculateFor.
 //
-// Stored forms: tagged blocks 1..10 and 12 (the transport model of block 10
-// and the resource of block 12 are carried as their bytes), the XML element
-// "STOIMP", and that element Base64-encoded inside "U800".
+// Stored forms: tagged blocks 1..10 and 12 (the transport model's own run in
+// block 10, the resource of block 12 carried as its bytes), the XML element
+// "STOIMP" (the model in its child "ptDSTU"), and that element
+// Base64-encoded inside "U800".
 
 #include <array>
 #include <cstdint>
@@ -23,6 +24,7 @@
 #include <utility>
 
 #include "core/stream/stream.h"
+#include "prices/transport/new_perevozka.h"
 
 namespace orven {
 
@@ -57,9 +59,12 @@ class TStoimPerevoz {
   void Assign(const TStoimPerevoz& source);
 
   // Clears the results and calculates by FTipPerevozki for the vehicle when
-  // given, else for the machine resource when given. Mode 2 computes
-  // nothing here.
-  void CalculateFor(const TParamMashPerev* vehicle, const TKvResursFull* machine);
+  // given, else for the machine resource when given (mode 2 then computes
+  // nothing). `exact` is the calculation parameters' switch of exact
+  // figures: mode 2 keeps 11 decimals of the per-unit parts with it, 2
+  // without, and it decides the speed correction of a lorry whose record
+  // has not (usecoef below 0).
+  void CalculateFor(const TParamMashPerev* vehicle, const TKvResursFull* machine, bool exact = false);
   double GetWorkTime() const { return TRabot; }
 
   // Numbered parameter 1..24, 33..40, 53..58; other numbers are ignored.
@@ -71,12 +76,19 @@ class TStoimPerevoz {
   // Symbol ("Г" and the number; "?" for a number the mode does not use)
   // and the value under its display mask with the user's separators.
   std::pair<std::string, std::string> GetValueText(int number) const;
-  // Tractor (10, 20, 15, 11) or lorry (25, 49, 37, 28) speeds; nothing in
-  // mode 2, whose model keeps its own.
+  // Formula text of parameter 6..53 for a lorry's record: "Гn = " and the
+  // formula in symbols, a line break (" = " in the one-line form of
+  // `compact`) and "Гn = " with the values put in. Empty for a number
+  // without a formula, and for now for a machine.
+  std::string GetFormulaText(int number, const TParamMashPerev* vehicle, const TKvResursFull* machine,
+                             bool compact) const;
+  // Tractor (10, 20, 15, 11) or lorry (25, 49, 37, 28) speeds; in mode 2
+  // the model's road kinds instead, nothing else.
   void SetDefaultSpeeds(bool tractor);
 
   // -1, 0, 1 by the first difference of the compared fields (quantities,
-  // working time and cost totals take no part).
+  // working time and cost totals take no part; the transport model only in
+  // mode 2).
   int Compare(const TStoimPerevoz& other) const;
 
   void SaveToStream(TStream& stream) const;
@@ -114,9 +126,9 @@ class TStoimPerevoz {
   std::int32_t FTipPerevozki = 0;
   double FAvtodorLo = 0, FAvtodorP1 = 0, FAvtodorP2 = 0, FAvtodorNReisYavno = 0, FAvtodorTr = 0;
   double FAvtodorB = 0.5;
-  // The transport model's own tagged run (block 10) and the carried
-  // resource (block 12: kind, then its stream), as stored.
-  std::string PerevozkaStored;
+  // The transport model of mode 2 (block 10) and the carried resource
+  // (block 12: kind, then its stream, as stored).
+  TNewPerevozka Perevozka;
   std::string ResourceStored;
 
  private:
@@ -126,6 +138,7 @@ class TStoimPerevoz {
   void MachineMode1(const TKvResursFull& machine);
   void VehicleMode0(const TParamMashPerev& v);
   void VehicleMode1(const TParamMashPerev& v);
+  void VehicleMode2(const TParamMashPerev& v, bool exact);
 };
 
 // Adds a source transport cost into the price-set totals and carrier
