@@ -17,7 +17,6 @@ TServiceSlot<TShellServices>& ShellServicesSlot() {
   return slot;
 }
 
-void SetShellServices(TShellServices* services) { ShellServicesSlot().Exchange(services); }
 
 TServiceSlot<TSettingsServices>& SettingsServicesSlot() {
   static TServiceSlot<TSettingsServices> slot;

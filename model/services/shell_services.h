@@ -65,10 +65,6 @@ inline TShellServices& ShellServices() { return ShellServicesSlot().Get(); }
 // Installs the shell's services until the scope ends.
 using TShellServicesScope = TServiceScope<TShellServices, &ShellServicesSlot>;
 
-// Installs (nullptr: the defaults) without a scope. Kept only for the
-// pricing area's tests until they take TShellServicesScope; new code uses
-// the scope.
-void SetShellServices(TShellServices* services);
 
 // T(x): the interface-language form of a text designed in Russian.
 inline std::string T(std::string_view text) { return ShellServices().TranslateUiText(text); }
