@@ -100,8 +100,9 @@ TEST(CliTexts, TheTermDictionaryCompletesBothLanguages) {
   EXPECT_GT(rows, 150);
   EXPECT_TRUE(wrong.empty()) << ::testing::PrintToString(wrong);
   // The shell answers T() alike.
-  SetCliLanguage(TCliLanguage::Ukrainian);
-  EXPECT_EQ(TCliShell(std::cerr).TranslateUiText("Не удалось сжать данные"), "Не вдалося стиснути дані");
+  TCliShell shell(std::cerr);
+  shell.SetLanguage(TCliLanguage::Ukrainian);
+  EXPECT_EQ(shell.TranslateUiText("Не удалось сжать данные"), "Не вдалося стиснути дані");
   // A file that is no dictionary leaves only the table.
   EXPECT_FALSE(LoadCliTermDictionary(data / "no such dictionary.dct"));
   EXPECT_EQ(CliText("Не удалось сжать данные", TCliLanguage::Ukrainian), "Не удалось сжать данные");

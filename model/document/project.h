@@ -139,8 +139,9 @@ class TDocumentChangeScope {
 
 // Sets a document's options up as a reader does: inside one change scope,
 // without marking them for writing (trees built in code: fixtures, benches).
-template <typename Edit>
-void SetUpOptions(TKvDocument& doc, const Edit& edit) {
+// (A template on the document: TKvDocument is complete only where it is used.)
+template <typename Document, typename Edit>
+void SetUpOptions(Document& doc, const Edit& edit) {
   TDocumentChangeScope scope(doc);
   edit(doc.OptionsIn(scope));
 }

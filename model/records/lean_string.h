@@ -87,7 +87,9 @@ class TLeanString {
   size_type find_first_not_of(std::string_view s, size_type pos = 0) const noexcept {
     return view().find_first_not_of(s, pos);
   }
-  size_type find_first_not_of(char c, size_type pos = 0) const noexcept { return view().find_first_not_of(c, pos); }
+  size_type find_first_not_of(char c, size_type pos = 0) const noexcept {
+    return view().find_first_not_of(c, pos);
+  }
   size_type find_last_of(std::string_view s, size_type pos = npos) const noexcept {
     return view().find_last_of(s, pos);
   }

@@ -17,7 +17,6 @@ TServiceSlot<TShellServices>& ShellServicesSlot() {
   return slot;
 }
 
-
 TServiceSlot<TSettingsServices>& SettingsServicesSlot() {
   static TServiceSlot<TSettingsServices> slot;
   return slot;

@@ -65,7 +65,6 @@ inline TShellServices& ShellServices() { return ShellServicesSlot().Get(); }
 // Installs the shell's services until the scope ends.
 using TShellServicesScope = TServiceScope<TShellServices, &ShellServicesSlot>;
 
-
 // T(x): the interface-language form of a text designed in Russian.
 inline std::string T(std::string_view text) { return ShellServices().TranslateUiText(text); }
 

@@ -726,7 +726,7 @@ TEST(DocumentTotals, TotalsAreMadeOnlyByAWriteAndStoreAlikeUnmade) {
   auto made = MakeDoc(kDocLocalEstimate, "a");
   made->ChangeTotals([](TZatratNakop& t) { t.Clear(); });
   ASSERT_TRUE(made->IsTotalsMade());
-  unmade->ClearTotals(false);
+  unmade->ClearTotals();
   EXPECT_EQ(unmade->Totals().GetCostWithOverhead(), 0.0);
   TMemoryStream a, b;
   unmade->SaveNodeToStream(a);
