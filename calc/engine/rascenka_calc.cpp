@@ -96,20 +96,7 @@ void ScaleAuxGroupAmounts(TKvRascenka& item, double q) {
 // Overhead row of the item from its amounts; `unitLabour` is the unit labour
 // sum the caller took.
 void Derive(TKvRascenka& item, const TCalcParams& p, double q, double unitLabour) {
-  TOverheadInput in;
-  in.UnitDirectCost = item.UnitCost[0];
-  in.TotalDirectCost = item.Vsego[0];
-  in.Volume = q;
-  in.TotalWages = item.Vsego[1] + item.Vsego[3];
-  in.TotalLabour = item.Vsego[6] + item.Vsego[7];
-  in.UnitWages = item.UnitCost[1] + item.UnitCost[3];
-  in.UnitLabour = unitLabour;
-  in.Definition = item.FDefinition;
-  const TOverheadResult r =
-      CalcOverhead(item.DerivedAmounts, in, IsReturnedMaterial(item), p, item.Coefficients);
-  item.PensionLevy = r.AmountPerManHour;
-  item.K1Nk = r.Norm1;
-  item.K2Nk = r.Norm2;
+  SetItemOverhead(item, ItemOverheadInput(item, q, unitLabour), p);
 }
 
 void SettleTotal(TKvRascenka& item, const TCalcParams& p) {
@@ -403,24 +390,12 @@ void ComputeCostQuick(TKvRascenka& item, const TCalcParams& p, const TQuickCostA
     q = p.ByPerformedVolumes ? item.VolumePerformed : item.Volume;
   item.PensionLevy = 0;
   if (item.TipRasc == kRascEquipment) return;
-  TOverheadInput in;
-  in.UnitDirectCost = item.UnitCost[0];
-  in.TotalDirectCost = item.Vsego[0];
+  TOverheadInput in = ItemOverheadInput(item, q, item.UnitCost[6] + item.UnitCost[7]);
   in.PerVolume = a.PerVolume;
   in.UseExplicitNorms = a.UseExplicitNorms;
   in.ExplicitNorm1 = a.ExplicitNorm1;
   in.ExplicitNorm2 = a.ExplicitNorm2;
-  in.Volume = q;
-  in.TotalWages = item.Vsego[1] + item.Vsego[3];
-  in.TotalLabour = item.Vsego[6] + item.Vsego[7];
-  in.UnitWages = item.UnitCost[1] + item.UnitCost[3];
-  in.UnitLabour = item.UnitCost[6] + item.UnitCost[7];
-  in.Definition = item.FDefinition;
-  const TOverheadResult r =
-      CalcOverhead(item.DerivedAmounts, in, IsReturnedMaterial(item), p, item.Coefficients);
-  item.PensionLevy = r.AmountPerManHour;
-  item.K1Nk = r.Norm1;
-  item.K2Nk = r.Norm2;
+  SetItemOverhead(item, in, p);
 }
 
 void ScaleByVolume(TKvRascenka& item, const TCalcParams& p, double factor) {

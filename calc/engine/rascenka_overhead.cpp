@@ -170,16 +170,31 @@ TOverheadResult CalcOverhead(TOverheadRow& e, const TOverheadInput& in, bool ret
   return out;
 }
 
-TOverheadResult CalcItemOverhead(TKvRascenka& item, const TCalcParams& params, double volume) {
+TOverheadInput ItemOverheadInput(const TKvRascenka& item, double volume, double unitLabour) {
+  namespace cr = costrow;
   TOverheadInput in;
-  in.UnitDirectCost = item.UnitCost[0];
-  in.TotalDirectCost = item.Vsego[0];
+  in.UnitDirectCost = item.UnitCost[cr::Direct];
+  in.TotalDirectCost = item.Vsego[cr::Direct];
   in.Volume = volume;
-  in.TotalWages = item.Vsego[1] + item.Vsego[3];
-  in.TotalLabour = item.Vsego[6] + item.Vsego[7];
-  in.UnitWages = item.UnitCost[1] + item.UnitCost[3];
-  in.UnitLabour = item.UnitCost[6] + item.UnitCost[7];
+  in.TotalWages = item.Vsego[cr::Wages] + item.Vsego[cr::DriversWages];
+  in.TotalLabour = item.Vsego[cr::Labour] + item.Vsego[cr::DriversLabour];
+  in.UnitWages = item.UnitCost[cr::Wages] + item.UnitCost[cr::DriversWages];
+  in.UnitLabour = unitLabour;
   in.Definition = item.FDefinition;
+  return in;
+}
+
+void SetItemOverhead(TKvRascenka& item, const TOverheadInput& in, const TCalcParams& params) {
+  const TOverheadResult r =
+      CalcOverhead(item.DerivedAmounts, in, IsReturnedMaterial(item), params, item.Coefficients);
+  item.PensionLevy = r.AmountPerManHour;
+  item.K1Nk = r.Norm1;
+  item.K2Nk = r.Norm2;
+}
+
+TOverheadResult CalcItemOverhead(TKvRascenka& item, const TCalcParams& params, double volume) {
+  const TOverheadInput in =
+      ItemOverheadInput(item, volume, item.UnitCost[costrow::Labour] + item.UnitCost[costrow::DriversLabour]);
   const TOverheadResult r =
       CalcOverhead(item.DerivedAmounts, in, IsReturnedMaterial(item), params, item.Coefficients);
   item.K1Nk = r.Norm1;

@@ -49,6 +49,15 @@ TOverheadResult CalcOverhead(TOverheadRow& row, const TOverheadInput& in, bool r
 // `totalDirectCost` are the item's direct costs.
 TOverheadResult CalcItemOverhead(TKvRascenka& item, const TCalcParams& params, double volume);
 
+// The item's overhead input: its direct costs, wages and labour (totals and
+// per unit) and its definition. `unitLabour` is the unit labour sum the
+// caller took (rounded or not).
+TOverheadInput ItemOverheadInput(const TKvRascenka& item, double volume, double unitLabour);
+
+// Fills the item's overhead row from `in` and keeps the amount per man-hour
+// and the norms used (PensionLevy, K1Nk, K2Nk).
+void SetItemOverhead(TKvRascenka& item, const TOverheadInput& in, const TCalcParams& params);
+
 // Material and equipment lines (kinds 1 and 4) with bit 0 of
 // FVozvratMateriala.
 bool IsReturnedMaterial(const TKvRascenka& item);

@@ -673,20 +673,7 @@ double RiseClassifierShare(const TKvRascenka& item, const TCalcParams& p) {
 }
 
 void Overhead(TKvRascenka& item, const TCalcParams& p, double d, double unitLabour) {
-  TOverheadInput in;
-  in.UnitDirectCost = item.UnitCost[cr::Direct];
-  in.TotalDirectCost = item.Vsego[cr::Direct];
-  in.Volume = d;
-  in.TotalWages = item.Vsego[cr::Wages] + item.Vsego[cr::DriversWages];
-  in.TotalLabour = item.Vsego[cr::Labour] + item.Vsego[cr::DriversLabour];
-  in.UnitWages = item.UnitCost[cr::Wages] + item.UnitCost[cr::DriversWages];
-  in.UnitLabour = unitLabour;
-  in.Definition = item.FDefinition;
-  const TOverheadResult r =
-      CalcOverhead(item.DerivedAmounts, in, IsReturnedMaterial(item), p, item.Coefficients);
-  item.PensionLevy = r.AmountPerManHour;
-  item.K1Nk = r.Norm1;
-  item.K2Nk = r.Norm2;
+  SetItemOverhead(item, ItemOverheadInput(item, d, unitLabour), p);
 }
 
 void RoundedTotals(TKvRascenka& item, const TCalcParams& p, double d) {

@@ -11,9 +11,12 @@
 #include "core/number/rounding.h"
 #include "core/stream/tagged.h"
 #include "model/services/shell_services.h"
+#include "prices/transport/block_fields.h"
 #include "prices/transport/param_mash_perev.h"
 
 namespace orven {
+
+using namespace transport_blocks;
 
 namespace {
 
@@ -21,25 +24,6 @@ bool Zero(double x, double e) { return std::fabs(x) <= e; }
 
 // Whole number nearest to x, halves to the even one.
 int RoundEven(double x) { return static_cast<int>(std::nearbyint(x)); }
-
-void Emit(TMemoryStream& block, TStream& dest, std::int16_t tag) {
-  WriteTaggedBlock(block, dest, tag);
-  block.Clear();
-}
-
-// Field readers of the lenient forms: false when the block holds too few
-// bytes, the field then keeping its cleared value.
-bool Take(TMemoryView& b, double& v) {
-  if (b.Remaining() < 8) return false;
-  v = b.ReadValue<double>();
-  return true;
-}
-
-bool TakeInt(TMemoryView& b, std::int32_t& v) {
-  if (b.Remaining() < 4) return false;
-  v = b.ReadValue<std::int32_t>();
-  return true;
-}
 
 bool TakeStr(TMemoryView& b, std::string& s) {
   if (b.Remaining() < 2) return false;

@@ -8,9 +8,12 @@
 #include "core/number/number_format.h"
 #include "core/number/rounding.h"
 #include "core/stream/tagged.h"
+#include "prices/transport/block_fields.h"
 #include "prices/wages/razriad.h"
 
 namespace orven {
+
+using namespace transport_blocks;
 
 namespace {
 
@@ -176,18 +179,6 @@ TField FieldByXmlName(std::string_view name) {
 }
 
 double R2(double x) { return RoundToDecimals(2, x); }
-
-void Emit(TMemoryStream& block, TStream& dest, std::int16_t tag) {
-  WriteTaggedBlock(block, dest, tag);
-  block.Clear();
-}
-
-// A short block leaves its remaining fields as a new record has them.
-bool Take(TMemoryView& b, double& v) {
-  if (b.Remaining() < 8) return false;
-  v = b.ReadValue<double>();
-  return true;
-}
 
 // The field of parameter П<number> (0 stands for X); null for none.
 double* ParamPointer(TParamMashPerev& r, int number) {

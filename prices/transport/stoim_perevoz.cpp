@@ -14,9 +14,12 @@
 #include "model/records/record_io.h"
 #include "platform/text/cp1251.h"
 #include "prices/machines/param_mash.h"
+#include "prices/transport/block_fields.h"
 #include "prices/transport/param_mash_perev.h"
 
 namespace orven {
+
+using namespace transport_blocks;
 
 namespace {
 
@@ -30,24 +33,6 @@ double RoundUpToWhole(double x) {
 }
 
 bool Near(double x, double e) { return std::fabs(x) <= e; }
-
-void Emit(TMemoryStream& block, TStream& dest, std::int16_t tag) {
-  WriteTaggedBlock(block, dest, tag);
-  block.SetSize(0);
-  block.SetPosition(0);
-}
-
-bool Take(TStream& b, double& v) {
-  if (b.Remaining() < 8) return false;
-  v = b.ReadValue<double>();
-  return true;
-}
-
-bool TakeInt(TStream& b, std::int32_t& v) {
-  if (b.Remaining() < 4) return false;
-  v = b.ReadValue<std::int32_t>();
-  return true;
-}
 
 }  // namespace
 

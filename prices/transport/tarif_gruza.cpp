@@ -10,8 +10,11 @@
 #include "core/number/rounding.h"
 #include "core/stream/tagged.h"
 #include "core/text/text_util.h"
+#include "prices/transport/block_fields.h"
 
 namespace orven {
+
+using namespace transport_blocks;
 
 namespace {
 
@@ -97,11 +100,6 @@ std::string XmlText(std::string_view text) {
 
 void WriteNumber(pugi::xml_node node, const char* name, double value) {
   node.append_attribute(name).set_value(FormatFloatPoint("#0.0########", value).c_str());
-}
-
-void Emit(TMemoryStream& block, TStream& dest, std::int16_t tag) {
-  WriteTaggedBlock(block, dest, tag);
-  block.Clear();
 }
 
 // The fee with both parts, before rounding.

@@ -68,22 +68,12 @@ std::string Count(FbDatabase& db) {
 class FbCyrillicNames : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(FbCyrillicNames, EveryFileCallWorksWhateverTheLocale) {
-  if (const locale_t l = ::newlocale(LC_ALL_MASK, GetParam(), static_cast<locale_t>(nullptr))) {
-    ::freelocale(l);
-  } else {
-    GTEST_SKIP() << "locale " << GetParam() << " is not installed";
-  }
+  if (!fb_test::LocaleInstalled(GetParam())) GTEST_SKIP() << "locale " << GetParam() << " is not installed";
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(EveryFileCallInCyrillic(GetParam()), ::testing::ExitedWithCode(0), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, FbCyrillicNames, ::testing::Values("C", "C.UTF-8", "uk_UA.UTF-8"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                           std::string name = info.param;
-                           for (char& c : name)
-                             if (c == '.' || c == '-') c = '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Locales, FbCyrillicNames, fb_test::FileNameLocales(), fb_test::LocaleTestName);
 
 }  // namespace
 }  // namespace orven

@@ -4,6 +4,7 @@
 // folders are made once for the whole test program.
 
 #include <gtest/gtest.h>
+#include <locale.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -41,6 +42,24 @@ struct EngineFolders {
 inline const EngineFolders& Engine() {
   static const EngineFolders folders;
   return folders;
+}
+
+// The locales a file-name test runs under, each in a process of its own:
+// the client fixes its file-name character set once per process.
+inline auto FileNameLocales() { return ::testing::Values("C", "C.UTF-8", "uk_UA.UTF-8"); }
+
+inline bool LocaleInstalled(const char* name) {
+  const locale_t l = ::newlocale(LC_ALL_MASK, name, static_cast<locale_t>(nullptr));
+  if (l == static_cast<locale_t>(nullptr)) return false;
+  ::freelocale(l);
+  return true;
+}
+
+inline std::string LocaleTestName(const ::testing::TestParamInfo<const char*>& info) {
+  std::string name = info.param;
+  for (char& c : name)
+    if (c == '.' || c == '-') c = '_';
+  return name;
 }
 
 class FbDbTest : public ::testing::Test {

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/fb/fb_error.h"
+#include "platform/fb/tests/fb_test_support.h"
 #include "service/tests/maintenance/maintenance_test_support.h"
 #include "service/tests/service_test_support.h"
 
@@ -216,22 +217,12 @@ INSTANTIATE_TEST_SUITE_P(Modes, Maintenance,
 class CyrillicFolders : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(CyrillicFolders, ArchiveCopyAndPackWorkWhateverTheLocale) {
-  if (const locale_t l = ::newlocale(LC_ALL_MASK, GetParam(), static_cast<locale_t>(nullptr))) {
-    ::freelocale(l);
-  } else {
-    GTEST_SKIP() << "locale " << GetParam() << " is not installed";
-  }
+  if (!fb_test::LocaleInstalled(GetParam())) GTEST_SKIP() << "locale " << GetParam() << " is not installed";
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(ArchiveAndPackInCyrillic(GetParam()), ::testing::ExitedWithCode(0), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, CyrillicFolders, ::testing::Values("C", "C.UTF-8", "uk_UA.UTF-8"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                           std::string name = info.param;
-                           for (char& c : name)
-                             if (c == '.' || c == '-') c = '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Locales, CyrillicFolders, fb_test::FileNameLocales(), fb_test::LocaleTestName);
 
 }  // namespace
 }  // namespace orven
