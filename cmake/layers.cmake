@@ -21,13 +21,15 @@ set(ORVEN_LAYERS
   # stored in its streams, acts, user profile; additional costs; rate items;
   # sections; documents; a project window's calculation parameters.
   "model/services: core"
+  # The counting shell the tests of the layers above install.
+  "model/services/testing: model/services"
   "model/records: model/services"
   "model/acts: model/services"
   "model/profile: model/services"
   "model/dopz: model/records"
   "model/rascenka: model/records"
   "model/section: model/rascenka"
-  "model/document: model/section model/dopz model/profile"
+  "model/document: model/section model/dopz model/profile model/services/testing"
   "model/params: model/document model/acts"
   "calc: model"
   # The engine's tests price labour with the built-in wage editions.

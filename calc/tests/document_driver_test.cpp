@@ -19,6 +19,7 @@
 #include "model/document/rasc_components.h"
 #include "model/params/cur_param.h"
 #include "model/services/shell_services.h"
+#include "model/services/testing/counting_shell.h"
 
 namespace orven {
 namespace {
@@ -535,18 +536,6 @@ TEST(DocumentDriverEvents, ARecalculationRaisesOneEvent) {
 }
 
 // ---- calculations as jobs -----------------------------------------------------
-
-// The shell's progress window, message loop and messages, counted: a
-// calculation reports to its job, never to these.
-class TCountingShell : public TShellServices {
- public:
-  void ShowProgress(const std::string&, int) override { ++calls; }
-  void AdvanceProgress() override { ++calls; }
-  void SetProgress(int) override { ++calls; }
-  void ProcessMessages() override { ++calls; }
-  void ShowMessage(const std::string&) override { ++calls; }
-  std::atomic<int> calls{0};
-};
 
 // A job's own progress and messages; it asks to stop once `stopAfter`
 // documents are done (never when negative).

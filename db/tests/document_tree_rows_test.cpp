@@ -31,6 +31,7 @@
 #include "model/services/document_list_source.h"
 #include "model/services/job_context.h"
 #include "model/services/shell_services.h"
+#include "model/services/testing/counting_shell.h"
 #include "platform/fb/fb_error.h"
 #include "platform/fb/fb_statement.h"
 #include "platform/fb/fb_transaction.h"
@@ -798,18 +799,6 @@ TEST_P(DocumentTreeRows, TimingLogAndProgress) {
   EXPECT_EQ(reading.Advances(), 7);
   EXPECT_TRUE(rec.progress.empty());
 }
-
-// The shell's progress window and message loop, counted: a load reports to
-// its own job, never to these.
-class TCountingShell : public TShellServices {
- public:
-  void ShowProgress(const std::string&, int) override { ++calls; }
-  void AdvanceProgress() override { ++calls; }
-  void SetProgress(int) override { ++calls; }
-  void HideProgress(bool) override { ++calls; }
-  void ProcessMessages() override { ++calls; }
-  std::atomic<int> calls{0};
-};
 
 TEST_P(DocumentTreeRows, TwoLoadsOnTwoThreadsReportToTheirOwnJobs) {
   Build();

@@ -16,6 +16,7 @@
 #include "model/records/kv_resurs_full.h"
 #include "model/section/collection_rasc.h"
 #include "model/services/shell_services.h"
+#include "model/services/testing/counting_shell.h"
 
 namespace orven {
 namespace {
@@ -103,15 +104,6 @@ class TCountingJob : public TJobContext {
   std::string text;
   int parts = 0;
   int steps = 0;
-};
-
-// The shell's progress window, counted: the pool reports to its job only.
-class TCountingShell : public TShellServices {
- public:
-  void ShowProgress(const std::string&, int) override { ++calls; }
-  void AdvanceProgress() override { ++calls; }
-  void SetProgress(int) override { ++calls; }
-  std::atomic<int> calls{0};
 };
 
 std::string CollectionStream(const TKvDocument& d) {

@@ -11,20 +11,10 @@
 #include "model/document/kv_document.h"
 #include "model/services/job_context.h"
 #include "model/services/shell_services.h"
+#include "model/services/testing/counting_shell.h"
 
 namespace orven {
 namespace {
-
-// The shell's window and message loop, counted: no job may reach them.
-class TCountingShell : public TShellServices {
- public:
-  void ShowProgress(const std::string&, int) override { ++calls; }
-  void AdvanceProgress() override { ++calls; }
-  void SetProgress(int) override { ++calls; }
-  void ProcessMessages() override { ++calls; }
-  void ShowMessage(const std::string&) override { ++calls; }
-  std::atomic<int> calls{0};
-};
 
 class TCountingJob : public TJobContext {
  public:
