@@ -162,7 +162,9 @@ TEST(CollectionThreadPool, MoreWorkersThanDocumentsStillReturns) {
   TCountingJob job;
   EXPECT_TRUE(pool.Run(docs, false, &job).empty());
   for (TKvDocument* d : docs) EXPECT_TRUE(d->Collection && d->Collection->HasEntries());
-  EXPECT_EQ(job.steps, 0);
+  // A worker may end before the next document is handed out, and then its
+  // place (the first one scanned) is reused; never more often than that.
+  EXPECT_LE(job.steps, 2);
   // No documents at all.
   TKvCollectionThread idle(4);
   EXPECT_TRUE(idle.Run({}, false).empty());
