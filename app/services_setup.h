@@ -19,6 +19,8 @@
 #include "model/records/calck_material.h"
 #include "model/records/h_properties.h"
 #include "model/records/koeff_hooks.h"
+#include "model/records/kv_resurs_full.h"
+#include "model/records/resource_orders.h"
 #include "model/section/section_services.h"
 #include "model/services/document_list_source.h"
 #include "model/services/shell_services.h"
@@ -32,7 +34,8 @@ class TProgramServices {
   // The shell (the command line's, or a test's), the pricing area's
   // parameter parts and material services, and the defaults the program
   // has today for every other area: the built-in coefficient
-  // percents; no old coefficient numbers, additional-cost formula builder,
+  // percents; no old coefficient numbers, resource record or resource order
+  // services, additional-cost formula builder,
   // section, document or formula-text services of the areas not built yet;
   // no tree-read hooks. A new implementation is installed here, beside its
   // area's default.
@@ -56,6 +59,10 @@ class TProgramServices {
   TCalckMaterialServicesScope materialScope_{material_};
   TKoeffPercents percents_{};
   TKoeffPercentsScope percentsScope_{percents_};
+  TKvResursServices resurs_{};
+  TKvResursServicesScope resursScope_{resurs_};
+  TResourceOrderServices resourceOrders_{};
+  TResourceOrderServicesScope resourceOrdersScope_{resourceOrders_};
   TKoeffHooks koeffHooks_{};
   TKoeffHooksScope koeffHooksScope_{koeffHooks_};
   TDopServices dop_{};

@@ -188,8 +188,8 @@ void TDriver::Calculate(TKvDocument& d) {
       if (c.ChangeState() == kDocDeleted) continue;
       if (c.Options().GLAVA < ctx.ChapterLimitSurcharges - 1 || c.Options().GLAVA == d.Options().GLAVA) {
         d.EditTotals(scope).Add(c.Totals(), costDigits, true);
-        if (SummerRolledUp()) d.SummerTotals().Add(c.SummerTotals(), costDigits, true);
-        if (params.FRaschetZimnih) d.WinterTotals().Add(c.WinterTotals(), costDigits, true);
+        if (SummerRolledUp()) d.EditSummerTotals().Add(c.SummerTotals(), costDigits, true);
+        if (params.FRaschetZimnih) d.EditWinterTotals().Add(c.WinterTotals(), costDigits, true);
       }
       d.EditTotals(scope).TechReports.Merge(c.Totals().TechReports, digits);
     }
@@ -299,9 +299,9 @@ void TDriver::Pass(TKvDocument& d, TCollectionRasc& c, int pass, const TSectionC
   }
   PassTail(d, c);
   if (pass == 2) {
-    d.WinterTotals().Add(c.Totals(), costDigits, true);
+    d.EditWinterTotals().Add(c.Totals(), costDigits, true);
   } else if (pass == 1) {
-    d.SummerTotals().Add(c.Totals(), costDigits, true);
+    d.EditSummerTotals().Add(c.Totals(), costDigits, true);
   } else {
     TZatratNakop& sectionTotals = c.EditTotals();
     sectionTotals.ALLNOV = RoundToDecimals(costDigits, sectionTotals.ALLNOV);
@@ -321,8 +321,8 @@ void TDriver::PassTail(TKvDocument& d, TCollectionRasc& c) {
 
 void TDriver::FinishAccumulators(TKvDocument& d) {
   d.EditTotals(scope).RebuildTotals(costDigits);
-  if (SummerRolledUp()) d.SummerTotals().RebuildTotals(costDigits);
-  if (params.FRaschetZimnih) d.WinterTotals().RebuildTotals(costDigits);
+  if (SummerRolledUp()) d.EditSummerTotals().RebuildTotals(costDigits);
+  if (params.FRaschetZimnih) d.EditWinterTotals().RebuildTotals(costDigits);
 }
 
 void TDriver::HandSetCosts(TKvDocument& d) {

@@ -209,8 +209,8 @@ double GradeLabourCoefficient(const TKvRascenka& item, TKvResursFull& resource, 
 
 void ClearCalculatedValues(TKvRascenka& item, bool keepBase) {
   item.TechReport.Clear();
-  for (auto& line : item.CostLines) line.fill(0);
-  for (auto& pair : item.CostLinePairs) pair.fill(0);
+  item.CostLines.Clear();
+  item.CostLinePairs.Clear();
   item.Vsego.fill(0);
   item.ObosnovPrice.clear();
   item.DerivedAmounts.fill(0);

@@ -50,6 +50,9 @@ double ClassifierShareOf(const TKvRascenka& item, const TCalcParams& p) {
 // Cost lines and their pairs scaled by q; line 16 of the lines of kinds
 // other than 4, 6 and 9 takes its rounded totals from rounded unit values.
 void ScaleCostLines(TKvRascenka& item, const TCalcParams& p, double q, bool roundLine16FromUnit) {
+  // Lines never written stay unmade: zeros scaled by such a q are zeros
+  // (a negative q would give -0.0, which is stored as it is).
+  if (!item.CostLines.IsMade() && !item.CostLinePairs.IsMade() && q >= 0 && std::isfinite(q)) return;
   for (int j = 1; j <= kCostLineCount40; ++j) {
     TCostRow& l = item.CostLines[static_cast<std::size_t>(j - 1)];
     auto& pair = item.CostLinePairs[static_cast<std::size_t>(j - 1)];
@@ -144,7 +147,7 @@ void ScaleByQuantity(TKvRascenka& item, const TCalcParams& p, double q, const TQ
       return;
     }
     case kRascTransport: {
-      const double line16 = item.CostLines[kDriversLine - 1][0];
+      const double line16 = item.CostLines.Get()[kDriversLine - 1][0];
       ScaleCostLines(item, p, q, false);
       Derive(item, p, q, line16);
       return;
@@ -223,7 +226,7 @@ void BalanceDrivers(TKvRascenka& item, int column, double total) {
   static constexpr int kBlocks[] = {16, 23, 24};
   double a = 0;
   for (int b : kBlocks)
-    a += item.CostLines[static_cast<std::size_t>(b - 1)][static_cast<std::size_t>(column)];
+    a += item.CostLines.Get()[static_cast<std::size_t>(b - 1)][static_cast<std::size_t>(column)];
   if (std::fabs(a) <= 1e-4) return;
   const double d = total - a;
   if (d == 0 || !std::isfinite(d)) return;
@@ -242,7 +245,7 @@ void BalanceWorkers(TKvRascenka& item, int column, double total, double toleranc
   constexpr int n = static_cast<int>(sizeof(kBlocks) / sizeof(kBlocks[0]));
   double sum = 0;
   for (int b : kBlocks)
-    sum += item.CostLines[static_cast<std::size_t>(b - 1)][static_cast<std::size_t>(column)];
+    sum += item.CostLines.Get()[static_cast<std::size_t>(b - 1)][static_cast<std::size_t>(column)];
   const double d = total - sum;
   if (d == 0 || !std::isfinite(d)) return;
   const int target = PickBlock(item, kBlocks, n, column, d, SameSign(d, total), tolerance);
@@ -254,10 +257,10 @@ void BalanceMiningSubtotal(TKvRascenka& item, int column) {
   static constexpr int kBlocks[] = {11, 12, 13, 14, 15};
   double sum = 0;
   for (int b : kBlocks)
-    sum += item.CostLines[static_cast<std::size_t>(b - 1)][static_cast<std::size_t>(column)];
-  const double d = item.CostLines[9][static_cast<std::size_t>(column)] - sum;
+    sum += item.CostLines.Get()[static_cast<std::size_t>(b - 1)][static_cast<std::size_t>(column)];
+  const double d = item.CostLines.Get()[9][static_cast<std::size_t>(column)] - sum;
   if (d == 0 || !std::isfinite(d)) return;
-  const double first = item.CostLines[10][static_cast<std::size_t>(column)];
+  const double first = item.CostLines.Get()[10][static_cast<std::size_t>(column)];
   int target = 0;
   if (SameSign(d, first) && first != 0)
     target = 11;
@@ -284,8 +287,8 @@ double ProportionalQuantity(const TKvRascenka& item, TCollectionRasc* section) {
 
 void ClearItemResults(TKvRascenka& item, bool keepUnitAmounts) {
   item.TechReport.Clear();
-  for (auto& line : item.CostLines) line.fill(0);
-  for (auto& pair : item.CostLinePairs) pair.fill(0);
+  item.CostLines.Clear();
+  item.CostLinePairs.Clear();
   item.DerivedAmounts.fill(0);
   item.PensionLevy = item.SoilVolume = item.SoilMass = 0;
   item.GroupALabour = item.GroupAWages = item.GroupBLabour = item.GroupBWages = 0;

@@ -102,6 +102,20 @@ TEST(ItemCost, DeletedOrExcludedItemIsClearedAndAddsNothing) {
   }
 }
 
+// Cost lines are made by the pass that writes them: clearing, scaling and
+// adding up an item that has none leaves them unmade.
+TEST(ItemCost, AnItemWithoutCostsMakesNoCostLines) {
+  for (const std::int32_t state : {kRascDeleted, kRascExcluded, 0}) {
+    auto item = MaterialLine(state == 0 ? 0 : 3);
+    item->State = state;
+    ComputeCost(*item, NoOverhead(), TComputeCostArgs{});
+    TZatratNakop acc;
+    AddRateItem(acc, *item, NoOverhead());
+    EXPECT_FALSE(item->CostLines.IsMade()) << state;
+    EXPECT_FALSE(item->CostLinePairs.IsMade()) << state;
+  }
+}
+
 TEST(ItemCost, ZeroQuantityClearsUnlessAllowed) {
   auto item = MaterialLine(0);
   item->Vsego[0] = 5;

@@ -646,8 +646,8 @@ void TKvDocument::ClearTotals(TJobContext* job) {
       [&] {
         if (IsStatusBit0Set()) return;
         totals_.Clear();
-        if (winterTotals_) winterTotals_->Clear();
-        if (summerTotals_) summerTotals_->Clear();
+        winterTotals_.Clear();
+        summerTotals_.Clear();
         options_.PreviousPeriod.ClearResults();
         options_.ColumnTotals.fill(0);
         if (options_.Calculated) {
@@ -734,16 +734,6 @@ void TKvDocument::SavePrintedFormsOptions() {
   forms.PrintFlag = po.PrintMode == 1 || po.PrintMode == 101;
   forms.BlankAct = po.OpenDataActDog;
   ProjectsDataServices().SetListOption("ALL", Id, kListOptionPrintedForms, forms.WriteToText());
-}
-
-TZatratNakop& TKvDocument::WinterTotals() {
-  if (!winterTotals_) winterTotals_ = std::make_unique<TZatratNakop>();
-  return *winterTotals_;
-}
-
-TZatratNakop& TKvDocument::SummerTotals() {
-  if (!summerTotals_) summerTotals_ = std::make_unique<TZatratNakop>();
-  return *summerTotals_;
 }
 
 }  // namespace orven

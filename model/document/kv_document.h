@@ -141,9 +141,14 @@ class TKvDocument : public TSectionOwner {
   }
   std::unique_ptr<TZatratNakop> PendingTotals;
   // The winter and summer accumulators are made by the first calculation
-  // pass that needs them: most documents never do, and each is large.
-  TZatratNakop& WinterTotals();
-  TZatratNakop& SummerTotals();
+  // pass that writes them: most documents never do, and each is large. A
+  // read of one never written gives zeros and makes nothing.
+  const TZatratNakop& WinterTotals() const { return winterTotals_.Get(); }
+  const TZatratNakop& SummerTotals() const { return summerTotals_.Get(); }
+  TZatratNakop& EditWinterTotals() { return winterTotals_.Edit(); }
+  TZatratNakop& EditSummerTotals() { return summerTotals_.Edit(); }
+  bool IsWinterTotalsMade() const { return winterTotals_.IsMade(); }
+  bool IsSummerTotalsMade() const { return summerTotals_.IsMade(); }
   // The project options of the project whose root this node is; null on
   // any other node and on a tree no TProject owns.
   TProjectOptions* ProjectOptions() const;
@@ -399,8 +404,8 @@ class TKvDocument : public TSectionOwner {
   int index_ = -1;
   TProject* project_ = nullptr;  // only on the root of a TProject
   TLazyZatratNakop totals_;
-  std::unique_ptr<TZatratNakop> winterTotals_;
-  std::unique_ptr<TZatratNakop> summerTotals_;
+  TLazyZatratNakop winterTotals_;
+  TLazyZatratNakop summerTotals_;
   TKvDocument* parent_ = nullptr;
   std::vector<std::unique_ptr<TKvDocument>> children_;
   std::unique_ptr<TClassifierList> classifiers_;

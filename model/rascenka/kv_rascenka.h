@@ -25,6 +25,7 @@
 #include "core/stream/tagged.h"
 #include "model/rascenka/popr_collect.h"
 #include "model/rascenka/show_attrib.h"
+#include "model/records/array_on_write.h"
 #include "model/records/h_properties.h"
 #include "model/records/kv_resurs_full.h"
 #include "model/records/kv_tech_report.h"
@@ -186,36 +187,38 @@ class TKvRascenka {
   // The first of the three summary quantities of the norm's summary lines
   // ("5", construction debris, t); the calculation scales it with the
   // other two and the accumulator adds it to its debris mass.
-  double PriceFactor = 0;                              // not stored
-  std::string NumUVR;                                  // [1]
-  std::string Primechanie;                             // [1]
-  std::uint8_t ChangeMarks = 0;                        // [1]
-  std::uint8_t TipRasc = 0;                            // [1] position kind
-  std::uint8_t StorageBasis = 0;                       // [6]
-  std::int32_t AuxFlags = 0;                           // [8] bits 0x10, 0x20: transport mode
-  bool Zakladka = false;                               // [9] bookmark
-  std::string DisplayCode;                             // [19]
-  std::string PopravkaOB;                              // [20]
-  std::string AuxText8;                                // [25]
-  std::uint32_t Options = 0;                           // [24]
-  std::int32_t GruppaTr = 0;                           // [23]
-  TResourceList ExtraResources;                        // [23] the item's own resources kept apart
-  bool AuxBool1 = false;                               // [23]
-  bool AuxObject = false;                              // [23] presence only
-  bool ShownAsReturnedMaterial = false;                // [23] material line also shown as returned material
-  std::int32_t FVozvratMateriala = 0;                  // [23] bit 0: returned-material line
-  bool AuxBool3 = false;                               // [23]
-  bool AuxBool4 = false;                               // [23]
-  std::int32_t FTipGronayaPNR = 0;                     // [23]
-  std::int32_t AuxValue4 = 0;                          // [23]
-  std::int32_t FBulChange = 0;                         // [23]
-  std::string chgObosnov;                              // [23] norm code the item replaced
-  std::array<TCostRow, kCostLineCount40> CostLines{};  // [23]
-  std::array<std::array<double, 2>, kCostLineCount40> CostLinePairs{};  // [23]
-  std::array<double, kDerivedAmountCount> DerivedAmounts{};             // [23]
-  double PensionLevy = 0;                                               // [23] preferential-pension levy
-  double K1Nk = 0;                                                      // [23]
-  double K2Nk = 0;                                                      // [23]
+  double PriceFactor = 0;                // not stored
+  std::string NumUVR;                    // [1]
+  std::string Primechanie;               // [1]
+  std::uint8_t ChangeMarks = 0;          // [1]
+  std::uint8_t TipRasc = 0;              // [1] position kind
+  std::uint8_t StorageBasis = 0;         // [6]
+  std::int32_t AuxFlags = 0;             // [8] bits 0x10, 0x20: transport mode
+  bool Zakladka = false;                 // [9] bookmark
+  std::string DisplayCode;               // [19]
+  std::string PopravkaOB;                // [20]
+  std::string AuxText8;                  // [25]
+  std::uint32_t Options = 0;             // [24]
+  std::int32_t GruppaTr = 0;             // [23]
+  TResourceList ExtraResources;          // [23] the item's own resources kept apart
+  bool AuxBool1 = false;                 // [23]
+  bool AuxObject = false;                // [23] presence only
+  bool ShownAsReturnedMaterial = false;  // [23] material line also shown as returned material
+  std::int32_t FVozvratMateriala = 0;    // [23] bit 0: returned-material line
+  bool AuxBool3 = false;                 // [23]
+  bool AuxBool4 = false;                 // [23]
+  std::int32_t FTipGronayaPNR = 0;       // [23]
+  std::int32_t AuxValue4 = 0;            // [23]
+  std::int32_t FBulChange = 0;           // [23]
+  std::string chgObosnov;                // [23] norm code the item replaced
+  // The cost lines and their pairs are made when the calculation first
+  // writes them; a line never calculated reads as zeros.
+  TArrayOnWrite<TCostRow, kCostLineCount40> CostLines;                   // [23]
+  TArrayOnWrite<std::array<double, 2>, kCostLineCount40> CostLinePairs;  // [23]
+  std::array<double, kDerivedAmountCount> DerivedAmounts{};              // [23]
+  double PensionLevy = 0;                                                // [23] preferential-pension levy
+  double K1Nk = 0;                                                       // [23]
+  double K2Nk = 0;                                                       // [23]
   // The other two summary quantities: norm summary lines "6" (soil
   // volume, m3) and "7" (soil mass, t), scaled with the item's quantity.
   double SoilVolume = 0;        // [23]

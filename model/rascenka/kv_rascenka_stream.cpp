@@ -186,15 +186,20 @@ void TKvRascenkaFields::AfterReturnFlag(TKvRascenka& r, State&) {
 }
 
 void TKvRascenkaFields::ReadCostLines(TMemoryView& s, TKvRascenka& r, State&) {
-  for (int line = 0; line < kCostLineCount40; ++line) {
-    ReadDoubles(s, r.CostLines[static_cast<std::size_t>(line)]);
-    ReadDoubles(s, r.CostLinePairs[static_cast<std::size_t>(line)]);
+  // Read aside: lines stored as zeros are not made.
+  decltype(r.CostLines)::Array lines;
+  decltype(r.CostLinePairs)::Array pairs;
+  for (std::size_t line = 0; line < lines.size(); ++line) {
+    ReadDoubles(s, lines[line]);
+    ReadDoubles(s, pairs[line]);
   }
+  r.CostLines = lines;
+  r.CostLinePairs = pairs;
 }
 void TKvRascenkaFields::WriteCostLines(TStream& s, const TKvRascenka& r) {
   for (int line = 0; line < kCostLineCount40; ++line) {
-    WriteDoubles(s, r.CostLines[static_cast<std::size_t>(line)]);
-    WriteDoubles(s, r.CostLinePairs[static_cast<std::size_t>(line)]);
+    WriteDoubles(s, r.CostLines.Get()[static_cast<std::size_t>(line)]);
+    WriteDoubles(s, r.CostLinePairs.Get()[static_cast<std::size_t>(line)]);
   }
 }
 

@@ -135,9 +135,9 @@ std::size_t FirstCharBytes(std::string_view s) {
 
 }  // namespace
 
-TKvResursServices& KvResursServices() {
-  static TKvResursServices services;
-  return services;
+TServiceSlot<TKvResursServices>& KvResursServicesSlot() {
+  static TServiceSlot<TKvResursServices> slot;
+  return slot;
 }
 
 std::string ReadStoredRun(TStream& stream) {

@@ -20,6 +20,8 @@
 #include "core/ids/new_id.h"
 #include "core/stream/stream.h"
 #include "core/stream/tagged.h"
+#include "core/util/service_slot.h"
+#include "model/records/array_on_write.h"
 #include "model/records/lean_string.h"
 #include "model/records/region_type.h"
 
@@ -56,6 +58,10 @@ inline constexpr std::uint32_t SeparateLine = 0x20000;
 
 inline constexpr std::int32_t kNoColor = 0x1FFFFFFF;
 
+struct TDocTotalsDefaults {
+  static constexpr std::array<double, 5> kValue{0, 0, 0, 0, 1.0};
+};
+
 // What the resource record asks of the material price calculation, the
 // machine parameters, the price tables and the interface. Every member may
 // stay empty: the record then behaves as with a cleared calculation (no
@@ -80,7 +86,11 @@ struct TKvResursServices {
   std::function<std::string(std::int32_t code)> AveragedRegionName;
   std::function<std::string(const std::string&)> TranslateUiText;
 };
-TKvResursServices& KvResursServices();
+// Installed by the program through TKvResursServicesScope (tests install
+// their fakes the same way); every member empty until then.
+TServiceSlot<TKvResursServices>& KvResursServicesSlot();
+inline const TKvResursServices& KvResursServices() { return KvResursServicesSlot().Get(); }
+using TKvResursServicesScope = TServiceScope<TKvResursServices, &KvResursServicesSlot>;
 
 class TKvResursFull {
  public:
@@ -122,9 +132,11 @@ class TKvResursFull {
   double Massa = 0;
   double WorkFactor = 1.0;
   double WorkTotal = 0;
-  std::array<double, 9> WorkTotals9{};  // copied by both copy operations
-  std::array<double, 4> WorkTotals4{};
-  std::array<double, 5> DocTotals{0, 0, 0, 0, 1.0};
+  // Totals of the rarely used passes (price sets, statements): made when a
+  // pass first writes them, one pointer each until then.
+  TArrayOnWrite<double, 9> WorkTotals9;  // copied by both copy operations
+  TArrayOnWrite<double, 4> WorkTotals4;
+  TArrayOnWrite<double, 5, TDocTotalsDefaults> DocTotals;
   double PriceFactor = 0;
   double PriceCoef = 1.0;
   double WageCoef = 1.0;

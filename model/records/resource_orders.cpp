@@ -82,9 +82,9 @@ int TextsStep(const TKvResursFull& a, const TKvResursFull& b) {
 
 }  // namespace
 
-TResourceOrderServices& ResourceOrderServices() {
-  static TResourceOrderServices services;
-  return services;
+TServiceSlot<TResourceOrderServices>& ResourceOrderServicesSlot() {
+  static TServiceSlot<TResourceOrderServices> slot;
+  return slot;
 }
 
 int CompareForGrouping(const TKvResursFull& a, const TKvResursFull& b, bool withChange) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/util/service_slot.h"
 #include "model/records/kv_resurs_full.h"
 
 namespace orven {
@@ -20,7 +21,11 @@ struct TResourceOrderServices {
   std::function<bool(std::string_view a, std::string_view b)> UnitsAreSynonyms;
   std::function<int(std::string_view a, std::string_view b)> CompareMachineParams;
 };
-TResourceOrderServices& ResourceOrderServices();
+// Installed by the program through TResourceOrderServicesScope (tests
+// install their fakes the same way); every member empty until then.
+TServiceSlot<TResourceOrderServices>& ResourceOrderServicesSlot();
+inline const TResourceOrderServices& ResourceOrderServices() { return ResourceOrderServicesSlot().Get(); }
+using TResourceOrderServicesScope = TServiceScope<TResourceOrderServices, &ResourceOrderServicesSlot>;
 
 // The grouping order of price sets: code (case-sensitive), the service-code
 // list, with `withChange` the change type and changed code, then catalog

@@ -690,13 +690,26 @@ TEST(DocumentSortDeep, SortsEveryLevel) {
 
 // ---- totals ------------------------------------------------------------------------
 
+TEST(DocumentTotals, SeasonTotalsAreMadeOnlyByAWrite) {
+  auto root = MakeDoc(kDocObjectEstimate, "obj");
+  EXPECT_EQ(root->WinterTotals().GetCostWithOverhead(), 0.0);
+  EXPECT_EQ(root->SummerTotals().GetCostWithOverhead(), 0.0);
+  root->ClearTotals();
+  EXPECT_FALSE(root->IsWinterTotalsMade());
+  EXPECT_FALSE(root->IsSummerTotalsMade());
+  root->EditWinterTotals().Totals[nakop::ALLP] = 2;
+  EXPECT_TRUE(root->IsWinterTotalsMade());
+  EXPECT_FALSE(root->IsSummerTotalsMade());
+  EXPECT_EQ(root->WinterTotals().Totals[nakop::ALLP], 2);
+}
+
 TEST(DocumentTotals, ClearTotalsEmptiesAccumulatorsAndOptionValues) {
   auto root = MakeDoc(kDocObjectEstimate, "obj");
   TKvDocument* a = root->AddChild(MakeDoc(kDocLocalEstimate, "a"));
   for (TKvDocument* d : {root.get(), a}) {
     d->ChangeTotals([&](TZatratNakop& t) { t.Totals[nakop::ALLP] = 1; });
-    d->WinterTotals().Totals[nakop::ALLP] = 2;
-    d->SummerTotals().Totals[nakop::ALLP] = 3;
+    d->EditWinterTotals().Totals[nakop::ALLP] = 2;
+    d->EditSummerTotals().Totals[nakop::ALLP] = 3;
     SetUpOptions(*d, [&](TOptions& o) { o.ColumnTotals[5] = 4; });
     SetUpOptions(*d, [&](TOptions& o) { o.InputP[10][12] = 5; });
     SetUpOptions(*d, [&](TOptions& o) { o.VolumeShares[3][0] = 6; });

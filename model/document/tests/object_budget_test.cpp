@@ -166,7 +166,7 @@ std::vector<BudgetBreak> BudgetBreaks() {
       {"CorrectionsOfARateItem", Form::kRateItemStream, [] { return ItemWithTinyCorrections(220000); }},
       {"EmptySectionsInXml", Form::kSectionXml,
        [] { return XmlSection(R"(<items Class="RAZDEL"/>)", 4000); }},
-      {"PositionsInXml", Form::kSectionXml, [] { return XmlSection(R"(<items Class="POSITION"/>)", 3000); }},
+      {"PositionsInXml", Form::kSectionXml, [] { return XmlSection(R"(<items Class="POSITION"/>)", 8000); }},
   };
 }
 

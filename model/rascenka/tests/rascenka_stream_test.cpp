@@ -412,6 +412,62 @@ TEST(RascenkaStreamRoundTrip, CostArraysTwoAndThreeHaveNoEffect) {
   EXPECT_EQ(item.Vsego, filled.Vsego);
 }
 
+// Cost lines are made by their first write: a reader of lines never written
+// sees zeros without making them, and lines read as zeros are not made. The
+// stored bytes stay the same either way, -0.0 included.
+TEST(RascenkaCostLines, MadeOnlyByAWriteOrANonZeroStoredLine) {
+  TKvRascenka fresh;
+  const TKvRascenka& reader = fresh;
+  EXPECT_EQ(reader.CostLines[39][8], 0.0);
+  EXPECT_EQ(reader.CostLinePairs[0][1], 0.0);
+  EXPECT_FALSE(fresh.CostLines.IsMade());
+  EXPECT_FALSE(fresh.CostLinePairs.IsMade());
+  fresh.CostLines.Clear();
+  fresh.CostLines.fill(TCostRow{});
+  EXPECT_FALSE(fresh.CostLines.IsMade()) << "clearing or filling with zeros makes nothing";
+
+  const std::string zeros = StreamOf(fresh);
+  TKvRascenka read;
+  Read(read, zeros);
+  EXPECT_FALSE(read.CostLines.IsMade());
+  EXPECT_FALSE(read.CostLinePairs.IsMade());
+  EXPECT_EQ(RunDifference(StreamOf(read), zeros), "");
+
+  struct TCase {
+    const char* name;
+    std::size_t line;
+    double value;
+  };
+  for (const TCase& c :
+       {TCase{"first line", 0, 3.5}, TCase{"last line", 39, -1}, TCase{"minus zero", 17, -0.0}}) {
+    SCOPED_TRACE(c.name);
+    TKvRascenka source;
+    source.CostLines[c.line][4] = c.value;
+    source.CostLinePairs[c.line][1] = c.value;
+    const std::string bytes = StreamOf(source);
+    EXPECT_NE(bytes, zeros);
+    TKvRascenka item;
+    Read(item, bytes);
+    EXPECT_TRUE(item.CostLines.IsMade());
+    EXPECT_TRUE(item.CostLinePairs.IsMade());
+    EXPECT_EQ(RunDifference(StreamOf(item), bytes), "");
+    // Reading zeros over made lines gives zeros back.
+    Read(item, zeros);
+    EXPECT_EQ(RunDifference(StreamOf(item), zeros), "");
+  }
+}
+
+TEST(RascenkaCostLines, CopiesAreDeepAndCompareByValue) {
+  TKvRascenka item;
+  item.CostLines[2][1] = 7;
+  auto copy = item.CostLines;
+  EXPECT_EQ(copy, item.CostLines);
+  item.CostLines[2][1] = 8;
+  EXPECT_EQ(copy[2][1], 7);
+  item.CostLines = decltype(item.CostLines){};
+  EXPECT_EQ(std::as_const(item).CostLines[2][1], 0);
+}
+
 // ---- the declared form -------------------------------------------------------------
 
 // Gives every plain field of the form its own value, unlike its default and

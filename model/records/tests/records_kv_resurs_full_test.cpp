@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "core/errors.h"
 #include "core/stream/tagged.h"
 #include "model/records/kv_resurs_full.h"
 #include "model/records/record_io.h"
+#include "model/records/resource_orders.h"
 
 namespace orven {
 namespace {
@@ -24,6 +27,67 @@ TKvResursFull Machine(std::uint8_t kind, bool customer) {
   r.TipR = kind;
   r.Customer = customer;
   return r;
+}
+
+// The totals of the rarely used passes are made by their first write: a
+// loaded line that no pass touches reads their defaults and holds none.
+TEST(ResursRecord, RarelyUsedTotalsAreMadeOnlyByAWrite) {
+  TKvResursFull r;
+  const TKvResursFull& reader = r;
+  EXPECT_EQ(reader.WorkTotals9[8], 0.0);
+  EXPECT_EQ(reader.WorkTotals4[3], 0.0);
+  EXPECT_EQ(reader.DocTotals[4], 1.0);
+  double sum = 0;
+  for (double v : reader.WorkTotals9) sum += v;
+  EXPECT_EQ(sum, 0.0);
+  r.Clear();
+  TKvResursFull copy(r);
+  copy.AssignPrices(r, {});
+  for (const TKvResursFull* x : {&r, &copy}) {
+    EXPECT_FALSE(x->WorkTotals9.IsMade());
+    EXPECT_FALSE(x->WorkTotals4.IsMade());
+    EXPECT_FALSE(x->DocTotals.IsMade());
+  }
+
+  r.WorkTotals9[2] += 3;
+  r.WorkTotals4 = {1, 0, 0, 0};
+  r.DocTotals[0] = 5;
+  TKvResursFull written(r);
+  written.AssignPriceData(r);
+  EXPECT_EQ(written.WorkTotals9[2], 3);
+  EXPECT_EQ(written.WorkTotals4[0], 1);
+  EXPECT_EQ(written.DocTotals[0], 5);
+  EXPECT_EQ(written.DocTotals[4], 1.0);
+  r.Clear();
+  EXPECT_EQ(std::as_const(r).WorkTotals9[2], 0.0);
+  EXPECT_EQ(std::as_const(r).WorkTotals4[0], 0.0);
+  EXPECT_EQ(std::as_const(r).DocTotals[0], 0.0);
+  EXPECT_EQ(std::as_const(r).DocTotals[4], 1.0);
+  EXPECT_EQ(written.WorkTotals9[2], 3) << "a copy has its own totals";
+}
+
+// The record's services come from scopes: a test's fakes are seen while
+// their scope lasts, and the defaults come back after it.
+TEST(ResursServices, ScopesInstallFakesAndGiveTheDefaultsBack) {
+  TKvResursFull a;
+  a.Name = "Цемент";
+  a.Size = "т";
+  TKvResursFull b = a;
+  b.Size = "тн";
+  EXPECT_EQ(a.GetVatRateText(), "20");
+  EXPECT_NE(CompareForGrouping(a, b, false), 0);
+  {
+    TKvResursServices fake;
+    fake.VatRateText = [](const TKvResursFull&) { return std::string("7"); };
+    TKvResursServicesScope resurs(fake);
+    TResourceOrderServices orders;
+    orders.UnitsAreSynonyms = [](std::string_view, std::string_view) { return true; };
+    TResourceOrderServicesScope ordersScope(orders);
+    EXPECT_EQ(a.GetVatRateText(), "7");
+    EXPECT_EQ(CompareForGrouping(a, b, false), 0);
+  }
+  EXPECT_EQ(a.GetVatRateText(), "20");
+  EXPECT_NE(CompareForGrouping(a, b, false), 0);
 }
 
 TEST(ResursRecord, ClearedState) {

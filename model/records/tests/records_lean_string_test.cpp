@@ -102,7 +102,7 @@ TEST(LeanString, StreamTextsReadIntoLeanFields) {
 
 // A loaded project holds millions of resource lines: one that grows back
 // past this size has taken a full string or a padded field again.
-TEST(LeanString, ResourceLineKeepsItsLeanSize) { EXPECT_LE(sizeof(TKvResursFull), 584u); }
+TEST(LeanString, ResourceLineKeepsItsLeanSize) { EXPECT_LE(sizeof(TKvResursFull), 464u); }
 
 }  // namespace
 }  // namespace orven
