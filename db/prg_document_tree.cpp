@@ -154,7 +154,8 @@ void ReadCommon(TKvDocument& doc, const std::string& bytes, std::string_view id)
     TMemoryView s = View(bytes);
     const std::uint8_t kind = s.ReadValue<std::uint8_t>();
     std::string name = StrFromStream(s);
-    (void)StrFromStream(s);  // the stored id: the row's SVOI is the key
+    // The stored id is passed over unconverted: the row's SVOI is the key.
+    s.TakeBytes(s.ReadValue<std::uint16_t>());
     doc.Kind = kind;
     doc.Name = std::move(name);
   });

@@ -751,8 +751,11 @@ TEST_P(DocumentTreeRows, DamagedBlobNamesTheDocument) {
     std::string bytes;
   };
   const std::vector<Case> cases = {
-      {"COMMONO", std::string("\x0a\xff\x7f", 3)},              // name longer than the blob
-      {"COMMONO", std::string("\x0a", 1)},                      // cut after the kind
+      {"COMMONO", std::string("\x0a\xff\x7f", 3)},  // name longer than the blob
+      {"COMMONO", std::string("\x0a", 1)},          // cut after the kind
+      {"COMMONO", std::string("\x0a\x01\x00"
+                              "A\xff\x00",
+                              6)},                              // stored id longer than the blob
       {"OPTIONS", std::string("\x01\x00\xff\xff\xff\x7f", 6)},  // block longer than the blob
       {"OPTIONS", good.substr(0, good.size() / 2)},
       {"RASCHET", std::string("\x01\x00\xff\xff\xff\x7f\x00\x00", 8)},
