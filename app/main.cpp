@@ -20,7 +20,6 @@
 #include "app/services_setup.h"
 #include "core/errors.h"
 #include "core/net/net_texts.h"
-#include "core/text/ui_text.h"
 #include "core/util/heap_tuning.h"
 #include "db/dm_prg.h"
 #include "db/prg_first_start.h"
@@ -117,9 +116,6 @@ int main(int argc, char** argv) {
   orven::TuneHeapForProjectTrees();
   orven::TCliShell shell(std::cerr);
   orven::TProgramServices services(shell);
-  // Core's own messages follow the interface language too.
-  const orven::TUiLanguageScope uiLanguage(orven::CliLanguage() == orven::TCliLanguage::Russian ? 0 : 1);
-  orven::SetNetTextLanguage(orven::CliLanguage() == orven::TCliLanguage::Russian ? 0 : 1);
   // Without the dictionary the engine's texts stay in Russian; the program's
   // own lines have their table, so it goes on.
   (void)orven::LoadCliTermDictionary(orven::CliTermDictionaryFile());

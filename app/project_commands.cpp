@@ -134,6 +134,8 @@ void RecalculateProject(TdmPrg& prg, std::string_view projectText, int threadCou
   TTreeLoadParams load;
   load.withList = false;  // collections are fetched when unpacked
   load.unplaced = &unplaced;
+  TShellMessagesJob reading;  // names a row that cannot be read
+  load.job = &reading;
   if (!LoadDocumentTreeFromDatabase(prg, root, project.id, load))
     throw EInvalid(CliFormat("Проект не прочитан из базы данных: %1", {project.id}));
 

@@ -10,6 +10,8 @@ namespace orven {
 
 TProgramServices::TProgramServices(TCliShell& shell)
     : shell_(shell),
+      uiLanguage_(shell.InterfaceLanguage()),
+      netTexts_{shell.InterfaceLanguage() == 0 ? 0 : 1},
       paramParts_(PricePartFactory()),
       material_(MaterialPriceServices()),
       engine_([](const TCurParam& source, TCalcParams& target) { FillFromProjectParts(target, source); }) {}

@@ -11,6 +11,7 @@
 #include "app/cli_texts.h"
 #include "calc/engine/rascenka_calc.h"
 #include "core/expr/formula_settings.h"
+#include "core/net/net_texts.h"
 #include "db/prg_document_tree.h"
 #include "model/document/document_calc_hook.h"
 #include "model/document/document_services.h"
@@ -33,7 +34,8 @@ class TProgramServices {
  public:
   // The shell (the command line's, or a test's), the pricing area's
   // parameter parts and material services, and the defaults the program
-  // has today for every other area: the built-in coefficient
+  // has today for every other area: the shell's interface language for
+  // core's and the network texts, the built-in coefficient
   // percents; no old coefficient numbers, resource record or resource order
   // services, additional-cost formula builder,
   // section, document or formula-text services of the areas not built yet;
@@ -51,6 +53,11 @@ class TProgramServices {
 
  private:
   TShellServicesScope shell_;
+  // Core's own messages and the network texts follow the shell's interface
+  // language.
+  TUiLanguageScope uiLanguage_;
+  TNetTextSettings netTexts_;
+  TNetTextSettingsScope netTextsScope_{netTexts_};
   // Calculation parameters made from now on carry real grids and tariffs;
   // material calculations see their price variants and freight costs.
   TCurParamPartFactory paramParts_;

@@ -154,7 +154,8 @@ void ReadCommon(TKvDocument& doc, const std::string& bytes, std::string_view id)
     TMemoryView s = View(bytes);
     const std::uint8_t kind = s.ReadValue<std::uint8_t>();
     std::string name = StrFromStream(s);
-    (void)StrFromStream(s);  // the stored id: the row's SVOI is the key
+    // The stored id is passed over unconverted: the row's SVOI is the key.
+    s.TakeBytes(s.ReadValue<std::uint16_t>());
     doc.Kind = kind;
     doc.Name = std::move(name);
   });
@@ -599,9 +600,13 @@ void IndexTree(TKvDocument& doc, std::unordered_map<std::string, TKvDocument*>& 
   for (int i = 0; i < doc.Count(); ++i) IndexTree(*doc.GetChild(i), index);
 }
 
-void ShowReadFailure(TdmPrg& prg, const std::string& id, const std::exception& e) {
-  ShellServices().ShowMessageBox(Tr(prg, "Ошибка чтения документа") + " " + id + "\n" + e.what(),
-                                 ShellServices().MessageCaption(), kMbOk | kMbIconError);
+// The job's sink for what the user should be told about a load: the load
+// may run on a worker, so it never reaches the shell's windows itself.
+TJobContext& JobOf(const TTreeLoadParams& params) { return params.job != nullptr ? *params.job : NoJob(); }
+
+void ReportReadFailure(TdmPrg& prg, const std::string& id, const std::exception& e,
+                       const TTreeLoadParams& params) {
+  JobOf(params).Message(Tr(prg, "Ошибка чтения документа") + " " + id + "\n" + e.what());
 }
 
 void AfterTreeRead(TKvDocument& root, const TTreeLoadParams& params) {
@@ -662,7 +667,7 @@ void AddRowsOfOtherProjectId(FbTransaction& tr, std::string_view projectId, bool
 }
 
 // Hands the rows left out to the caller's list, or names them in one
-// message.
+// message of the job.
 void ReportUnplaced(TdmPrg& prg, std::vector<TUnplacedRow> rows, const TTreeLoadParams& params) {
   if (params.unplaced != nullptr) {
     *params.unplaced = std::move(rows);
@@ -671,7 +676,7 @@ void ReportUnplaced(TdmPrg& prg, std::vector<TUnplacedRow> rows, const TTreeLoad
   if (rows.empty()) return;
   std::string text = Tr(prg, "Документы проекта, не помещённые в дерево:");
   for (const TUnplacedRow& r : rows) text += "\n" + r.id + ": " + UnplacedReasonText(prg, r.reason);
-  ShellServices().ShowMessageBox(text, ShellServices().MessageCaption(), kMbOk | kMbIconError);
+  JobOf(params).Message(text);
 }
 
 std::string ProjectRowsSql(bool withList, const char* filter) {
@@ -707,7 +712,7 @@ bool LoadDeletedOnly(TdmPrg& prg, TKvDocument& root, std::string_view projectId,
       entries.push_back({node.get(), std::move(node)});
     }
   } catch (const std::exception& e) {
-    ShowReadFailure(prg, reading, e);
+    ReportReadFailure(prg, reading, e, params);
     complete = false;
   }
 
@@ -1010,7 +1015,7 @@ bool LoadDocumentTreeFromDatabase(TdmPrg& prg, TKvDocument& root, std::string_vi
       reading.clear();
     }
   } catch (const std::exception& e) {
-    ShowReadFailure(prg, reading, e);
+    ReportReadFailure(prg, reading, e, params);
     complete = false;
   }
   log.Add("  All " + std::to_string(rowsRead) + " documents    ", Now(log) - all);

@@ -207,13 +207,15 @@ struct TTreeLoadParams {
   bool deletedOnly = false;  // only the project's deleted rows added to the tree
   // The reading job: text "Чтение из базы данных", parts the project's rows
   // + 2 (10 for fewer than two), advanced once per row read (none: NoJob(),
-  // and the rows are not counted).
+  // and the rows are not counted). The load's messages for the user (a row
+  // that cannot be read, the rows left out) go to its Message, never to
+  // the shell's windows.
   TJobContext* job = nullptr;
   TStringList* timingLog = nullptr;
   // Receives (emptied first) the rows of the project the load left out of
   // the tree, and those with another project id (found by one more query,
   // so only when the list is asked for: a caller that stores results asks).
-  // Without it the rows left out are named in one message window.
+  // Without it the rows left out are named in one message of the job.
   std::vector<TUnplacedRow>* unplaced = nullptr;
 };
 
@@ -223,15 +225,15 @@ struct TTreeLoadParams {
 // PARENT names (ids compared without regard to letter case); a row that is
 // its own parent goes under the root; rows whose parent is missing (or that
 // would close a cycle) are left out and freed, and so is every row below
-// them. Each row left out is reported (params.unplaced, else a message);
+// them. Each row left out is reported (params.unplaced, else the job);
 // with params.unplaced, so is a row that hangs under a row of the project
 // while its PROJECTID names another project (a damaged project id), which
 // the project's query does not find. The root's project options
 // (when it carries them) are read when OPTIONS holds more than 32 bytes after
 // the coefficient set. With deletedOnly, the project's deleted rows not yet
 // in the tree are added under their parents (no flags reset). A row that
-// cannot be read ends the reading: its id is shown in a message and the
-// rows read so far are kept; false is returned then. Throws EInvalid when
+// cannot be read ends the reading: its id goes to the job's Message and
+// the rows read so far are kept; false is returned then. Throws EInvalid when
 // disconnected or the id is too long, EFbError for the query itself.
 bool LoadDocumentTreeFromDatabase(TdmPrg& prg, TKvDocument& root, std::string_view projectId,
                                   const TTreeLoadParams& params);

@@ -1,6 +1,5 @@
 #include "core/net/net_texts.h"
 
-#include <atomic>
 #include <vector>
 
 namespace orven {
@@ -81,8 +80,6 @@ constexpr TTextPair kTexts[] = {
     {"В [PROTOCOL] EDITIONS не названа ни одна редакция", "У [PROTOCOL] EDITIONS не названо жодної редакції"},
 };
 
-std::atomic<int> gLanguage{1};
-
 std::string Fill(std::string_view pattern, std::initializer_list<std::string_view> args) {
   std::string text(pattern);
   int n = 1;
@@ -126,11 +123,15 @@ bool Match(std::string_view pattern, std::string_view text, std::vector<std::str
 
 }  // namespace
 
-void SetNetTextLanguage(int interface_language) { gLanguage.store(interface_language == 0 ? 0 : 1); }
-int NetTextLanguage() { return gLanguage.load(); }
+TServiceSlot<TNetTextSettings>& NetTextSettingsSlot() noexcept {
+  static TServiceSlot<TNetTextSettings> slot;
+  return slot;
+}
+
+int NetTextLanguage() { return NetTextSettingsSlot().Get().language == 0 ? 0 : 1; }
 
 std::string NetText(std::string_view russian) {
-  if (gLanguage.load() == 0) return std::string(russian);
+  if (NetTextLanguage() == 0) return std::string(russian);
   const TTextPair* p = Find(russian);
   return std::string(p != nullptr ? p->ukrainian : russian);
 }
@@ -144,7 +145,7 @@ std::string NetFormatRussian(std::string_view russian, std::initializer_list<std
 }
 
 std::string NetTranslate(std::string_view text) {
-  if (gLanguage.load() == 0) return std::string(text);
+  if (NetTextLanguage() == 0) return std::string(text);
   for (const auto& p : kTexts) {
     std::vector<std::string> args;
     if (!Match(p.russian, text, args)) continue;

@@ -1,18 +1,28 @@
 #pragma once
 // The user-visible texts of the network service and of the program's side
 // of it (refusals, errors), each designed in Russian with its Ukrainian
-// pair in one table. The program sets its interface language once; a text
-// the table lacks is shown as it is. Refusals travel in Russian and are
-// shown in the client's language (NetTranslate).
+// pair in one table. The program installs its interface language once
+// (app/services_setup), tests their own, through the settings' scope; a
+// text the table lacks is shown as it is. Refusals travel in Russian and
+// are shown in the client's language (NetTranslate).
 
 #include <initializer_list>
 #include <string>
 #include <string_view>
 
+#include "core/util/service_slot.h"
+
 namespace orven {
 
-// 0: Russian; any other value: Ukrainian (the default).
-void SetNetTextLanguage(int interface_language);
+struct TNetTextSettings {
+  // 0: Russian; any other value: Ukrainian (the default).
+  int language = 1;
+};
+
+TServiceSlot<TNetTextSettings>& NetTextSettingsSlot() noexcept;
+using TNetTextSettingsScope = TServiceScope<TNetTextSettings, NetTextSettingsSlot>;
+
+// The installed language: 0 Russian, 1 Ukrainian.
 int NetTextLanguage();
 
 // The text in the current language.

@@ -10,11 +10,9 @@
 namespace orven {
 namespace {
 
-// Restores the default language after each case.
-class NetTexts : public ::testing::Test {
- protected:
-  void TearDown() override { SetNetTextLanguage(1); }
-};
+// Each case installs the language it needs through the settings' scope;
+// the default (Ukrainian) comes back when the scope ends.
+class NetTexts : public ::testing::Test {};
 
 TEST_F(NetTexts, InterfaceLanguagePicksTheForm) {
   struct Case {
@@ -23,7 +21,8 @@ TEST_F(NetTexts, InterfaceLanguagePicksTheForm) {
   };
   for (const Case& c :
        {Case{0, "Служба /srv не ответила (тайм-аут)"}, Case{1, "Служба /srv не відповіла (тайм-аут)"}}) {
-    SetNetTextLanguage(c.language);
+    TNetTextSettings settings{c.language};
+    const TNetTextSettingsScope scope(settings);
     EXPECT_EQ(NetFormat("Служба %1 не ответила (%2)", {"/srv", "тайм-аут"}), c.expected);
   }
   EXPECT_EQ(NetText("Текст, которого нет в таблице"), "Текст, которого нет в таблице");
@@ -36,8 +35,12 @@ TEST_F(NetTexts, RefusalsFromTheWireAreShownInTheClientsLanguage) {
             "У служби немає бази користувачів KvSVCUA.GDB (/srv/kvb): встановлення не завершено");
   EXPECT_EQ(NetTranslate("Редакция не обслуживается"), "Редакція не обслуговується");
   EXPECT_EQ(NetTranslate("Незнакомая причина"), "Незнакомая причина");
-  SetNetTextLanguage(0);
-  EXPECT_EQ(NetTranslate(wire), wire);
+  TNetTextSettings russian{0};
+  {
+    const TNetTextSettingsScope scope(russian);
+    EXPECT_EQ(NetTranslate(wire), wire);
+  }
+  EXPECT_EQ(NetTextLanguage(), 1);
 }
 
 // Every Russian text the service and its client raise has its pair: the

@@ -21,23 +21,10 @@ struct TUiText {
   std::string_view ua;
 };
 
-// The interface language (UiLanguage, SetUiLanguage) is platform/text's,
-// shared with the platform's own errors.
+// The interface language (UiLanguage, installed by TUiLanguageScope) is
+// platform/text's, shared with the platform's own errors.
 
 // The text in the interface language.
 std::string UiText(const TUiText& text);
-
-// Sets the interface language for its lifetime and gives the previous one
-// back at the end (tests, the start-up of the program).
-class TUiLanguageScope {
- public:
-  explicit TUiLanguageScope(int language) : previous_(UiLanguage()) { SetUiLanguage(language); }
-  ~TUiLanguageScope() { SetUiLanguage(previous_); }
-  TUiLanguageScope(const TUiLanguageScope&) = delete;
-  TUiLanguageScope& operator=(const TUiLanguageScope&) = delete;
-
- private:
-  int previous_;
-};
 
 }  // namespace orven

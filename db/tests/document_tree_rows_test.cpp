@@ -74,8 +74,10 @@ class TRecordingJob : public TJobContext {
   void ShowText(const std::string& text) override { steps.push_back("text:" + text); }
   void SetParts(int parts) override { steps.push_back("parts:" + std::to_string(parts)); }
   void Advance() override { steps.push_back("advance"); }
+  void Message(const std::string& text) override { messages.push_back(text); }
   long Advances() const { return std::count(steps.begin(), steps.end(), "advance"); }
   std::vector<std::string> steps;
+  std::vector<std::string> messages;
 };
 
 struct TLoadedProject {
@@ -567,10 +569,13 @@ TEST_P(DocumentTreeRows, RowsWithoutAPlaceAreReported) {
   std::sort(withBin.begin(), withBin.end());
   EXPECT_EQ(text(unplaced), withBin);
 
-  // Without a list the rows left out are named in one message.
-  loaded = Load();
-  ASSERT_EQ(rec.messages.size(), 1u);
-  const std::string& message = rec.messages[0].text;
+  // Without a list the rows left out are named in one message of the job;
+  // the shell's windows show nothing.
+  TRecordingJob job;
+  loaded = Load({.job = &job});
+  EXPECT_TRUE(rec.messages.empty());
+  ASSERT_EQ(job.messages.size(), 1u);
+  const std::string& message = job.messages[0];
   for (const char* id : {"LOST", "LOSTCHILD", "CYCLE1", "CYCLE2"})
     EXPECT_NE(message.find(std::string("\n") + id + ": "), std::string::npos) << id << " in " << message;
   EXPECT_NE(message.find(UnplacedReasonText(*dm_, TUnplacedReason::Cycle)), std::string::npos);
@@ -583,7 +588,9 @@ TEST_P(DocumentTreeRows, RowsWithoutAPlaceAreReported) {
   params.includeDeleted = false;
   loaded = Load(params);
   EXPECT_TRUE(unplaced.empty());
-  EXPECT_EQ(rec.messages.size(), 1u);
+  loaded = Load({.job = &job});
+  EXPECT_EQ(job.messages.size(), 1u);
+  EXPECT_TRUE(rec.messages.empty());
 }
 
 // Siblings of one parent and chapter never share a place: a new document
@@ -744,8 +751,11 @@ TEST_P(DocumentTreeRows, DamagedBlobNamesTheDocument) {
     std::string bytes;
   };
   const std::vector<Case> cases = {
-      {"COMMONO", std::string("\x0a\xff\x7f", 3)},              // name longer than the blob
-      {"COMMONO", std::string("\x0a", 1)},                      // cut after the kind
+      {"COMMONO", std::string("\x0a\xff\x7f", 3)},  // name longer than the blob
+      {"COMMONO", std::string("\x0a", 1)},          // cut after the kind
+      {"COMMONO", std::string("\x0a\x01\x00"
+                              "A\xff\x00",
+                              6)},                              // stored id longer than the blob
       {"OPTIONS", std::string("\x01\x00\xff\xff\xff\x7f", 6)},  // block longer than the blob
       {"OPTIONS", good.substr(0, good.size() / 2)},
       {"RASCHET", std::string("\x01\x00\xff\xff\xff\x7f\x00\x00", 8)},
@@ -761,12 +771,18 @@ TEST_P(DocumentTreeRows, DamagedBlobNamesTheDocument) {
     } catch (const EReadError& e) {
       EXPECT_NE(std::string(e.what()).find("L12"), std::string::npos) << e.what();
     }
-    // The project reader shows the id and keeps the rows read before it.
-    rec.messages.clear();
+    // The project reader names the row to its job, never in the shell's
+    // windows, and keeps the rows read before it.
+    TCountingShell shell;
+    TRecordingJob job;
     TLoadedProject root{std::make_unique<TProject>()};
-    EXPECT_FALSE(LoadDocumentTreeFromDatabase(*dm_, *root, kRoot, {}));
-    ASSERT_EQ(rec.messages.size(), 1u) << c.column;
-    EXPECT_NE(rec.messages[0].text.find("L12"), std::string::npos);
+    {
+      const TShellServicesScope scope(shell);
+      EXPECT_FALSE(LoadDocumentTreeFromDatabase(*dm_, *root, kRoot, {.job = &job}));
+    }
+    EXPECT_EQ(shell.calls.load(), 0) << c.column;
+    ASSERT_EQ(job.messages.size(), 1u) << c.column;
+    EXPECT_NE(job.messages[0].find("L12"), std::string::npos);
     EXPECT_EQ(root->FindById("L12"), nullptr);
     EXPECT_NE(root->FindById("L11"), nullptr);  // order 1, read before
     EXPECT_EQ(DataSnapshot(db()), before);

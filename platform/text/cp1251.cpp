@@ -24,48 +24,142 @@ constexpr std::array<char16_t, 128> kHigh = {
     0x0445, 0x0446, 0x0447, 0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
 };
 
-// Reverse map from code point to byte for the Cyrillic block and the
-// punctuation of 0x80..0xBF, built once.
-struct Reverse {
-  std::array<unsigned char, 0x500> cyr{};  // U+0000..U+04FF
-  unsigned char Lookup(char32_t cp) const {
-    if (cp < 0x80) return static_cast<unsigned char>(cp);
-    if (cp < cyr.size()) return cyr[cp];
-    for (int i = 0; i < 128; ++i)
-      if (kHigh[i] == cp) return static_cast<unsigned char>(0x80 + i);
-    return 0;
-  }
-  Reverse() {
-    for (int i = 0; i < 128; ++i)
-      if (kHigh[i] < cyr.size()) cyr[kHigh[i]] = static_cast<unsigned char>(0x80 + i);
-  }
+// The UTF-8 form of every byte: one to three bytes, kept in rows of four so
+// that a converter stores a whole row and moves on by its length.
+struct TByteForms {
+  std::array<std::array<char, 4>, 256> Bytes{};
+  std::array<std::uint8_t, 256> Length{};
 };
 
-const Reverse& reverse() {
-  static const Reverse r;
+constexpr TByteForms MakeByteForms() {
+  TByteForms f;
+  for (unsigned b = 0; b < 256; ++b) {
+    const char32_t cp = b < 0x80 ? b : kHigh[b - 0x80];
+    auto& row = f.Bytes[b];
+    if (cp < 0x80) {
+      row[0] = static_cast<char>(cp);
+      f.Length[b] = 1;
+    } else if (cp < 0x800) {
+      row[0] = static_cast<char>(0xC0 | (cp >> 6));
+      row[1] = static_cast<char>(0x80 | (cp & 0x3F));
+      f.Length[b] = 2;
+    } else {
+      row[0] = static_cast<char>(0xE0 | (cp >> 12));
+      row[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      row[2] = static_cast<char>(0x80 | (cp & 0x3F));
+      f.Length[b] = 3;
+    }
+  }
+  return f;
+}
+
+constexpr TByteForms kByteForms = MakeByteForms();
+
+// The byte of every two-byte code point (U+0080..U+07FF), 0 where
+// windows-1251 has none; the rows below U+0080 are 0 too, so that an
+// overlong form of an ASCII character finds nothing.
+constexpr std::array<unsigned char, 0x800> MakeTwoByteReverse() {
+  std::array<unsigned char, 0x800> r{};
+  for (unsigned i = 0; i < 128; ++i)
+    if (kHigh[i] < 0x800) r[kHigh[i]] = static_cast<unsigned char>(0x80 + i);
   return r;
 }
 
-// The UTF-8 form of every byte from 0x80 (two or three bytes), made once.
-struct TUpperHalf {
-  std::array<std::array<char, 4>, 128> Bytes{};
-  std::array<std::uint8_t, 128> Length{};
-  TUpperHalf() {
-    for (std::size_t k = 0; k < 128; ++k) {
-      std::string one;
-      AppendUtf8Char(one, kHigh[k]);
-      Length[k] = static_cast<std::uint8_t>(one.size());
-      std::memcpy(Bytes[k].data(), one.data(), one.size());
-    }
-  }
-};
+constexpr std::array<unsigned char, 0x800> kTwoByteReverse = MakeTwoByteReverse();
 
-const TUpperHalf& upperHalf() {
-  static const TUpperHalf u;
-  return u;
+// The byte of a code point, 0 when windows-1251 has none.
+unsigned char ByteOf(char32_t cp) {
+  if (cp < 0x80) return static_cast<unsigned char>(cp);
+  if (cp < kTwoByteReverse.size()) return kTwoByteReverse[cp];
+  for (unsigned i = 0; i < 128; ++i)
+    if (kHigh[i] == cp) return static_cast<unsigned char>(0x80 + i);
+  return 0;
 }
 
 constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+
+// Texts up to this many bytes are converted in one pass into a buffer on
+// the stack and copied into their string once: the names and codes the
+// evaluator and the readers handle by the thousand. Longer texts measure
+// first and skip runs of ASCII.
+constexpr std::size_t kShortText = 64;
+
+// The two-byte sequence at p[i] (i + 1 < n) when it is well formed; its
+// code point, else -1.
+inline int TwoByteCodePoint(const char* p, std::size_t i) {
+  const auto b0 = static_cast<unsigned char>(p[i]);
+  const auto b1 = static_cast<unsigned char>(p[i + 1]);
+  if ((b0 & 0xE0) != 0xC0 || (b1 & 0xC0) != 0x80) return -1;
+  return static_cast<int>(((b0 & 0x1Fu) << 6) | (b1 & 0x3Fu));
+}
+
+// Writes the windows-1251 form of `utf8` at `o` (room for utf8.size()
+// bytes: never longer) and gives the end. With `runs`, stretches of ASCII
+// are copied eight bytes at a time.
+template <bool runs>
+char* Utf8ToCp1251At(std::string_view utf8, char* o) {
+  const char* p = utf8.data();
+  const std::size_t n = utf8.size();
+  std::size_t i = 0;
+  while (i < n) {
+    const auto b0 = static_cast<unsigned char>(p[i]);
+    if (b0 < 0x80) {
+      if constexpr (runs) {
+        const std::size_t run = AsciiPrefixLength(utf8.substr(i));
+        std::memcpy(o, p + i, run);
+        o += run;
+        i += run;
+      } else {
+        *o++ = static_cast<char>(b0);
+        ++i;
+      }
+      continue;
+    }
+    if (i + 1 < n) {
+      const int cp = TwoByteCodePoint(p, i);
+      if (cp >= 0) {
+        const unsigned char b = kTwoByteReverse[static_cast<std::size_t>(cp)];
+        *o++ = b != 0 ? static_cast<char>(b) : '?';
+        i += 2;
+        continue;
+      }
+    }
+    const unsigned char b = ByteOf(DecodeUtf8Char(utf8, i));
+    *o++ = b != 0 ? static_cast<char>(b) : '?';
+  }
+  return o;
+}
+
+// Writes the UTF-8 form of `cp1251` at `o`, whole rows of four: room for
+// 3 * size + 1 bytes. Gives the end.
+inline char* Cp1251ToUtf8Rows(std::string_view cp1251, char* o) {
+  for (const char c : cp1251) {
+    const auto b = static_cast<unsigned char>(c);
+    std::memcpy(o, kByteForms.Bytes[b].data(), 4);
+    o += kByteForms.Length[b];
+  }
+  return o;
+}
+
+// The UTF-8 size of windows-1251 bytes.
+std::size_t Utf8SizeOf(std::string_view cp1251) {
+  std::size_t size = 0;
+  for (const char c : cp1251) size += kByteForms.Length[static_cast<unsigned char>(c)];
+  return size;
+}
+
+// Writes the UTF-8 form at `o`, exactly its size.
+void Cp1251ToUtf8Exact(std::string_view cp1251, char* o) {
+  for (const char c : cp1251) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x80) {
+      *o++ = c;
+    } else {
+      std::memcpy(o, kByteForms.Bytes[b].data(), kByteForms.Length[b]);
+      o += kByteForms.Length[b];
+    }
+  }
+}
 
 }  // namespace
 
@@ -84,64 +178,47 @@ std::size_t AsciiPrefixLength(std::string_view text) {
 }
 
 void Utf8ToCp1251(std::string_view utf8, std::string& out) {
-  const std::size_t ascii = AsciiPrefixLength(utf8);
-  out.assign(utf8.data(), ascii);
-  if (ascii == utf8.size()) return;
-  out.reserve(utf8.size());
-  const Reverse& r = reverse();
-  std::size_t i = ascii;
-  while (i < utf8.size()) {
-    const auto b0 = static_cast<unsigned char>(utf8[i]);
-    if (b0 < 0x80) {
-      const std::size_t run = AsciiPrefixLength(utf8.substr(i));
-      out.append(utf8.data() + i, run);
-      i += run;
-      continue;
-    }
-    const char32_t cp = DecodeUtf8Char(utf8, i);
-    const unsigned char b = r.Lookup(cp);
-    out.push_back(b ? static_cast<char>(b) : '?');
+  if (utf8.size() <= kShortText) {
+    char buffer[kShortText];
+    const char* end = Utf8ToCp1251At<false>(utf8, buffer);
+    out.assign(buffer, static_cast<std::size_t>(end - buffer));
+    return;
   }
+  const std::size_t ascii = AsciiPrefixLength(utf8);
+  if (ascii == utf8.size()) {
+    out.assign(utf8);
+    return;
+  }
+  out.resize(utf8.size());
+  char* o = out.data();
+  std::memcpy(o, utf8.data(), ascii);
+  const char* end = Utf8ToCp1251At<true>(utf8.substr(ascii), o + ascii);
+  out.resize(static_cast<std::size_t>(end - o));
 }
 
 void Cp1251ToUtf8(std::string_view cp1251, std::string& out) {
+  if (cp1251.size() <= kShortText) {
+    char buffer[3 * kShortText + 1];
+    const char* end = Cp1251ToUtf8Rows(cp1251, buffer);
+    out.assign(buffer, static_cast<std::size_t>(end - buffer));
+    return;
+  }
   const std::size_t ascii = AsciiPrefixLength(cp1251);
   if (ascii == cp1251.size()) {
     out.assign(cp1251);
     return;
   }
-  const TUpperHalf& upper = upperHalf();
-  std::size_t size = ascii;
-  for (std::size_t i = ascii; i < cp1251.size(); ++i) {
-    const auto b = static_cast<unsigned char>(cp1251[i]);
-    size += b < 0x80 ? 1 : upper.Length[b - 0x80];
-  }
-  out.resize(size);
-  char* o = out.data();
-  std::memcpy(o, cp1251.data(), ascii);
-  o += ascii;
-  for (std::size_t i = ascii; i < cp1251.size(); ++i) {
-    const auto b = static_cast<unsigned char>(cp1251[i]);
-    if (b < 0x80) {
-      *o++ = static_cast<char>(b);
-    } else {
-      const std::size_t k = b - 0x80;
-      std::memcpy(o, upper.Bytes[k].data(), upper.Length[k]);
-      o += upper.Length[k];
-    }
-  }
+  const std::string_view rest = cp1251.substr(ascii);
+  out.resize(ascii + Utf8SizeOf(rest));
+  std::memcpy(out.data(), cp1251.data(), ascii);
+  Cp1251ToUtf8Exact(rest, out.data() + ascii);
 }
 
 void Cp1251ToUtf8InPlace(std::string& text) {
   const std::size_t ascii = AsciiPrefixLength(text);
   const std::size_t n = text.size();
   if (ascii == n) return;
-  const TUpperHalf& upper = upperHalf();
-  std::size_t size = ascii;
-  for (std::size_t i = ascii; i < n; ++i) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    size += b < 0x80 ? 1 : upper.Length[b - 0x80];
-  }
+  const std::size_t size = ascii + Utf8SizeOf(std::string_view(text).substr(ascii));
   text.resize(size);
   // From the back, so that no byte is overwritten before it is read: the
   // UTF-8 form is never shorter.
@@ -152,9 +229,8 @@ void Cp1251ToUtf8InPlace(std::string& text) {
     if (b < 0x80) {
       p[--o] = static_cast<char>(b);
     } else {
-      const std::size_t k = b - 0x80;
-      o -= upper.Length[k];
-      std::memcpy(p + o, upper.Bytes[k].data(), upper.Length[k]);
+      o -= kByteForms.Length[b];
+      std::memcpy(p + o, kByteForms.Bytes[b].data(), kByteForms.Length[b]);
     }
   }
 }
@@ -172,136 +248,169 @@ std::string Cp1251ToUtf8(std::string_view cp1251) {
 }
 
 bool IsCp1251Representable(std::string_view utf8) {
-  const Reverse& r = reverse();
   std::size_t i = 0;
   while (i < utf8.size()) {
     const char32_t cp = DecodeUtf8Char(utf8, i);
-    if (cp != 0 && r.Lookup(cp) == 0) return false;
+    if (cp != 0 && ByteOf(cp) == 0) return false;
   }
   return true;
 }
 
-char Cp1251UpperChar(char c) {
-  const auto b = static_cast<unsigned char>(c);
-  if (b >= 'a' && b <= 'z') return static_cast<char>(b - 32);
-  if (b >= 0xE0) return static_cast<char>(b - 32);  // а..я
+namespace {
+
+constexpr unsigned char UpperByte(unsigned char b) {
+  if (b >= 'a' && b <= 'z') return static_cast<unsigned char>(b - 32);
+  if (b >= 0xE0) return static_cast<unsigned char>(b - 32);  // а..я
   switch (b) {
     case 0xB8:
-      return static_cast<char>(0xA8);  // ё
+      return static_cast<unsigned char>(0xA8);  // ё
     case 0xB3:
-      return static_cast<char>(0xB2);  // і
+      return static_cast<unsigned char>(0xB2);  // і
     case 0xBF:
-      return static_cast<char>(0xAF);  // ї
+      return static_cast<unsigned char>(0xAF);  // ї
     case 0xBA:
-      return static_cast<char>(0xAA);  // є
+      return static_cast<unsigned char>(0xAA);  // є
     case 0xB4:
-      return static_cast<char>(0xA5);  // ґ
+      return static_cast<unsigned char>(0xA5);  // ґ
     case 0xA2:
-      return static_cast<char>(0xA1);  // ў
+      return static_cast<unsigned char>(0xA1);  // ў
     case 0x90:
-      return static_cast<char>(0x80);  // ђ
+      return static_cast<unsigned char>(0x80);  // ђ
     case 0x83:
-      return static_cast<char>(0x81);  // ѓ
+      return static_cast<unsigned char>(0x81);  // ѓ
     case 0x9A:
-      return static_cast<char>(0x8A);  // љ
+      return static_cast<unsigned char>(0x8A);  // љ
     case 0x9C:
-      return static_cast<char>(0x8C);  // њ
+      return static_cast<unsigned char>(0x8C);  // њ
     case 0x9D:
-      return static_cast<char>(0x8D);  // ќ
+      return static_cast<unsigned char>(0x8D);  // ќ
     case 0x9E:
-      return static_cast<char>(0x8E);  // ћ
+      return static_cast<unsigned char>(0x8E);  // ћ
     case 0x9F:
-      return static_cast<char>(0x8F);  // џ
+      return static_cast<unsigned char>(0x8F);  // џ
     case 0xBC:
-      return static_cast<char>(0xA3);  // ј
+      return static_cast<unsigned char>(0xA3);  // ј
     case 0xBE:
-      return static_cast<char>(0xBD);  // ѕ
+      return static_cast<unsigned char>(0xBD);  // ѕ
     default:
-      return c;
+      return b;
   }
 }
 
-char Cp1251LowerChar(char c) {
-  const auto b = static_cast<unsigned char>(c);
-  if (b >= 'A' && b <= 'Z') return static_cast<char>(b + 32);
-  if (b >= 0xC0 && b <= 0xDF) return static_cast<char>(b + 32);  // А..Я
+constexpr unsigned char LowerByte(unsigned char b) {
+  if (b >= 'A' && b <= 'Z') return static_cast<unsigned char>(b + 32);
+  if (b >= 0xC0 && b <= 0xDF) return static_cast<unsigned char>(b + 32);  // А..Я
   switch (b) {
     case 0xA8:
-      return static_cast<char>(0xB8);
+      return static_cast<unsigned char>(0xB8);
     case 0xB2:
-      return static_cast<char>(0xB3);
+      return static_cast<unsigned char>(0xB3);
     case 0xAF:
-      return static_cast<char>(0xBF);
+      return static_cast<unsigned char>(0xBF);
     case 0xAA:
-      return static_cast<char>(0xBA);
+      return static_cast<unsigned char>(0xBA);
     case 0xA5:
-      return static_cast<char>(0xB4);
+      return static_cast<unsigned char>(0xB4);
     case 0xA1:
-      return static_cast<char>(0xA2);
+      return static_cast<unsigned char>(0xA2);
     case 0x80:
-      return static_cast<char>(0x90);
+      return static_cast<unsigned char>(0x90);
     case 0x81:
-      return static_cast<char>(0x83);
+      return static_cast<unsigned char>(0x83);
     case 0x8A:
-      return static_cast<char>(0x9A);
+      return static_cast<unsigned char>(0x9A);
     case 0x8C:
-      return static_cast<char>(0x9C);
+      return static_cast<unsigned char>(0x9C);
     case 0x8D:
-      return static_cast<char>(0x9D);
+      return static_cast<unsigned char>(0x9D);
     case 0x8E:
-      return static_cast<char>(0x9E);
+      return static_cast<unsigned char>(0x9E);
     case 0x8F:
-      return static_cast<char>(0x9F);
+      return static_cast<unsigned char>(0x9F);
     case 0xA3:
-      return static_cast<char>(0xBC);
+      return static_cast<unsigned char>(0xBC);
     case 0xBD:
-      return static_cast<char>(0xBE);
+      return static_cast<unsigned char>(0xBE);
     default:
-      return c;
+      return b;
   }
 }
 
-std::string Cp1251Upper(std::string_view cp1251) {
-  std::string out(cp1251);
-  for (char& c : out) c = Cp1251UpperChar(c);
-  return out;
-}
+using TByteMap = std::array<unsigned char, 256>;
 
-std::string Cp1251Lower(std::string_view cp1251) {
-  std::string out(cp1251);
-  for (char& c : out) c = Cp1251LowerChar(c);
-  return out;
-}
-
-namespace {
-// Re-cases a UTF-8 text character by character through windows-1251,
-// keeping characters windows-1251 lacks untouched.
 template <typename F>
-std::string RecaseUtf8(std::string_view utf8, F f) {
-  std::string out;
-  out.reserve(utf8.size());
-  const Reverse& r = reverse();
+constexpr TByteMap MakeByteMap(F f) {
+  TByteMap m{};
+  for (unsigned b = 0; b < 256; ++b) m[b] = f(static_cast<unsigned char>(b));
+  return m;
+}
+
+constexpr TByteMap kUpper = MakeByteMap(UpperByte);
+constexpr TByteMap kLower = MakeByteMap(LowerByte);
+
+std::string MapBytes(std::string_view cp1251, const TByteMap& map) {
+  std::string out(cp1251);
+  for (char& c : out) c = static_cast<char>(map[static_cast<unsigned char>(c)]);
+  return out;
+}
+
+// Writes the re-cased form of `utf8` at `o` (room for 3 * size + 1 bytes)
+// character by character through windows-1251, keeping characters
+// windows-1251 lacks untouched; gives the end.
+char* RecaseUtf8At(std::string_view utf8, const TByteMap& map, char* o) {
+  const char* p = utf8.data();
+  const std::size_t n = utf8.size();
   std::size_t i = 0;
-  while (i < utf8.size()) {
-    const std::size_t start = i;
-    const char32_t cp = DecodeUtf8Char(utf8, i);
-    const unsigned char b = cp == 0 ? 0 : r.Lookup(cp);
-    if (b == 0) {
-      out.append(utf8.substr(start, i - start));
+  while (i < n) {
+    const auto b0 = static_cast<unsigned char>(p[i]);
+    if (b0 < 0x80) {
+      *o++ = static_cast<char>(map[b0]);
+      ++i;
       continue;
     }
-    const auto nb = static_cast<unsigned char>(f(static_cast<char>(b)));
-    if (nb < 0x80)
-      out.push_back(static_cast<char>(nb));
-    else
-      AppendUtf8Char(out, kHigh[nb - 0x80]);
+    std::size_t start = i;
+    unsigned char b = 0;
+    const int cp2 = i + 1 < n ? TwoByteCodePoint(p, i) : -1;
+    if (cp2 >= 0) {
+      b = kTwoByteReverse[static_cast<std::size_t>(cp2)];
+      i += 2;
+    } else {
+      const char32_t cp = DecodeUtf8Char(utf8, i);
+      b = cp == 0 ? 0 : ByteOf(cp);
+    }
+    if (b == 0) {
+      std::memcpy(o, p + start, i - start);
+      o += i - start;
+      continue;
+    }
+    const unsigned char nb = map[b];
+    std::memcpy(o, kByteForms.Bytes[nb].data(), 4);
+    o += kByteForms.Length[nb];
   }
-  return out;
+  return o;
 }
+
+std::string RecaseUtf8(std::string_view utf8, const TByteMap& map) {
+  if (utf8.size() <= kShortText) {
+    char buffer[3 * kShortText + 1];
+    const char* end = RecaseUtf8At(utf8, map, buffer);
+    return std::string(buffer, static_cast<std::size_t>(end - buffer));
+  }
+  std::string room(3 * utf8.size() + 1, '\0');
+  const char* end = RecaseUtf8At(utf8, map, room.data());
+  return std::string(room.data(), static_cast<std::size_t>(end - room.data()));
+}
+
 }  // namespace
 
-std::string AnsiUpperCase(std::string_view utf8) { return RecaseUtf8(utf8, Cp1251UpperChar); }
-std::string AnsiLowerCase(std::string_view utf8) { return RecaseUtf8(utf8, Cp1251LowerChar); }
+char Cp1251UpperChar(char c) { return static_cast<char>(kUpper[static_cast<unsigned char>(c)]); }
+char Cp1251LowerChar(char c) { return static_cast<char>(kLower[static_cast<unsigned char>(c)]); }
+
+std::string Cp1251Upper(std::string_view cp1251) { return MapBytes(cp1251, kUpper); }
+std::string Cp1251Lower(std::string_view cp1251) { return MapBytes(cp1251, kLower); }
+
+std::string AnsiUpperCase(std::string_view utf8) { return RecaseUtf8(utf8, kUpper); }
+std::string AnsiLowerCase(std::string_view utf8) { return RecaseUtf8(utf8, kLower); }
 
 int CompareCp1251(std::string_view utf8a, std::string_view utf8b) {
   const std::string a = Utf8ToCp1251(utf8a);

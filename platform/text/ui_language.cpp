@@ -9,8 +9,11 @@ std::atomic<int> g_language{0};
 
 }  // namespace
 
-int UiLanguage() { return g_language.load(std::memory_order_relaxed); }
+int UiLanguage() { return g_language.load(std::memory_order_acquire); }
 
-void SetUiLanguage(int language) { g_language.store(language, std::memory_order_relaxed); }
+TUiLanguageScope::TUiLanguageScope(int language) noexcept
+    : previous_(g_language.exchange(language, std::memory_order_acq_rel)) {}
+
+TUiLanguageScope::~TUiLanguageScope() { g_language.store(previous_, std::memory_order_release); }
 
 }  // namespace orven

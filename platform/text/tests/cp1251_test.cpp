@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "platform/text/utf8.h"
+
 namespace orven {
 namespace {
 
@@ -61,6 +65,61 @@ TEST(Cp1251, ComparesWindows1251ByteOrder) {
   EXPECT_EQ(CompareTextCp1251("київ", "КИЇВ"), 0);
   EXPECT_GT(CompareCp1251("я", "Я"), 0);
   EXPECT_EQ(Cp1251Length("Київ"), 4u);
+}
+
+// A conversion applied to each character alone: what the codec's fast
+// paths must give whatever the text's length.
+template <typename F>
+std::string EachUtf8Character(std::string_view utf8, F convert) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const std::size_t start = i;
+    DecodeUtf8Char(utf8, i);
+    out += convert(utf8.substr(start, i - start));
+  }
+  return out;
+}
+
+std::string EachByteToUtf8(std::string_view cp1251) {
+  std::string out;
+  for (std::size_t k = 0; k < cp1251.size(); ++k) out += Cp1251ToUtf8(cp1251.substr(k, 1));
+  return out;
+}
+
+// Texts of every length around the short/long boundary, of Cyrillic,
+// ASCII, three-byte punctuation, characters windows-1251 lacks and broken
+// sequences (cut at any byte), each converted both ways and re-cased.
+TEST(Cp1251, EveryLengthConvertsAsCharacterByCharacter) {
+  const std::string pieces[] = {"Ґ",    "ж",        "a",    "7", "—", "№", "€", "中", "\xF0\x9F\x98\x80",
+                                "\xD0", "\xC0\xBC", "\x80", " "};
+  std::mt19937 random(17);
+  for (std::size_t length = 0; length < 200; ++length) {
+    std::string utf8;
+    while (utf8.size() < length) utf8 += pieces[random() % std::size(pieces)];
+    utf8.resize(length);  // may cut a sequence
+    const std::string bytes = EachUtf8Character(utf8, [](std::string_view c) { return Utf8ToCp1251(c); });
+    ASSERT_EQ(Utf8ToCp1251(utf8), bytes) << length;
+    std::string reused = "old text";
+    Utf8ToCp1251(utf8, reused);
+    ASSERT_EQ(reused, bytes) << length;
+
+    std::string raw;
+    for (std::size_t k = 0; k < length; ++k) raw.push_back(static_cast<char>(random() % 256));
+    const std::string expected = EachByteToUtf8(raw);
+    ASSERT_EQ(Cp1251ToUtf8(raw), expected) << length;
+    std::string inPlace = raw;
+    Cp1251ToUtf8InPlace(inPlace);
+    ASSERT_EQ(inPlace, expected) << length;
+
+    ASSERT_EQ(AnsiUpperCase(utf8),
+              EachUtf8Character(utf8, [](std::string_view c) { return AnsiUpperCase(c); }))
+        << length;
+    ASSERT_EQ(AnsiLowerCase(utf8),
+              EachUtf8Character(utf8, [](std::string_view c) { return AnsiLowerCase(c); }))
+        << length;
+    ASSERT_EQ(AnsiUpperCase(expected), Cp1251ToUtf8(Cp1251Upper(raw))) << length;
+  }
 }
 
 }  // namespace
