@@ -130,7 +130,8 @@ class TRequestQueue {
 };
 
 // Buffer: the request on entry, the answer on return; then the local and
-// the peer address of the connection (dotted).
+// the peer address of the connection (dotted). It runs one call at a time,
+// not always on the thread of the request's own connection.
 using TRequestCallback = std::function<void(TMemoryStream& buffer, const std::string& local_address,
                                             const std::string& peer_address)>;
 
