@@ -43,11 +43,11 @@ class TDaemon {
     dir_ = pattern;
     std::ofstream(dir_ / "pw") << "BenchPassword1\n";
     const fs::path root = dir_ / "SERVER";
-    if (svc_test::InitInstallation(ORVEN_SERVICE_PROGRAM, root, dir_ / "pw") != 0) std::abort();
+    if (svc_test::InitInstallation(Program(), root, dir_ / "pw") != 0) std::abort();
     key_ = TIniFile::FromFile((root / "QMVparam.ini").string()).ReadString(svc_ini::kProtocol, svc_ini::kKey);
     port_ = FreePort();
     if (!process_
-             .Start(ORVEN_SERVICE_PROGRAM, root, port_, dir_ / "system.ini",
+             .Start(Program(), root, port_, dir_ / "system.ini",
                     [&] { return Link("probe").CheckServerHandshake(); })
              .empty())
       std::abort();
@@ -56,6 +56,13 @@ class TDaemon {
     process_.Stop(SIGTERM);
     std::error_code ec;
     fs::remove_all(dir_, ec);
+  }
+
+  // ORVEN_BENCH_DAEMON names another build of the daemon, to compare two
+  // builds on a shared machine with the same client and echo.
+  static std::string Program() {
+    const char* other = std::getenv("ORVEN_BENCH_DAEMON");
+    return other != nullptr && *other != '\0' ? other : ORVEN_SERVICE_PROGRAM;
   }
 
   TServiceLink Link(const std::string& computer) const {

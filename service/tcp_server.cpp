@@ -10,38 +10,117 @@ namespace orven {
 
 // ---- The request queue ------------------------------------------------------
 
-// The request behind waits on its own signal's ahead: leaving wakes that one
-// request only, not every request in the queue.
-struct TRequestQueue::TTicket::TSignal {
-  bool done = false;
+// A request in the queue. Its owner waits on its own condition, and is
+// woken only when it sleeps: a request run to its end by another thread
+// costs its owner no wake-up on the queue's way.
+struct TRequestQueue::TTicket::TEntry {
+  enum class TState { kWaiting, kRunning, kDone };
+  TJob* job = nullptr;  // none: a ticket, run by its owner only
+  TState state = TState::kWaiting;
+  std::size_t length = 0;  // of the queue when it joined, itself included
+  bool sleeping = false;
   std::condition_variable cv;
 };
 
 TRequestQueue::TRequestQueue(std::chrono::milliseconds wait_per_request) : wait_(wait_per_request) {}
 
-TRequestQueue::TTicket::TTicket(TRequestQueue* queue, std::shared_ptr<TSignal> ahead,
-                                std::shared_ptr<TSignal> own, std::size_t length)
-    : queue_(queue), ahead_(std::move(ahead)), own_(std::move(own)), length_(length) {}
+TRequestQueue::~TRequestQueue() = default;
+
+void TRequestQueue::Wake(TEntry& entry) {
+  if (entry.sleeping) entry.cv.notify_one();
+}
+
+bool TRequestQueue::WaitForTurn(std::unique_lock<std::mutex>& lock, TEntry& entry) {
+  // The limit grows with the queue: a request behind k others may wait
+  // k + 1 times the wait, so a long request ahead does not make it give up.
+  const auto deadline = std::chrono::steady_clock::now() + wait_ * static_cast<long>(entry.length);
+  const auto turn = [&] { return entry.state != TEntry::TState::kWaiting || list_.front() == &entry; };
+  entry.sleeping = true;
+  const bool ended = entry.cv.wait_until(lock, deadline, [&] { return turn() || shutdown_; });
+  entry.sleeping = false;
+  return ended && turn();
+}
+
+TRequestQueue::TEntry* TRequestQueue::Finish(TEntry& entry, bool may_run_next) {
+  const bool was_head = !list_.empty() && list_.front() == &entry;
+  if (was_head) {
+    list_.pop_front();
+  } else {
+    for (auto it = list_.begin(); it != list_.end(); ++it) {
+      if (*it == &entry) {
+        list_.erase(it);
+        break;
+      }
+    }
+  }
+  entry.state = TEntry::TState::kDone;
+  // Under the lock: the owner may return (and its entry end) as soon as
+  // the lock is free.
+  Wake(entry);
+  // Only the head hands the turn on; one that ran beside the head after
+  // its wait ran out leaves the hand-over to the head.
+  if (!was_head || list_.empty()) return nullptr;
+  TEntry* next = list_.front();
+  if (next->state != TEntry::TState::kWaiting) return nullptr;
+  if (next->job != nullptr && may_run_next && !shutdown_) {
+    next->state = TEntry::TState::kRunning;
+    ++run_for_others_;
+    return next;
+  }
+  Wake(*next);
+  return nullptr;
+}
+
+void TRequestQueue::RunFrom(TEntry* entry) {
+  for (int run = 1;; ++run) {
+    entry->job->Run();
+    std::lock_guard lock(m_);
+    // The batch ends before the owner's own connection waits too long for
+    // its next request to be read.
+    entry = Finish(*entry, run < kBatch);
+    if (entry == nullptr) return;
+  }
+}
+
+bool TRequestQueue::Serve(TJob& job) {
+  TEntry entry;
+  entry.job = &job;
+  std::unique_lock lock(m_);
+  list_.push_back(&entry);
+  entry.length = list_.size();
+  bool turn = true;
+  if (list_.front() != &entry) turn = WaitForTurn(lock, entry);
+  if (entry.state == TEntry::TState::kWaiting) {
+    // Our turn, or the wait ran out: this thread runs its own request and
+    // whatever it finds queued behind it.
+    entry.state = TEntry::TState::kRunning;
+    lock.unlock();
+    RunFrom(&entry);
+    return turn;
+  }
+  // Taken by the thread that had the turn: wait for it to finish ours.
+  entry.sleeping = true;
+  entry.cv.wait(lock, [&] { return entry.state == TEntry::TState::kDone; });
+  entry.sleeping = false;
+  return turn;
+}
 
 TRequestQueue::TTicket::~TTicket() { Leave(); }
 
 TRequestQueue::TTicket TRequestQueue::Join() {
+  auto own = std::make_shared<TEntry>();
   std::lock_guard lock(m_);
-  std::shared_ptr<TTicket::TSignal> ahead = list_.empty() ? nullptr : list_.back();
-  auto own = std::make_shared<TTicket::TSignal>();
-  list_.push_back(own);
-  return TTicket(this, std::move(ahead), std::move(own), list_.size());
+  list_.push_back(own.get());
+  own->length = list_.size();
+  return TTicket(this, std::move(own));
 }
 
 bool TRequestQueue::TTicket::WaitTurn() {
-  if (!ahead_ || queue_ == nullptr) return true;
+  if (queue_ == nullptr || !own_) return true;
   std::unique_lock lock(queue_->m_);
-  // The limit grows with the queue: a request behind k others may wait
-  // k + 1 times the wait, so a long request ahead does not make it give up.
-  const auto limit = queue_->wait_ * static_cast<long>(length_);
-  const bool ended = ahead_->cv.wait_for(lock, limit, [&] { return ahead_->done || queue_->shutdown_; });
-  const bool turn = ended && ahead_->done;
-  ahead_.reset();
+  if (own_->state != TEntry::TState::kWaiting) return true;
+  const bool turn = queue_->list_.front() == own_.get() || queue_->WaitForTurn(lock, *own_);
+  own_->state = TEntry::TState::kRunning;
   return turn;
 }
 
@@ -49,19 +128,9 @@ void TRequestQueue::TTicket::Leave() {
   if (queue_ == nullptr || !own_) return;
   {
     std::lock_guard lock(queue_->m_);
-    auto& list = queue_->list_;
-    for (auto it = list.begin(); it != list.end(); ++it) {
-      if (*it == own_) {
-        list.erase(it);
-        break;
-      }
-    }
-    // The signal stays valid for the request behind through its own
-    // reference, and stays set: one that begins to wait later passes at once.
-    own_->done = true;
-    // Under the lock: the request behind may end its wait and free the
-    // signal as soon as the lock is free.
-    own_->cv.notify_all();
+    // A ticket's owner goes on with its own work: the next request's own
+    // thread is woken to run it.
+    queue_->Finish(*own_, false);
   }
   own_.reset();
 }
@@ -69,13 +138,17 @@ void TRequestQueue::TTicket::Leave() {
 void TRequestQueue::Shutdown() {
   std::lock_guard lock(m_);
   shutdown_ = true;
-  // A request waits on the signal of the one ahead, which is still queued.
-  for (const auto& signal : list_) signal->cv.notify_all();
+  for (TEntry* entry : list_) Wake(*entry);
 }
 
 std::size_t TRequestQueue::Length() const {
   std::lock_guard lock(m_);
   return list_.size();
+}
+
+std::size_t TRequestQueue::RunForOthers() const {
+  std::lock_guard lock(m_);
+  return run_for_others_;
 }
 
 // ---- The hub ----------------------------------------------------------------
@@ -162,9 +235,15 @@ void TServerHub::Serve(int fd) {
 
 void TServerHub::Work(TWorker* self, std::shared_ptr<TTcpConnection> connection) {
   for (;;) {
-    ServeConnection(std::move(connection));
+    ServeConnection(*connection);
     std::unique_lock lock(m_);
+    connections_.erase(connection);
+    connection.reset();
+    active_.fetch_sub(1);
+    // Idle in the same step as the connection ends: a connection accepted
+    // right after this one's end finds this thread.
     ++idle_;
+    cv_.notify_all();
     work_cv_.wait_for(lock, config_.idle_thread_keep, [&] { return shut_down_ || !handed_.empty(); });
     --idle_;
     // A connection handed over is served even during a shut-down: it was
@@ -178,31 +257,64 @@ void TServerHub::Work(TWorker* self, std::shared_ptr<TTcpConnection> connection)
   }
 }
 
-void TServerHub::ServeConnection(std::shared_ptr<TTcpConnection> connection) {
-  const std::string local = connection->LocalAddress();
-  const std::string peer = connection->PeerAddress();
-  TMemoryStream buffer;
-  for (;;) {
-    if (ReadFrame(*connection, buffer, config_.frames) != TFrameRead::kDone) break;
-    auto ticket = queue_.Join();
-    ticket.WaitTurn();
+namespace {
+
+// One request of a connection: the callback and the write of its answer,
+// run in the queue's turn on whichever thread has it.
+class TAnswerJob final : public TRequestQueue::TJob {
+ public:
+  TAnswerJob(const TRequestCallback& callback, TTcpConnection& connection, TMemoryStream& buffer,
+             const std::string& local, const std::string& peer, std::chrono::milliseconds write)
+      : callback_(callback),
+        connection_(connection),
+        buffer_(buffer),
+        local_(local),
+        peer_(peer),
+        write_(write) {}
+
+  void Run() noexcept override {
     try {
-      if (callback_) callback_(buffer, local, peer);
+      if (callback_) callback_(buffer_, local_, peer_);
     } catch (...) {
       // The buffer may hold the request deciphered half-way: it never goes
       // back to the peer.
-      buffer.Clear();
+      buffer_.Clear();
     }
-    const TIoResult written = WriteFrame(*connection, buffer, config_.frames.write);
-    ticket.Leave();
-    if (written != TIoResult::kDone) break;
+    try {
+      written = WriteFrame(connection_, buffer_, write_);
+    } catch (const std::exception&) {
+      // No memory for the frame: the connection ends as a failed write.
+      connection_.Close();
+      written = TIoResult::kFailed;
+    }
   }
-  connection->Close();
-  std::lock_guard lock(m_);
-  connections_.erase(connection);
-  connection.reset();
-  active_.fetch_sub(1);
-  cv_.notify_all();
+
+  TIoResult written = TIoResult::kFailed;
+
+ private:
+  const TRequestCallback& callback_;
+  TTcpConnection& connection_;
+  TMemoryStream& buffer_;
+  const std::string& local_;
+  const std::string& peer_;
+  const std::chrono::milliseconds write_;
+};
+
+}  // namespace
+
+void TServerHub::ServeConnection(TTcpConnection& connection) {
+  const std::string local = connection.LocalAddress();
+  const std::string peer = connection.PeerAddress();
+  TMemoryStream buffer;
+  for (;;) {
+    if (ReadFrame(connection, buffer, config_.frames) != TFrameRead::kDone) break;
+    TAnswerJob job(callback_, connection, buffer, local, peer, config_.frames.write);
+    // Served here or by the thread ahead in the queue; the answer has been
+    // written (or failed) when this returns.
+    queue_.Serve(job);
+    if (job.written != TIoResult::kDone) break;
+  }
+  connection.Close();
 }
 
 // ---- A listening port -------------------------------------------------------

@@ -45,10 +45,38 @@ class TTcpConnection;
 // The request queue: each request, once read, joins at the end and waits
 // for the one ahead of it to finish, at most (queue length when it joined)
 // x `wait_per_request`; past that it goes on as if the one ahead had ended.
+//
+// A request served through Serve() need not be run by its own thread: the
+// thread that finishes a request runs the next one queued behind it (its
+// callback and the write of its answer) before it returns, so that the
+// queue passes from one request to the next without a thread being woken
+// in between. The owner only learns afterwards that its request is done.
+// Requests still run one at a time and in their order; a batch is bounded,
+// after which the next request's own thread is woken to go on.
 class TRequestQueue {
  public:
   explicit TRequestQueue(std::chrono::milliseconds wait_per_request = std::chrono::hours(1));
+  ~TRequestQueue();
+  TRequestQueue(const TRequestQueue&) = delete;
+  TRequestQueue& operator=(const TRequestQueue&) = delete;
 
+  // One request's work: run once, in its turn, on whichever thread has the
+  // turn. It must not throw and must not join the queue itself.
+  class TJob {
+   public:
+    virtual void Run() noexcept = 0;
+
+   protected:
+    ~TJob() = default;
+  };
+
+  // Runs `job` in its turn and returns once it has run, here or on the
+  // thread that had the turn; afterwards this thread may go on running the
+  // requests queued behind it. False when the wait reached its limit (or
+  // the queue was shut down) and the job ran beside the request ahead.
+  bool Serve(TJob& job);
+
+  // A place in the queue whose request its owner runs itself.
   class TTicket {
    public:
     TTicket(TTicket&&) noexcept = default;
@@ -63,29 +91,47 @@ class TRequestQueue {
 
    private:
     friend class TRequestQueue;
-    struct TSignal;
-    TTicket(TRequestQueue* queue, std::shared_ptr<TSignal> ahead, std::shared_ptr<TSignal> own,
-            std::size_t length);
+    struct TEntry;
+    TTicket(TRequestQueue* queue, std::shared_ptr<TEntry> own) : queue_(queue), own_(std::move(own)) {}
     TRequestQueue* queue_;
-    std::shared_ptr<TSignal> ahead_;
-    std::shared_ptr<TSignal> own_;
-    std::size_t length_;
+    std::shared_ptr<TEntry> own_;
   };
 
   TTicket Join();
   // Ends every wait at once; later waits do not wait.
   void Shutdown();
   std::size_t Length() const;
+  // Requests run by a thread other than their own, so far.
+  std::size_t RunForOthers() const;
+
+  // Requests one thread runs for others in a row before it hands the turn
+  // to the next request's own thread.
+  static constexpr int kBatch = 32;
 
  private:
+  using TEntry = TTicket::TEntry;
+  // Waits (m_ held) until the entry is claimed, is at the head, or its limit
+  // passes; true when the wait ended by its turn.
+  bool WaitForTurn(std::unique_lock<std::mutex>& lock, TEntry& entry);
+  // Removes a finished entry (m_ held) and, when it was at the head, gives
+  // the turn on: the next job to be run by this thread (claimed), or none
+  // (its owner woken instead).
+  TEntry* Finish(TEntry& entry, bool may_run_next);
+  void Wake(TEntry& entry);
+  // Runs the chain that starts with `entry` (claimed by this thread).
+  void RunFrom(TEntry* entry);
+
   const std::chrono::milliseconds wait_;
   mutable std::mutex m_;
-  std::deque<std::shared_ptr<TTicket::TSignal>> list_;
+  // The requests read and not yet finished, in the order they joined.
+  std::deque<TEntry*> list_;
   bool shutdown_ = false;
+  std::size_t run_for_others_ = 0;
 };
 
 // Buffer: the request on entry, the answer on return; then the local and
-// the peer address of the connection (dotted).
+// the peer address of the connection (dotted). It runs one call at a time,
+// not always on the thread of the request's own connection.
 using TRequestCallback = std::function<void(TMemoryStream& buffer, const std::string& local_address,
                                             const std::string& peer_address)>;
 
@@ -134,7 +180,8 @@ class TServerHub {
     bool finished = false;
   };
   void Work(TWorker* self, std::shared_ptr<TTcpConnection> connection);
-  void ServeConnection(std::shared_ptr<TTcpConnection> connection);
+  // Serves the connection's requests until it ends, and closes it.
+  void ServeConnection(TTcpConnection& connection);
   // Threads that have ended, taken out of the list (m_ held) to be joined.
   std::list<TWorker> TakeFinished();
 

@@ -6,9 +6,11 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -51,9 +53,8 @@ int MillisLeft(Clock::time_point deadline) {
 }
 
 void MakeNonBlocking(int fd) {
-  const int flags = ::fcntl(fd, F_GETFL, 0);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-  const int one = 1;
+  int one = 1;
+  ::ioctl(fd, FIONBIO, &one);
   // Requests and answers are single small frames: they leave at once.
   ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
 }
@@ -90,6 +91,43 @@ struct TTcpConnection::Impl {
   std::mutex m;
   int fd = -1;
   std::atomic<bool> interrupted{false};
+  // The addresses, asked of the system once: a connection's ends do not
+  // change, and the service asks for them on every connection.
+  sockaddr_storage local{};
+  bool have_local = false;
+  sockaddr_storage peer{};
+  bool have_peer = false;
+  // Bytes received ahead of what was read: a frame's length and body come
+  // in one segment and are taken with one call.
+  static constexpr std::size_t kAhead = 4096;
+  std::unique_ptr<char[]> ahead;
+  std::size_t ahead_pos = 0;
+  std::size_t ahead_end = 0;
+
+  bool Local() {
+    if (!have_local) {
+      socklen_t len = sizeof local;
+      have_local = fd >= 0 && ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &len) == 0;
+    }
+    return have_local;
+  }
+  bool Peer() {
+    if (!have_peer) {
+      socklen_t len = sizeof peer;
+      have_peer = fd >= 0 && ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len) == 0;
+    }
+    return have_peer;
+  }
+
+  // Takes up to n bytes already received ahead.
+  std::size_t TakeAhead(char* dst, std::size_t n) {
+    const std::size_t k = std::min(n, ahead_end - ahead_pos);
+    if (k > 0) {
+      std::memcpy(dst, ahead.get() + ahead_pos, k);
+      ahead_pos += k;
+    }
+    return k;
+  }
 
   ~Impl() { CloseQuietly(); }
 
@@ -199,12 +237,12 @@ TTcpConnection TTcpConnection::Connect(const std::string& host, int port, Millis
 }
 
 TTcpConnection TTcpConnection::Adopt(int fd) {
-  sockaddr_storage a{};
-  socklen_t len = sizeof a;
-  if (::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-    throw EInvalid(NetFormat("Соединение не принято: %1", {ErrorText(errno)}));
-  MakeNonBlocking(fd);
   auto impl = std::make_unique<Impl>();
+  socklen_t len = sizeof impl->local;
+  if (::getsockname(fd, reinterpret_cast<sockaddr*>(&impl->local), &len) != 0)
+    throw EInvalid(NetFormat("Соединение не принято: %1", {ErrorText(errno)}));
+  impl->have_local = true;
+  MakeNonBlocking(fd);
   impl->fd = fd;
   return TTcpConnection(std::move(impl));
 }
@@ -212,9 +250,25 @@ TTcpConnection TTcpConnection::Adopt(int fd) {
 TIoResult TTcpConnection::Read(void* dst, std::size_t n, Millis timeout) {
   if (n == 0) return impl_->interrupted.load() ? TIoResult::kInterrupted : TIoResult::kDone;
   auto* bytes = static_cast<char*>(dst);
-  const int fd = impl_->fd;
-  return impl_->Run(n, timeout, POLLIN,
-                    [&](std::size_t done) { return ::recv(fd, bytes + done, n - done, 0); });
+  Impl& impl = *impl_;
+  if (impl.fd < 0 || impl.interrupted.load())
+    return impl.Run(n, timeout, POLLIN, [](std::size_t) { return 0; });
+  const std::size_t had = impl.TakeAhead(bytes, n);
+  if (had == n) return TIoResult::kDone;
+  if (!impl.ahead) impl.ahead = std::make_unique<char[]>(Impl::kAhead);
+  const int fd = impl.fd;
+  // Whatever the peer sent is taken in one call, up to the buffer's size;
+  // a large rest goes straight to the caller.
+  return impl.Run(n - had, timeout, POLLIN, [&](std::size_t done) -> ssize_t {
+    char* to = bytes + had + done;
+    const std::size_t want = n - had - done;
+    if (want >= Impl::kAhead) return ::recv(fd, to, want, 0);
+    const ssize_t k = ::recv(fd, impl.ahead.get(), Impl::kAhead, 0);
+    if (k <= 0) return k;
+    impl.ahead_pos = 0;
+    impl.ahead_end = static_cast<std::size_t>(k);
+    return static_cast<ssize_t>(impl.TakeAhead(to, want));
+  });
 }
 
 TIoResult TTcpConnection::Write(const void* src, std::size_t n, Millis timeout) {
@@ -238,27 +292,18 @@ void TTcpConnection::Interrupt() {
 }
 
 std::string TTcpConnection::LocalAddress() const {
-  sockaddr_storage a{};
-  socklen_t len = sizeof a;
-  if (!impl_ || impl_->fd < 0 || ::getsockname(impl_->fd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-    return "";
-  return AddressText(a);
+  if (!impl_ || impl_->fd < 0 || !impl_->Local()) return "";
+  return AddressText(impl_->local);
 }
 
 std::string TTcpConnection::PeerAddress() const {
-  sockaddr_storage a{};
-  socklen_t len = sizeof a;
-  if (!impl_ || impl_->fd < 0 || ::getpeername(impl_->fd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-    return "";
-  return AddressText(a);
+  if (!impl_ || impl_->fd < 0 || !impl_->Peer()) return "";
+  return AddressText(impl_->peer);
 }
 
 int TTcpConnection::LocalPort() const {
-  sockaddr_storage a{};
-  socklen_t len = sizeof a;
-  if (!impl_ || impl_->fd < 0 || ::getsockname(impl_->fd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-    return 0;
-  return PortOf(a);
+  if (!impl_ || impl_->fd < 0 || !impl_->Local()) return 0;
+  return PortOf(impl_->local);
 }
 
 }  // namespace orven

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/errors.h"
 #include "core/net/frame.h"
@@ -184,6 +185,33 @@ TEST(TcpConnection, AReadEndsAsThePeerOrTheOwnerEndsIt) {
       EXPECT_NE(connection.Write("x", 1, 100ms), TIoResult::kDone) << c.what;
     }
   }
+}
+
+TEST(TcpConnection, FramesThatComeInOneGoAreReadOneByOne) {
+  // Small frames are taken from what one receive brought, large ones go
+  // straight to the caller; a frame cut off by the peer's close ends the
+  // reads.
+  const std::vector<std::size_t> sizes = {0, 3, 5000, 70000, 2, 4096, 4095};
+  const auto body = [](std::size_t n, std::size_t seed) {
+    std::string b(n, '\0');
+    for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<char>('a' + (i * 7 + seed) % 26);
+    return b;
+  };
+  ScriptedPeer peer([&](int fd) {
+    std::string all;
+    for (std::size_t k = 0; k < sizes.size(); ++k)
+      all += Head(static_cast<std::int32_t>(sizes[k])) + body(sizes[k], k);
+    SendBytes(fd, all + Head(10) + "abc");
+  });
+  TTcpConnection connection = TTcpConnection::Connect("127.0.0.1", peer.Port(), 1s);
+  TFrameLimits limits;
+  limits.idle = limits.read = 1s;
+  TMemoryStream s;
+  for (std::size_t k = 0; k < sizes.size(); ++k) {
+    ASSERT_EQ(std::string(FrameReadName(ReadFrame(connection, s, limits))), "done") << sizes[k];
+    EXPECT_TRUE(s.ToString() == body(sizes[k], k)) << sizes[k];
+  }
+  EXPECT_EQ(std::string(FrameReadName(ReadFrame(connection, s, limits))), "closed");
 }
 
 TEST(TcpConnection, AConnectionNobodyTakesIsEInvalid) {

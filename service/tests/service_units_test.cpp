@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -205,6 +207,101 @@ TEST(RequestQueue, OneAtATimeAndAWaitThatEnds) {
   });
   EXPECT_TRUE(third.WaitTurn());
   t.join();
+}
+
+// Jobs served through the queue: each notes its number, its thread and
+// whether it ran beside another; the first may be held until released.
+struct TQueueRun {
+  std::mutex m;
+  std::vector<int> order;
+  std::vector<std::thread::id> threads;
+  std::atomic<int> running{0};
+  std::atomic<int> overlaps{0};
+  std::atomic<bool> hold{true};
+
+  struct TNoted final : TRequestQueue::TJob {
+    TQueueRun* run = nullptr;
+    int number = 0;
+    void Run() noexcept override {
+      if (run->running.fetch_add(1) != 0) run->overlaps.fetch_add(1);
+      while (number == 0 && run->hold.load()) std::this_thread::sleep_for(1ms);
+      {
+        std::lock_guard lock(run->m);
+        run->order.push_back(number);
+        run->threads.push_back(std::this_thread::get_id());
+      }
+      run->running.fetch_sub(1);
+    }
+  };
+
+  // Job 0 first (held), then jobs 1..n-1 each joining once the one before
+  // has joined, each on a thread of its own; then job 0 is let go.
+  void ServeInTurn(TRequestQueue& q, int n, std::vector<std::thread::id>* own_threads) {
+    std::vector<TNoted> jobs(static_cast<std::size_t>(n));
+    std::vector<std::thread> threads;
+    own_threads->resize(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      jobs[i].run = this;
+      jobs[i].number = i;
+      threads.emplace_back([&, i] {
+        (*own_threads)[i] = std::this_thread::get_id();
+        q.Serve(jobs[i]);
+      });
+      while (q.Length() < static_cast<std::size_t>(i + 1)) std::this_thread::sleep_for(1ms);
+    }
+    hold.store(false);
+    for (auto& t : threads) t.join();
+  }
+};
+
+TEST(RequestQueue, QueuedJobsRunInOrderOnTheThreadThatHasTheTurn) {
+  // The thread that finishes a request runs the ones queued behind it, in
+  // their order, one at a time, until its batch is full; the next request's
+  // own thread then takes the turn.
+  TRequestQueue q(10s);
+  TQueueRun run;
+  std::vector<std::thread::id> own;
+  const int n = TRequestQueue::kBatch + 3;
+  run.ServeInTurn(q, n, &own);
+  ASSERT_EQ(run.order.size(), static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) EXPECT_EQ(run.order[i], i);
+  EXPECT_EQ(run.overlaps.load(), 0);
+  for (int i = 0; i < TRequestQueue::kBatch; ++i) EXPECT_EQ(run.threads[i], own[0]) << i;
+  for (int i = TRequestQueue::kBatch; i < n; ++i) EXPECT_EQ(run.threads[i], own[TRequestQueue::kBatch]) << i;
+  EXPECT_EQ(q.RunForOthers(), static_cast<std::size_t>(n - 2));
+  EXPECT_EQ(q.Length(), 0u);
+}
+
+TEST(RequestQueue, AServedJobWhoseWaitRunsOutRunsBesideAndTheQueueGoesOn) {
+  // Job 0 is held past the limit: job 1 runs beside it on its own thread,
+  // job 2 (joined later) still comes after job 1, and once job 0 ends a
+  // new job passes at once.
+  TRequestQueue q(60ms);
+  TQueueRun run;
+  TQueueRun::TNoted first, second, third;
+  first.run = second.run = third.run = &run;
+  second.number = 1;
+  third.number = 2;
+  std::thread a([&] { EXPECT_TRUE(q.Serve(first)); });
+  while (q.Length() < 1) std::this_thread::sleep_for(1ms);
+  bool second_turn = true;
+  std::thread b([&] { second_turn = q.Serve(second); });
+  while (q.Length() < 2) std::this_thread::sleep_for(1ms);
+  std::thread c([&] { q.Serve(third); });
+  b.join();
+  EXPECT_FALSE(second_turn);
+  c.join();
+  run.hold.store(false);
+  a.join();
+  EXPECT_EQ(run.order, (std::vector<int>{1, 2, 0}));
+  EXPECT_EQ(run.overlaps.load(), 2);
+  const auto start = std::chrono::steady_clock::now();
+  TQueueRun::TNoted later;
+  later.run = &run;
+  later.number = 3;
+  EXPECT_TRUE(q.Serve(later));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 50ms);
+  EXPECT_EQ(q.Length(), 0u);
 }
 
 }  // namespace

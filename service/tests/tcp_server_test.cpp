@@ -6,6 +6,8 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -305,6 +307,80 @@ TEST(TcpServerPorts, RequestsOfEveryPortGoThroughOneAtATimeAndInOrder) {
   EXPECT_EQ(overlaps.load(), 0);
   ::close(a);
   ::close(b);
+  first.Stop();
+  second.Stop();
+  hub.Shutdown();
+}
+
+TEST(TcpServerPorts, QueuedRequestsRunOnTheThreadAheadInOrderAndADroppedClientHoldsUpNobody) {
+  // The first request is held until four more wait behind it, each sent
+  // once the one before was queued; the third client closes its connection
+  // while its request waits. The thread of the first runs the others in
+  // their order, one at a time; the dropped client's request is still run,
+  // its answer fails alone, and the rest are answered.
+  TServerConfig config;
+  config.frames.idle = 2s;
+  config.frames.read = 1s;
+  config.frames.write = 1s;
+  std::atomic<bool> hold{true};
+  std::atomic<int> running{0};
+  std::atomic<int> overlaps{0};
+  std::mutex m;
+  std::vector<std::string> order;
+  std::set<std::thread::id> threads;
+  TServerHub hub(config, [&](TMemoryStream& buffer, const std::string&, const std::string&) {
+    if (running.fetch_add(1) != 0) overlaps.fetch_add(1);
+    const std::string request = buffer.ToString();
+    while (request == "r0" && hold.load()) std::this_thread::sleep_for(1ms);
+    {
+      std::lock_guard lock(m);
+      order.push_back(request);
+      threads.insert(std::this_thread::get_id());
+    }
+    running.fetch_sub(1);
+    const std::string answer = "ok:" + request;
+    buffer.Clear();
+    buffer.WriteBuffer(answer.data(), answer.size());
+  });
+  TMyServer first(hub, FreePort());
+  ASSERT_TRUE(first.Start("127.0.0.1"));
+  TMyServer second(hub, FreePort());
+  ASSERT_TRUE(second.Start("127.0.0.1"));
+  std::vector<int> fds;
+  for (int i = 0; i < 5; ++i) {
+    const int fd = RawConnect(i % 2 == 0 ? first.Port() : second.Port());
+    ASSERT_GE(fd, 0);
+    fds.push_back(fd);
+    Send(fd, Head(2) + "r" + std::to_string(i));
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    while (hub.Queue().Length() < static_cast<std::size_t>(i + 1) &&
+           std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(hub.Queue().Length(), static_cast<std::size_t>(i + 1));
+  }
+  ::close(fds[2]);
+  hold.store(false);
+  for (int i : {0, 1, 3, 4}) {
+    const std::string body = "r" + std::to_string(i);
+    EXPECT_EQ(Receive(fds[i], 1s, 9).bytes, Head(5) + "ok:" + body) << body;
+  }
+  {
+    std::lock_guard lock(m);
+    EXPECT_EQ(order, (std::vector<std::string>{"r0", "r1", "r2", "r3", "r4"}));
+    EXPECT_EQ(threads.size(), 1u);
+  }
+  EXPECT_EQ(overlaps.load(), 0);
+  EXPECT_EQ(hub.Queue().RunForOthers(), 4u);
+  // The dropped client's connection ends; a new request is served at once.
+  const auto start = std::chrono::steady_clock::now();
+  while (hub.ActiveConnections() > 4 && std::chrono::steady_clock::now() - start < 2s)
+    std::this_thread::sleep_for(1ms);
+  EXPECT_EQ(hub.ActiveConnections(), 4);
+  const int next = RawConnect(first.Port());
+  Send(next, Head(4) + "next");
+  EXPECT_EQ(Receive(next, 500ms, 11).bytes, Head(7) + "ok:next");
+  ::close(next);
+  for (int i : {0, 1, 3, 4}) ::close(fds[i]);
   first.Stop();
   second.Stop();
   hub.Shutdown();
