@@ -7,11 +7,17 @@
 
 namespace orven {
 
-bool PriceMachineFromRecord(TKvResursFull& r, const _uTCollectionRaz& grades) {
-  if (!r.ParamMashStored || r.IsExplicitPrice()) return false;
-  TParamMash record;
+bool ReadMachineRecord(const TKvResursFull& r, TParamMash& record) {
+  if (!r.ParamMashStored) return false;
   TMemoryView stored(r.ParamMashStored->data(), r.ParamMashStored->size());
   record.LoadFromStream(stored);
+  return true;
+}
+
+bool PriceMachineFromRecord(TKvResursFull& r, const _uTCollectionRaz& grades) {
+  if (r.IsExplicitPrice()) return false;
+  TParamMash record;
+  if (!ReadMachineRecord(r, record)) return false;
   const THourCosts c = record.GetHourCosts(false, 1, &grades);
   r.PriceR[tprAll] = c.Cost;
   r.PriceR[tprTara] = c.Wages;

@@ -7,7 +7,13 @@
 namespace orven {
 
 class TKvResursFull;
+class TParamMash;
 class _uTCollectionRaz;
+
+// Reads the resource's stored record into `record`; false (record
+// untouched) when the resource carries none. Throws EReadError when the
+// stored record is damaged.
+bool ReadMachineRecord(const TKvResursFull& resource, TParamMash& record);
 
 // False (nothing changed) when the resource carries no record or its price
 // is explicit. Throws EReadError when the stored record is damaged; the
