@@ -31,4 +31,25 @@ bool PriceMachineFromRecord(TKvResursFull& r, const _uTCollectionRaz& grades) {
   return true;
 }
 
+namespace {
+
+TParamMash ReadRecord(std::string_view stored) {
+  TParamMash record;
+  TMemoryView view(stored.data(), stored.size());
+  record.LoadFromStream(view);
+  return record;
+}
+
+}  // namespace
+
+TMachineHourCosts MachineHourCostsFromRecords() {
+  TMachineHourCosts costs;
+  costs.EnergyCostPerHour = [](std::string_view stored, const TMachineCarrierSwitches& counted) {
+    return ReadRecord(stored).EnergyCostPerHour(
+        {.Air = counted.Air, .Slot9 = counted.Slot9, .Electricity = counted.Electricity}, 1);
+  };
+  costs.ExtraHourCost = [](std::string_view stored) { return ReadRecord(stored).AirCostForHours(1); };
+  return costs;
+}
+
 }  // namespace orven

@@ -4,6 +4,8 @@
 // calculation's tariff grids, and the cost, its wage part, the machinists'
 // labour and the crew grade written into the resource's estimate price.
 
+#include "calc/engine/machine_hour_costs.h"
+
 namespace orven {
 
 class TKvResursFull;
@@ -19,5 +21,10 @@ bool ReadMachineRecord(const TKvResursFull& resource, TParamMash& record);
 // is explicit. Throws EReadError when the stored record is damaged; the
 // resource is then left as it was.
 bool PriceMachineFromRecord(TKvResursFull& resource, const _uTCollectionRaz& grades);
+
+// The engine's machine-hour costs from a machine's stored record: the
+// energy of the carriers that count and the compressed air of an hour. The
+// program installs them at start-up (TMachineHourCostsScope).
+TMachineHourCosts MachineHourCostsFromRecords();
 
 }  // namespace orven
