@@ -4,6 +4,7 @@
 #include "calc/document/document_calc.h"
 #include "db/dm_prg.h"
 #include "model/params/cur_param.h"
+#include "prices/machines/machine_pricing.h"
 #include "prices/params/price_parts.h"
 
 namespace orven {
@@ -14,6 +15,7 @@ TProgramServices::TProgramServices(TCliShell& shell)
       netTexts_{shell.InterfaceLanguage() == 0 ? 0 : 1},
       paramParts_(PricePartFactory()),
       material_(MaterialPriceServices()),
+      machineHours_(MachineHourCostsFromRecords()),
       engine_([](const TCurParam& source, TCalcParams& target) { FillFromProjectParts(target, source); }) {}
 
 void TProgramServices::InstallProjectServices(TdmPrg& prg) {

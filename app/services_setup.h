@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "app/cli_texts.h"
+#include "calc/engine/machine_hour_costs.h"
 #include "calc/engine/rascenka_calc.h"
 #include "core/expr/formula_settings.h"
 #include "core/net/net_texts.h"
@@ -64,6 +65,9 @@ class TProgramServices {
   TCurParamPartsScope paramPartsScope_{paramParts_};
   TCalckMaterialServices material_;
   TCalckMaterialServicesScope materialScope_{material_};
+  // Machines with a stored record price their energy and extra hour by it.
+  TMachineHourCosts machineHours_;
+  TMachineHourCostsScope machineHoursScope_{machineHours_};
   TKoeffPercents percents_{};
   TKoeffPercentsScope percentsScope_{percents_};
   TKvResursServices resurs_{};

@@ -4,7 +4,9 @@
 // cargo group for a distance, and a freight line's own transport cost (the
 // vehicle model in its material calculation) gives its cost, drivers' wages
 // and labour for the volume. The energy and extra hour costs of machines
-// keep the engine's defaults (the prices the items carry).
+// with a stored record come from the record (MachineHourCostsFromRecords,
+// prices/machines/machine_pricing.h), the others keep the engine's defaults
+// (the prices the items carry).
 
 #include "calc/engine/rascenka_cost.h"
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "calc/engine/labour_by_grade.h"
+#include "calc/engine/machine_hour_costs.h"
 #include "calc/engine/rascenka_calc.h"
 #include "calc/engine/rascenka_overhead.h"
 #include "core/codes/norm_codes.h"
@@ -276,7 +277,7 @@ int PriceRate(TKvRascenka& item, const TCalcParams& p, const TMultipliers& m) {
     if (r.TipR == kResMachine || r.TipR == kResLorry) {
       B[cr::Machines] += q * price;
       U[cr::Machines] += q * price;
-      if (r.TipR == kResMachine) energy += q * p.PriceServices().ExtraHourCost(item, r.PriceR);
+      if (r.TipR == kResMachine) energy += q * MachineExtraHourCost(item, &r, p);
       if (r.HasContractorCrew()) {
         const double wages = q * r.PriceR[tprTara];
         const double labour = q * r.PriceR[tprTr];
@@ -294,7 +295,7 @@ int PriceRate(TKvRascenka& item, const TCalcParams& p, const TMultipliers& m) {
         pair[kPairLabour] += labour;
       }
     } else if (r.TipR == kResEnergy) {
-      if (!r.IsExplicitPrice()) price = p.PriceServices().EnergyCostPerHour(item, r.PriceR);
+      if (!r.IsExplicitPrice()) price = MachineEnergyCostPerHour(item, &r, p);
       energy += q * price;
     } else if (r.TipR == kResLabour) {
       price = AddLabourByGrade(item, r, p, {.accumulate = true}, m.kc * m.wl);
@@ -473,7 +474,7 @@ int PriceMachineLine(TKvRascenka& item, const TCalcParams& p, const TMultipliers
   const TPriceBlock priced = p.CatalogMachinePrices
                                  ? RecalcMachinistWages(item.Price, coef(108), 1.0, 1.0)
                                  : RecalcMachinistWages(item.Price, coef(108), coef(10), coef(4));
-  const double extra = p.PriceServices().ExtraHourCost(item, item.Price);
+  const double extra = MachineExtraHourCost(item, nullptr, p);
   if (extra != 0) {
     B[cr::Materials] += extra;
     U[cr::Materials] += extra * coef(5) * m.kc * m.wm * coef(0) * coef(1);
@@ -540,8 +541,7 @@ int PriceLorryLine(TKvRascenka& item) {
 int PriceEnergyLine(TKvRascenka& item, const TCalcParams& p, const TMultipliers& m) {
   const THProperties& k = item.Coefficients;
   SetParticipation(item, true);
-  const double e =
-      item.IsExplicitPrice() ? item.Price[tprAll] : p.PriceServices().EnergyCostPerHour(item, item.Price);
+  const double e = item.IsExplicitPrice() ? item.Price[tprAll] : MachineEnergyCostPerHour(item, nullptr, p);
   item.UnitCostAlt[cr::Materials] += e;
   item.UnitCost[cr::Materials] += e * k.Koef(5) * m.kc * m.wm * k.Koef(0) * k.Koef(1);
   return e == 0 ? kZeroPriceWarning : 0;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "calc/engine/labour_by_grade.h"
+#include "calc/engine/machine_hour_costs.h"
 #include "calc/engine/rascenka_calc.h"
 #include "calc/engine/rascenka_cost.h"
 #include "calc/engine/rascenka_overhead.h"
@@ -188,7 +189,7 @@ void MachineResource(TKindZeroRun& run, TKvResursFull& r, double v) {
   if (byFact) {
     const double qf = r.CustomerVolume / (v == 0 ? 1.0 : v) * factor;
     run.fact.Machines += qf * price[tprAll];
-    run.fact.Extra += qf * p.PriceServices().ExtraHourCost(item, r.PriceR);
+    run.fact.Extra += qf * MachineExtraHourCost(item, &r, p);
     if (crew) {
       run.fact.CrewLabour += qf * price[tprTr];
       run.fact.CrewWages += qf * price[tprTara];
@@ -199,7 +200,7 @@ void MachineResource(TKindZeroRun& run, TKvResursFull& r, double v) {
   }
   const double qn = r.Norma * factor;
   U[cr::Machines] += qn * price[tprAll];
-  run.energy += qn * p.PriceServices().ExtraHourCost(item, r.PriceR);
+  run.energy += qn * MachineExtraHourCost(item, &r, p);
   if (!crew) return;
   TCostRow& g = Grid(item, kDriversGrid);
   g[nakop::GLabourBase] += qn * price[tprTr];
@@ -409,8 +410,7 @@ int PriceRate(TKvRascenka& item, const TCalcParams& p, TSeason season) {
         LorryResource(run, r);
         break;
       case 5: {
-        const double price =
-            r.IsExplicitPrice() ? r.PriceR[tprAll] : p.PriceServices().EnergyCostPerHour(item, r.PriceR);
+        const double price = r.IsExplicitPrice() ? r.PriceR[tprAll] : MachineEnergyCostPerHour(item, &r, p);
         run.energy += r.Norma * price;
         break;
       }
@@ -501,8 +501,7 @@ int PriceMachineOrEnergyLine(TKvRascenka& item, const TCalcParams& p, TSeason se
     ScaleVolumes(item, WinterShares(k).Machines);
   }
   if (item.TipRasc == kRascMachine2) {
-    const double e =
-        item.IsExplicitPrice() ? item.Price[tprAll] : p.PriceServices().EnergyCostPerHour(item, item.Price);
+    const double e = item.IsExplicitPrice() ? item.Price[tprAll] : MachineEnergyCostPerHour(item, nullptr, p);
     U[cr::Materials] += e * outer;
     return 0;
   }
@@ -518,7 +517,7 @@ int PriceMachineOrEnergyLine(TKvRascenka& item, const TCalcParams& p, TSeason se
   const double F = k.Koef(5) * f.kc * f.wm;
   U[cr::Machines] *= F;
   if (season == TSeason::Summer) {
-    const double extra = p.PriceServices().ExtraHourCost(item, item.Price);
+    const double extra = MachineExtraHourCost(item, nullptr, p);
     U[cr::Materials] += extra * outer;
   }
   if (item.HasContractorCrew()) {

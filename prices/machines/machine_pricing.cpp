@@ -7,11 +7,17 @@
 
 namespace orven {
 
-bool PriceMachineFromRecord(TKvResursFull& r, const _uTCollectionRaz& grades) {
-  if (!r.ParamMashStored || r.IsExplicitPrice()) return false;
-  TParamMash record;
+bool ReadMachineRecord(const TKvResursFull& r, TParamMash& record) {
+  if (!r.ParamMashStored) return false;
   TMemoryView stored(r.ParamMashStored->data(), r.ParamMashStored->size());
   record.LoadFromStream(stored);
+  return true;
+}
+
+bool PriceMachineFromRecord(TKvResursFull& r, const _uTCollectionRaz& grades) {
+  if (r.IsExplicitPrice()) return false;
+  TParamMash record;
+  if (!ReadMachineRecord(r, record)) return false;
   const THourCosts c = record.GetHourCosts(false, 1, &grades);
   r.PriceR[tprAll] = c.Cost;
   r.PriceR[tprTara] = c.Wages;
@@ -23,6 +29,27 @@ bool PriceMachineFromRecord(TKvResursFull& r, const _uTCollectionRaz& grades) {
   record.SaveToStream(out);
   r.ParamMashStored = out.ToString();
   return true;
+}
+
+namespace {
+
+TParamMash ReadRecord(std::string_view stored) {
+  TParamMash record;
+  TMemoryView view(stored.data(), stored.size());
+  record.LoadFromStream(view);
+  return record;
+}
+
+}  // namespace
+
+TMachineHourCosts MachineHourCostsFromRecords() {
+  TMachineHourCosts costs;
+  costs.EnergyCostPerHour = [](std::string_view stored, const TMachineCarrierSwitches& counted) {
+    return ReadRecord(stored).EnergyCostPerHour(
+        {.Air = counted.Air, .Slot9 = counted.Slot9, .Electricity = counted.Electricity}, 1);
+  };
+  costs.ExtraHourCost = [](std::string_view stored) { return ReadRecord(stored).AirCostForHours(1); };
+  return costs;
 }
 
 }  // namespace orven

@@ -19,6 +19,7 @@
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/stream/stream.h"
 
@@ -84,6 +85,19 @@ struct TCarrierSlot {
   double val = 0;    // norm per machine-hour in the slot's unit
   double cena = 0;   // price per unit
   double stoim = 0;  // cost per machine-hour
+};
+
+// One explanation row of a calculation line: caption, unit and value.
+struct TStrValMashClc {
+  std::string Caption;
+  std::string Unit;
+  std::string Value;
+};
+
+// The display texts of one machine-hour calculation line; an empty text is
+// not shown.
+struct TCalculationLineTexts {
+  std::string Name, Unit, Quantity, Price, Cost, Formula;
 };
 
 class TParamMash {
@@ -164,6 +178,23 @@ class TParamMash {
   void SetAnnualHours(double hours);
   bool HasNoCrewGrade() const;
   double GetCrewGrade() const;
+
+  // ---- calculation lines (param_mash_lines.cpp) --------------------------------
+  // Lines 0..26: the crews' wages and grades (0..5), depreciation (6),
+  // quick-wear parts (7), the 13 main carriers (8..20, slot = line - 7),
+  // repair (21, 22), relocation (23, 24), taxes (25) and rent (26). A part
+  // not in use in rent mode gives an empty line. `language` 0 Russian, 1
+  // Ukrainian; `digits` the decimals of the carrier norms; `shortPrice`
+  // the shorter carrier price mask. `explanation` is emptied first, then
+  // given the input figures behind the formula.
+  TCalculationLineTexts GetCalculationLine(int line, int language, int digits, bool shortPrice,
+                                           std::vector<TStrValMashClc>& explanation) const;
+  static constexpr int LineCount() { return 26; }
+  static constexpr bool IsCarrierLine(int line) { return line >= 8 && line <= 20; }
+  // Hours x one part (0 labour, 1 wages, 2 rent or depreciation, 3 quick-
+  // wear parts, 4 fuel, 5 other energy, 6 repair, 7 relocation, 8 taxes) in
+  // the money format; empty for another kind or a part not in use.
+  std::string FormatCostPart(int kind, double hours) const;
 
   // ---- stored forms --------------------------------------------------------
   void SaveToStream(TStream& stream) const;

@@ -5,6 +5,9 @@
 #include <map>
 
 #include "core/errors.h"
+#include "platform/fb/fb_statement.h"
+#include "platform/fb/fb_transaction.h"
+#include "platform/fb/tests/fb_test_support.h"
 
 namespace orven {
 namespace {
@@ -67,6 +70,51 @@ TEST(DemoCarriageTariffs, ADamagedSourceIsNamed) {
       ReadCarriageTariffSource("{\"editions\": [{\"code\": 1, \"groups\": [{\"nomer\": 1, \"v\": [1]}]}]}"),
       EInvalid);
   EXPECT_THROW(ReadCarriageTariffSource("not json"), EInvalid);
+}
+
+// The region base's table as the normative bases create and upgrade it.
+class SeededRegionBase : public fb_test::FbDbTest {
+ protected:
+  void SetUp() override {
+    FbDbTest::SetUp();
+    db().ExecuteImmediate(
+        "CREATE TABLE TARIFTR (FCODE INTEGER, LCODE INTEGER, PARAM BLOB SUB_TYPE 0, PARAM2 BLOB SUB_TYPE 0, "
+        "PARAM3 BLOB SUB_TYPE 0, PARAM4 BLOB SUB_TYPE 0, PARAM5 BLOB SUB_TYPE 0, COMMENT VARCHAR(254), "
+        "COMMENTUA VARCHAR(254))");
+  }
+  int Rows() {
+    FbTransaction tr(db());
+    FbStatement q(tr, "SELECT COUNT(*) FROM TARIFTR");
+    q.Execute();
+    const int n = q.Fetch() ? q.Column(0).AsInt32() : -1;
+    q.Close();
+    tr.Commit();
+    return n;
+  }
+};
+
+TEST_F(SeededRegionBase, TheDemoEditionsAreAddedOnceAndPriceFreight) {
+  {
+    // The user's own edition 15 is there first and stays.
+    FbTransaction tr(db());
+    FbStatement q(tr, "INSERT INTO TARIFTR (FCODE, LCODE, COMMENT) VALUES (15, 0, :C)");
+    q.Param("C").SetString("своя");
+    q.Execute();
+    tr.Commit();
+  }
+  const std::filesystem::path dataDir = DemoSource().parent_path().parent_path();
+  EXPECT_EQ(SeedDemoCarriageTariffs(db(), dataDir), 2);
+  const TRandomWord random = [] { return std::uint16_t{0x1234}; };
+  EXPECT_EQ(SeedCarriageTariffs(db(), ReadCarriageTariffSourceFile(DemoSource()), random), 0);
+  EXPECT_EQ(Rows(), 3);
+  TFbCarriageTariffStore store(db());
+  TTarifGruza newest;
+  ASSERT_TRUE(LoadCarriageTariffs(newest, store, 0, 0));
+  EXPECT_EQ(newest.Edition, 20);
+  EXPECT_DOUBLE_EQ(Fee(newest, 1, 70), 22);
+  TTarifGruza own;
+  EXPECT_FALSE(LoadCarriageTariffs(own, store, 15, 0));  // no tariffs of its own yet
+  EXPECT_EQ(store.ReadTariff(15)->Comment, "своя");
 }
 
 }  // namespace

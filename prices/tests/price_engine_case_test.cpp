@@ -109,6 +109,8 @@ TEST_P(EngineCase, PricedFromTheProjectParts) {
   grades.LoadStandardGrid(c.value("wageEdition", kLatestWageEdition), "");
   const TTarifGruza tariffs = Tariffs(c.value("tariffs", json::object()));
   const TProjectPriceServices services(&tariffs);
+  TMachineHourCosts hourCosts = MachineHourCostsFromRecords();
+  const TMachineHourCostsScope hourCostsScope(hourCosts);
 
   TKvRascenka item;
   for (int n = 0; n < kKoeffCount; ++n) item.Coefficients.Item(n).Value = 1.0;
@@ -127,6 +129,7 @@ TEST_P(EngineCase, PricedFromTheProjectParts) {
     res->SourceKind = r.value("group", std::uint8_t{1});
     res->Norma = r.at("quantity").get<double>();
     if (r.value("crew", false)) res->SetContractorCrew(true);
+    res->Marker = r.value("class", std::uint8_t{32});
     if (r.contains("record")) {
       res->ParamMashStored = Stored(MachineRecord(r["record"]));
       ASSERT_TRUE(PriceMachineFromRecord(*res, grades));

@@ -435,5 +435,97 @@ TEST(FreightCostTexts, FormulasOfALorry) {
   EXPECT_FALSE(basic.GetFormulaText(49, &lorry, nullptr, false).empty());
 }
 
+// A machine with its record: diesel 10 at 50, lubricants 0.5 at 60, one
+// machinist hour at 50.
+TKvResursFull MachineWithRecord() {
+  TParamMash p;
+  p.RazriadC = 4;
+  p.ZpMash = 50;
+  p.TrudMash = 1;
+  p.Slot(2) = {10, 50, 0};
+  p.Slot(5) = {0.5, 60, 0};
+  TMemoryStream s;
+  p.SaveToStream(s);
+  TKvResursFull machine;
+  machine.ParamMashStored = s.ToString();
+  return machine;
+}
+
+TEST(FreightCostTexts, FormulasOfAMachine) {
+  const auto f = [](const char* mask, double v) { return FormatFloatLocale(mask, v); };
+  const char* k7 = "#,##0.0######";
+  const TKvResursFull recorded = MachineWithRecord();
+  const TKvResursFull priced = ExplicitMachine();
+  TStoimPerevoz basic = WorkedJob(1);
+  basic.FAvtodorKZ = 10;  // fuel norms x 1.1
+  basic.CalculateFor(nullptr, &recorded);
+  TStoimPerevoz perTonne;
+  perTonne.FTipPerevozki = 1;
+  perTonne.FAvtodorTr = 10;
+  perTonne.FAvtodorP1 = perTonne.FAvtodorP2 = 5;
+  perTonne.KolGruza = 100;
+  perTonne.MassaEdin = 1.5;
+  perTonne.TProstoya = 3;
+  perTonne.CalculateFor(nullptr, &recorded);
+  TStoimPerevoz perTonnePriced = perTonne;
+  perTonnePriced.CalculateFor(nullptr, &priced);
+
+  // The symbol lines of each builder; the value line follows after "\n".
+  struct Case {
+    const char* name;
+    const TStoimPerevoz* job;
+    const TKvResursFull* machine;
+    int number;
+    const char* symbols;  // empty: no text
+  };
+  const Case kCases[] = {
+      {"trips by capacity", &basic, &recorded, 25, "Г25 = ((Г2 * Г3 ) / (Г1*Г33*1,05))$"},
+      {"shifts by shift time", &basic, &recorded, 28, "Г28 = ((Г26 + Г27 ) / (Г39-Г40))$"},
+      {"zero run", &basic, &recorded, 29, "Г29 = Г5 * Г28"},
+      {"no operating speed", &basic, &recorded, 31, ""},
+      {"labour", &basic, &recorded, 45, "Г45 = Г30 * П15"},
+      {"fuel", &basic, &recorded, 47, "Г47 = Г30 * П22"},
+      {"other energy", &basic, &recorded, 48, "Г48 = Г30 * П37"},
+      {"explicit price, no fuel", &basic, &priced, 47, ""},
+      {"explicit price, no other energy", &basic, &priced, 48, ""},
+      {"explicit price, cost", &basic, &priced, 49, "Г49 = Г30 * ВСЕГО"},
+      {"no trips per tonne", &perTonne, &recorded, 25, ""},
+      {"per tonne run", &perTonne, &recorded, 26, "Г26 = 2 * (Г53 + Г57) / (Г31 * П1 * Г1)"},
+      {"per tonne fuel", &perTonne, &recorded, 47, "Г47 = Г26 * П22"},
+      {"per tonne labour", &perTonne, &recorded, 50, "Г50 = Г26 * П15 * Г3"},
+      {"per tonne wages", &perTonne, &recorded, 51, "Г51 = Г26 * П7*Г3"},
+      {"per tonne wages, explicit price", &perTonnePriced, &priced, 51, "Г51 = Г30 * П7*Г3"},
+      {"per tonne input", &perTonne, &recorded, 56, "Г56 = 1,0"},
+      {"basic takes no trips input", &basic, &recorded, 56, ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = c.job->GetFormulaText(c.number, nullptr, c.machine, false);
+    EXPECT_EQ(text.substr(0, text.find('\n')), c.symbols);
+  }
+
+  // The value lines put in the figures the results were computed from.
+  EXPECT_EQ(basic.GetFormulaText(45, nullptr, &recorded, false),
+            "Г45 = Г30 * П15\nГ45 = " + f(k7, basic.TRabot) + " * " + f(k7, 1));
+  EXPECT_EQ(basic.GetFormulaText(49, nullptr, &recorded, false),
+            "Г49 = Г30 * ВСЕГО\nГ49 = " + f(k7, basic.TRabot) + " * " + f(k7, 630));
+  EXPECT_NEAR(basic.All, 630 * basic.TRabot, 1e-6);
+  const auto n = [&](double v) { return f("0.00##", v); };
+  EXPECT_EQ(basic.GetFormulaText(47, nullptr, &recorded, false),
+            "Г47 = Г30 * П22\nГ47 = " + f("#,##0.0####", basic.TRabot) + " *( " + n(10) + "*" + n(1.1) + "*" +
+                n(50) + ")");
+  EXPECT_EQ(basic.GetFormulaText(48, nullptr, &recorded, false),
+            "Г48 = Г30 * П37\nГ48 = " + f("#,##0.0####", basic.TRabot) + " * (" + n(0.5) + "*" + n(60) + ")");
+  const std::string trips = basic.GetFormulaText(25, nullptr, &recorded, false);
+  EXPECT_EQ(std::count(trips.begin(), trips.end(), '\n'), 3) << trips;
+  EXPECT_NE(trips.find("*" + f("#,##0.00", 10) + " * 1.05))$"), std::string::npos) << trips;
+  EXPECT_EQ(basic.GetFormulaText(29, nullptr, &recorded, false),
+            "Г29 = Г5 * Г28\nГ29 = " + f(k7, 1) + " * " + f("#,##0", 4));
+  EXPECT_EQ(perTonne.GetFormulaText(50, nullptr, &recorded, false),
+            "Г50 = Г26 * П15 * Г3\nГ50 = " + f(k7, perTonne.Tperev) + " * " + f(k7, 1) + " * " + f(k7, 1.5));
+  EXPECT_NEAR(perTonne.TrudE, perTonne.Tperev * 1 * 1.5, 1e-9);
+  EXPECT_EQ(basic.GetFormulaText(45, nullptr, nullptr, false), "");
+}
+
 }  // namespace
 }  // namespace orven

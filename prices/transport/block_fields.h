@@ -4,6 +4,7 @@
 // then keeping its cleared value (older, shorter forms).
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "core/stream/stream.h"
 #include "core/stream/tagged.h"
@@ -21,6 +22,14 @@ template <typename Stream>
 bool Take(Stream& b, double& v) {
   if (b.Remaining() < 8) return false;
   v = b.template ReadValue<double>();
+  return true;
+}
+
+// The fields in order, up to the first that does not fit.
+template <typename Stream>
+bool TakeAll(Stream& b, std::initializer_list<double*> fields) {
+  for (double* f : fields)
+    if (!Take(b, *f)) return false;
   return true;
 }
 

@@ -2,11 +2,15 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <sstream>
 
 #include "core/errors.h"
 #include "core/stream/stream.h"
 #include "model/services/shell_services.h"
+#include "platform/fb/fb_database.h"
+#include "platform/fb/fb_statement.h"
+#include "platform/fb/fb_transaction.h"
 
 namespace orven {
 
@@ -74,6 +78,38 @@ TCarriageTariffRow CarriageTariffRowOf(const TCarriageTariffEdition& edition, co
   row.Comment = edition.Comment;
   row.CommentUa = edition.CommentUa;
   return row;
+}
+
+int SeedCarriageTariffs(FbDatabase& db, const std::vector<TCarriageTariffEdition>& editions,
+                        const TRandomWord& random) {
+  FbTransaction tr(db);
+  int added = 0;
+  for (const TCarriageTariffEdition& e : editions) {
+    FbStatement exists(tr, "SELECT COUNT(*) FROM TARIFTR WHERE FCODE = :CODE");
+    exists.Param("CODE").SetInt32(e.Set.Edition);
+    exists.Execute();
+    const bool present = exists.Fetch() && exists.Column(0).AsInt32() > 0;
+    exists.Close();
+    if (present) continue;
+    const TCarriageTariffRow row = CarriageTariffRowOf(e, random);
+    FbStatement insert(tr,
+                       "INSERT INTO TARIFTR (FCODE, LCODE, PARAM4, COMMENT, COMMENTUA) "
+                       "VALUES (:CODE, 1, :PARAM4, :COMMENT, :COMMENTUA)");
+    insert.Param("CODE").SetInt32(row.Code);
+    insert.Param("PARAM4").SetBytes(row.Param4);
+    insert.Param("COMMENT").SetString(row.Comment);
+    insert.Param("COMMENTUA").SetString(row.CommentUa);
+    insert.Execute();
+    ++added;
+  }
+  tr.Commit();
+  return added;
+}
+
+int SeedDemoCarriageTariffs(FbDatabase& db, const std::filesystem::path& dataDir) {
+  const auto editions = ReadCarriageTariffSourceFile(dataDir / "demo" / "carriage_tariffs.json");
+  std::random_device device;
+  return SeedCarriageTariffs(db, editions, [&device] { return static_cast<std::uint16_t>(device()); });
 }
 
 }  // namespace orven

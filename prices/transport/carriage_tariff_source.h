@@ -28,4 +28,15 @@ std::vector<TCarriageTariffEdition> ReadCarriageTariffSourceFile(const std::file
 // blob of the set.
 TCarriageTariffRow CarriageTariffRowOf(const TCarriageTariffEdition& edition, const TRandomWord& random);
 
+// Adds to the region base's TARIFTR the editions of the source it lacks
+// (by FCODE; rows already there, the user's own among them, stay as they
+// are), in one transaction: all of them land or none. Returns the number
+// of rows added. Throws EInvalid for a damaged source (nothing added) and
+// the database's errors.
+int SeedCarriageTariffs(FbDatabase& regionBase, const std::vector<TCarriageTariffEdition>& editions,
+                        const TRandomWord& random);
+// The hook the creation of a demo region base calls: the editions of
+// `dataDir`/demo/carriage_tariffs.json seeded with random header masks.
+int SeedDemoCarriageTariffs(FbDatabase& regionBase, const std::filesystem::path& dataDir);
+
 }  // namespace orven

@@ -38,12 +38,6 @@ bool TakeStr(TMemoryView& b, std::string& s) {
   return true;
 }
 
-bool TakeAll(TMemoryView& b, std::initializer_list<double*> fields) {
-  for (double* f : fields)
-    if (!Take(b, *f)) return false;
-  return true;
-}
-
 // The payload of a nested run inside a block: read as a stream of its own.
 template <typename TRecord>
 void ReadNested(TMemoryView& b, TRecord& r) {

@@ -353,8 +353,7 @@ void TParamMashPerev::LoadFromStream(TStream& stream) {
           if (b.Remaining() < 1) break;
           *f = b.ReadValue<std::uint8_t>() == 1;
         }
-        bool more = true;
-        for (double* v : {&next.FABSAll, &next.FABSOzp, &next.FABSTrud}) more = more && Take(b, *v);
+        TakeAll(b, {&next.FABSAll, &next.FABSOzp, &next.FABSTrud});
         break;
       }
       case 3:

@@ -13,6 +13,7 @@
 #include "model/records/kv_resurs_full.h"
 #include "model/records/record_io.h"
 #include "platform/text/cp1251.h"
+#include "prices/machines/machine_pricing.h"
 #include "prices/machines/param_mash.h"
 #include "prices/transport/block_fields.h"
 #include "prices/transport/param_mash_perev.h"
@@ -282,10 +283,8 @@ double Ki(const TStoimPerevoz& t) {
 
 // The machine's parameters, or nullopt when it carries none.
 std::optional<TParamMash> MachineParams(const TKvResursFull& machine) {
-  if (!machine.ParamMashStored) return std::nullopt;
   TParamMash p;
-  TMemoryView v(machine.ParamMashStored->data(), machine.ParamMashStored->size());
-  p.LoadFromStream(v);
+  if (!ReadMachineRecord(machine, p)) return std::nullopt;
   return p;
 }
 

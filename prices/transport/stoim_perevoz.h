@@ -76,10 +76,13 @@ class TStoimPerevoz {
   // Symbol ("Г" and the number; "?" for a number the mode does not use)
   // and the value under its display mask with the user's separators.
   std::pair<std::string, std::string> GetValueText(int number) const;
-  // Formula text of parameter 6..53 for a lorry's record: "Гn = " and the
-  // formula in symbols, a line break (" = " in the one-line form of
-  // `compact`) and "Гn = " with the values put in. Empty for a number
-  // without a formula, and for now for a machine.
+  // Formula text of parameter 6..53: "Гn = " and the formula in symbols, a
+  // line break (" = " in the one-line form of `compact`, a lorry's only) and
+  // "Гn = " with the values put in. The lorry's record is used when given,
+  // else the machine resource (its explicit price fields, or its record's
+  // machine-hour figures and energy texts). Empty for a number without a
+  // formula and with neither. Throws EReadError when the machine's stored
+  // record is damaged.
   std::string GetFormulaText(int number, const TParamMashPerev* vehicle, const TKvResursFull* machine,
                              bool compact) const;
   // Tractor (10, 20, 15, 11) or lorry (25, 49, 37, 28) speeds; in mode 2

@@ -1,0 +1,56 @@
+#pragma once
+// What a machine's stored operating-cost record says about one machine-hour:
+// its energy cost over the carriers that count and its extra (compressed
+// air) cost. The record's arithmetic belongs to the prices area, which
+// installs it at start-up through TMachineHourCostsScope; without it the
+// engine keeps the prices the items carry (TPriceServices).
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "core/util/service_slot.h"
+
+namespace orven {
+
+class TKvRascenka;
+class TKvResursFull;
+struct TCalcParams;
+
+// Which carriers of a record count: slot 4 (compressed air), slot 9 and
+// slot 3 (electricity).
+struct TMachineCarrierSwitches {
+  bool Air = false;
+  bool Slot9 = false;
+  bool Electricity = false;
+};
+
+struct TMachineHourCosts {
+  // Energy cost of one machine-hour of the stored record (a tagged-block
+  // run) over the slots in use. Empty: not installed. May throw EReadError
+  // on a damaged record.
+  std::function<double(std::string_view stored, const TMachineCarrierSwitches& counted)> EnergyCostPerHour;
+  // The record's extra cost of one machine-hour. Empty: not installed.
+  std::function<double(std::string_view stored)> ExtraHourCost;
+};
+TServiceSlot<TMachineHourCosts>& MachineHourCostsSlot();
+inline const TMachineHourCosts& MachineHourCosts() { return MachineHourCostsSlot().Get(); }
+using TMachineHourCostsScope = TServiceScope<TMachineHourCosts, &MachineHourCostsSlot>;
+
+// A machine resource counts an extra hour cost when it has a record and its
+// class byte is 200 or 211, or is blank (0 or 32) while the item has no
+// group-205 material; never class 198.
+bool MachineCountsExtraCost(bool noGroup205, const TKvResursFull& resource);
+// Whether electricity (slot 3) enters a resource's energy cost: class 198
+// and 211 always, otherwise when the item has no listed electricity.
+bool MachineCountsElectricity(bool noElectricity, const TKvResursFull& resource);
+
+// The energy cost of one machine-hour of a machine resource of the item
+// (`resource`), or of the item's own machine line (null): from the record
+// when it has one and the record's arithmetic is installed, else the
+// price services' (the carried price by default).
+double MachineEnergyCostPerHour(const TKvRascenka& item, const TKvResursFull* resource, const TCalcParams& p);
+// The extra cost of one machine-hour, likewise (0 by default).
+double MachineExtraHourCost(const TKvRascenka& item, const TKvResursFull* resource, const TCalcParams& p);
+
+}  // namespace orven
