@@ -1,5 +1,6 @@
 #include "prices/resources/price_set_passes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -7,6 +8,7 @@
 #include "core/number/rounding.h"
 #include "core/stream/tagged.h"
 #include "model/records/calck_material.h"
+#include "model/records/resource_orders.h"
 #include "prices/resources/material_pricing.h"
 #include "prices/resources/resource_material_price.h"
 
@@ -492,6 +494,68 @@ TSupplyTotals CalcSupplyTotals(TPriceNabor& set, const TPriceSetEnergy& energy, 
   t["ОБ_7НДС"].Value = t["ОБ_О_7НДС"].Value + t["ОБ_Т_7НДС"].Value + t["ОБ_З_7НДС"].Value;
   t["ОБ_БЕЗНДС"].Value = t["ОБ_О_БЕЗНДС"].Value + t["ОБ_Т_БЕЗНДС"].Value + t["ОБ_З_БЕЗНДС"].Value;
   return t;
+}
+
+}  // namespace orven
+
+namespace orven {
+
+void CollectStockItems(const TPriceNabor& set, std::vector<TStockData>& stock) {
+  for (const TKvResursFull& e : set.Resources) {
+    if (!e.HasMaterial) continue;
+    const TVariantOfResurses variants = VariantsOf(MaterialOf(e));
+    if (!variants.IsActive()) continue;
+    for (const auto& item : variants.Items) {
+      const std::string key = item->StockData.GetKey();
+      if (key.empty()) continue;
+      auto same =
+          std::find_if(stock.begin(), stock.end(), [&key](const TStockData& s) { return s.GetKey() == key; });
+      if (same != stock.end()) {
+        TStockData::AddVolumeText(*same, item->StockData.VolumeText);
+      } else {
+        stock.push_back(item->StockData);
+      }
+    }
+  }
+}
+
+std::int32_t IndexOfSupplyLine(const std::vector<TKvResursFull>& lines, const TKvResursFull& r) {
+  const auto at = std::lower_bound(
+      lines.begin(), lines.end(), r,
+      [](const TKvResursFull& a, const TKvResursFull& b) { return ComparePriceSetKey(a, b) < 0; });
+  const auto index = static_cast<std::int32_t>(at - lines.begin());
+  if (at != lines.end() && ComparePriceSetKey(*at, r) == 0) return index;
+  return -index - 1;
+}
+
+void AddOrMergeSupplyLine(std::vector<TKvResursFull>& lines, const TKvResursFull& r) {
+  const std::int32_t index = IndexOfSupplyLine(lines, r);
+  double q = 0;
+  TKvResursFull* line = nullptr;
+  if (index < 0) {
+    TKvResursFull fresh;
+    fresh.AssignPrices(r, {.keepChange = false, .withBuildUp = true});
+    fresh.Norma = r.Norma;
+    fresh.CustomerVolume = r.CustomerVolume;
+    fresh.ExtraQuantity = r.ExtraQuantity;
+    fresh.PriceR = {};
+    line = &*lines.insert(lines.begin() + (-index - 1), std::move(fresh));
+    q = r.CustomerVolume != 0 ? r.CustomerVolume : r.Norma;
+  } else {
+    line = &lines[static_cast<std::size_t>(index)];
+    if (line->CustomerVolume != 0) {
+      q = r.CustomerVolume != 0 ? r.CustomerVolume : r.Norma;
+      line->CustomerVolume += q;
+    } else if (r.CustomerVolume != 0) {
+      line->CustomerVolume = line->Norma + r.CustomerVolume;
+      q = r.CustomerVolume;
+    } else {
+      q = r.Norma;
+    }
+    line->Norma += r.Norma;
+    line->ExtraQuantity += r.ExtraQuantity;
+  }
+  for (std::size_t i = 0; i < r.PriceR.size(); ++i) line->PriceR[i] += q * r.PriceR[i];
 }
 
 }  // namespace orven

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/records/price_nabor.h"
+#include "model/records/variant_of_resurses.h"
 #include "prices/machines/param_mash.h"
 
 namespace orven {
@@ -83,6 +84,19 @@ void ApplyCustomerSupplyPrices(TPriceNabor& set, bool withEquipment);
 // True when every equipment entry's release, transport and procurement are
 // customer-supplied (and for a set without equipment).
 bool IsAllEquipmentCustomerSupplied(const TPriceNabor& set);
+
+// Every stock line booked by the active price variants of the set's
+// entries, one per stock key (compared as bytes, first match): the
+// quantities of a key booked twice are added into its first record.
+void CollectStockItems(const TPriceNabor& set, std::vector<TStockData>& stock);
+
+// A supply statement's own list of lines in ComparePriceSetKey order, whose
+// price components hold amounts (component x quantity). The index of the
+// resource's line, else -(insertion point) - 1.
+std::int32_t IndexOfSupplyLine(const std::vector<TKvResursFull>& lines, const TKvResursFull& r);
+// Adds the resource's amounts to its line (the customer volume counted
+// when either side has one), or inserts a new line at its place.
+void AddOrMergeSupplyLine(std::vector<TKvResursFull>& lines, const TKvResursFull& r);
 
 // The resource-statement totals of a filled set.
 struct TStatementTotals {

@@ -10,6 +10,7 @@
 
 #include "core/stream/tagged.h"
 #include "model/records/calck_material.h"
+#include "model/records/variant_of_resurses.h"
 
 namespace orven {
 namespace {
@@ -286,6 +287,79 @@ TEST(PriceSetSupplyTotals, QuantitiesEquipmentMachinesAndEnergy) {
   EXPECT_DOUBLE_EQ(t["МАШ_ЗАКАЗЧИКА_ТРУД"].Value, 0);
   EXPECT_DOUBLE_EQ(t["ПОДР_ВОЗДУХ"].Value, 7) << "air of the machines without a kind-2 compressor";
   EXPECT_DOUBLE_EQ(t["ОБ_Т_7НДС"].Value + t["ОБ_З_7НДС"].Value, 0);
+}
+
+// Stock lines booked by active variants: one record per key, a key booked
+// twice adds its quantities; inactive variants and lines without a key
+// give nothing.
+TEST(PriceSetPasses, StockItemsOnePerKey) {
+  const auto stocked = [](bool active, std::vector<std::pair<const char*, const char*>> lines) {
+    TVariantOfResurses v;
+    for (const auto& [plant, volume] : lines) {
+      TItemTMC item;
+      item.StockData.Zavod = plant;
+      item.StockData.VolumeText = volume;
+      v.AddVariant(item, false, 0);
+    }
+    v.SetActive(active);
+    TKvResursFull r = Material(1, {}, 1);
+    TCalckMaterial calc;
+    StoreVariants(calc, v);
+    StoreMaterial(r, calc);
+    return r;
+  };
+  TPriceNabor set;
+  set.Resources.push_back(stocked(true, {{"Z1", "2"}, {"", "7"}, {"Z2", "1.5"}}));
+  set.Resources.push_back(stocked(false, {{"Z3", "4"}}));
+  set.Resources.push_back(stocked(true, {{"z1", "3"}}));
+  set.Resources.push_back(Material(1, {}, 1));
+  std::vector<TStockData> stock;
+  CollectStockItems(set, stock);
+  ASSERT_EQ(stock.size(), 2u);
+  EXPECT_EQ(stock[0].Zavod, "Z1");
+  EXPECT_DOUBLE_EQ(std::stod(stock[0].VolumeText), 5);
+  EXPECT_EQ(stock[1].Zavod, "Z2");
+  EXPECT_EQ(stock[1].VolumeText, "1.5");
+}
+
+// A supply list keeps one line per key with amounts; the customer volume
+// counts once either side has one.
+TEST(PriceSetPasses, SupplyLinesHoldAmounts) {
+  std::vector<TKvResursFull> lines;
+  TKvResursFull a = Material(1, {10, 8, 0, 1, 1}, 2);
+  AddOrMergeSupplyLine(lines, a);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].Obosnov, "С111-1");
+  EXPECT_EQ(lines[0].PriceR, (TPriceBlock{20, 16, 0, 2, 2}));
+
+  TKvResursFull b = a;
+  b.Norma = 3;
+  b.CustomerVolume = 1;  // the customer's volume counts for the amounts
+  AddOrMergeSupplyLine(lines, b);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_DOUBLE_EQ(lines[0].Norma, 5);
+  EXPECT_DOUBLE_EQ(lines[0].CustomerVolume, 3);  // the line's own 2 and 1
+  EXPECT_EQ(lines[0].PriceR, (TPriceBlock{30, 24, 0, 3, 3}));
+
+  TKvResursFull c = a;
+  c.Norma = 4;
+  AddOrMergeSupplyLine(lines, c);
+  EXPECT_DOUBLE_EQ(lines[0].CustomerVolume, 7);
+  EXPECT_EQ(lines[0].PriceR, (TPriceBlock{70, 56, 0, 7, 7}));
+
+  TKvResursFull heavier = a;
+  heavier.Massa = 2;
+  TKvResursFull other = a;
+  other.SetCode("С1-1");
+  AddOrMergeSupplyLine(lines, heavier);
+  AddOrMergeSupplyLine(lines, other);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].Obosnov, "С1-1");
+  EXPECT_DOUBLE_EQ(lines[2].Massa, 2);
+  EXPECT_EQ(IndexOfSupplyLine(lines, heavier), 2);
+  TKvResursFull missing = a;
+  missing.Customer = true;
+  EXPECT_LT(IndexOfSupplyLine(lines, missing), 0);
 }
 
 }  // namespace
