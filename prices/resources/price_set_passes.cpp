@@ -7,8 +7,10 @@
 
 #include "core/number/rounding.h"
 #include "core/stream/tagged.h"
+#include "model/document/kv_document.h"
 #include "model/records/calck_material.h"
 #include "model/records/resource_orders.h"
+#include "model/section/section_services.h"
 #include "prices/resources/material_pricing.h"
 #include "prices/resources/resource_material_price.h"
 
@@ -499,6 +501,32 @@ TSupplyTotals CalcSupplyTotals(TPriceNabor& set, const TPriceSetEnergy& energy, 
 }  // namespace orven
 
 namespace orven {
+
+void CollectChangedDocuments(TPriceNabor& set, const TNaborResurses& statement, bool byDescriptions,
+                             std::vector<std::string>& documentIds) {
+  for (std::size_t i = set.Resources.size(); i-- > 0;) {
+    const TKvResursFull& e = set.Resources[i];
+    if (e.WorkFlags == 0) {
+      set.Resources.erase(set.Resources.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    const TNaborResursesItem* item = statement.Find(std::string(e.EntryId));
+    if (!item) continue;
+    const TKvDocument* previous = nullptr;
+    for (const TNaborResursesItemOB& use : item->Uses) {
+      const TKvDocument* document = nullptr;
+      if (byDescriptions) {
+        document = use.Description ? use.Description->Document : nullptr;
+      } else if (use.RateItem) {
+        document = GetDocument(*use.RateItem);
+      }
+      if (document && document != previous &&
+          std::find(documentIds.begin(), documentIds.end(), document->Id) == documentIds.end())
+        documentIds.push_back(document->Id);
+      previous = document;
+    }
+  }
+}
 
 void CollectStockItems(const TPriceNabor& set, std::vector<TStockData>& stock) {
   for (const TKvResursFull& e : set.Resources) {

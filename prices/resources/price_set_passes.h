@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/records/price_nabor.h"
+#include "model/records/resource_uses.h"
 #include "model/records/variant_of_resurses.h"
 #include "prices/machines/param_mash.h"
 
@@ -84,6 +85,14 @@ void ApplyCustomerSupplyPrices(TPriceNabor& set, bool withEquipment);
 // True when every equipment entry's release, transport and procurement are
 // customer-supplied (and for a set without equipment).
 bool IsAllEquipmentCustomerSupplied(const TPriceNabor& set);
+
+// Before changed prices are written back: deletes the entries without work
+// flags, and adds to `documentIds` (once each) the documents whose rate
+// items used the other entries, as the statement recorded them. With
+// `byDescriptions` the uses' descriptions name the documents, else their
+// rate items' sections do.
+void CollectChangedDocuments(TPriceNabor& set, const TNaborResurses& statement, bool byDescriptions,
+                             std::vector<std::string>& documentIds);
 
 // Every stock line booked by the active price variants of the set's
 // entries, one per stock key (compared as bytes, first match): the

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/stream/tagged.h"
+#include "model/document/kv_document.h"
 #include "model/records/calck_material.h"
 #include "model/records/variant_of_resurses.h"
 
@@ -287,6 +289,41 @@ TEST(PriceSetSupplyTotals, QuantitiesEquipmentMachinesAndEnergy) {
   EXPECT_DOUBLE_EQ(t["МАШ_ЗАКАЗЧИКА_ТРУД"].Value, 0);
   EXPECT_DOUBLE_EQ(t["ПОДР_ВОЗДУХ"].Value, 7) << "air of the machines without a kind-2 compressor";
   EXPECT_DOUBLE_EQ(t["ОБ_Т_7НДС"].Value + t["ОБ_З_7НДС"].Value, 0);
+}
+
+// Entries without work flags leave the set even when the statement does not
+// know them; the documents of the others' uses are listed once each.
+TEST(PriceSetPasses, ChangedDocumentsOfFlaggedEntries) {
+  TKvDocument first, second;
+  first.SetId("D1");
+  second.SetId("D2");
+  TNaborResurses statement;
+  const auto use = [&](const TKvDocument& d) {
+    auto description = std::make_unique<_TOpisRasc>();
+    description->Document = &d;
+    TNaborResurses::TUse u;
+    u.Description = statement.Keep(std::move(description));
+    return u;
+  };
+  statement.AddUse("E1", "С1", use(second));
+  statement.AddUse("E1", "С1", use(second));
+  statement.AddUse("E1", "С1", use(first));
+  statement.AddUse("E2", "С2", use(first));
+  statement.AddUse("E3", "С3", use(first));
+  TPriceNabor set;
+  for (const char* id : {"E1", "E2", "E3", "E4"}) {
+    TKvResursFull e = Material(1, {}, 1);
+    e.EntryId = id;
+    e.WorkFlags = std::string(id) == "E3" || std::string(id) == "E4" ? 0 : 1;
+    set.Resources.push_back(e);
+  }
+  std::vector<std::string> ids;
+  CollectChangedDocuments(set, statement, true, ids);
+  EXPECT_EQ(ids, (std::vector<std::string>{"D1", "D2"}));  // from the last entry to the first
+  ASSERT_EQ(set.Resources.size(), 2u);
+  ids.clear();
+  CollectChangedDocuments(set, statement, false, ids);
+  EXPECT_TRUE(ids.empty()) << "the uses name no rate items";
 }
 
 // Stock lines booked by active variants: one record per key, a key booked
