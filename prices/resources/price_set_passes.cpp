@@ -502,6 +502,78 @@ TSupplyTotals CalcSupplyTotals(TPriceNabor& set, const TPriceSetEnergy& energy, 
 
 namespace orven {
 
+namespace {
+
+bool Near(double a, double b, double within) { return std::fabs(a - b) <= within; }
+
+bool SameParts(const TKvResursFull& a, const TKvResursFull& b, bool withWages) {
+  for (int part : {tprOpt, tprTr, tprZag})
+    if (!Near(a.PriceR[part], b.PriceR[part], 1e-6)) return false;
+  return !withWages || Near(a.PriceR[tprTara], b.PriceR[tprTara], 1e-6);
+}
+
+double EnergyPerHour(const TKvResursFull& r) {
+  TParamMash m;
+  TMemoryView stored(r.ParamMashStored->data(), r.ParamMashStored->size());
+  m.LoadFromStream(stored);
+  return m.EnergyCostPerHour({.Air = true, .Slot9 = true, .Electricity = true}, 1);
+}
+
+// Whether the price differs from the base's; none when the bit is to stay
+// clear.
+bool DiffersFromBase(const TKvResursFull& r, const TKvResursFull& b) {
+  switch (r.TipR) {
+    case 1:
+    case 4:
+      if (r.HasMaterial && MaterialOf(r).HasExplicitPrice)
+        return !Near(r.PriceR[tprAll], b.PriceR[tprAll], 1e-6);
+      return !SameParts(r, b, false);
+    case 2:
+    case 3:
+      return !SameParts(r, b, true);
+    case 5:
+      if (!r.ParamMashStored || !b.ParamMashStored) return true;
+      return !Near(EnergyPerHour(r), EnergyPerHour(b), 1e-5);
+    default:
+      return false;
+  }
+}
+
+bool FreightDiffersFromFee(const TKvResursFull& r, const TMaterialPricing& pricing) {
+  if (r.IsExplicitPrice() || r.HasTransportCalculation()) return true;
+  const std::optional<TCargoGroup> group =
+      pricing.FindCargoGroup ? pricing.FindCargoGroup(r.GruppaTr) : std::nullopt;
+  double fee = 0;
+  if (group && pricing.CarriageFee) {
+    const double km = r.HasOwnDistance() && r.HasMaterial ? MaterialOf(r).LocDist : group->Prinyato;
+    fee = pricing.CarriageFee(*group, km, true, true);
+  }
+  return !Near(r.PriceR[tprAll], fee, 1e-5);
+}
+
+}  // namespace
+
+void ComparePricesWithBase(std::vector<TKvResursFull>& list, const TBasePriceCheck& base,
+                           const TMaterialPricing& pricing) {
+  if (!base.FindInBase) return;
+  static const std::string kServiceCodes = "%5%6%7%9%10%11%6238%713%6237%712%";
+  for (TKvResursFull& r : list) {
+    bool differs = false;
+    if (r.Region.IsUserCatalog()) {
+      differs = true;
+    } else if (kServiceCodes.find("%" + std::string(r.Obosnov) + "%") != std::string::npos) {
+      differs = false;
+    } else if (r.TipR == 9) {
+      differs = FreightDiffersFromFee(r, pricing);
+    } else {
+      const std::optional<TKvResursFull> found = base.FindInBase(r);
+      differs = !found || DiffersFromBase(r, *found);
+    }
+    r.StateFlags = static_cast<std::uint16_t>(differs ? (r.StateFlags | kPriceDiffersFromBase)
+                                                      : (r.StateFlags & ~kPriceDiffersFromBase));
+  }
+}
+
 void CollectChangedDocuments(TPriceNabor& set, const TNaborResurses& statement, bool byDescriptions,
                              std::vector<std::string>& documentIds) {
   for (std::size_t i = set.Resources.size(); i-- > 0;) {

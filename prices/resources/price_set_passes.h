@@ -8,7 +8,9 @@
 // per set.
 
 #include <array>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "model/records/resource_uses.h"
 #include "model/records/variant_of_resurses.h"
 #include "prices/machines/param_mash.h"
+#include "prices/resources/material_pricing.h"
 
 namespace orven {
 
@@ -85,6 +88,22 @@ void ApplyCustomerSupplyPrices(TPriceNabor& set, bool withEquipment);
 // True when every equipment entry's release, transport and procurement are
 // customer-supplied (and for a set without equipment).
 bool IsAllEquipmentCustomerSupplied(const TPriceNabor& set);
+
+// State bit of a resource whose price differs from the normative base's or
+// cannot be checked; the printed statements mark such lines.
+inline constexpr std::uint16_t kPriceDiffersFromBase = 0x1000;
+
+// The normative base the prices are checked against: the resource as the
+// base prices it; none when the base does not hold its code.
+struct TBasePriceCheck {
+  std::function<std::optional<TKvResursFull>(const TKvResursFull&)> FindInBase;
+};
+// Sets or clears kPriceDiffersFromBase on each resource: user catalogs are
+// never checked, service codes always pass, freight lines are checked
+// against their carriage fee by the tariff. Nothing without a base.
+// Throws EReadError when a stored record is damaged.
+void ComparePricesWithBase(std::vector<TKvResursFull>& list, const TBasePriceCheck& base,
+                           const TMaterialPricing& pricing);
 
 // Before changed prices are written back: deletes the entries without work
 // flags, and adds to `documentIds` (once each) the documents whose rate

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -289,6 +290,63 @@ TEST(PriceSetSupplyTotals, QuantitiesEquipmentMachinesAndEnergy) {
   EXPECT_DOUBLE_EQ(t["МАШ_ЗАКАЗЧИКА_ТРУД"].Value, 0);
   EXPECT_DOUBLE_EQ(t["ПОДР_ВОЗДУХ"].Value, 7) << "air of the machines without a kind-2 compressor";
   EXPECT_DOUBLE_EQ(t["ОБ_Т_7НДС"].Value + t["ОБ_З_7НДС"].Value, 0);
+}
+
+// The base check: user catalogs always differ, service codes never, the
+// others by their price parts against the base's; freight by its fee.
+TEST(PriceSetPasses, PricesComparedWithTheBase) {
+  const TPriceBlock basePrice{110, 100, 0, 6, 4};
+  TBasePriceCheck base;
+  base.FindInBase = [&](const TKvResursFull& r) -> std::optional<TKvResursFull> {
+    if (r.Obosnov == "С999-9") return std::nullopt;
+    TKvResursFull b = r;
+    b.PriceR = basePrice;
+    return b;
+  };
+  TMaterialPricing pricing;
+  pricing.FindCargoGroup = [](std::int32_t) {
+    TCargoGroup g;
+    g.Prinyato = 30;
+    return std::optional<TCargoGroup>(g);
+  };
+  pricing.CarriageFee = [](const TCargoGroup&, double km, bool, bool) { return km * 2; };
+  struct TCase {
+    const char* name;
+    std::uint8_t kind;
+    const char* code;
+    TPriceBlock price;
+    std::int32_t region;
+    bool differs;
+  };
+  const TCase cases[] = {
+      {"same parts", 1, "С111-1", {999, 100, 0, 6, 4}, 0, false},
+      {"other transport", 1, "С111-1", {110, 100, 0, 7, 4}, 0, true},
+      {"packaging not compared", 1, "С111-1", {110, 100, 5, 6, 4}, 0, false},
+      {"machine wage part compared", 2, "С111-1", {110, 100, 1, 6, 4}, 0, true},
+      {"not in the base", 1, "С999-9", basePrice, 0, true},
+      {"user catalog", 1, "С111-1", basePrice, 40100001, true},
+      {"service code", 1, "713", {1, 1, 1, 1, 1}, 0, false},
+      {"service code 5", 2, "5", {1, 1, 1, 1, 1}, 0, false},
+      {"other kinds", 12, "С111-1", {1, 1, 1, 1, 1}, 0, false},
+      {"freight at its fee", 9, "С311-1", {60, 0, 0, 0, 0}, 0, false},
+      {"freight off its fee", 9, "С311-1", {61, 0, 0, 0, 0}, 0, true},
+  };
+  std::vector<TKvResursFull> list;
+  for (const TCase& c : cases) {
+    TKvResursFull r = Material(c.kind, c.price, 1);
+    r.SetCode(c.code);
+    r.Region.FRegion = c.region;
+    r.StateFlags = c.differs ? 0 : kPriceDiffersFromBase;  // every bit is set or cleared
+    list.push_back(r);
+  }
+  ComparePricesWithBase(list, base, pricing);
+  for (std::size_t i = 0; i < list.size(); ++i)
+    EXPECT_EQ((list[i].StateFlags & kPriceDiffersFromBase) != 0, cases[i].differs) << cases[i].name;
+
+  std::vector<TKvResursFull> unchecked{list[0]};
+  unchecked[0].StateFlags = 0x8;
+  ComparePricesWithBase(unchecked, TBasePriceCheck{}, pricing);
+  EXPECT_EQ(unchecked[0].StateFlags, 0x8) << "no base, no check";
 }
 
 // Entries without work flags leave the set even when the statement does not
