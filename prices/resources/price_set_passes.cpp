@@ -78,7 +78,7 @@ void PrepareCustomerBlock(const TKvResursFull& r, TCalckMaterial& m) {
     c[tprTr] = c[tprZag] = c[tprOpt] = 0;
     return;
   }
-  if (r.HasPriceVariants()) return;
+  if (m.HasPriceVariants()) return;
   c = r.PriceR;
   const std::pair<bool, int> parts[] = {{m.chCustZgh, tprZag}, {m.chCustTr, tprTr}, {m.chCustOpt, tprOpt}};
   for (const auto& [supplied, part] : parts) {
@@ -306,6 +306,44 @@ struct TSupplyPass {
   TSupplyTotals& t;
   bool withEquipment;
   bool volumeSwitch;
+  TVariantSupply variantSupply;
+
+  double Rd(double v) const { return RoundToDecimals(variantSupply.Digits, v); }
+  void VariantParts(const char* name, double unit, const TKvResursFull& r, double share) {
+    auto& p = t[name].Parts;
+    for (std::size_t i = 0; i < p.size(); ++i) p[i] += Rd(unit * r.WorkTotals9[i] * share);
+  }
+  // The variants' contractor part into the four contractor totals; with
+  // `share` the arrays take the covered share of the quantity.
+  void ContractorVariants(TVariantOfResurses& v, const TKvResursFull& r, double q, bool withShare) {
+    TPriceBlock a{};
+    const double base = ResourceVolumeForVariants(variantSupply.VolumeSwitch, &r);
+    const double covered = v.ContractorPartCost(variantSupply.Digits, q, base, a);
+    V("МТ_ПОДРЯДЧИКА") += a[tprAll];
+    V("МТ_ПОДРЯДЧИКА.ОТП") += a[tprOpt];
+    V("МТ_ПОДРЯДЧИКА.ТР") += a[tprTr];
+    V("МТ_ПОДРЯДЧИКА.ЗГ") += a[tprZag];
+    const double share = !withShare || q == 0 ? 1.0 : covered / q;
+    VariantParts("МТ_ПОДРЯДЧИКА", v.Price.AllP, r, share);
+    VariantParts("МТ_ПОДРЯДЧИКА.ОТП", v.Price.OptP, r, share);
+    VariantParts("МТ_ПОДРЯДЧИКА.ТР", v.Price.TransP, r, share);
+    VariantParts("МТ_ПОДРЯДЧИКА.ЗГ", v.Price.ZagotP, r, share);
+  }
+  void CustomerVariants(const TCalckMaterial& m, const TKvResursFull& r, double q) {
+    TVariantOfResurses v = VariantsOf(m);
+    TPriceBlock a{};
+    const double base = ResourceVolumeForVariants(variantSupply.VolumeSwitch, &r);
+    const double covered = v.CustomerPartCost(variantSupply.Digits, variantSupply.Digits, q, base,
+                                              m.PriceCustomer[tprAll], q, a);
+    V("МТ_ЗАКАЗЧИКА") += a[tprAll];
+    V("МТ_ЗАКАЗЧИКА.ОТП") += a[tprOpt];
+    V("МТ_ЗАКАЗЧИКА.ТР") += a[tprTr];
+    V("МТ_ЗАКАЗЧИКА.ЗГ") += a[tprZag];
+    VariantParts("МТ_ЗАКАЗЧИКА", v.Price.AllC, r, q == 0 ? 1.0 : covered / q);
+    V("МТ_БЕЗНДС_ЗАК") +=
+        R2((m.VatFreeOpt ? a[tprOpt] : 0) + (m.VatFreeTr ? a[tprTr] : 0) + (m.VatFreeZag ? a[tprZag] : 0));
+    ContractorVariants(v, r, q, true);
+  }
 
   double& V(const char* name) { return t[name].Value; }
   void Parts(const char* name, double unit, const TKvResursFull& r) {
@@ -320,6 +358,9 @@ struct TSupplyPass {
     const bool hasCalc = r.HasMaterial;
     TCalckMaterial m = hasCalc ? MaterialOf(r) : TCalckMaterial();
     const bool fullyExempt = hasCalc && m.VatFreeOpt && m.VatFreeTr && m.VatFreeZag;
+    // The calculation's own look-up: the record's hook is not installed
+    // everywhere the passes run.
+    const bool variants = hasCalc && m.HasPriceVariants();
     const TPriceBlock& p = r.PriceR;
     std::optional<TParamMash> record;
     if ((r.TipR == 2) && r.ParamMashStored) record = RecordOf(r);
@@ -377,7 +418,9 @@ struct TSupplyPass {
     }
 
     if (r.Customer) {
-      if (r.TipR == 1 && hasCalc && !r.HasPriceVariants()) {
+      if (r.TipR == 1 && !m.HasExplicitPrice && variants) {
+        CustomerVariants(m, r, Q(r));
+      } else if (r.TipR == 1 && hasCalc) {
         const double q = Q(r);
         PrepareCustomerBlock(r, m);
         calcChanged = true;
@@ -411,7 +454,7 @@ struct TSupplyPass {
         if (m.HasExplicitPrice) {
           PrepareCustomerBlock(r, m);
           y = R2(m.PriceCustomer[tprAll] * q);
-        } else if (!r.HasPriceVariants()) {
+        } else if (!variants) {
           PrepareCustomerBlock(r, m);
           y = R2((m.PriceCustomer[tprOpt] + m.PriceCustomer[tprTr] + m.PriceCustomer[tprZag]) * q);
         }
@@ -438,7 +481,10 @@ struct TSupplyPass {
         Parts("МАШ_ЗАКАЗЧИКА_МТ", p[tprAll] - p[tprTara], r);
       }
     } else {
-      if (r.TipR == 1 && !r.HasPriceVariants()) {
+      if (r.TipR == 1 && variants) {
+        TVariantOfResurses v = VariantsOf(m);
+        ContractorVariants(v, r, Q(r), false);
+      } else if (r.TipR == 1) {
         const double q = Q(r);
         V("МТ_ПОДРЯДЧИКА") += R2(q * p[tprAll]);
         V("МТ_ПОДРЯДЧИКА.ОТП") += R2(p[tprOpt] * q);
@@ -456,7 +502,13 @@ struct TSupplyPass {
           V("МАШ_ПОДРЯДЧИКА_АМОР") += R2(amort * q);
           Parts("МАШ_АМОРТИЗАЦИЯ", amort, r);
         }
-      } else if (r.TipR == 4 && withEquipment && !r.HasPriceVariants()) {
+      } else if (r.TipR == 4 && withEquipment && variants) {
+        TVariantOfResurses v = VariantsOf(m);
+        TPriceBlock a{};
+        v.ContractorPartCost(variantSupply.Digits, r.Norma,
+                             ResourceVolumeForVariants(variantSupply.VolumeSwitch, &r), a);
+        V("ОБ_ПОДРЯДЧИКА") += R2(a[tprAll]);
+      } else if (r.TipR == 4 && withEquipment) {
         V("ОБ_ПОДРЯДЧИКА") += R2(p[tprOpt] * r.Norma + r.ExtraQuantity);
       } else if (r.TipR == 9) {
         V("МАШ_ПОДРЯДЧИКА") += R2(p[tprAll] * r.Norma);
@@ -486,10 +538,10 @@ struct TSupplyPass {
 }  // namespace
 
 TSupplyTotals CalcSupplyTotals(TPriceNabor& set, const TPriceSetEnergy& energy, bool withEquipment,
-                               bool customerVolumeSwitch) {
+                               bool customerVolumeSwitch, const TVariantSupply& variants) {
   TSupplyTotals t;
   for (const char* name : kSupplyNames) t[name];
-  TSupplyPass pass{t, withEquipment, customerVolumeSwitch};
+  TSupplyPass pass{t, withEquipment, customerVolumeSwitch, variants};
   for (TKvResursFull& r : set.Resources) pass.Entry(r);
   t["ПОДР_ВОЗДУХ"].Value = energy.Slot5(kAirSlot).Cost + energy.Slot2(kAirSlot).Cost;
   t["ПОДР_ЭЛЕКТРО"].Value += energy.Slot5(kPowerSlot).Cost;

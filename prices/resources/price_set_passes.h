@@ -150,8 +150,15 @@ using TSupplyTotals = std::map<std::string, TSupplyTotal>;
 // customer blocks of customer-supplied entries are prepared in place and a
 // missing calculation of a customer-supplied machine is created. Entries
 // with price variants in force count only where their variants are not
-// needed. Throws EReadError when a stored record is damaged.
+// needed, their variants' customer and contractor parts in their place.
+// Throws EReadError when a stored record is damaged.
+// How price variants count in the supply totals: the digits of variant
+// amounts and the variant-volume switch (ResourceVolumeForVariants).
+struct TVariantSupply {
+  int Digits = 2;
+  bool VolumeSwitch = false;
+};
 TSupplyTotals CalcSupplyTotals(TPriceNabor& set, const TPriceSetEnergy& energy, bool withEquipment,
-                               bool customerVolumeSwitch);
+                               bool customerVolumeSwitch, const TVariantSupply& variants = {});
 
 }  // namespace orven

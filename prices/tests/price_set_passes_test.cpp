@@ -236,6 +236,54 @@ TEST(PriceSetSupplyTotals, CustomerSuppliedReleasePriceOnly) {
   EXPECT_EQ(MaterialOf(set.Resources[0]).PriceCustomer, (TPriceBlock{100, 100, 0, 0, 0}));
 }
 
+// A material bought half by the customer through its price variants: the
+// customer's and the contractor's totals take the variants' parts, where
+// before the entry counted in neither.
+TEST(PriceSetSupplyTotals, VariantsSplitCustomerAndContractor) {
+  TCalckMaterialServices services;
+  AddPriceVariantServices(services);
+  TCalckMaterialServicesScope scope{services};
+  const auto withVariants = [](bool customer) {
+    TVariantOfResurses v;
+    TItemTMC item;
+    item.KVol = 1;
+    item.Price.Opt = 100;
+    item.Price.Trans = 10;
+    item.Price.Zagot = 2;
+    TItemTMC* added = v.AddVariant(item, false, 0);
+    added->Volume = 10;
+    added->Price.OptC = 50;
+    added->Price.TransC = 5;
+    added->Price.ZagotC = 1;
+    v.SetActive(true);
+    v.Average(2, 10);
+    TCalckMaterial m;
+    m.VatFreeTr = true;
+    m.PriceCustomer = {56, 50, 0, 5, 1};
+    StoreVariants(m, v);
+    TKvResursFull r = Material(1, {112, 100, 0, 10, 2}, 10);
+    r.Customer = customer;
+    r.WorkTotals9[0] = 10;
+    StoreMaterial(r, m);
+    return r;
+  };
+  TSupplyTotals t = Supply({withVariants(true)});
+  EXPECT_DOUBLE_EQ(t["МТ_ЗАКАЗЧИКА"].Value, 560);
+  EXPECT_DOUBLE_EQ(t["МТ_ЗАКАЗЧИКА.ОТП"].Value, 500);
+  EXPECT_DOUBLE_EQ(t["МТ_ЗАКАЗЧИКА.ТР"].Value, 50);
+  EXPECT_DOUBLE_EQ(t["МТ_ЗАКАЗЧИКА.ЗГ"].Value, 10);
+  EXPECT_DOUBLE_EQ(t["МТ_ЗАКАЗЧИКА"].Parts[0], 560);
+  EXPECT_DOUBLE_EQ(t["МТ_БЕЗНДС_ЗАК"].Value, 50) << "the exempt transport of the customer's part";
+  EXPECT_DOUBLE_EQ(t["МТ_ПОДРЯДЧИКА"].Value, 560);
+  EXPECT_DOUBLE_EQ(t["МТ_ПОДРЯДЧИКА.ОТП"].Value, 500);
+  EXPECT_DOUBLE_EQ(t["МТ_ПОДРЯДЧИКА"].Parts[0], 560);
+
+  t = Supply({withVariants(false)});
+  EXPECT_DOUBLE_EQ(t["МТ_ЗАКАЗЧИКА"].Value, 0);
+  EXPECT_DOUBLE_EQ(t["МТ_ПОДРЯДЧИКА"].Value, 560);
+  EXPECT_DOUBLE_EQ(t["МТ_ПОДРЯДЧИКА"].Parts[0], 560);
+}
+
 TEST(PriceSetSupplyTotals, ExemptProcurementOfTheContractor) {
   const TKvResursFull own =
       WithCalc(Material(1, {120, 100, 0, 15, 5}, 2), [](TCalckMaterial& m) { m.VatFreeZag = true; });
