@@ -678,7 +678,7 @@ void TKvResursFull::LoadFromStream(TStream& stream) {
 
 void TKvResursFull::SaveToXml(pugi::xml_node container, const TCurParam* params) const {
   pugi::xml_node e = container.append_child("Prices");
-  AddKey(e, "CodeSale", 89900000LL - Region.FRegion);
+  AddKey(e, "CodeSale", SaleCodeOfRegion(Region.FRegion));
   if (!Region.RegionName.empty()) AddKey(e, "NameSale", Region.RegionName);
   if (GruppaTr != 0) AddKey(e, "GruppaTr", GruppaTr);
   if (Perenos != 0) AddKey(e, "Perenos", Perenos);
@@ -733,10 +733,9 @@ void TKvResursFull::LoadFromXml(const pugi::xml_node& e, const TCurParam* params
     HasMaterial = true;
     MaterialStored.clear();
   }
-  // KeyInt keeps the sale code within 32 bits, so the sum cannot overflow
-  // here; a code it gives beyond the stored range is refused.
-  Region.FRegion = CheckedStoredRegionCode(89900000 + std::llabs(KeyInt(e, "CodeSale")));
-  Region.FIDBase = "899000";
+  // A resource written without a region reads back without one.
+  Region.FRegion = RegionOfSaleCode(KeyInt(e, "CodeSale"));
+  Region.FIDBase = Region.FRegion != 0 ? "899000" : "";
   Region.FRegionZonesMax = 1;
   Region.FZonaName.clear();
   if (Key(e, "NameSale")) {
@@ -752,6 +751,7 @@ void TKvResursFull::LoadFromXml(const pugi::xml_node& e, const TCurParam* params
   Name = KeyText(e, "Name");
   Size = KeyText(e, "Size");
   Perenos = static_cast<std::int16_t>(KeyInt(e, "Perenos"));
+  Norma = KeyNumber(e, "Norma");
 
   const auto paramtr = static_cast<std::uint32_t>(KeyInt(e, "Paramtr"));
   Options = paramtr & 0x100C;

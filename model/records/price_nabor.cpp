@@ -7,6 +7,7 @@
 
 #include "core/errors.h"
 #include "core/ids/new_id.h"
+#include "core/number/rounding.h"
 #include "core/text/text_util.h"
 #include "model/records/record_io.h"
 #include "model/records/resource_orders.h"
@@ -112,6 +113,30 @@ std::int32_t TPriceNabor::IndexOfCode(std::string_view code) const { return Inde
 
 std::int32_t TPriceNabor::IndexOfLorryByCode(std::string_view code) const {
   return IndexOfCodeIn(AvtoG, code);
+}
+
+std::string TPriceNabor::MergeLorry(const TKvResursFull& vehicle, const TTransportWork& work) {
+  auto lorry = std::find_if(AvtoG.begin(), AvtoG.end(), [&vehicle](const TKvResursFull& e) {
+    return CompareForGrouping(e, vehicle, false) == 0;
+  });
+  if (lorry == AvtoG.end()) {
+    TKvResursFull fresh(kForReading);
+    fresh.AssignPrices(vehicle, {.keepChange = false, .withBuildUp = true});
+    fresh.DocTotals = {0, 0, 0, 0, 1.0};
+    ++AddedCount;
+    fresh.EntryId = GetNewId();
+    // Vehicles stay in code order; another of the same code goes after it.
+    std::int32_t at = IndexOfLorryByCode(fresh.Obosnov);
+    at = at < 0 ? -at - 1 : at + 1;
+    lorry = AvtoG.insert(AvtoG.begin() + at, std::move(fresh));
+  }
+  auto& t = lorry->DocTotals;
+  t[0] += work.WorkTime;
+  t[1] += RoundToDecimals(2, work.Cost);
+  t[2] += RoundToDecimals(2, work.Labour);
+  t[3] += RoundToDecimals(2, work.Wages);
+  t[4] = work.Factor;
+  return std::string(lorry->EntryId);
 }
 
 TKvResursFull TPriceNabor::NewEntryFrom(const TKvResursFull& r) const {

@@ -46,6 +46,17 @@ struct TMergeSwitches {
   bool B = false;  // WorkTotals4[2], [3]
 };
 
+// The figures of one transport calculation that a vehicle accumulates:
+// work time, and cost, labour and wages (each added rounded to kopecks),
+// and the calculation's factor (kept, not added).
+struct TTransportWork {
+  double WorkTime = 0;
+  double Cost = 0;
+  double Labour = 0;
+  double Wages = 0;
+  double Factor = 1;
+};
+
 class TPriceNabor {
  public:
   TPriceNabor() { Clear(); }
@@ -92,6 +103,12 @@ class TPriceNabor {
   // The same without aliases, variant volume and formula flag.
   TKvResursFull& AddOrMergeEntry(const TKvResursFull& r, int workCategory, TMergeSwitches switches,
                                  int digits);
+  // The vehicle resource's line of AvtoG (same under the grouping order
+  // without change fields), made with a new id and cleared figures when
+  // missing; the work's figures are added into its DocTotals 1 to 4 and
+  // its factor set. Returns the line's EntryId.
+  std::string MergeLorry(const TKvResursFull& vehicle, const TTransportWork& work);
+
   // Amounts (quantity × price component) instead of prices.
   void AddCostAmounts(const TKvResursFull& r);
   // Merge of a statement whose PriceC holds cost amounts.

@@ -166,6 +166,15 @@ void CheckCodePart(std::int64_t value, std::int64_t max, const char* what) {
 
 bool IsStoredRegionCodeInRange(std::int64_t code) { return code >= 0 && code <= kMaxStoredRegionCode; }
 
+std::int64_t SaleCodeOfRegion(std::int32_t code) { return std::int64_t{89900000} - code; }
+
+std::int32_t RegionOfSaleCode(std::int64_t sale) {
+  constexpr std::int64_t kAveraged = 89900000;
+  constexpr std::int64_t kLastAveragedNumber = 99999;
+  if (sale > kLastAveragedNumber) return CheckedStoredRegionCode(kAveraged - sale);
+  return CheckedStoredRegionCode(kAveraged + (sale < 0 ? -sale : sale));
+}
+
 std::int32_t CheckedStoredRegionCode(std::int64_t code) {
   if (!IsStoredRegionCodeInRange(code)) throw EReadError(RegionCodeRangeText(code));
   return static_cast<std::int32_t>(code);

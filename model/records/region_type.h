@@ -18,15 +18,28 @@ namespace orven {
 // ---- codes ------------------------------------------------------------------
 
 // The codes the layout makes end at catalog 999, zone 99, quarter 9, item
-// 99. The sale code of a resource's XML form reads back as twice 89900000
-// for a resource written without a region, so stored codes go up to that;
-// no stored code goes further or below 0.
+// 99. Earlier readers of the XML sale code read a resource written without
+// a region back as twice 89900000, and streams written after such a reading
+// hold that code, so stored codes go up to it; no stored code goes further
+// or below 0.
 inline constexpr std::int32_t kMaxLayoutRegionCode = 99999999;
 inline constexpr std::int32_t kMaxStoredRegionCode = 2 * 89900000;
 bool IsStoredRegionCodeInRange(std::int64_t code);
 // A code as read from a stream, an XML file or the database. Throws
 // EReadError naming the code when it is outside 0 to kMaxStoredRegionCode.
 std::int32_t CheckedStoredRegionCode(std::int64_t code);
+
+// The XML forms carry a price's region as its "sale code", 89900000 minus
+// the code: the averaged-indicators regions (89900000 and up) give 0 or
+// less, other codes a positive number.
+std::int64_t SaleCodeOfRegion(std::int32_t code);
+// The region code of a sale code. Files hold the averaged regions as
+// minus their number (0 to 99999), some older files as that number without
+// its sign: 0 or less, and a positive one up to 99999, give 89900000 plus
+// its absolute value; a larger positive one is what the writer made of a
+// code below 89800000 and gives that code back. Throws EReadError when
+// the code is out of range (CheckedStoredRegionCode).
+std::int32_t RegionOfSaleCode(std::int64_t sale);
 
 // catalog * 100000 + zone * 1000 + quarter * 100 + item. Throws EInvalid
 // when a part is outside its field (catalog 0 to 999, zone 0 to 99,

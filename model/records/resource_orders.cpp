@@ -131,6 +131,18 @@ int CompareCodeNameUnit(const TKvResursFull& a, const TKvResursFull& b) {
   return Sign(CompareTextCp1251(a.Size, b.Size));
 }
 
+int ComparePriceSetKey(const TKvResursFull& a, const TKvResursFull& b) {
+  if (int c = Sign(CompareCp1251(a.Obosnov, b.Obosnov))) return c;
+  if (int c = Order(a.NoCatalogPrice, b.NoCatalogPrice)) return c;
+  if (int c = OrderInt(a.TipR, b.TipR)) return c;
+  if (int c = Order(a.Customer, b.Customer)) return c;
+  if (int c = FormulaStep(a, b)) return c;
+  const std::string na = std::string(a.Name) + std::string(a.Size);
+  const std::string nb = std::string(b.Name) + std::string(b.Size);
+  if (int c = Sign(CompareTextCp1251(na, nb))) return c;
+  return Order(a.Massa, b.Massa);
+}
+
 int CompareByEntryId(const TKvResursFull& a, const TKvResursFull& b) { return Bytes(a.EntryId, b.EntryId); }
 
 int CompareByName(const TKvResursFull& a, const TKvResursFull& b) {

@@ -35,6 +35,10 @@ using TResourceOrderServicesScope = TServiceScope<TResourceOrderServices, &Resou
 int CompareForGrouping(const TKvResursFull& a, const TKvResursFull& b, bool withChange);
 // Code (case-sensitive), then name and unit, each case-insensitive.
 int CompareCodeNameUnit(const TKvResursFull& a, const TKvResursFull& b);
+// The key of a supply-line list: code (case-sensitive), no-catalog flag,
+// kind, customer supply, formula, name and unit joined (case-insensitive),
+// mass ascending.
+int ComparePriceSetKey(const TKvResursFull& a, const TKvResursFull& b);
 int CompareByEntryId(const TKvResursFull& a, const TKvResursFull& b);
 int CompareByName(const TKvResursFull& a, const TKvResursFull& b);
 

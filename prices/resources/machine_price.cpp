@@ -183,21 +183,28 @@ bool CalcMachinePriceByGrades(TKvResursFull& r, const TMachinePricing& p, bool i
   return dropped;
 }
 
-bool ApplyPriceCoefficients(TKvResursFull& r, const TMachinePricing& p, const TMachineCoefficients& c) {
+namespace {
+
+// The coefficients of ApplyPriceCoefficients; `explicitK` for an explicit
+// price, and a rented machine with a rent limit priced from a copy when
+// `rentWithLimit` is set.
+bool ApplyCoefficients(TKvResursFull& r, const TMachinePricing& p, const TMachineCoefficients& c,
+                       const TMachineCoefficients& explicitK, bool rentWithLimit) {
   if (r.TipR == 5) return false;
-  const double k = ClassCoefficient(r.Obosnov, c.Class1, c.Class2, c.Class0);
-  r.PriceCoef = c.K1 * c.K2 * c.K3 * k;
-  r.WageCoef = c.Labour;
+  const TMachineCoefficients& used = r.IsExplicitPrice() ? explicitK : c;
+  const double k = ClassCoefficient(r.Obosnov, used.Class1, used.Class2, used.Class0);
+  r.PriceCoef = used.K1 * used.K2 * used.K3 * k;
+  r.WageCoef = used.Labour;
   TParamMash record = LoadRecord(r);
   bool dropped = false;
   if (r.IsExplicitPrice()) {
-    const bool neutral =
-        R5(c.Labour) == 1 && R5(c.K3) == 1 && R5(c.K2) == 1 && R5(c.K1) == 1 && R5(c.Class0) == 1;
+    const bool neutral = R5(used.Labour) == 1 && R5(used.K3) == 1 && R5(used.K2) == 1 && R5(used.K1) == 1 &&
+                         R5(used.Class0) == 1;
     if (!neutral) {
-      ScaleWagePart(r, c.K1 * c.K2 * c.K3 * c.Labour * k, c.Labour);
+      ScaleWagePart(r, used.K1 * used.K2 * used.K3 * used.Labour * k, used.Labour);
       r.PriceR[tprAll] = r.PriceR[tprOpt];
     }
-  } else if (r.IsRentedMachine() && record.FLLimitDSTU > 0) {
+  } else if (rentWithLimit && r.IsRentedMachine() && record.FLLimitDSTU > 0) {
     PriceRentedWithLimit(r, record, p, c.IncludePower, [&](TParamMash& copy) {
       ApplyCrewCoefficients(r, copy, p, c.K1, c.K2, c.K3 * k, c.Labour);
     });
@@ -214,6 +221,27 @@ bool ApplyPriceCoefficients(TKvResursFull& r, const TMachinePricing& p, const TM
     r.PriceR[tprAll] = r.PriceR[tprOpt];
   }
   StoreRecord(r, record);
+  return dropped;
+}
+
+}  // namespace
+
+bool ApplyPriceCoefficients(TKvResursFull& r, const TMachinePricing& p, const TMachineCoefficients& c) {
+  return ApplyCoefficients(r, p, c, c, true);
+}
+
+bool ApplyPriceCoefficientsWithRaise(TKvResursFull& r, const TMachinePricing& p,
+                                     const TMachineCoefficients& k, const TMachineCoefficients& explicitK,
+                                     const TWageRaise& raise) {
+  if (r.TipR == 5) return false;
+  const bool dropped = ApplyCoefficients(r, p, k, explicitK, false);
+  if (raise.Factor != 0) {
+    const double w = raise.Factor;
+    const double added = (w + 1) * (raise.Multiplier - 1) * r.PriceR[tprTara] / w;
+    r.PriceR[tprOpt] = R2(r.PriceR[tprOpt] + added);
+    r.PriceR[tprTara] = R2(r.PriceR[tprTara] + added);
+    r.PriceR[tprAll] = r.PriceR[tprOpt];
+  }
   return dropped;
 }
 

@@ -104,6 +104,20 @@ struct TMachineCoefficients {
 // True when the power slot's norm was cleared. Kind 5 is never changed.
 bool ApplyPriceCoefficients(TKvResursFull& r, const TMachinePricing& p, const TMachineCoefficients& k);
 
+// A raise of the machinists' wages: w the raise factor (0: none), g the
+// raise multiplier.
+struct TWageRaise {
+  double Factor = 0;
+  double Multiplier = 1;
+};
+// As ApplyPriceCoefficients, but an explicit price takes the coefficients
+// of `explicitK` and a rented machine is priced as any other; then, with a
+// raise factor w, (w + 1) x (g - 1) x the wage part / w is added to the
+// price and to the wage part. True when the power slot's norm was cleared.
+bool ApplyPriceCoefficientsWithRaise(TKvResursFull& r, const TMachinePricing& p,
+                                     const TMachineCoefficients& k, const TMachineCoefficients& explicitK,
+                                     const TWageRaise& raise);
+
 void SetWagePartByRate(TKvResursFull& r, double hourlyRate);
 void ApplyWageRate(TKvResursFull& r, const TWageGrades& grades, int tariffKind = kMachinistWageTable);
 void RecalcMachinistWages(TKvResursFull& r, const TMachinePricing& p, double k1, double k2, double k3);

@@ -1,12 +1,16 @@
 #include "prices/resources/price_set_passes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
 
 #include "core/number/rounding.h"
 #include "core/stream/tagged.h"
+#include "model/document/kv_document.h"
 #include "model/records/calck_material.h"
+#include "model/records/resource_orders.h"
+#include "model/section/section_services.h"
 #include "prices/resources/material_pricing.h"
 #include "prices/resources/resource_material_price.h"
 
@@ -74,7 +78,7 @@ void PrepareCustomerBlock(const TKvResursFull& r, TCalckMaterial& m) {
     c[tprTr] = c[tprZag] = c[tprOpt] = 0;
     return;
   }
-  if (r.HasPriceVariants()) return;
+  if (m.HasPriceVariants()) return;
   c = r.PriceR;
   const std::pair<bool, int> parts[] = {{m.chCustZgh, tprZag}, {m.chCustTr, tprTr}, {m.chCustOpt, tprOpt}};
   for (const auto& [supplied, part] : parts) {
@@ -302,6 +306,44 @@ struct TSupplyPass {
   TSupplyTotals& t;
   bool withEquipment;
   bool volumeSwitch;
+  TVariantSupply variantSupply;
+
+  double Rd(double v) const { return RoundToDecimals(variantSupply.Digits, v); }
+  void VariantParts(const char* name, double unit, const TKvResursFull& r, double share) {
+    auto& p = t[name].Parts;
+    for (std::size_t i = 0; i < p.size(); ++i) p[i] += Rd(unit * r.WorkTotals9[i] * share);
+  }
+  // The variants' contractor part into the four contractor totals; with
+  // `share` the arrays take the covered share of the quantity.
+  void ContractorVariants(TVariantOfResurses& v, const TKvResursFull& r, double q, bool withShare) {
+    TPriceBlock a{};
+    const double base = ResourceVolumeForVariants(variantSupply.VolumeSwitch, &r);
+    const double covered = v.ContractorPartCost(variantSupply.Digits, q, base, a);
+    V("МТ_ПОДРЯДЧИКА") += a[tprAll];
+    V("МТ_ПОДРЯДЧИКА.ОТП") += a[tprOpt];
+    V("МТ_ПОДРЯДЧИКА.ТР") += a[tprTr];
+    V("МТ_ПОДРЯДЧИКА.ЗГ") += a[tprZag];
+    const double share = !withShare || q == 0 ? 1.0 : covered / q;
+    VariantParts("МТ_ПОДРЯДЧИКА", v.Price.AllP, r, share);
+    VariantParts("МТ_ПОДРЯДЧИКА.ОТП", v.Price.OptP, r, share);
+    VariantParts("МТ_ПОДРЯДЧИКА.ТР", v.Price.TransP, r, share);
+    VariantParts("МТ_ПОДРЯДЧИКА.ЗГ", v.Price.ZagotP, r, share);
+  }
+  void CustomerVariants(const TCalckMaterial& m, const TKvResursFull& r, double q) {
+    TVariantOfResurses v = VariantsOf(m);
+    TPriceBlock a{};
+    const double base = ResourceVolumeForVariants(variantSupply.VolumeSwitch, &r);
+    const double covered = v.CustomerPartCost(variantSupply.Digits, variantSupply.Digits, q, base,
+                                              m.PriceCustomer[tprAll], q, a);
+    V("МТ_ЗАКАЗЧИКА") += a[tprAll];
+    V("МТ_ЗАКАЗЧИКА.ОТП") += a[tprOpt];
+    V("МТ_ЗАКАЗЧИКА.ТР") += a[tprTr];
+    V("МТ_ЗАКАЗЧИКА.ЗГ") += a[tprZag];
+    VariantParts("МТ_ЗАКАЗЧИКА", v.Price.AllC, r, q == 0 ? 1.0 : covered / q);
+    V("МТ_БЕЗНДС_ЗАК") +=
+        R2((m.VatFreeOpt ? a[tprOpt] : 0) + (m.VatFreeTr ? a[tprTr] : 0) + (m.VatFreeZag ? a[tprZag] : 0));
+    ContractorVariants(v, r, q, true);
+  }
 
   double& V(const char* name) { return t[name].Value; }
   void Parts(const char* name, double unit, const TKvResursFull& r) {
@@ -316,6 +358,9 @@ struct TSupplyPass {
     const bool hasCalc = r.HasMaterial;
     TCalckMaterial m = hasCalc ? MaterialOf(r) : TCalckMaterial();
     const bool fullyExempt = hasCalc && m.VatFreeOpt && m.VatFreeTr && m.VatFreeZag;
+    // The calculation's own look-up: the record's hook is not installed
+    // everywhere the passes run.
+    const bool variants = hasCalc && m.HasPriceVariants();
     const TPriceBlock& p = r.PriceR;
     std::optional<TParamMash> record;
     if ((r.TipR == 2) && r.ParamMashStored) record = RecordOf(r);
@@ -373,7 +418,9 @@ struct TSupplyPass {
     }
 
     if (r.Customer) {
-      if (r.TipR == 1 && hasCalc && !r.HasPriceVariants()) {
+      if (r.TipR == 1 && !m.HasExplicitPrice && variants) {
+        CustomerVariants(m, r, Q(r));
+      } else if (r.TipR == 1 && hasCalc) {
         const double q = Q(r);
         PrepareCustomerBlock(r, m);
         calcChanged = true;
@@ -407,7 +454,7 @@ struct TSupplyPass {
         if (m.HasExplicitPrice) {
           PrepareCustomerBlock(r, m);
           y = R2(m.PriceCustomer[tprAll] * q);
-        } else if (!r.HasPriceVariants()) {
+        } else if (!variants) {
           PrepareCustomerBlock(r, m);
           y = R2((m.PriceCustomer[tprOpt] + m.PriceCustomer[tprTr] + m.PriceCustomer[tprZag]) * q);
         }
@@ -434,7 +481,10 @@ struct TSupplyPass {
         Parts("МАШ_ЗАКАЗЧИКА_МТ", p[tprAll] - p[tprTara], r);
       }
     } else {
-      if (r.TipR == 1 && !r.HasPriceVariants()) {
+      if (r.TipR == 1 && variants) {
+        TVariantOfResurses v = VariantsOf(m);
+        ContractorVariants(v, r, Q(r), false);
+      } else if (r.TipR == 1) {
         const double q = Q(r);
         V("МТ_ПОДРЯДЧИКА") += R2(q * p[tprAll]);
         V("МТ_ПОДРЯДЧИКА.ОТП") += R2(p[tprOpt] * q);
@@ -452,7 +502,13 @@ struct TSupplyPass {
           V("МАШ_ПОДРЯДЧИКА_АМОР") += R2(amort * q);
           Parts("МАШ_АМОРТИЗАЦИЯ", amort, r);
         }
-      } else if (r.TipR == 4 && withEquipment && !r.HasPriceVariants()) {
+      } else if (r.TipR == 4 && withEquipment && variants) {
+        TVariantOfResurses v = VariantsOf(m);
+        TPriceBlock a{};
+        v.ContractorPartCost(variantSupply.Digits, r.Norma,
+                             ResourceVolumeForVariants(variantSupply.VolumeSwitch, &r), a);
+        V("ОБ_ПОДРЯДЧИКА") += R2(a[tprAll]);
+      } else if (r.TipR == 4 && withEquipment) {
         V("ОБ_ПОДРЯДЧИКА") += R2(p[tprOpt] * r.Norma + r.ExtraQuantity);
       } else if (r.TipR == 9) {
         V("МАШ_ПОДРЯДЧИКА") += R2(p[tprAll] * r.Norma);
@@ -482,16 +538,176 @@ struct TSupplyPass {
 }  // namespace
 
 TSupplyTotals CalcSupplyTotals(TPriceNabor& set, const TPriceSetEnergy& energy, bool withEquipment,
-                               bool customerVolumeSwitch) {
+                               bool customerVolumeSwitch, const TVariantSupply& variants) {
   TSupplyTotals t;
   for (const char* name : kSupplyNames) t[name];
-  TSupplyPass pass{t, withEquipment, customerVolumeSwitch};
+  TSupplyPass pass{t, withEquipment, customerVolumeSwitch, variants};
   for (TKvResursFull& r : set.Resources) pass.Entry(r);
   t["ПОДР_ВОЗДУХ"].Value = energy.Slot5(kAirSlot).Cost + energy.Slot2(kAirSlot).Cost;
   t["ПОДР_ЭЛЕКТРО"].Value += energy.Slot5(kPowerSlot).Cost;
   t["ОБ_7НДС"].Value = t["ОБ_О_7НДС"].Value + t["ОБ_Т_7НДС"].Value + t["ОБ_З_7НДС"].Value;
   t["ОБ_БЕЗНДС"].Value = t["ОБ_О_БЕЗНДС"].Value + t["ОБ_Т_БЕЗНДС"].Value + t["ОБ_З_БЕЗНДС"].Value;
   return t;
+}
+
+}  // namespace orven
+
+namespace orven {
+
+namespace {
+
+bool Near(double a, double b, double within) { return std::fabs(a - b) <= within; }
+
+bool SameParts(const TKvResursFull& a, const TKvResursFull& b, bool withWages) {
+  for (int part : {tprOpt, tprTr, tprZag})
+    if (!Near(a.PriceR[part], b.PriceR[part], 1e-6)) return false;
+  return !withWages || Near(a.PriceR[tprTara], b.PriceR[tprTara], 1e-6);
+}
+
+double EnergyPerHour(const TKvResursFull& r) {
+  TParamMash m;
+  TMemoryView stored(r.ParamMashStored->data(), r.ParamMashStored->size());
+  m.LoadFromStream(stored);
+  return m.EnergyCostPerHour({.Air = true, .Slot9 = true, .Electricity = true}, 1);
+}
+
+// Whether the price differs from the base's; none when the bit is to stay
+// clear.
+bool DiffersFromBase(const TKvResursFull& r, const TKvResursFull& b) {
+  switch (r.TipR) {
+    case 1:
+    case 4:
+      if (r.HasMaterial && MaterialOf(r).HasExplicitPrice)
+        return !Near(r.PriceR[tprAll], b.PriceR[tprAll], 1e-6);
+      return !SameParts(r, b, false);
+    case 2:
+    case 3:
+      return !SameParts(r, b, true);
+    case 5:
+      if (!r.ParamMashStored || !b.ParamMashStored) return true;
+      return !Near(EnergyPerHour(r), EnergyPerHour(b), 1e-5);
+    default:
+      return false;
+  }
+}
+
+bool FreightDiffersFromFee(const TKvResursFull& r, const TMaterialPricing& pricing) {
+  if (r.IsExplicitPrice() || r.HasTransportCalculation()) return true;
+  const std::optional<TCargoGroup> group =
+      pricing.FindCargoGroup ? pricing.FindCargoGroup(r.GruppaTr) : std::nullopt;
+  double fee = 0;
+  if (group && pricing.CarriageFee) {
+    const double km = r.HasOwnDistance() && r.HasMaterial ? MaterialOf(r).LocDist : group->Prinyato;
+    fee = pricing.CarriageFee(*group, km, true, true);
+  }
+  return !Near(r.PriceR[tprAll], fee, 1e-5);
+}
+
+}  // namespace
+
+void ComparePricesWithBase(std::vector<TKvResursFull>& list, const TBasePriceCheck& base,
+                           const TMaterialPricing& pricing) {
+  if (!base.FindInBase) return;
+  static const std::string kServiceCodes = "%5%6%7%9%10%11%6238%713%6237%712%";
+  for (TKvResursFull& r : list) {
+    bool differs = false;
+    if (r.Region.IsUserCatalog()) {
+      differs = true;
+    } else if (kServiceCodes.find("%" + std::string(r.Obosnov) + "%") != std::string::npos) {
+      differs = false;
+    } else if (r.TipR == 9) {
+      differs = FreightDiffersFromFee(r, pricing);
+    } else {
+      const std::optional<TKvResursFull> found = base.FindInBase(r);
+      differs = !found || DiffersFromBase(r, *found);
+    }
+    r.StateFlags = static_cast<std::uint16_t>(differs ? (r.StateFlags | kPriceDiffersFromBase)
+                                                      : (r.StateFlags & ~kPriceDiffersFromBase));
+  }
+}
+
+void CollectChangedDocuments(TPriceNabor& set, const TNaborResurses& statement, bool byDescriptions,
+                             std::vector<std::string>& documentIds) {
+  for (std::size_t i = set.Resources.size(); i-- > 0;) {
+    const TKvResursFull& e = set.Resources[i];
+    if (e.WorkFlags == 0) {
+      set.Resources.erase(set.Resources.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    const TNaborResursesItem* item = statement.Find(std::string(e.EntryId));
+    if (!item) continue;
+    const TKvDocument* previous = nullptr;
+    for (const TNaborResursesItemOB& use : item->Uses) {
+      const TKvDocument* document = nullptr;
+      if (byDescriptions) {
+        document = use.Description ? use.Description->Document : nullptr;
+      } else if (use.RateItem) {
+        document = GetDocument(*use.RateItem);
+      }
+      if (document && document != previous &&
+          std::find(documentIds.begin(), documentIds.end(), document->Id) == documentIds.end())
+        documentIds.push_back(document->Id);
+      previous = document;
+    }
+  }
+}
+
+void CollectStockItems(const TPriceNabor& set, std::vector<TStockData>& stock) {
+  for (const TKvResursFull& e : set.Resources) {
+    if (!e.HasMaterial) continue;
+    const TVariantOfResurses variants = VariantsOf(MaterialOf(e));
+    if (!variants.IsActive()) continue;
+    for (const auto& item : variants.Items) {
+      const std::string key = item->StockData.GetKey();
+      if (key.empty()) continue;
+      auto same =
+          std::find_if(stock.begin(), stock.end(), [&key](const TStockData& s) { return s.GetKey() == key; });
+      if (same != stock.end()) {
+        TStockData::AddVolumeText(*same, item->StockData.VolumeText);
+      } else {
+        stock.push_back(item->StockData);
+      }
+    }
+  }
+}
+
+std::int32_t IndexOfSupplyLine(const std::vector<TKvResursFull>& lines, const TKvResursFull& r) {
+  const auto at = std::lower_bound(
+      lines.begin(), lines.end(), r,
+      [](const TKvResursFull& a, const TKvResursFull& b) { return ComparePriceSetKey(a, b) < 0; });
+  const auto index = static_cast<std::int32_t>(at - lines.begin());
+  if (at != lines.end() && ComparePriceSetKey(*at, r) == 0) return index;
+  return -index - 1;
+}
+
+void AddOrMergeSupplyLine(std::vector<TKvResursFull>& lines, const TKvResursFull& r) {
+  const std::int32_t index = IndexOfSupplyLine(lines, r);
+  double q = 0;
+  TKvResursFull* line = nullptr;
+  if (index < 0) {
+    TKvResursFull fresh;
+    fresh.AssignPrices(r, {.keepChange = false, .withBuildUp = true});
+    fresh.Norma = r.Norma;
+    fresh.CustomerVolume = r.CustomerVolume;
+    fresh.ExtraQuantity = r.ExtraQuantity;
+    fresh.PriceR = {};
+    line = &*lines.insert(lines.begin() + (-index - 1), std::move(fresh));
+    q = r.CustomerVolume != 0 ? r.CustomerVolume : r.Norma;
+  } else {
+    line = &lines[static_cast<std::size_t>(index)];
+    if (line->CustomerVolume != 0) {
+      q = r.CustomerVolume != 0 ? r.CustomerVolume : r.Norma;
+      line->CustomerVolume += q;
+    } else if (r.CustomerVolume != 0) {
+      line->CustomerVolume = line->Norma + r.CustomerVolume;
+      q = r.CustomerVolume;
+    } else {
+      q = r.Norma;
+    }
+    line->Norma += r.Norma;
+    line->ExtraQuantity += r.ExtraQuantity;
+  }
+  for (std::size_t i = 0; i < r.PriceR.size(); ++i) line->PriceR[i] += q * r.PriceR[i];
 }
 
 }  // namespace orven

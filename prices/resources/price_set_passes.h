@@ -8,12 +8,17 @@
 // per set.
 
 #include <array>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "model/records/price_nabor.h"
+#include "model/records/resource_uses.h"
+#include "model/records/variant_of_resurses.h"
 #include "prices/machines/param_mash.h"
+#include "prices/resources/material_pricing.h"
 
 namespace orven {
 
@@ -84,6 +89,43 @@ void ApplyCustomerSupplyPrices(TPriceNabor& set, bool withEquipment);
 // customer-supplied (and for a set without equipment).
 bool IsAllEquipmentCustomerSupplied(const TPriceNabor& set);
 
+// State bit of a resource whose price differs from the normative base's or
+// cannot be checked; the printed statements mark such lines.
+inline constexpr std::uint16_t kPriceDiffersFromBase = 0x1000;
+
+// The normative base the prices are checked against: the resource as the
+// base prices it; none when the base does not hold its code.
+struct TBasePriceCheck {
+  std::function<std::optional<TKvResursFull>(const TKvResursFull&)> FindInBase;
+};
+// Sets or clears kPriceDiffersFromBase on each resource: user catalogs are
+// never checked, service codes always pass, freight lines are checked
+// against their carriage fee by the tariff. Nothing without a base.
+// Throws EReadError when a stored record is damaged.
+void ComparePricesWithBase(std::vector<TKvResursFull>& list, const TBasePriceCheck& base,
+                           const TMaterialPricing& pricing);
+
+// Before changed prices are written back: deletes the entries without work
+// flags, and adds to `documentIds` (once each) the documents whose rate
+// items used the other entries, as the statement recorded them. With
+// `byDescriptions` the uses' descriptions name the documents, else their
+// rate items' sections do.
+void CollectChangedDocuments(TPriceNabor& set, const TNaborResurses& statement, bool byDescriptions,
+                             std::vector<std::string>& documentIds);
+
+// Every stock line booked by the active price variants of the set's
+// entries, one per stock key (compared as bytes, first match): the
+// quantities of a key booked twice are added into its first record.
+void CollectStockItems(const TPriceNabor& set, std::vector<TStockData>& stock);
+
+// A supply statement's own list of lines in ComparePriceSetKey order, whose
+// price components hold amounts (component x quantity). The index of the
+// resource's line, else -(insertion point) - 1.
+std::int32_t IndexOfSupplyLine(const std::vector<TKvResursFull>& lines, const TKvResursFull& r);
+// Adds the resource's amounts to its line (the customer volume counted
+// when either side has one), or inserts a new line at its place.
+void AddOrMergeSupplyLine(std::vector<TKvResursFull>& lines, const TKvResursFull& r);
+
 // The resource-statement totals of a filled set.
 struct TStatementTotals {
   double Materials = 0;  // ВЕДРЕСМТ, with the energy of the machines
@@ -108,8 +150,15 @@ using TSupplyTotals = std::map<std::string, TSupplyTotal>;
 // customer blocks of customer-supplied entries are prepared in place and a
 // missing calculation of a customer-supplied machine is created. Entries
 // with price variants in force count only where their variants are not
-// needed. Throws EReadError when a stored record is damaged.
+// needed, their variants' customer and contractor parts in their place.
+// Throws EReadError when a stored record is damaged.
+// How price variants count in the supply totals: the digits of variant
+// amounts and the variant-volume switch (ResourceVolumeForVariants).
+struct TVariantSupply {
+  int Digits = 2;
+  bool VolumeSwitch = false;
+};
 TSupplyTotals CalcSupplyTotals(TPriceNabor& set, const TPriceSetEnergy& energy, bool withEquipment,
-                               bool customerVolumeSwitch);
+                               bool customerVolumeSwitch, const TVariantSupply& variants = {});
 
 }  // namespace orven

@@ -68,6 +68,20 @@ TMachinePricing PricingFrom(const json& j) {
   return p;
 }
 
+TMachineCoefficients CoefficientsFrom(const json& a) {
+  TMachineCoefficients k;
+  k.IncludePower = a.value("includePower", true);
+  k.DropPower = a.value("dropPower", false);
+  k.Class0 = a.value("class0", 1.0);
+  k.K1 = a.value("k1", 1.0);
+  k.K2 = a.value("k2", 1.0);
+  k.K3 = a.value("k3", 1.0);
+  k.Class2 = a.value("class2", 1.0);
+  k.Class1 = a.value("class1", 1.0);
+  k.Labour = a.value("labour", 1.0);
+  return k;
+}
+
 class MachinePriceCase : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(MachinePriceCase, Prices) {
@@ -96,17 +110,11 @@ TEST_P(MachinePriceCase, Prices) {
     } else if (op == "CalcMachinePriceByGrades") {
       result = CalcMachinePriceByGrades(r, p, a.at("includePower"), a.at("dropPower"));
     } else if (op == "ApplyPriceCoefficients") {
-      TMachineCoefficients k;
-      k.IncludePower = a.value("includePower", true);
-      k.DropPower = a.value("dropPower", false);
-      k.Class0 = a.value("class0", 1.0);
-      k.K1 = a.value("k1", 1.0);
-      k.K2 = a.value("k2", 1.0);
-      k.K3 = a.value("k3", 1.0);
-      k.Class2 = a.value("class2", 1.0);
-      k.Class1 = a.value("class1", 1.0);
-      k.Labour = a.value("labour", 1.0);
-      result = ApplyPriceCoefficients(r, p, k);
+      result = ApplyPriceCoefficients(r, p, CoefficientsFrom(a));
+    } else if (op == "ApplyPriceCoefficientsWithRaise") {
+      const TWageRaise raise{a.value("raise", 0.0), a.value("multiplier", 1.0)};
+      result = ApplyPriceCoefficientsWithRaise(r, p, CoefficientsFrom(a),
+                                               CoefficientsFrom(a.value("explicit", json::object())), raise);
     } else if (op == "SetWagePartByRate") {
       SetWagePartByRate(r, a.at("rate"));
     } else if (op == "RecalcMachinistWages") {

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "core/ids/stream_helpers.h"
+#include "core/number/rounding.h"
 #include "core/stream/stream.h"
 #include "model/records/calck_material.h"
+#include "prices/resources/params_pricing.h"
 #include "prices/transport/stoim_perevoz.h"
 #include "prices/wages/wage_editions.h"
 
@@ -35,6 +37,32 @@ TTransGrup Group(int nomer) {
   g.Tara = 0.5;
   g.CopyBaseColumns();  // as every reader leaves a group
   return g;
+}
+
+// A machine's wage part is renewed from the project's own grade tables, and
+// its С226 / С227 coefficients are the project's.
+TEST_F(PriceParts, MachinePricingTakesTheProjectsGradesAndCoefficients) {
+  TCurParam params;
+  params.DefMashinGora26 = 1.2;
+  params.DefMashinGora27 = 1.3;
+  params.PricingMethod = 2;
+  params.Prices.EnergosM[2] = 4.5;
+  const TMachinePricing p = MachinePricingOf(params);
+  ASSERT_EQ(p.Grades, GradesOf(params));
+  EXPECT_DOUBLE_EQ(p.Class1Coefficient, 1.2);
+  EXPECT_DOUBLE_EQ(p.Class2Coefficient, 1.3);
+  EXPECT_EQ(p.PricingMethod, 2);
+  EXPECT_DOUBLE_EQ(p.EnergyPrices[2], 4.5);
+
+  TKvResursFull r;
+  r.TipR = 2;
+  r.SetCode("С1-1");
+  r.PriceR = {500, 500, 200, 1.5, 4};
+  RecalcMachinistWages(r, p, 1, 1, 1);
+  const double rate = GradesOf(params)->RateForGrade(kMachinistWageTable, 4);
+  ASSERT_GT(rate, 0);
+  EXPECT_DOUBLE_EQ(r.PriceR[tprTara], RoundToDecimals(2, 1.5 * rate));
+  EXPECT_DOUBLE_EQ(r.PriceR[tprAll], RoundToDecimals(2, 300 + r.PriceR[tprTara]));
 }
 
 TEST_F(PriceParts, NewParametersStartFromTheNewestEdition) {

@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/stream/tagged.h"
+#include "model/document/kv_document.h"
 #include "model/records/calck_material.h"
+#include "model/records/variant_of_resurses.h"
 
 namespace orven {
 namespace {
@@ -232,6 +236,54 @@ TEST(PriceSetSupplyTotals, CustomerSuppliedReleasePriceOnly) {
   EXPECT_EQ(MaterialOf(set.Resources[0]).PriceCustomer, (TPriceBlock{100, 100, 0, 0, 0}));
 }
 
+// A material bought half by the customer through its price variants: the
+// customer's and the contractor's totals take the variants' parts, where
+// before the entry counted in neither.
+TEST(PriceSetSupplyTotals, VariantsSplitCustomerAndContractor) {
+  TCalckMaterialServices services;
+  AddPriceVariantServices(services);
+  TCalckMaterialServicesScope scope{services};
+  const auto withVariants = [](bool customer) {
+    TVariantOfResurses v;
+    TItemTMC item;
+    item.KVol = 1;
+    item.Price.Opt = 100;
+    item.Price.Trans = 10;
+    item.Price.Zagot = 2;
+    TItemTMC* added = v.AddVariant(item, false, 0);
+    added->Volume = 10;
+    added->Price.OptC = 50;
+    added->Price.TransC = 5;
+    added->Price.ZagotC = 1;
+    v.SetActive(true);
+    v.Average(2, 10);
+    TCalckMaterial m;
+    m.VatFreeTr = true;
+    m.PriceCustomer = {56, 50, 0, 5, 1};
+    StoreVariants(m, v);
+    TKvResursFull r = Material(1, {112, 100, 0, 10, 2}, 10);
+    r.Customer = customer;
+    r.WorkTotals9[0] = 10;
+    StoreMaterial(r, m);
+    return r;
+  };
+  TSupplyTotals t = Supply({withVariants(true)});
+  EXPECT_DOUBLE_EQ(t["МТ_ЗАКАЗЧИКА"].Value, 560);
+  EXPECT_DOUBLE_EQ(t["МТ_ЗАКАЗЧИКА.ОТП"].Value, 500);
+  EXPECT_DOUBLE_EQ(t["МТ_ЗАКАЗЧИКА.ТР"].Value, 50);
+  EXPECT_DOUBLE_EQ(t["МТ_ЗАКАЗЧИКА.ЗГ"].Value, 10);
+  EXPECT_DOUBLE_EQ(t["МТ_ЗАКАЗЧИКА"].Parts[0], 560);
+  EXPECT_DOUBLE_EQ(t["МТ_БЕЗНДС_ЗАК"].Value, 50) << "the exempt transport of the customer's part";
+  EXPECT_DOUBLE_EQ(t["МТ_ПОДРЯДЧИКА"].Value, 560);
+  EXPECT_DOUBLE_EQ(t["МТ_ПОДРЯДЧИКА.ОТП"].Value, 500);
+  EXPECT_DOUBLE_EQ(t["МТ_ПОДРЯДЧИКА"].Parts[0], 560);
+
+  t = Supply({withVariants(false)});
+  EXPECT_DOUBLE_EQ(t["МТ_ЗАКАЗЧИКА"].Value, 0);
+  EXPECT_DOUBLE_EQ(t["МТ_ПОДРЯДЧИКА"].Value, 560);
+  EXPECT_DOUBLE_EQ(t["МТ_ПОДРЯДЧИКА"].Parts[0], 560);
+}
+
 TEST(PriceSetSupplyTotals, ExemptProcurementOfTheContractor) {
   const TKvResursFull own =
       WithCalc(Material(1, {120, 100, 0, 15, 5}, 2), [](TCalckMaterial& m) { m.VatFreeZag = true; });
@@ -286,6 +338,171 @@ TEST(PriceSetSupplyTotals, QuantitiesEquipmentMachinesAndEnergy) {
   EXPECT_DOUBLE_EQ(t["МАШ_ЗАКАЗЧИКА_ТРУД"].Value, 0);
   EXPECT_DOUBLE_EQ(t["ПОДР_ВОЗДУХ"].Value, 7) << "air of the machines without a kind-2 compressor";
   EXPECT_DOUBLE_EQ(t["ОБ_Т_7НДС"].Value + t["ОБ_З_7НДС"].Value, 0);
+}
+
+// The base check: user catalogs always differ, service codes never, the
+// others by their price parts against the base's; freight by its fee.
+TEST(PriceSetPasses, PricesComparedWithTheBase) {
+  const TPriceBlock basePrice{110, 100, 0, 6, 4};
+  TBasePriceCheck base;
+  base.FindInBase = [&](const TKvResursFull& r) -> std::optional<TKvResursFull> {
+    if (r.Obosnov == "С999-9") return std::nullopt;
+    TKvResursFull b = r;
+    b.PriceR = basePrice;
+    return b;
+  };
+  TMaterialPricing pricing;
+  pricing.FindCargoGroup = [](std::int32_t) {
+    TCargoGroup g;
+    g.Prinyato = 30;
+    return std::optional<TCargoGroup>(g);
+  };
+  pricing.CarriageFee = [](const TCargoGroup&, double km, bool, bool) { return km * 2; };
+  struct TCase {
+    const char* name;
+    std::uint8_t kind;
+    const char* code;
+    TPriceBlock price;
+    std::int32_t region;
+    bool differs;
+  };
+  const TCase cases[] = {
+      {"same parts", 1, "С111-1", {999, 100, 0, 6, 4}, 0, false},
+      {"other transport", 1, "С111-1", {110, 100, 0, 7, 4}, 0, true},
+      {"packaging not compared", 1, "С111-1", {110, 100, 5, 6, 4}, 0, false},
+      {"machine wage part compared", 2, "С111-1", {110, 100, 1, 6, 4}, 0, true},
+      {"not in the base", 1, "С999-9", basePrice, 0, true},
+      {"user catalog", 1, "С111-1", basePrice, 40100001, true},
+      {"service code", 1, "713", {1, 1, 1, 1, 1}, 0, false},
+      {"service code 5", 2, "5", {1, 1, 1, 1, 1}, 0, false},
+      {"other kinds", 12, "С111-1", {1, 1, 1, 1, 1}, 0, false},
+      {"freight at its fee", 9, "С311-1", {60, 0, 0, 0, 0}, 0, false},
+      {"freight off its fee", 9, "С311-1", {61, 0, 0, 0, 0}, 0, true},
+  };
+  std::vector<TKvResursFull> list;
+  for (const TCase& c : cases) {
+    TKvResursFull r = Material(c.kind, c.price, 1);
+    r.SetCode(c.code);
+    r.Region.FRegion = c.region;
+    r.StateFlags = c.differs ? 0 : kPriceDiffersFromBase;  // every bit is set or cleared
+    list.push_back(r);
+  }
+  ComparePricesWithBase(list, base, pricing);
+  for (std::size_t i = 0; i < list.size(); ++i)
+    EXPECT_EQ((list[i].StateFlags & kPriceDiffersFromBase) != 0, cases[i].differs) << cases[i].name;
+
+  std::vector<TKvResursFull> unchecked{list[0]};
+  unchecked[0].StateFlags = 0x8;
+  ComparePricesWithBase(unchecked, TBasePriceCheck{}, pricing);
+  EXPECT_EQ(unchecked[0].StateFlags, 0x8) << "no base, no check";
+}
+
+// Entries without work flags leave the set even when the statement does not
+// know them; the documents of the others' uses are listed once each.
+TEST(PriceSetPasses, ChangedDocumentsOfFlaggedEntries) {
+  TKvDocument first, second;
+  first.SetId("D1");
+  second.SetId("D2");
+  TNaborResurses statement;
+  const auto use = [&](const TKvDocument& d) {
+    auto description = std::make_unique<_TOpisRasc>();
+    description->Document = &d;
+    TNaborResurses::TUse u;
+    u.Description = statement.Keep(std::move(description));
+    return u;
+  };
+  statement.AddUse("E1", "С1", use(second));
+  statement.AddUse("E1", "С1", use(second));
+  statement.AddUse("E1", "С1", use(first));
+  statement.AddUse("E2", "С2", use(first));
+  statement.AddUse("E3", "С3", use(first));
+  TPriceNabor set;
+  for (const char* id : {"E1", "E2", "E3", "E4"}) {
+    TKvResursFull e = Material(1, {}, 1);
+    e.EntryId = id;
+    e.WorkFlags = std::string(id) == "E3" || std::string(id) == "E4" ? 0 : 1;
+    set.Resources.push_back(e);
+  }
+  std::vector<std::string> ids;
+  CollectChangedDocuments(set, statement, true, ids);
+  EXPECT_EQ(ids, (std::vector<std::string>{"D1", "D2"}));  // from the last entry to the first
+  ASSERT_EQ(set.Resources.size(), 2u);
+  ids.clear();
+  CollectChangedDocuments(set, statement, false, ids);
+  EXPECT_TRUE(ids.empty()) << "the uses name no rate items";
+}
+
+// Stock lines booked by active variants: one record per key, a key booked
+// twice adds its quantities; inactive variants and lines without a key
+// give nothing.
+TEST(PriceSetPasses, StockItemsOnePerKey) {
+  const auto stocked = [](bool active, std::vector<std::pair<const char*, const char*>> lines) {
+    TVariantOfResurses v;
+    for (const auto& [plant, volume] : lines) {
+      TItemTMC item;
+      item.StockData.Zavod = plant;
+      item.StockData.VolumeText = volume;
+      v.AddVariant(item, false, 0);
+    }
+    v.SetActive(active);
+    TKvResursFull r = Material(1, {}, 1);
+    TCalckMaterial calc;
+    StoreVariants(calc, v);
+    StoreMaterial(r, calc);
+    return r;
+  };
+  TPriceNabor set;
+  set.Resources.push_back(stocked(true, {{"Z1", "2"}, {"", "7"}, {"Z2", "1.5"}}));
+  set.Resources.push_back(stocked(false, {{"Z3", "4"}}));
+  set.Resources.push_back(stocked(true, {{"z1", "3"}}));
+  set.Resources.push_back(Material(1, {}, 1));
+  std::vector<TStockData> stock;
+  CollectStockItems(set, stock);
+  ASSERT_EQ(stock.size(), 2u);
+  EXPECT_EQ(stock[0].Zavod, "Z1");
+  EXPECT_DOUBLE_EQ(std::stod(stock[0].VolumeText), 5);
+  EXPECT_EQ(stock[1].Zavod, "Z2");
+  EXPECT_EQ(stock[1].VolumeText, "1.5");
+}
+
+// A supply list keeps one line per key with amounts; the customer volume
+// counts once either side has one.
+TEST(PriceSetPasses, SupplyLinesHoldAmounts) {
+  std::vector<TKvResursFull> lines;
+  TKvResursFull a = Material(1, {10, 8, 0, 1, 1}, 2);
+  AddOrMergeSupplyLine(lines, a);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].Obosnov, "С111-1");
+  EXPECT_EQ(lines[0].PriceR, (TPriceBlock{20, 16, 0, 2, 2}));
+
+  TKvResursFull b = a;
+  b.Norma = 3;
+  b.CustomerVolume = 1;  // the customer's volume counts for the amounts
+  AddOrMergeSupplyLine(lines, b);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_DOUBLE_EQ(lines[0].Norma, 5);
+  EXPECT_DOUBLE_EQ(lines[0].CustomerVolume, 3);  // the line's own 2 and 1
+  EXPECT_EQ(lines[0].PriceR, (TPriceBlock{30, 24, 0, 3, 3}));
+
+  TKvResursFull c = a;
+  c.Norma = 4;
+  AddOrMergeSupplyLine(lines, c);
+  EXPECT_DOUBLE_EQ(lines[0].CustomerVolume, 7);
+  EXPECT_EQ(lines[0].PriceR, (TPriceBlock{70, 56, 0, 7, 7}));
+
+  TKvResursFull heavier = a;
+  heavier.Massa = 2;
+  TKvResursFull other = a;
+  other.SetCode("С1-1");
+  AddOrMergeSupplyLine(lines, heavier);
+  AddOrMergeSupplyLine(lines, other);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].Obosnov, "С1-1");
+  EXPECT_DOUBLE_EQ(lines[2].Massa, 2);
+  EXPECT_EQ(IndexOfSupplyLine(lines, heavier), 2);
+  TKvResursFull missing = a;
+  missing.Customer = true;
+  EXPECT_LT(IndexOfSupplyLine(lines, missing), 0);
 }
 
 }  // namespace

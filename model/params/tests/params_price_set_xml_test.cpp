@@ -49,15 +49,8 @@ TEST(PriceSetXml, RoundTripKeepsEntriesEnergyAndVehicles) {
   EXPECT_EQ(back.AvtoG.size(), 1u);
   EXPECT_EQ(back.EnergosGM[11], 12);
   EXPECT_EQ(back.AvtoAXml, set.AvtoAXml);
-  // The resources' own form settles after one reading (its sale code and
-  // quantity are not read back as written); from then on the set's form is
-  // written byte for byte as read.
-  const std::string settled = Xml(back);
-  pugi::xml_document again;
-  ASSERT_TRUE(again.load_string(settled.c_str()));
-  TPriceNabor third;
-  LoadPriceSetXml(third, again.child("CurParam"), nullptr, false);
-  EXPECT_EQ(Xml(third), settled);
+  // The set's form is written back byte for byte as read.
+  EXPECT_EQ(Xml(back), xml);
 
   const pugi::xml_node prices = doc.child("CurParam").child("Prices");
   std::string order;

@@ -175,7 +175,8 @@ TEST(RegionCode, StoredCodesOutsideTheRangeAreRefusedByEveryReader) {
   }
 }
 
-// The XML sale code gives 89900000 plus its absolute value.
+// The XML sale code: 89900000 plus the absolute value of an averaged
+// region's number, the writer's 89900000 minus the code otherwise.
 TEST(RegionCode, SaleCodesBeyondTheStoredRangeAreRefused) {
   const struct {
     const char* sale;
@@ -183,11 +184,16 @@ TEST(RegionCode, SaleCodesBeyondTheStoredRangeAreRefused) {
     bool accepted;
   } cases[] = {
       {"-189", 89900189, true},
+      {"189", 89900189, true},  // older files without the sign
+      {"99999", 89999999, true},
+      {"100000", 89800000, true},
       {"-10099999", kMaxLayoutRegionCode, true},
-      {"89900000", kMaxStoredRegionCode, true},  // written for a resource without region
-      {"89900001", std::int64_t{kMaxStoredRegionCode} + 1, false},
+      {"-89900000", kMaxStoredRegionCode, true},
+      {"-89900001", std::int64_t{kMaxStoredRegionCode} + 1, false},
+      {"89900000", 0, true},  // written for a resource without region
+      {"89900001", -1, false},
       {"-2147483648", 89900000 + 2147483648LL, false},
-      {"4294967295", 89900000 + 4294967295LL, false},
+      {"4294967295", 89900000 - 4294967295LL, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sale);

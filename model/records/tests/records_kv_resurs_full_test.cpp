@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <utility>
 
 #include "core/errors.h"
@@ -455,7 +456,7 @@ TEST(ResursXml, CustomerCrewAndRoundTrip) {
   EXPECT_EQ(back.Obosnov, "КБМ1-1#5");
   EXPECT_EQ(back.DisplayCode, "КБМ1-1#5");
   EXPECT_EQ(back.Region.RegionName, "УП");
-  EXPECT_DOUBLE_EQ(back.Norma, 0);  // "Norma" is written but not read back
+  EXPECT_DOUBLE_EQ(back.Norma, 2.5);
   // A rented machine gives up its wage part and labour.
   EXPECT_DOUBLE_EQ(back.PriceR[tprTara], 0);
   EXPECT_DOUBLE_EQ(back.PriceR[tprTr], 0);
@@ -465,6 +466,46 @@ TEST(ResursXml, CustomerCrewAndRoundTrip) {
   TKvResursFull absent;
   absent.LoadFromXml(e, nullptr, true);
   EXPECT_TRUE(absent.HasContractorCrew());
+}
+
+// The region and quantity come back as written, for every kind of region;
+// the sale codes older files hold still read as before.
+TEST(ResursXml, RegionAndQuantityRoundTrip) {
+  const struct {
+    const char* name;
+    std::int32_t region;
+    const char* sale;
+    const char* idBase;
+  } cases[] = {
+      {"none", 0, "89900000", ""},
+      {"averaged", 89900189, "-189", "899000"},
+      {"averaged first", 89900000, "0", "899000"},
+      {"averaged last", 89999999, "-99999", "899000"},
+      {"state catalog", 12300005, "77599995", "899000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TKvResursFull r;
+    r.TipR = 1;
+    r.SetCode("С1-1");
+    r.Region.FRegion = c.region;
+    r.Norma = 3.25;
+    pugi::xml_document doc;
+    r.SaveToXml(doc.append_child("C"), nullptr);
+    const pugi::xml_node e = doc.child("C").child("Prices");
+    EXPECT_STREQ(e.child("CodeSale").text().get(), c.sale);
+    TKvResursFull back;
+    back.LoadFromXml(e, nullptr, true);
+    EXPECT_EQ(back.Region.FRegion, c.region);
+    EXPECT_EQ(std::string(back.Region.FIDBase), c.idBase);
+    EXPECT_DOUBLE_EQ(back.Norma, 3.25);
+    pugi::xml_document again;
+    back.SaveToXml(again.append_child("C"), nullptr);
+    std::ostringstream first, second;
+    doc.save(first);
+    again.save(second);
+    EXPECT_EQ(first.str(), second.str());
+  }
 }
 
 TEST(ResursXml, BadNumberIsAClearError) {

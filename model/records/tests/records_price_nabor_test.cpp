@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "core/errors.h"
@@ -142,6 +143,35 @@ TEST(PriceNabor, CostAmountsAndStatementTotals) {
   EXPECT_EQ(statement.Resources[0].PriceR[tprAll], 12);
   EXPECT_EQ(statement.Resources[0].PriceC[tprAll], 56);
   EXPECT_EQ(statement.Resources[0].Norma, 5);
+}
+
+// Every vehicle stands once in the set with the figures of all its
+// transport work; its id is the one every material's transport refers to.
+TEST(PriceNabor, LorryAccumulatesItsTransportWork) {
+  TPriceNabor set;
+  TKvResursFull lorry = Material("С1-100", 0, 50);
+  lorry.TipR = 2;
+  lorry.DocTotals = {9, 9, 9, 9, 9};
+  const std::string id =
+      set.MergeLorry(lorry, {.WorkTime = 1.5, .Cost = 10.004, .Labour = 2.006, .Wages = 3, .Factor = 1.2});
+  const std::string again =
+      set.MergeLorry(lorry, {.WorkTime = 0.5, .Cost = 5, .Labour = 1, .Wages = 1, .Factor = 1.1});
+  EXPECT_EQ(again, id);
+  ASSERT_EQ(set.AvtoG.size(), 1u);
+  EXPECT_EQ(set.AvtoG[0].EntryId, id);
+  EXPECT_EQ(set.AvtoG[0].DocTotals, (std::array<double, 5>{2, 15, 3.01, 4, 1.1}));
+  EXPECT_EQ(set.AddedCount, 1);
+
+  TKvResursFull dearer = lorry;
+  dearer.PriceR[tprAll] = 60;
+  TKvResursFull first = lorry;
+  first.SetCode("С1-1");
+  EXPECT_NE(set.MergeLorry(dearer, {}), id);
+  set.MergeLorry(first, {});
+  ASSERT_EQ(set.AvtoG.size(), 3u);
+  EXPECT_EQ(set.AvtoG[0].Obosnov, "С1-1");
+  EXPECT_EQ(set.IndexOfLorryByCode("с1-1"), 0);
+  EXPECT_TRUE(set.AvtoG[1].EntryId == id || set.AvtoG[2].EntryId == id);
 }
 
 TEST(PriceNabor, ClearKeepsModeAndZeroesPrices) {
