@@ -62,27 +62,6 @@ int MaterialWinterType(const TKvResursFull& r, const TCalcParams& p) {
   return type;
 }
 
-// The item's labour blocks are the calculation's: pricing a labour line for
-// a statement must leave them as they were.
-class TItemAmountsGuard {
- public:
-  explicit TItemAmountsGuard(TKvRascenka& item)
-      : item_(item), lines_(item.CostLines), pairs_(item.CostLinePairs), alt_(item.UnitCostAlt) {}
-  ~TItemAmountsGuard() {
-    item_.CostLines = lines_;
-    item_.CostLinePairs = pairs_;
-    item_.UnitCostAlt = alt_;
-  }
-  TItemAmountsGuard(const TItemAmountsGuard&) = delete;
-  TItemAmountsGuard& operator=(const TItemAmountsGuard&) = delete;
-
- private:
-  TKvRascenka& item_;
-  decltype(TKvRascenka::CostLines) lines_;
-  decltype(TKvRascenka::CostLinePairs) pairs_;
-  TCostRow alt_;
-};
-
 void AddLine(TPriceNabor& set, TKvResursFull& line, const TKvRascenka& item, const TCalcParams& p,
              const TNaborArgs& a) {
   if (a.Merge) {
@@ -161,10 +140,7 @@ int AddResourcesToNabor(TKvRascenka& item, TPriceNabor& set, const TCalcParams& 
       }
       if (!r.HasContractorCrew()) line.PriceR[tprTara] = line.PriceR[tprTr] = line.PriceR[tprZag] = 0;
     } else if (line.TipR == 12) {
-      {
-        TItemAmountsGuard guard(item);
-        AddLabourByGrade(item, line, p, {.accumulate = false, .writeBack = true}, kc * wl);
-      }
+      PriceLabourLine(item, line, p, kc * wl);
       line.Norma *= m.Labour;
       total = line.Norma * f;
       line.PriceR[tprAll] *= m.Price;
@@ -337,10 +313,7 @@ int RiseStatement(TKvRascenka& item, TPriceNabor& set, const TCalcParams& p, con
           if (machine) {
             q = q * coef(0) * kc * wm * coef(1) * coef(5) * v;
           } else if (line.TipR == 12) {
-            {
-              TItemAmountsGuard guard(item);
-              AddLabourByGrade(item, line, p, {.accumulate = false, .writeBack = true}, kc * wl);
-            }
+            PriceLabourLine(item, line, p, kc * wl);
             q = line.Norma * r2;
             if (!winter) line.PriceR[tprAll] *= coef(53) * s - 1;
             q *= v;
@@ -621,13 +594,11 @@ class TStatementFill {
           perUnit = r.Norma * coef(0) * f_.kc * f_.wm * coef(1) * coef(5);
           line.Norma = perUnit * f_.Z;
           break;
-        case TLine::Labour: {
-          TItemAmountsGuard guard(item_);
-          AddLabourByGrade(item_, line, p_, {.accumulate = false, .writeBack = true}, f_.kc * f_.wl);
+        case TLine::Labour:
+          PriceLabourLine(item_, line, p_, f_.kc * f_.wl);
           perUnit = line.Norma;
           line.Norma = perUnit * f_.Z;
           break;
-        }
         case TLine::Summary:
           perUnit = RoundToDecimals(4, r.Norma * coef(0) * coef(1));
           line.Norma = RoundToDecimals(4, perUnit * f_.Z);
