@@ -269,7 +269,7 @@ void TParamPNRASU::LoadFromStream(TStream& stream) {
       const std::int16_t tag = ReadTaggedBlock(stream, b);
       if (tag == kTaggedEndMark) break;
       if (tag == 2) {
-        read.Extra = b.ReadValue<double>();
+        if (b.Size() >= static_cast<std::int64_t>(sizeof(double))) read.Extra = b.ReadValue<double>();
         continue;
       }
       if (tag != 1) continue;
