@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "calc/engine/resource_line_figures.h"
@@ -29,6 +30,7 @@ struct FiguresCase {
   double quantity, linePrice, total, amount;
   bool noMoney;
 };
+void PrintTo(const FiguresCase& c, std::ostream* os) { *os << c.name; }
 
 class ResourceLineFigures : public ::testing::TestWithParam<FiguresCase> {};
 

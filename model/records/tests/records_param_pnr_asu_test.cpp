@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <string>
 
 #include "core/errors.h"
@@ -23,6 +24,7 @@ struct CoefficientCase {
   double m, c, k, total;
   int category;
 };
+void PrintTo(const CoefficientCase& c, std::ostream* os) { *os << c.name; }
 
 class PnrAsuFigures : public ::testing::TestWithParam<CoefficientCase> {};
 
