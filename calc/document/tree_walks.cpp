@@ -1,8 +1,10 @@
 #include "calc/document/tree_walks.h"
 
+#include <cmath>
 #include <memory>
 #include <variant>
 
+#include "core/number/rounding.h"
 #include "model/document/collection_store.h"
 #include "model/document/kv_document.h"
 #include "model/rascenka/kv_rascenka.h"
@@ -125,11 +127,118 @@ void SetItemMarksInTree(TKvDocument& root, const TItemMarks& marks) {
           }
         }
         if (marks.ClearPrevious) item.Ostatok = 0;
+        if (marks.MarkMode == 1) item.SetNumFixed(-1);
+        if (marks.MarkMode == 2) item.SetNumFixed(0);
       },
       [&marks](TCollectionRasc& section) {
         if (marks.ClearCurrent) section.VipUser = 0;
         if (marks.ClearPrevious) section.Ostatok = 0;
+        if (marks.MarkMode == 1) section.NumFixedMark = "*";
+        if (marks.MarkMode == 2) section.NumFixedMark.clear();
       });
+}
+
+bool HasCoefficientsFirstKind(const TKvDocument& document) {
+  return document.Coefficients.HasFirstKindOn() && document.Options().Calculated;
+}
+
+bool HasCoefficientsSecondKind(const TKvDocument& document) {
+  return document.Coefficients.HasSecondKindOn() && document.Options().Calculated;
+}
+
+void CollectUnloadedLocalEstimates(TKvDocument& root, std::vector<TKvDocument*>& list, bool includeRoot) {
+  if (IsLocalEstimate(root) && (includeRoot || root.Collection == nullptr)) list.push_back(&root);
+  for (int i = 0; i < root.Count(); ++i) CollectUnloadedLocalEstimates(*root.GetChild(i), list, false);
+}
+
+bool RestoreReplacedResourceInTree(TKvDocument& root, std::string_view code, std::string_view itemId,
+                                   std::string_view position) {
+  bool changed = false;
+  ForEachRateItemInTree(root, TTreeScope::Included, [&](TKvRascenka& item) {
+    if (item.FGUIDRASC == itemId) changed = item.UndoReplacementAt(code, position) || changed;
+  });
+  return changed;
+}
+
+void FreeCollectionsInTree(TKvDocument& root) {
+  if (IsLocalEstimate(root)) root.Collection.reset();
+  for (int i = 0; i < root.Count(); ++i) FreeCollectionsInTree(*root.GetChild(i));
+}
+
+bool ClearResourceFixedAmountInTree(TKvDocument& root, std::string_view reference) {
+  bool changed = false;
+  ForEachRateItemInTree(root, TTreeScope::Included,
+                        [&](TKvRascenka& item) { changed = item.ClearActualByKey(reference) || changed; });
+  return changed;
+}
+
+void CarryCompletedVolumesInTree(TKvDocument& root, bool continueActs) {
+  ForEachRateItemInTree(
+      root, TTreeScope::All,
+      [continueActs](TKvRascenka& item) {
+        const bool doneBefore = item.Ostatok != 0;
+        item.Ostatok += item.VipUser;
+        if (!continueActs) {
+          item.VipT.clear();
+          item.VipUser = 0;
+        } else if (doneBefore) {
+          item.VipUser = LimitRemainder(true, item.VolumeUser, item.Ostatok, 1.0);
+          item.VipT.clear();
+        } else {
+          // Nothing was done before this act: the next act starts from the plan.
+          item.VipUser = item.VolumeUser;
+          item.VipT = item.VolumeT;
+        }
+      },
+      [continueActs](TCollectionRasc& section) {
+        const bool doneBefore = section.Ostatok != 0;
+        section.Ostatok += section.VipUser;
+        if (!continueActs)
+          section.VipUser = 0;
+        else
+          section.VipUser = doneBefore ? LimitRemainder(true, section.VolumeUser, section.Ostatok, 1.0)
+                                       : section.VolumeUser;
+      });
+}
+
+namespace {
+
+constexpr int kOverheadNormOverride = 36;
+constexpr double kOverheadOverrideTolerance = 1e-4;
+
+void ZeroNormsOf(THProperties& k, bool needSwitch) {
+  const TParamKoefItem& c36 = k.Item(kOverheadNormOverride);
+  if (std::fabs(c36.Value) > kOverheadOverrideTolerance) return;
+  if (needSwitch && !c36.Changed) return;
+  for (int n : {37, 38}) {
+    TParamKoefItem& c = k.Item(n);
+    c.Value = 0;
+    c.ValueText = "0";
+    c.Changed = true;
+  }
+}
+
+void ZeroNormsInDocuments(TKvDocument& d) {
+  ZeroNormsOf(d.Coefficients, true);
+  for (int i = 0; i < d.Count(); ++i) ZeroNormsInDocuments(*d.GetChild(i));
+}
+
+void ChapterMarks(TKvDocument& d, int chapter) {
+  const std::int32_t mark = d.Options().GLAVA == chapter + 1 ? 1 : 0;
+  if (d.Options().TipSmetu != mark) d.ChangeOptions([mark](TOptions& o) { o.TipSmetu = mark; });
+  for (int i = 0; i < d.Count(); ++i) ChapterMarks(*d.GetChild(i), chapter);
+}
+
+}  // namespace
+
+void ZeroOverheadNormOverridesInTree(TKvDocument& root) {
+  ZeroNormsInDocuments(root);
+  ForEachRateItemInTree(root, TTreeScope::All,
+                        [](TKvRascenka& item) { ZeroNormsOf(item.Coefficients, false); });
+}
+
+void ApplyChapterMarkInTree(TKvDocument& root, int firstAdditionalChapter) {
+  ChapterMarks(root, firstAdditionalChapter);
 }
 
 }  // namespace orven

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string_view>
+#include <vector>
 
 namespace orven {
 
@@ -50,7 +51,49 @@ bool IncludeResourceInTree(TKvDocument& root, std::string_view code, std::string
 struct TItemMarks {
   bool ClearCurrent = false;   // this act's volume, its text, the resources' fixed amounts
   bool ClearPrevious = false;  // the volume completed before
+  // 1: every item's number is free again (-1) and every section marked "*";
+  // 2: every item's number fixed at 0 and the sections' marks cleared.
+  int MarkMode = 0;
 };
 void SetItemMarksInTree(TKvDocument& root, const TItemMarks& marks);
+
+// The document's own first-kind (second-kind) switch, for a document whose
+// costs are calculated (not set by hand).
+bool HasCoefficientsFirstKind(const TKvDocument& document);
+bool HasCoefficientsSecondKind(const TKvDocument& document);
+
+// The local estimates of the tree whose collections are not loaded (the
+// root also when loaded, with `includeRoot`), in tree order.
+void CollectUnloadedLocalEstimates(TKvDocument& root, std::vector<TKvDocument*>& list, bool includeRoot);
+
+// For the item with the id: the resource that matches (by statement key or
+// code; by position unless "-1") and was replaced becomes active again, its
+// replacement removed. True when something changed.
+bool RestoreReplacedResourceInTree(TKvDocument& root, std::string_view code, std::string_view itemId,
+                                   std::string_view position);
+
+// Frees the loaded collections of every local estimate.
+void FreeCollectionsInTree(TKvDocument& root);
+
+// Every resource whose statement key is `reference` loses its fixed amount
+// and the flag that fixed it. True when something changed.
+bool ClearResourceFixedAmountInTree(TKvDocument& root, std::string_view reference);
+
+// Carries this act's completed volumes into the volumes done before: each
+// item's done-before grows by this act's; with `continueActs` this act's
+// volume becomes what is left of the planned volume (the planned volume and
+// its text when nothing was done before), else it is cleared with its text.
+// Sections alike.
+void CarryCompletedVolumesInTree(TKvDocument& root, bool continueActs);
+
+// Overhead norms that coefficient 36 zeroes: where coefficient 36 is 0
+// (within 1e-4), coefficients 37 and 38 become 0 with the text "0" and are
+// switched on; a document's set only when its 36 is switched on, an item's
+// whatever its switch.
+void ZeroOverheadNormOverridesInTree(TKvDocument& root);
+
+// Every document's summary-kind mark (TipSmetu): 1 in the chapter after the
+// kind's first additional chapter, else 0.
+void ApplyChapterMarkInTree(TKvDocument& root, int firstAdditionalChapter);
 
 }  // namespace orven

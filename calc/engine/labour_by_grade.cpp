@@ -222,4 +222,34 @@ void ClearCalculatedValues(TKvRascenka& item, bool keepBase) {
   }
 }
 
+namespace {
+
+// The item's labour blocks are the calculation's: pricing a labour line for
+// a statement must leave them as they were.
+class TItemAmountsGuard {
+ public:
+  explicit TItemAmountsGuard(TKvRascenka& item)
+      : item_(item), lines_(item.CostLines), pairs_(item.CostLinePairs), alt_(item.UnitCostAlt) {}
+  ~TItemAmountsGuard() {
+    item_.CostLines = lines_;
+    item_.CostLinePairs = pairs_;
+    item_.UnitCostAlt = alt_;
+  }
+  TItemAmountsGuard(const TItemAmountsGuard&) = delete;
+  TItemAmountsGuard& operator=(const TItemAmountsGuard&) = delete;
+
+ private:
+  TKvRascenka& item_;
+  decltype(TKvRascenka::CostLines) lines_;
+  decltype(TKvRascenka::CostLinePairs) pairs_;
+  TCostRow alt_;
+};
+
+}  // namespace
+
+double PriceLabourLine(TKvRascenka& item, TKvResursFull& line, const TCalcParams& params, double multiplier) {
+  TItemAmountsGuard guard(item);
+  return AddLabourByGrade(item, line, params, {.accumulate = false, .writeBack = true}, multiplier);
+}
+
 }  // namespace orven

@@ -35,6 +35,12 @@ struct TLabourBooking {
 double AddLabourByGrade(TKvRascenka& item, TKvResursFull& resource, const TCalcParams& params,
                         const TLabourBooking& booking, double multiplier);
 
+// A labour line of a statement or of the resources grid: the line takes the
+// coefficient-adjusted quantity and its price as AddLabourByGrade gives
+// them; the item's grid blocks, pairs and raw amounts stay as they were.
+// Returns the hourly rate.
+double PriceLabourLine(TKvRascenka& item, TKvResursFull& line, const TCalcParams& params, double multiplier);
+
 // The labour coefficient of the resource for display; writes the hourly
 // rate into the resource's price and accumulates nothing.
 double GradeLabourCoefficient(const TKvRascenka& item, TKvResursFull& resource, const TCalcParams& params,

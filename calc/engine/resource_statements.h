@@ -12,15 +12,22 @@
 // Nothing throws; the item's own amounts stay as they are.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "calc/engine/calc_params.h"
+#include "model/records/price_nabor.h"
 
 namespace orven {
 
+class TCollectionRasc;
 class TKvRascenka;
+class TKvResursFull;
+class TNaborM29;
+class TNaborResurses;
 class TPriceNabor;
+class _TKvCollectionRascComp;
 
 // Modes of AddResourcesToNabor.
 inline constexpr int kStatementWinterRise = 141;
@@ -64,5 +71,56 @@ int AddSummerRiseToStatement(TKvRascenka& item, TPriceNabor& set, const TCalcPar
                              const TRiseStatementArgs& args);
 int AddWinterRiseToStatement(TKvRascenka& item, TPriceNabor& set, const TCalcParams& params,
                              const TRiseStatementArgs& args);
+
+// What AddToResourceStatements fills besides the main statement, and how.
+// Every statement or list left null is skipped.
+struct TStatementArgs {
+  // Machines that work from a mobile power station; their codes are added
+  // once each. Null: not kept.
+  std::vector<std::string>* PowerStationCodes = nullptr;
+  // Materials keep the prices they carry instead of being priced again.
+  bool KeepPrices = false;
+  // The grouped calculation's relative rule: the item's factor follows the
+  // section's base (with a section) or is 1.0 (without one).
+  TCollectionRasc* Section = nullptr;
+  bool RelativeVolume = false;
+  TPriceNabor* LeftOut = nullptr;     // resources in states 1 to 3
+  TPriceNabor* Markers = nullptr;     // line group 2
+  TPriceNabor* Returnable = nullptr;  // line group 6
+  // A link an item or resource already holds stays as it is.
+  bool KeepLinks = false;
+  // "*": every resource; another code: only an item that is, or holds, a
+  // resource of that code, and only lines of that code.
+  std::string CodeFilter = "*";
+  TNaborResurses* Analysis = nullptr;
+  _TKvCollectionRascComp* Comparison = nullptr;
+  bool EquipmentInComparison = false;
+  std::string ComparisonText;   // the comparison record's number of the estimate
+  std::string ComparisonText2;  // its second text
+  // Above 100 (or 80 with an explicit price): machines take the price
+  // coefficients.
+  int PriceMode = 0;
+  TMergeSwitches Merge;  // where a merge puts its further quantities
+  // 1: lines take the item's quantities, coefficients and prices; otherwise
+  // the resources go in with their own per-unit quantities and prices.
+  int Quantities = 1;
+  TNaborM29* WriteOffs = nullptr;  // materials by form M-29, when WriteOffFlag
+  bool WriteOffFlag = false;
+  int* Counter = nullptr;  // grows by one for every item that takes part
+  std::string DocumentId;  // the label of merged lines and comparison records
+  // Prices a material line again with the price index; none: the line
+  // keeps the price it carries (the catalog pricing lives above the engine).
+  std::function<void(TKvResursFull& line, double priceIndex)> PriceMaterial;
+};
+
+// The ordinary statements of one rate item: its resources (or, for a line,
+// the line itself) with the item's whole quantity into `main`, resources
+// left out into `LeftOut`, marker and returnable groups into theirs, with
+// analysis, comparison and write-off records. The item's and its resources'
+// statement links (LineKey, EntryId) take the entries they went into; the
+// item's own amounts stay as they are. Returns the number of lines added to
+// `main`. Never throws.
+int AddToResourceStatements(TKvRascenka& item, TPriceNabor& main, const TCalcParams& params,
+                            const TStatementArgs& args);
 
 }  // namespace orven

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "calc/document/tree_walks.h"
 #include "model/document/collection_store.h"
@@ -99,6 +100,110 @@ TEST_F(TreeWalks, ItemMarksClearActVolumes) {
   EXPECT_EQ(Item(1, 1).GetResource(0)->StateFlags & 1, 0);
   SetItemMarksInTree(root, {.ClearCurrent = false, .ClearPrevious = true});
   EXPECT_EQ(Item(1, 0).Ostatok, 0);
+}
+
+TEST_F(TreeWalks, ItemMarksFreeOrFixTheNumbers) {
+  SetItemMarksInTree(root, {.MarkMode = 2});
+  EXPECT_EQ(Item(0, 1).NumFixed, 0);
+  auto& section = std::get<std::unique_ptr<TCollectionRasc>>(docs[1]->Collection->Entries().front());
+  EXPECT_EQ(section->NumFixedMark, "");
+  SetItemMarksInTree(root, {.MarkMode = 1});
+  EXPECT_EQ(Item(0, 1).NumFixed, -1);
+  EXPECT_EQ(section->NumFixedMark, "*");
+}
+
+TEST_F(TreeWalks, CarryingAnActMovesItsVolumesIntoThoseDoneBefore) {
+  struct Case {
+    const char* name;
+    bool continueActs;
+    double before, now;
+    double expectBefore, expectNow;
+    const char* expectText;
+  };
+  // Planned 10 with the text "2*5".
+  const Case cases[] = {
+      {"continued", true, 2, 3, 5, 5, ""},
+      {"continued, nothing before", true, 0, 3, 3, 10, "2*5"},
+      {"closed", false, 2, 3, 5, 0, ""},
+  };
+  for (const Case& c : cases) {
+    TKvRascenka& item = Item(0, 0);
+    item.VolumeUser = 10;
+    item.VolumeT = "2*5";
+    item.VipT = "3";
+    item.Ostatok = c.before;
+    item.VipUser = c.now;
+    CarryCompletedVolumesInTree(root, c.continueActs);
+    EXPECT_EQ(item.Ostatok, c.expectBefore) << c.name;
+    EXPECT_EQ(item.VipUser, c.expectNow) << c.name;
+    EXPECT_EQ(item.VipT, c.expectText) << c.name;
+  }
+}
+
+TEST_F(TreeWalks, FixedAmountsOfOneStatementKeyAreCleared) {
+  Item(0, 0).GetResource(0)->EntryId = "K1";
+  Item(1, 0).GetResource(0)->EntryId = "K2";
+  EXPECT_TRUE(ClearResourceFixedAmountInTree(root, "K1"));
+  EXPECT_EQ(Item(0, 0).GetResource(0)->CustomerVolume, 0);
+  EXPECT_EQ(Item(0, 0).GetResource(0)->StateFlags & 1, 0);
+  EXPECT_EQ(Item(1, 0).GetResource(0)->CustomerVolume, 5);
+  EXPECT_FALSE(ClearResourceFixedAmountInTree(root, "K1"));
+}
+
+TEST_F(TreeWalks, ZeroOverheadNormsFollowCoefficient36) {
+  struct Case {
+    const char* name;
+    THProperties* set;
+    double c36;
+    bool on;
+    bool zeroed;
+  };
+  const Case cases[] = {
+      {"document switched on", &docs[0]->Coefficients, 0, true, true},
+      {"document switched off", &docs[1]->Coefficients, 0, false, false},
+      {"item switched off", &Item(0, 0).Coefficients, 0.00005, false, true},
+      {"item not zero", &Item(1, 0).Coefficients, 1, true, false},
+  };
+  for (const Case& c : cases) {
+    c.set->Item(36).Value = c.c36;
+    c.set->Item(36).Changed = c.on;
+    c.set->Item(37).Value = c.set->Item(38).Value = 2;
+  }
+  ZeroOverheadNormOverridesInTree(root);
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.set->Item(37).Value, c.zeroed ? 0 : 2) << c.name;
+    EXPECT_EQ(c.set->Item(38).Value, c.zeroed ? 0 : 2) << c.name;
+    if (c.zeroed) {
+      EXPECT_EQ(c.set->Item(37).ValueText, "0") << c.name;
+      EXPECT_TRUE(c.set->Item(38).Changed) << c.name;
+    }
+  }
+}
+
+TEST_F(TreeWalks, ChapterMarkAndDocumentSwitches) {
+  SetUpOptions(*docs[0], [](TOptions& o) { o.GLAVA = 9; });
+  ApplyChapterMarkInTree(root, 8);
+  EXPECT_EQ(docs[0]->Options().TipSmetu, 1);
+  EXPECT_EQ(docs[1]->Options().TipSmetu, 0);
+
+  docs[0]->Coefficients.SetFirstKindOn(true);
+  docs[1]->Coefficients.SetSecondKindOn(true);
+  EXPECT_TRUE(HasCoefficientsFirstKind(*docs[0]));
+  EXPECT_TRUE(HasCoefficientsSecondKind(*docs[1]));
+  SetUpOptions(*docs[0], [](TOptions& o) { o.Calculated = false; });
+  EXPECT_FALSE(HasCoefficientsFirstKind(*docs[0]));  // costs set by hand
+}
+
+TEST_F(TreeWalks, UnloadedEstimatesAreCollectedAndLoadedOnesFreed) {
+  std::vector<TKvDocument*> list;
+  CollectUnloadedLocalEstimates(root, list, false);
+  EXPECT_TRUE(list.empty());
+  FreeCollectionsInTree(*docs[1]);
+  CollectUnloadedLocalEstimates(root, list, false);
+  EXPECT_EQ(list, std::vector<TKvDocument*>{docs[1]});
+  list.clear();
+  CollectUnloadedLocalEstimates(*docs[0], list, true);
+  EXPECT_EQ(list, std::vector<TKvDocument*>{docs[0]});
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "calc/engine/rascenka_calc.h"
 #include "calc/engine/rascenka_cost.h"
 #include "calc/engine/seasonal_rise.h"
+#include "calc/tests/item_case_json.h"
 #include "calc/tests/table_grades.h"
 #include "model/rascenka/kv_rascenka.h"
 
@@ -27,24 +28,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-// Price services answering fixed figures from the case.
-class CasePrices : public TPriceServices {
- public:
-  double EnergyCostPerHour(const TKvRascenka& item, const TPriceBlock& price) const override {
-    return energy < 0 ? TPriceServices::EnergyCostPerHour(item, price) : energy;
-  }
-  double ExtraHourCost(const TKvRascenka&, const TPriceBlock&) const override { return extraHour; }
-  double CarriageFeeForDistance(int, double) const override { return carriageFee; }
-  std::string CargoGroupName(int group) const override {
-    const auto it = cargoGroups.find(group);
-    return it == cargoGroups.end() ? std::string() : it->second;
-  }
-  std::map<int, std::string> cargoGroups;
-  double energy = -1;
-  double extraHour = 0;
-  double carriageFee = 0;
-};
+using test::BuildItem;
+using test::CasePrices;
+using test::Fill;
 
 std::vector<std::string> CaseFiles() {
   std::vector<std::string> names;
@@ -59,11 +45,6 @@ std::vector<std::string> CaseFiles() {
 }
 
 template <std::size_t N>
-void Fill(const json& j, std::array<double, N>& target) {
-  for (std::size_t i = 0; i < N && i < j.size(); ++i) target[i] = j[i].get<double>();
-}
-
-template <std::size_t N>
 void ExpectArray(const json& expected, const std::array<double, N>& actual, const std::string& what) {
   ASSERT_EQ(expected.size(), N) << what;
   for (std::size_t i = 0; i < N; ++i)
@@ -75,42 +56,6 @@ template <class Get>
 void ExpectCells(const json& expected, Get get, const std::string& what) {
   for (const auto& [key, value] : expected.items())
     EXPECT_NEAR(get(std::stoi(key)), value.template get<double>(), 1e-9) << what << " " << key;
-}
-
-void BuildItem(const json& c, TKvRascenka& item) {
-  for (int n = 0; n < kKoeffCount; ++n) item.Coefficients.Item(n).Value = 1.0;
-  const json& it = c.at("item");
-  item.TipRasc = it.at("tipRasc").get<std::uint8_t>();
-  item.VidZatrat = it.value("vidZatrat", std::uint8_t{0});
-  item.Obosnov = it.value("code", std::string());
-  item.VolumeUser = it.value("volume", 1.0);
-  item.FDefinition = it.value("definition", 0);
-  item.Massa = it.value("massa", 0.0);
-  item.Options = it.value("options", 0u);
-  item.GruppaTr = it.value("cargoGroup", 0);
-  if (it.value("crew", false)) item.SetContractorCrew(true);
-  if (it.contains("seasons")) {
-    item.Coefficients.SetFirstKindOn(it["seasons"][0].get<bool>());   // summer
-    item.Coefficients.SetSecondKindOn(it["seasons"][1].get<bool>());  // winter
-  }
-  if (it.contains("price")) Fill(it["price"], item.Price);
-  if (it.contains("edinica")) Fill(it["edinica"], item.Edinica);
-  if (it.contains("coefficients"))
-    for (const auto& [n, v] : it["coefficients"].items())
-      item.Coefficients.Item(std::stoi(n)).Value = v.get<double>();
-  const json resources = c.value("resources", json::array());
-  for (const auto& r : resources) {
-    auto res = std::make_unique<TKvResursFull>();
-    res->SetCode(r.at("code").get<std::string>());
-    res->TipR = r.at("kind").get<std::uint8_t>();
-    res->SourceKind = r.at("group").get<std::uint8_t>();
-    res->Norma = r.at("quantity").get<double>();
-    if (r.contains("price")) Fill(r["price"], res->PriceR);
-    if (r.value("crew", false)) res->SetContractorCrew(true);
-    res->ChangeType = r.value("state", std::uint8_t{0});
-    res->GruppaTr = r.value("cargoGroup", 0);
-    item.AddResource(std::move(res), false);
-  }
 }
 
 class ItemCase : public ::testing::TestWithParam<std::string> {};

@@ -1,17 +1,24 @@
 // Resource statements of a rate in each mode: which resources go in, with
-// which total quantity and amounts.
+// which total quantity and amounts; the ordinary statements of an item as
+// cases kept as data (tests/data/engine/statement_*.json).
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "calc/engine/resource_statements.h"
+#include "calc/tests/item_case_json.h"
 #include "calc/tests/table_grades.h"
 #include "model/rascenka/kv_rascenka.h"
 #include "model/records/calck_material.h"
 #include "model/records/price_nabor.h"
+#include "model/records/resource_uses.h"
 
 namespace orven {
 namespace {
@@ -274,6 +281,100 @@ TEST(RiseStatement, ItemsOutsideTheGateAddNothing) {
     EXPECT_EQ(counter, 0) << c.name;
   }
 }
+
+}  // namespace
+}  // namespace orven
+
+// ---- ordinary statements of an item, cases kept as data ------------------------------
+
+namespace orven {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::vector<std::string> Files() {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(fs::path(ORVEN_TEST_DATA_DIR) / "engine")) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("statement_", 0) == 0 && e.path().extension() == ".json") names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// {"code": [total quantity, all-in amount], ...}: exactly these lines.
+void ExpectLines(const json& expected, const TPriceNabor& set, const std::string& what) {
+  EXPECT_EQ(set.Resources.size(), expected.size()) << what;
+  for (const auto& [code, figures] : expected.items()) {
+    const std::int32_t i = set.IndexOfCode(code);
+    ASSERT_GE(i, 0) << what << " " << code;
+    const TKvResursFull& line = set.Resources[static_cast<std::size_t>(i)];
+    EXPECT_NEAR(line.Norma, figures[0].get<double>(), 1e-9) << what << " " << code;
+    EXPECT_NEAR(line.PriceC[tprAll], figures[1].get<double>(), 1e-9) << what << " " << code;
+  }
+}
+
+class StatementFile : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(StatementFile, FillsTheStatementsOfTheCase) {
+  std::ifstream file(fs::path(ORVEN_TEST_DATA_DIR) / "engine" / GetParam());
+  ASSERT_TRUE(file) << GetParam();
+  const json c = json::parse(file);
+  TKvRascenka item;
+  test::BuildItem(c, item);
+  test::TableGrades grades;
+  const json rates = c.value("rates", json::object());
+  for (const auto& [code, rate] : rates.items()) grades.rates[code] = rate.get<double>();
+  TCalcParams p;
+  p.Grades = &grades;
+  p.CountFactQuantities = c.value("params", json::object()).value("fact", false);
+
+  const json a = c.value("args", json::object());
+  TPriceNabor main, leftOut, markers, returnable;
+  TNaborM29 writeOffs;
+  TNaborResurses analysis;
+  int counter = 0;
+  TStatementArgs args;
+  args.CodeFilter = a.value("filter", std::string("*"));
+  args.LeftOut = &leftOut;
+  args.Markers = &markers;
+  args.Returnable = &returnable;
+  args.WriteOffs = &writeOffs;
+  args.WriteOffFlag = true;
+  args.Analysis = &analysis;
+  args.Counter = &counter;
+  args.Quantities = a.value("quantities", 1);
+  args.PriceMode = a.value("priceMode", 0);
+  const int added = AddToResourceStatements(item, main, p, args);
+
+  const json& e = c.at("expect");
+  EXPECT_EQ(added, e.value("added", 0));
+  EXPECT_EQ(counter, e.value("counter", 0));
+  const json none = json::object();
+  ExpectLines(e.value("main", none), main, "main");
+  ExpectLines(e.value("leftOut", none), leftOut, "left out");
+  ExpectLines(e.value("markers", none), markers, "markers");
+  ExpectLines(e.value("returnable", none), returnable, "returnable");
+  const json names = e.value("names", none);
+  for (const auto& [code, name] : names.items()) {
+    const std::int32_t i = main.IndexOfCode(code);
+    ASSERT_GE(i, 0) << code;
+    EXPECT_EQ(main.Resources[static_cast<std::size_t>(i)].Name, name.get<std::string>()) << code;
+  }
+  EXPECT_EQ(writeOffs.Count(), e.value("writeOffs", json::array()).size());
+  for (std::size_t i = 0; i < writeOffs.Count(); ++i)
+    EXPECT_EQ(writeOffs[i].Code, e["writeOffs"][i].get<std::string>());
+  EXPECT_EQ(analysis.Count(), e.value("analysisKeys", std::size_t{0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StatementFile, ::testing::ValuesIn(Files()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           std::string n = info.param.substr(0, info.param.size() - 5);
+                           for (char& ch : n)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return n;
+                         });
 
 }  // namespace
 }  // namespace orven

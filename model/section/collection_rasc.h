@@ -23,6 +23,7 @@
 #include "model/rascenka/object_budget.h"
 #include "model/rascenka/show_attrib.h"
 #include "model/records/h_properties.h"
+#include "model/records/param_pnr_asu.h"
 #include "model/records/zatrat_nakop.h"
 
 namespace orven {
@@ -115,10 +116,11 @@ class TCollectionRasc {
   bool Expanded = true;      // [1]
   std::uint8_t AuxFlag = 0;
   std::int32_t FUnicode = 0;  // [1] unique within the local estimate; 0 = not given
-  // [1], [5] Stored runs of the standard fragment and the commissioning
-  // parameters, kept as read; none when the section has none.
+  // [1] The standard fragment's stored run, kept as read; [5] the
+  // commissioning parameters, calculated as they are read. None when the
+  // section has none.
   std::optional<std::string> StdFragment;
-  std::optional<std::string> Commissioning;
+  std::optional<TParamPNRASU> Commissioning;
   bool Zakladka = false;  // [2]
   // False for a document's collection whose stored form was not read whole
   // (its blob damaged, over its budget or not fetched): it holds less than

@@ -111,7 +111,7 @@ void TCollectionRasc::SaveToStream(TStream& dest, bool dropDeleted, int keepingD
   ShowAttrib.SaveToStream(b);
   FlushBlock(b, dest, 4);
   WriteInt(b, Commissioning ? 1 : 0);
-  if (Commissioning) b.WriteBuffer(Commissioning->data(), Commissioning->size());
+  if (Commissioning) Commissioning->SaveToStream(b);
   FlushBlock(b, dest, 5);
   b.WriteBuffer(CommentsStored.data(), CommentsStored.size());
   FlushBlock(b, dest, 6);
@@ -212,7 +212,11 @@ void TCollectionRasc::ReadOtherBlock(std::int16_t tag, TMemoryView& b, int flag,
       ShowAttrib.LoadFromStream(b);
       break;
     case 5:
-      if (ReadInt(b) == 1) Commissioning = ReadStoredRun(b);
+      if (ReadInt(b) == 1) {
+        TParamPNRASU read;
+        read.LoadFromStream(b);
+        Commissioning = std::move(read);
+      }
       break;
     case 6:
       // Read back, so a section keeps its comments through the stream.

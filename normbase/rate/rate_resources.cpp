@@ -145,4 +145,33 @@ void SortResourceItems(TIBRascenka& rate) {
                    [](const TIBResurs& a, const TIBResurs& b) { return CompareResourceItems(a, b) < 0; });
 }
 
+double GetResourceUnitFactor(TdmNDI* base, std::string_view code) {
+  constexpr std::int32_t kResourcesBaseId = 802;
+  if (base == nullptr) return 1.0;
+  const std::string code38 = NormalizeCode(code, false, false);
+  const TListBook* book = base->FindBook(ExtractBookCode(code38), kResourcesBaseId);
+  if (book == nullptr) return 1.0;
+  std::string body;
+  {
+    FbTransaction tr(base->Database(), base->TxParams());
+    FbStatement st(tr, "SELECT RS FROM " + RawRateTableName(book->base_id) + " WHERE OBOSNOV = :CODE");
+    st.Param("CODE").SetString(code38);
+    st.Execute();
+    if (!st.Fetch()) return 1.0;
+    body = st.Column(0).AsBytes();
+  }
+  TIBRascenka rate;
+  rate.catalog_id = book->base_id;
+  rate.book_type = book->book_type;
+  rate.SetCode(FormatRateCode(code38, false));
+  TMemoryStream s{body};
+  rate.LoadFromStream(s, {.names_only = false, .decipher = true});
+  double factor = 0;
+  for (const char c : rate.unit) {
+    if (c < '0' || c > '9') break;
+    factor = factor * 10 + (c - '0');
+  }
+  return factor;
+}
+
 }  // namespace orven

@@ -23,6 +23,13 @@ std::int32_t GetBookType(TdmNDI& base, std::int32_t base_id, std::string_view bo
 // Never throws: a damaged or unreadable rate leaves what was reached.
 bool LoadResourceItemFromBase(TIBResurs& item, std::int32_t catalog_id, TdmNDI& base,
                               const std::vector<TIBResurs>& standard, bool installation);
+// The unit factor of a resource of the resources base "802000": the number
+// the leading decimal digits of its rate's unit text form ("100 м3" gives
+// 100), 0 when the unit does not begin with a digit, 1 when there is no
+// such base, book or rate. Statement errors and a damaged body propagate
+// (EFbError, EInvalid).
+double GetResourceUnitFactor(TdmNDI* base802000, std::string_view code);
+
 // Every item of the rate, in order.
 void ReloadResources(TIBRascenka& rate, TdmNDI& base, const std::vector<TIBResurs>& standard);
 

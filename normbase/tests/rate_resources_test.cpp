@@ -40,11 +40,11 @@ class RateResourcesTest : public db_test::PrgDbTest {
     db.ExecuteImmediate("INSERT INTO BOOK (TPBASE, TPBOOK, OBOSNOV) VALUES (802, 15, '00000001')");
     FbTransaction tr(db);
     FbStatement st(tr, "INSERT INTO S0802 (OBOSNOV, RS) VALUES (:CODE, :RS)");
-    auto put = [&](const std::string& code, const std::string& name, int definition) {
+    auto put = [&](const std::string& code, const std::string& name, int definition, const char* unit = "т") {
       TIBRascenka r;
       r.SetCode(code);
       r.SetNameText(0, name);
-      r.unit = "т";
+      r.unit = unit;
       r.mass = 2.4;
       r.definition = definition;
       r.transport_group = 3;
@@ -56,6 +56,7 @@ class RateResourcesTest : public db_test::PrgDbTest {
     };
     put("1-100-2", "Цемент", 5);
     put("ТСО-3-8", "труд", 8);
+    put("1-100-3", "Щебень", 5, "100 м3");
     tr.Commit();
     db.Detach();
     const FbConnectParams p = Params("base.fdb");
@@ -71,6 +72,22 @@ class RateResourcesTest : public db_test::PrgDbTest {
   TDBcontroller controller{TNormBaseServices{}, registry};
   TdmNDI base;
 };
+
+TEST_P(RateResourcesTest, UnitFactorsComeFromTheLeadingDigitsOfTheUnit) {
+  struct Case {
+    const char* code;
+    double factor;
+  };
+  const Case cases[] = {
+      {"1-100-3", 100},  // "100 м3"
+      {"1-100-2", 0},    // "т": no digits
+      {"1-100-9", 1},    // no such rate
+      {"2-1-1", 1},      // no such book
+  };
+  base.LoadBookList();
+  for (const Case& c : cases) EXPECT_EQ(GetResourceUnitFactor(&base, c.code), c.factor) << c.code;
+  EXPECT_EQ(GetResourceUnitFactor(nullptr, "1-100-3"), 1);  // no resources base
+}
 
 TEST_P(RateResourcesTest, ItemsAreFilledFromTheirRates) {
   const auto& standard = controller.StandardResources();

@@ -99,7 +99,7 @@ TEST(SectionNumbering, FixedNumbersAndFragmentsNumberedAsPositions) {
   frag->StdFragment = std::string("\xFF\xFF", 2);
   frag->FNadzem = kSectionNumberedAsPosition;
   TCollectionRasc* commissioning = AddSection(root);
-  commissioning->Commissioning = std::string("\xFF\xFF", 2);
+  commissioning->Commissioning = TParamPNRASU();
   std::int32_t sections = 1, items = 1;
   root.NumberItems("", sections, {.fixNumbers = true, .numberThis = true, .skipThis = true}, items);
   EXPECT_EQ(s1->NumFixedMark, "1");

@@ -81,7 +81,10 @@ std::unique_ptr<TCollectionRasc> Filled() {
   root->Zakladka = true;
   root->State = 0;
   root->ShowAttrib.SostavRabot = "склад";
-  root->Commissioning = std::string("\x02\x00\x00\x00\x00\x00\xFF\xFF", 8);
+  TParamPNRASU commissioning;
+  commissioning.KaiM = {4, 2, 2};
+  commissioning.Calculate();
+  root->Commissioning = commissioning;
   root->AuxText1 = "a1";
   root->NumFixedMark = "3";
   root->AuxText2 = "a2";
@@ -146,7 +149,9 @@ TEST(SectionStreamRoundTrip, ByteForByte) {
   EXPECT_EQ(read.SectionAt(1)->Count(), 2);
   EXPECT_TRUE(read.SectionAt(1)->ItemAt(1)->IsDeleted());
   EXPECT_EQ(read.StdFragment, source->StdFragment);
-  EXPECT_EQ(read.Commissioning, source->Commissioning);
+  ASSERT_TRUE(read.Commissioning.has_value());
+  EXPECT_EQ(read.Commissioning->ToStoredRun(), source->Commissioning->ToStoredRun());
+  EXPECT_NEAR(read.Commissioning->M, 1.167, 1e-12);  // calculated as read
   EXPECT_DOUBLE_EQ(read.Ostatok, 5);
   EXPECT_EQ(read.ItemAt(0)->Owner, nullptr);  // owners come from the loader
 }
