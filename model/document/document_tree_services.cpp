@@ -209,6 +209,7 @@ void InheritCalculationMethod(TKvDocument& doc, const TKvDocument* parent) {
 void CopySelectedCoefficients(THProperties& to, const THProperties& from, const TKoeffSet160& selection) {
   for (int n = 0; n < kKoeffCount; ++n) {
     if (!selection.test(static_cast<std::size_t>(n))) continue;
+    // A copy: `to` may be `from`, and taking its item may move its items.
     const TParamKoefItem source = from.Item(n);
     TParamKoefItem& k = to.Item(n);
     k.InheritedValue = source.Value;

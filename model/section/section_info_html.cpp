@@ -17,7 +17,7 @@ TServiceSlot<TSectionInfoServices>& SectionInfoServicesSlot() {
 
 namespace {
 
-std::string ReplaceEach(std::string text, std::string_view chars, std::string_view with) {
+std::string ReplaceEach(std::string_view text, std::string_view chars, std::string_view with) {
   std::string out;
   for (char c : text) {
     if (chars.find(c) != std::string_view::npos)
