@@ -182,6 +182,11 @@ void SaveCommentsWithProgress(TKvDocument& doc, std::string_view projectId, TCom
   SaveComments(doc, projectId, store, j, 0);
 }
 
+void SaveCommentsOfTree(TKvDocument& doc, std::string_view projectId, TCommentStore& store,
+                        TJobContext* job) {
+  SaveComments(doc, projectId, store, job != nullptr ? *job : NoJob(), 0);
+}
+
 void LoadCommentsTree(TKvDocument& doc, TCommentStore& store) { LoadComments(doc, store, 0); }
 
 void AssignOrderNumbers(TKvDocument& doc, std::int32_t& counter) { OrderNumbers(doc, counter, 0); }

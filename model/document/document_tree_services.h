@@ -31,6 +31,10 @@ class TCommentStore;
 // written (the store's transaction decides what lands).
 void SaveCommentsWithProgress(TKvDocument& doc, std::string_view projectId, TCommentStore& store,
                               TJobContext* job = nullptr);
+// The walk of SaveCommentsWithProgress alone: children first, one job step
+// before each document's comments are written.
+void SaveCommentsOfTree(TKvDocument& doc, std::string_view projectId, TCommentStore& store,
+                        TJobContext* job = nullptr);
 // Reads the user comments of every document of the subtree, children first.
 void LoadCommentsTree(TKvDocument& doc, TCommentStore& store);
 

@@ -9,6 +9,7 @@
 #include "core/markup/html_text.h"
 #include "core/number/number_format.h"
 #include "core/text/text_util.h"
+#include "model/rascenka/rascenka_state.h"
 #include "model/rascenka/rascenka_texts.h"
 #include "model/records/calck_material.h"
 #include "model/services/shell_services.h"
@@ -129,7 +130,7 @@ std::string CatalogName(const TKvRascenka& item, const TRateInfoContext& c) {
         break;
     }
   }
-  return TrimText(item.Region.GetDisplayName());
+  return TrimText(GetRegionName(item));
 }
 
 // The notes column.

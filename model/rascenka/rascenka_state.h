@@ -26,6 +26,8 @@ inline bool IsTransportMode2(const TKvRascenka& item) { return GetTransportMode(
 void SetTransportMode(TKvRascenka& item, int mode);
 void SetOwnTransportDistance(TKvRascenka& item, bool on);
 inline double GetUnitFactor(const TKvRascenka& /*item*/) { return 1.0; }
+// The display name of the item's price region.
+inline std::string GetRegionName(const TKvRascenka& item) { return item.Region.GetDisplayName(); }
 
 // The letters of a code before its first "-" or digit.
 std::string CodeSeriesLetters(std::string_view code);

@@ -131,9 +131,8 @@ std::string CoefficientList(TKvRascenka& item, const TCorrectionsTextQuery& q, b
         v = Num(k.Value) + " =" + v;
       } else if (count == 1) {
         if (!c.empty()) v = Num(k.Value) + " =" + v + "*" + c;
-      } else {
-        v.clear();
-        if (n > (plain ? 1 : 0) && !c.empty()) v = c;
+      } else if (n > (plain ? 1 : 0) && !c.empty()) {
+        v = c;
       }
     }
     if (IsEmptyOrSpaces(v)) continue;

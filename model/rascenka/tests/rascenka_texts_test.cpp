@@ -78,6 +78,20 @@ TEST(RascenkaCorrectionsText, FormulaCoefficientWithCorrectionContribution) {
   EXPECT_TRUE(item.AuxBool1);
 }
 
+TEST(RascenkaCorrectionsText, NoteOfAnInheritedCoefficientStays) {
+  TKvRascenka item;
+  item.Obosnov = "С1-1";
+  TParamKoefItem& k = item.Coefficients.Item(16);
+  k.Group = 0;
+  k.InheritedValue = 1.2;
+  k.Value = 1.2;
+  k.ValueText.clear();
+  // A note that reads as no expression stays as the entry.
+  k.OriginText = "2*";
+  EXPECT_NE(GetCorrectionsText(item, {}).find("K16=(2*) "), std::string::npos)
+      << GetCorrectionsText(item, {});
+}
+
 TEST(RascenkaCorrectionsText, Coefficient42ListedAnd141Never) {
   TKvRascenka material;
   material.TipRasc = kRascMaterial;
