@@ -35,6 +35,7 @@ void TranslateTooltip(QWidget& w, int lang) {
 }
 
 void TranslateOne(QObject& object, int lang) {
+  if (object.property(kKeepTextProperty).toBool()) return;
   if (auto* action = qobject_cast<QAction*>(&object)) {
     action->setText(Translate(action->text(), lang));
     if (!action->toolTip().isEmpty() && action->toolTip() != action->text())
