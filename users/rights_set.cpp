@@ -112,10 +112,10 @@ void TSessionUser::SetRole(std::string name, std::string rights) {
 }
 
 bool TSessionUser::IsAdministrator() const {
-  return !MultiUserMode || UserId == kAdministratorId || GroupId == kAdministratorsGroupId;
+  return !MultiUserMode || UserId == kAdministratorUserId || GroupId == kAdministratorsGroupId;
 }
 
-bool TSessionUser::IsAdministratorName() const { return !MultiUserMode || UserId == kAdministratorId; }
+bool TSessionUser::IsAdministratorName() const { return !MultiUserMode || UserId == kAdministratorUserId; }
 
 void TRightsSet::Load(const TSessionUser& user, const TRightsQuery& query) {
   // A single workstation has no roles: everybody may do everything.

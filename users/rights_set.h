@@ -13,11 +13,10 @@
 #include <string>
 #include <string_view>
 
+#include "users/settings_base_schema.h"
+
 namespace orven {
 
-inline constexpr std::string_view kAdministratorId = "АДМИНИСТРАТОР";
-inline constexpr std::string_view kAdministratorsGroupId = "!АДМИНИСТРАТОРЫ";
-inline constexpr std::string_view kEstimatorsGroupId = "1E81A0BE-1BCE-4008-BFD3-9F29DB52A77E";
 inline constexpr std::string_view kDefaultEstimatorId = "СМЕТЧИК";
 inline constexpr std::string_view kDefaultEstimatorName = "Сметчик";
 

@@ -54,7 +54,7 @@ TEST(TRightsSetLoad, Table) {
   TSessionUser group_admin = Estimator();
   group_admin.GroupId = std::string(kAdministratorsGroupId);
   TSessionUser named_admin = Estimator();
-  named_admin.UserName = std::string(kAdministratorId);
+  named_admin.UserName = std::string(kAdministratorUserId);
   const std::string all =
       "CanCreate CanRead CanEdit CanDelete CanCopy CanCut CanPaste CanView CanExport CanArchive CanDuplicate "
       "CanEditContent CanSetStatus CanGrantAccess CanUseClassifiers CanRunReports CanManageTeam";
@@ -113,13 +113,13 @@ TEST(TRightsSetLoad, Table) {
 TEST(TSessionUser, AdministratorByIdOrGroupNeverByName) {
   TSessionUser u = Estimator();
   EXPECT_FALSE(u.IsAdministrator());
-  u.UserName = std::string(kAdministratorId);
+  u.UserName = std::string(kAdministratorUserId);
   EXPECT_FALSE(u.IsAdministrator());
   EXPECT_FALSE(u.IsAdministratorName());
   u.GroupId = std::string(kAdministratorsGroupId);
   EXPECT_TRUE(u.IsAdministrator());
   EXPECT_FALSE(u.IsAdministratorName());
-  u.UserId = std::string(kAdministratorId);
+  u.UserId = std::string(kAdministratorUserId);
   EXPECT_TRUE(u.IsAdministratorName());
   TSessionUser single;
   EXPECT_TRUE(single.IsAdministrator()) << "everybody on a single workstation";
