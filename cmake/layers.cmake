@@ -51,6 +51,8 @@ set(ORVEN_LAYERS
   "app: db prices users"
   # The shell's windows: main window, child-window base, message window.
   "app/ui: app users/ui"
+  # The program's main() builds the windows: it alone sits above them.
+  "app/main.cpp: app/ui"
   # The carriage-fee benchmark runs the project's price services.
   "bench: db calc prices service/testing"
   "fuzz: model prices normbase"
