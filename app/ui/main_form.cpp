@@ -26,6 +26,7 @@ constexpr const char* kExit = "actExit";
 constexpr const char* kSplit = "actSplitView";
 constexpr const char* kRussian = "actLangRussian";
 constexpr const char* kUkrainian = "actLangUkrainian";
+constexpr const char* kSostav = "acid_Sostav";
 
 QTabWidget* MakeStrip(QWidget* parent, const char* name) {
   auto* strip = new QTabWidget(parent);
@@ -61,6 +62,7 @@ const std::vector<TMainCommand>& MainCommands() {
       {"actCollapseAll", "Вид", "Свернуть все", "", wmExpandAll, 0, true},
       {"actShowAll", "Вид", "Показать все", "", wmShowAll, 0, true},
       {kSplit, "Вид", "Разделить окно", "", 0, 0, true},
+      {kSostav, "Вид", "Состав затрат", "", 0, 0, true},
       {"actCalculate", "Смета", "Рассчитать", "F9", wmCalculate, 0, true},
       {"actBuildings", "Реестры", "Стройки", "", 0, 0, false},
       {"actContracts", "Реестры", "Договоры", "", 0, 0, false},
@@ -128,7 +130,7 @@ void TMainForm::BuildMenu() {
       action->setProperty(kKeepTextProperty, true);
       action->setCheckable(true);
     }
-    if (c.Name == std::string_view(kSplit)) action->setCheckable(true);
+    if (c.Name == std::string_view(kSplit) || c.Name == std::string_view(kSostav)) action->setCheckable(true);
     connect(action, &QAction::triggered, this, [this, &c] { RunCommand(c); });
   }
 }
@@ -145,10 +147,18 @@ void TMainForm::RunCommand(const TMainCommand& command) {
     close();
   else if (name == kSplit)
     SetSplitView(!SplitView());
+  else if (name == kSostav)
+    ToggleCostComponents();
   else if (name == kRussian)
     ChangeInterfaceLang(kLangRussian);
   else if (name == kUkrainian)
     ChangeInterfaceLang(kLangUkrainian);
+}
+
+void TMainForm::ToggleCostComponents() {
+  show_cost_components_ = !show_cost_components_;
+  if (QAction* a = Action(kSostav)) a->setChecked(show_cost_components_);
+  SendToActiveWindow(wmShowCostComponents, show_cost_components_ ? 1 : 0, 0);
 }
 
 void TMainForm::SetSplitView(bool split) {

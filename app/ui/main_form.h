@@ -67,6 +67,11 @@ class TMainForm : public QMainWindow {
   // The registers reload their data (all but the sender's).
   void NotifyRegisters(const TMDIChild* sender);
 
+  // The cost components on or off for every window (the option is the
+  // program's); the active window is told 1 or 0.
+  void ToggleCostComponents();
+  bool ShowCostComponents() const { return show_cost_components_; }
+
   // The interface language: set, the main window retranslated, every
   // child window told (message 1280).
   void ChangeInterfaceLang(int language);
@@ -81,6 +86,7 @@ class TMainForm : public QMainWindow {
   QWidget* panel4_ = nullptr;
   QTabWidget* main_tabs1_ = nullptr;
   QTabWidget* main_tabs2_ = nullptr;
+  bool show_cost_components_ = false;
 };
 
 }  // namespace orven

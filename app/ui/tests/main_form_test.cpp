@@ -39,6 +39,7 @@ class TProbeWindow : public TMDIChild {
   void CopySelection() override { calls += "Copy;"; }
   void ChangeParamOf(std::int64_t item) override { calls += "Changed" + std::to_string(item) + ";"; }
   void ApplyLanguage() override { ++applied; }
+  void ShowCostComponents(bool show) override { calls += std::string("Sostav") + (show ? "1;" : "0;"); }
   // A register reloads on 1149, which the base does not map.
   std::intptr_t HandleMessage(int message, std::intptr_t w, std::intptr_t l) override {
     if (message == wmRegistersChanged) {
@@ -144,6 +145,15 @@ TEST_F(MainFormTest, TheSecondStripCountsWhileItShowsAndTakesAMovedWindow) {
   EXPECT_EQ(main.WindowCount(), 1);
   EXPECT_EQ(main.WindowByIndex(1), nullptr);
   EXPECT_EQ(main.WindowByIndex(-1), nullptr);
+}
+
+TEST_F(MainFormTest, TheCostComponentsCommandSendsOneThenZero) {
+  TMainForm main;
+  auto* project = new TProbeWindow(main, kWinProject, "Проект", main.MainTabs1());
+  main.Action("acid_Sostav")->trigger();
+  main.Action("acid_Sostav")->trigger();
+  EXPECT_EQ(project->calls, "Sostav1;Sostav0;");
+  EXPECT_FALSE(main.Action("acid_Sostav")->isChecked());
 }
 
 TEST_F(MainFormTest, NoActiveWindowMeansNothingSent) {
