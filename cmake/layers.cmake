@@ -39,12 +39,20 @@ set(ORVEN_LAYERS
   "prices: calc platform/fb"
   # The settings database and a new installation; the network service.
   "users: db"
+  # The widget tests' main and screenshots (Qt only), shared by every ui/.
+  "users/ui/testing:"
+  # The windows of users and rights.
+  "users/ui: users users/ui/testing"
   # The service program run by its tests and its load benchmark.
   "service/testing:"
   "service: users service/testing"
   # Normative bases: their databases, codes, rates and prices.
   "normbase: db"
-  "app: db prices"
+  "app: db prices users"
+  # The shell's windows: main window, child-window base, message window.
+  "app/ui: app users/ui"
+  # The program's main() builds the windows: it alone sits above them.
+  "app/main.cpp: app/ui"
   # The carriage-fee benchmark runs the project's price services.
   "bench: db calc prices service/testing"
   "fuzz: model prices normbase"

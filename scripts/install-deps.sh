@@ -22,6 +22,9 @@ PACKAGES=(
   libcrypto++-dev zlib1g-dev libzip-dev libpugixml-dev nlohmann-json3-dev
   # TCP client and server of the network service (standalone asio).
   libasio-dev
+  # Windows (Qt 6 Widgets and Qt Test); a virtual display for the start of
+  # the program under test; a font with Cyrillic glyphs for screenshots.
+  qt6-base-dev xvfb xauth fonts-dejavu-core
 )
 
 say() { echo "install-deps: $*" >&2; }

@@ -1,0 +1,265 @@
+#include "app/ui/main_form.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QKeySequence>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "app/interface_language.h"
+#include "app/ui/mdi_child.h"
+#include "app/ui/translate_components.h"
+
+namespace orven {
+
+namespace {
+
+constexpr const char* kTabStyle =
+    "QTabBar::tab { width: 180px; } QTabBar::tab:selected { font-weight: bold; }";
+
+// Own commands of the main window, by name.
+constexpr const char* kExit = "actExit";
+constexpr const char* kSplit = "actSplitView";
+constexpr const char* kRussian = "actLangRussian";
+constexpr const char* kUkrainian = "actLangUkrainian";
+constexpr const char* kSostav = "acid_Sostav";
+
+QTabWidget* MakeStrip(QWidget* parent, const char* name) {
+  auto* strip = new QTabWidget(parent);
+  strip->setObjectName(name);
+  strip->setTabsClosable(true);
+  strip->setMovable(true);
+  strip->setDocumentMode(true);
+  strip->setStyleSheet(kTabStyle);
+  return strip;
+}
+
+bool Contains(const QWidget* outer, const QWidget* inner) {
+  return outer != nullptr && inner != nullptr && (outer == inner || outer->isAncestorOf(inner));
+}
+
+}  // namespace
+
+const std::vector<TMainCommand>& MainCommands() {
+  static const std::vector<TMainCommand> commands = {
+      {"actOpenProject", "Файл", "Открыть проект...", "Ctrl+O", 0, 0, false},
+      {"actSaveAll", "Файл", "Сохранить все", "Ctrl+S", wmSaveAll, 0, true},
+      {"actSaveToFile", "Файл", "Сохранить в файл", "", wmSaveToFile, 0, true},
+      {"actLoadFromFile", "Файл", "Загрузить из файла", "", wmLoadFromFile, 0, true},
+      {"actPrint", "Файл", "Печать", "Ctrl+P", wmPrint, 0, true},
+      {kExit, "Файл", "Выход", "Alt+X", 0, 0, true},
+      {"actCut", "Правка", "Вырезать", "Ctrl+X", wmCut, 0, true},
+      {"actCopy", "Правка", "Копировать", "Ctrl+C", wmCopy, 0, true},
+      {"actPaste", "Правка", "Вставить", "Ctrl+V", wmPaste, 0, true},
+      {"actSelectAll", "Правка", "Выделить все", "Ctrl+A", wmSelectAll, 0, true},
+      {"actFind", "Правка", "Найти", "Ctrl+F", wmFind, 0, true},
+      {"actFindNext", "Правка", "Найти далее", "F3", wmFindNext, 0, true},
+      {"actExpandAll", "Вид", "Развернуть все", "", wmExpandAll, 1, true},
+      {"actCollapseAll", "Вид", "Свернуть все", "", wmExpandAll, 0, true},
+      {"actShowAll", "Вид", "Показать все", "", wmShowAll, 0, true},
+      {kSplit, "Вид", "Разделить окно", "", 0, 0, true},
+      {kSostav, "Вид", "Состав затрат", "", 0, 0, true},
+      {"actCalculate", "Смета", "Рассчитать", "F9", wmCalculate, 0, true},
+      {"actBuildings", "Реестры", "Стройки", "", 0, 0, false},
+      {"actContracts", "Реестры", "Договоры", "", 0, 0, false},
+      {"actOptions", "Сервис", "Настройки...", "", 0, 0, false},
+      {kRussian, "Сервис", "Русский", "", 0, 0, true},
+      {kUkrainian, "Сервис", "Українська", "", 0, 0, true},
+      {"actAbout", "Справка", "О программе", "", 0, 0, false},
+  };
+  return commands;
+}
+
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
+  setObjectName("MainForm");
+  setWindowTitle(QStringLiteral("OrvenUA8"));
+  setMinimumSize(800, 400);
+  BuildMenu();
+
+  auto* main_panel = new QWidget(this);
+  main_panel->setObjectName("MainPanel");
+  auto* layout = new QVBoxLayout(main_panel);
+  layout->setContentsMargins(0, 0, 0, 0);
+  splitter_ = new QSplitter(Qt::Horizontal, main_panel);
+  splitter_->setObjectName("RzSplitter1");
+  splitter_->setHandleWidth(7);
+  auto* panel3 = new QWidget(splitter_);
+  panel3->setObjectName("Panel3");
+  auto* left = new QVBoxLayout(panel3);
+  left->setContentsMargins(0, 0, 0, 0);
+  main_tabs1_ = MakeStrip(panel3, "MainTabs1");
+  left->addWidget(main_tabs1_);
+  panel4_ = new QWidget(splitter_);
+  panel4_->setObjectName("Panel4");
+  auto* right = new QVBoxLayout(panel4_);
+  right->setContentsMargins(0, 0, 0, 0);
+  main_tabs2_ = MakeStrip(panel4_, "MainTabs2");
+  right->addWidget(main_tabs2_);
+  splitter_->addWidget(panel3);
+  splitter_->addWidget(panel4_);
+  panel4_->hide();
+  layout->addWidget(splitter_);
+  setCentralWidget(main_panel);
+
+  for (QTabWidget* strip : {main_tabs1_, main_tabs2_}) {
+    connect(strip, &QTabWidget::tabCloseRequested, this,
+            [this, strip](int index) { MainTabs1Close(strip, index); });
+    connect(strip, &QTabWidget::currentChanged, this, [this, strip] { UpdateTabCloseButtons(*strip); });
+    connect(strip->tabBar(), &QTabBar::tabMoved, this, [this, strip] { UpdateTabCloseButtons(*strip); });
+  }
+  resize(1024, 700);
+}
+
+void TMainForm::BuildMenu() {
+  QMenu* menu = nullptr;
+  QString menu_caption;
+  for (const TMainCommand& c : MainCommands()) {
+    if (menu == nullptr || menu_caption != c.Menu) {
+      menu_caption = c.Menu;
+      menu = menuBar()->addMenu(menu_caption);
+    }
+    QAction* action = menu->addAction(QString::fromUtf8(c.Caption));
+    action->setObjectName(c.Name);
+    if (*c.Shortcut != '\0') action->setShortcut(QKeySequence(QString::fromLatin1(c.Shortcut)));
+    action->setEnabled(c.Enabled);
+    if (c.Name == std::string_view(kRussian) || c.Name == std::string_view(kUkrainian)) {
+      action->setProperty(kKeepTextProperty, true);
+      action->setCheckable(true);
+    }
+    if (c.Name == std::string_view(kSplit) || c.Name == std::string_view(kSostav)) action->setCheckable(true);
+    connect(action, &QAction::triggered, this, [this, &c] { RunCommand(c); });
+  }
+}
+
+QAction* TMainForm::Action(const char* name) const { return findChild<QAction*>(name); }
+
+void TMainForm::RunCommand(const TMainCommand& command) {
+  if (command.Message != 0) {
+    SendToActiveWindow(command.Message, command.WParam, 0);
+    return;
+  }
+  const std::string_view name = command.Name;
+  if (name == kExit)
+    close();
+  else if (name == kSplit)
+    SetSplitView(!SplitView());
+  else if (name == kSostav)
+    ToggleCostComponents();
+  else if (name == kRussian)
+    ChangeInterfaceLang(kLangRussian);
+  else if (name == kUkrainian)
+    ChangeInterfaceLang(kLangUkrainian);
+}
+
+void TMainForm::ToggleCostComponents() {
+  show_cost_components_ = !show_cost_components_;
+  if (QAction* a = Action(kSostav)) a->setChecked(show_cost_components_);
+  SendToActiveWindow(wmShowCostComponents, show_cost_components_ ? 1 : 0, 0);
+}
+
+void TMainForm::SetSplitView(bool split) {
+  panel4_->setVisible(split);
+  if (split) {
+    // 49 % to the left, as the view has always opened.
+    const int total = splitter_->width();
+    splitter_->setSizes({total * 49 / 100, total - total * 49 / 100});
+  }
+  if (QAction* a = Action(kSplit)) a->setChecked(split);
+}
+
+bool TMainForm::SplitView() const { return !panel4_->isHidden(); }
+
+TMDIChild* TMainForm::GetActiveWindow() const {
+  auto current = [](QTabWidget* strip) { return qobject_cast<TMDIChild*>(strip->currentWidget()); };
+  if (SplitView()) {
+    const QWidget* focus = QApplication::focusWidget();
+    if (Contains(main_tabs1_, focus) && current(main_tabs1_) != nullptr) return current(main_tabs1_);
+    if (Contains(main_tabs2_, focus) && current(main_tabs2_) != nullptr) return current(main_tabs2_);
+  }
+  return current(main_tabs1_);
+}
+
+int TMainForm::WindowCount() const { return main_tabs1_->count() + (SplitView() ? main_tabs2_->count() : 0); }
+
+TMDIChild* TMainForm::WindowByIndex(int index) const {
+  if (index < 0) return nullptr;
+  if (index < main_tabs1_->count()) return qobject_cast<TMDIChild*>(main_tabs1_->widget(index));
+  index -= main_tabs1_->count();
+  if (!SplitView() || index >= main_tabs2_->count()) return nullptr;
+  return qobject_cast<TMDIChild*>(main_tabs2_->widget(index));
+}
+
+void TMainForm::ActivateWindow(TMDIChild* window) {
+  for (QTabWidget* strip : {main_tabs1_, main_tabs2_}) {
+    const int index = strip->indexOf(window);
+    if (index < 0) continue;
+    strip->setCurrentIndex(index);
+    window->setFocus();
+    return;
+  }
+}
+
+std::intptr_t TMainForm::SendToActiveWindow(int message, std::intptr_t wparam, std::intptr_t lparam) {
+  TMDIChild* window = GetActiveWindow();
+  if (window == nullptr) return 0;
+  TWindowMessageEvent event(message, wparam, lparam);
+  QCoreApplication::sendEvent(window, &event);
+  return event.Result;
+}
+
+std::vector<QPointer<TMDIChild>> TMainForm::WindowsOfKinds(TKindSet kinds, const TMDIChild* except) const {
+  std::vector<QPointer<TMDIChild>> chosen;
+  for (int i = 0; i < WindowCount(); ++i) {
+    TMDIChild* w = WindowByIndex(i);
+    if (w != nullptr && w != except && InKinds(kinds, w->WindowKind())) chosen.emplace_back(w);
+  }
+  return chosen;
+}
+
+void TMainForm::SendToWindowsOfKinds(int message, std::intptr_t wparam, std::intptr_t lparam, TKindSet kinds,
+                                     const TMDIChild* except) {
+  for (const QPointer<TMDIChild>& w : WindowsOfKinds(kinds, except)) {
+    // A window closed by an earlier one's handler is gone.
+    if (w.isNull()) continue;
+    TWindowMessageEvent event(message, wparam, lparam);
+    QCoreApplication::sendEvent(w.data(), &event);
+  }
+}
+
+void TMainForm::PostToWindowsOfKinds(int message, std::intptr_t wparam, std::intptr_t lparam, TKindSet kinds,
+                                     const TMDIChild* except) {
+  for (const QPointer<TMDIChild>& w : WindowsOfKinds(kinds, except))
+    QCoreApplication::postEvent(w.data(), new TWindowMessageEvent(message, wparam, lparam));
+}
+
+void TMainForm::NotifyRegisters(const TMDIChild* sender) {
+  PostToWindowsOfKinds(wmRegistersChanged, 0, 0, kRegisterKinds, sender);
+}
+
+void TMainForm::ChangeInterfaceLang(int language) {
+  SetInterfaceLanguage(language);
+  TranslateComponents(*this, language);
+  if (QAction* a = Action(kRussian)) a->setChecked(language == kLangRussian);
+  if (QAction* a = Action(kUkrainian)) a->setChecked(language == kLangUkrainian);
+  // Every window, the hidden right strip's too.
+  for (QTabWidget* strip : {main_tabs1_, main_tabs2_}) {
+    std::vector<QPointer<TMDIChild>> windows;
+    for (int i = 0; i < strip->count(); ++i)
+      if (auto* w = qobject_cast<TMDIChild*>(strip->widget(i))) windows.emplace_back(w);
+    for (const QPointer<TMDIChild>& w : windows) {
+      if (w.isNull()) continue;
+      TWindowMessageEvent event(wmApplyLanguage, 0, 0);
+      QCoreApplication::sendEvent(w.data(), &event);
+    }
+  }
+}
+
+void TMainForm::MainTabs1Close(QTabWidget* strip, int index) {
+  if (auto* w = qobject_cast<TMDIChild*>(strip->widget(index))) w->close();
+}
+
+}  // namespace orven

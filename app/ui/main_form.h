@@ -1,0 +1,92 @@
+#pragma once
+// The main window: its menu and actions declared as data (commands of
+// windows still to come are there, disabled), a splitter with two tab
+// strips of child windows (the right one hidden until the user splits the
+// view), the registry over those windows, and the language switch.
+
+#include <QMainWindow>
+#include <QPointer>
+#include <cstdint>
+#include <vector>
+
+#include "app/window/window_messages.h"
+
+class QAction;
+class QSplitter;
+class QTabWidget;
+
+namespace orven {
+
+class TMDIChild;
+
+// One menu command. A command with a message sends it to the active
+// window; the others run the main window's own routine named by Command.
+struct TMainCommand {
+  const char* Name;  // the action's object name
+  const char* Menu;  // the menu's caption (designed in Russian)
+  const char* Caption;
+  const char* Shortcut;  // QKeySequence text, empty for none
+  int Message;           // 0: the main window's own command
+  int WParam;
+  bool Enabled;  // false: the command's window comes later
+};
+
+// The declared commands, in menu order.
+const std::vector<TMainCommand>& MainCommands();
+
+class TMainForm : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit TMainForm(QWidget* parent = nullptr);
+
+  QTabWidget* MainTabs1() const { return main_tabs1_; }
+  QTabWidget* MainTabs2() const { return main_tabs2_; }
+  QAction* Action(const char* name) const;
+
+  // Shows or hides the right pane (and with it the second strip).
+  void SetSplitView(bool split);
+  bool SplitView() const;
+
+  // The window registry. Window order: the tabs of the first strip, then
+  // those of the second while the right pane shows.
+  TMDIChild* GetActiveWindow() const;
+  int WindowCount() const;
+  TMDIChild* WindowByIndex(int index) const;
+  void ActivateWindow(TMDIChild* window);
+  // Sends to the active window and returns its answer; 0 without one.
+  std::intptr_t SendToActiveWindow(int message, std::intptr_t wparam, std::intptr_t lparam);
+  // Every window of the kinds but `except`, chosen first and then sent to
+  // in window order, so windows closing or opening meanwhile do not
+  // disturb the walk.
+  void SendToWindowsOfKinds(int message, std::intptr_t wparam, std::intptr_t lparam, TKindSet kinds,
+                            const TMDIChild* except = nullptr);
+  // The same selection, each message posted.
+  void PostToWindowsOfKinds(int message, std::intptr_t wparam, std::intptr_t lparam, TKindSet kinds,
+                            const TMDIChild* except = nullptr);
+  // The registers reload their data (all but the sender's).
+  void NotifyRegisters(const TMDIChild* sender);
+
+  // The cost components on or off for every window (the option is the
+  // program's); the active window is told 1 or 0.
+  void ToggleCostComponents();
+  bool ShowCostComponents() const { return show_cost_components_; }
+
+  // The interface language: set, the main window retranslated, every
+  // child window told (message 1280).
+  void ChangeInterfaceLang(int language);
+
+ private:
+  void BuildMenu();
+  void RunCommand(const TMainCommand& command);
+  void MainTabs1Close(QTabWidget* strip, int index);
+  std::vector<QPointer<TMDIChild>> WindowsOfKinds(TKindSet kinds, const TMDIChild* except) const;
+
+  QSplitter* splitter_ = nullptr;
+  QWidget* panel4_ = nullptr;
+  QTabWidget* main_tabs1_ = nullptr;
+  QTabWidget* main_tabs2_ = nullptr;
+  bool show_cost_components_ = false;
+};
+
+}  // namespace orven

@@ -1,0 +1,194 @@
+#include "app/ui/main_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "app/interface_language.h"
+#include "app/ui/mdi_child.h"
+#include "users/ui/testing/widget_test_support.h"
+
+namespace orven {
+namespace {
+
+// A tab window that records what reached it.
+class TProbeWindow : public TMDIChild {
+ public:
+  TProbeWindow(TMainForm& main, int kind, const QString& caption, QTabWidget* strip, bool docked = true)
+      : TMDIChild(&main, docked) {
+    setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(this);
+    label = new QLabel("Итого", this);
+    layout->addWidget(label);
+    SetWindowKind(kind);
+    AttachToTabs(strip);
+  }
+  std::string calls;
+  int applied = 0;
+  QLabel* label;
+  int PasteSelection(int mode) override {
+    calls += "Paste" + std::to_string(mode) + ";";
+    return 40 + mode;
+  }
+  void CopySelection() override { calls += "Copy;"; }
+  void ChangeParamOf(std::int64_t item) override { calls += "Changed" + std::to_string(item) + ";"; }
+  void ApplyLanguage() override { ++applied; }
+  void ShowCostComponents(bool show) override { calls += std::string("Sostav") + (show ? "1;" : "0;"); }
+  // A register reloads on 1149, which the base does not map.
+  std::intptr_t HandleMessage(int message, std::intptr_t w, std::intptr_t l) override {
+    if (message == wmRegistersChanged) {
+      calls += "Reload;";
+      return 0;
+    }
+    return TMDIChild::HandleMessage(message, w, l);
+  }
+};
+
+// The program's dictionary with the rows of this test, restored after.
+class MainFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TDictionary& d = GlobalDictionary();
+    for (int i = 0; i < d.Count(); ++i) saved_.emplace_back(d[i].TextA, d[i].TextB);
+    d.Clear();
+    for (const auto& [ru, uk] :
+         {std::pair{"Файл", "Файл"}, std::pair{"Правка", "Редагування"}, std::pair{"Выход", "Вихід"},
+          std::pair{"Копировать", "Копіювати"}, std::pair{"Стройки", "Будови"}, std::pair{"Итого", "Разом"},
+          std::pair{"Сервис", "Сервіс"}, std::pair{"Вид", "Вигляд"}})
+      d.Add(ru, uk);
+    old_language_ = InterfaceLanguage();
+    SetInterfaceLanguage(kLangRussian);
+  }
+  void TearDown() override {
+    TDictionary& d = GlobalDictionary();
+    d.Clear();
+    for (const auto& [a, b] : saved_) d.Add(a, b);
+    SetInterfaceLanguage(old_language_);
+  }
+  std::vector<std::pair<std::string, std::string>> saved_;
+  int old_language_ = 1;
+};
+
+TEST_F(MainFormTest, WindowsLiveInTabsAndGetTheCommands) {
+  TMainForm main;
+  main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  auto* project = new TProbeWindow(
+      main, kWinProject, "Проект: Школа на 300 мест в селе с очень длинным названием", main.MainTabs1());
+  auto* buildings = new TProbeWindow(main, kWinBuildings, "Стройки", main.MainTabs1());
+  EXPECT_EQ(main.WindowCount(), 2);
+  EXPECT_EQ(main.MainTabs1()->tabText(0).size(), kTabCaptionLength);
+  EXPECT_EQ(project->TabItem(), main.MainTabs1());
+  EXPECT_EQ(project->applied, 1) << "a window translates itself when it is made";
+
+  main.ActivateWindow(buildings);
+  EXPECT_EQ(main.GetActiveWindow(), buildings);
+  // The close button shows on the current tab only.
+  QTabBar* bar = main.MainTabs1()->tabBar();
+  EXPECT_TRUE(bar->tabButton(1, QTabBar::RightSide)->isVisible());
+  EXPECT_FALSE(bar->tabButton(0, QTabBar::RightSide)->isVisible());
+
+  main.ActivateWindow(project);
+  EXPECT_EQ(main.SendToActiveWindow(wmPaste, 1, 0), 41);
+  main.Action("actCopy")->trigger();
+  EXPECT_EQ(project->calls, "Paste1;Copy;");
+  EXPECT_EQ(buildings->calls, "");
+  EXPECT_FALSE(main.Action("actOpenProject")->isEnabled()) << "a later command is there, disabled";
+  ui_test::SaveScreenshot(main, "main_form_two_tabs");
+
+  // Sent to kinds: synchronous; posted: after the event loop ran.
+  main.SendToWindowsOfKinds(wmChangeParam, 0, 7, KindBit(kWinBuildings) | KindBit(kWinProject), buildings);
+  EXPECT_EQ(project->calls, "Paste1;Copy;Changed7;");
+  EXPECT_EQ(buildings->calls, "");
+  main.NotifyRegisters(nullptr);
+  EXPECT_EQ(buildings->calls, "");
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(buildings->calls, "Reload;");
+  EXPECT_EQ(project->calls, "Paste1;Copy;Changed7;") << "a project is no register";
+
+  // Closing by the tab's button removes the tab and the window.
+  QPointer<TProbeWindow> gone(buildings);
+  main.ActivateWindow(buildings);
+  emit main.MainTabs1()->tabCloseRequested(1);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(gone.isNull());
+  EXPECT_EQ(main.WindowCount(), 1);
+}
+
+TEST_F(MainFormTest, TheSecondStripCountsWhileItShowsAndTakesAMovedWindow) {
+  TMainForm main;
+  main.show();
+  auto* left = new TProbeWindow(main, kWinProject, "Проект", main.MainTabs1());
+  auto* right = new TProbeWindow(main, kWinNews, "Новости", main.MainTabs1());
+  main.SetSplitView(true);
+  SetTabTextColour(*main.MainTabs1(), 1, 0x0000FF);
+  right->MoveToTabs(main.MainTabs1(), main.MainTabs2());
+  EXPECT_EQ(main.MainTabs2()->indexOf(right), 0);
+  EXPECT_EQ(main.MainTabs2()->tabText(0), "Новости");
+  EXPECT_EQ(TabTextColour(*main.MainTabs2(), 0), 0x0000FFu);
+  EXPECT_EQ(main.WindowCount(), 2);
+  EXPECT_EQ(main.WindowByIndex(1), right);
+  right->label->setFocus();
+  ui_test::ProcessEventsFor(50);
+  EXPECT_EQ(main.GetActiveWindow(), right) << "the focus decides between the strips";
+  left->label->setFocus();
+  ui_test::ProcessEventsFor(50);
+  EXPECT_EQ(main.GetActiveWindow(), left);
+  ui_test::SaveScreenshot(main, "main_form_split");
+  main.SetSplitView(false);
+  EXPECT_EQ(main.WindowCount(), 1);
+  EXPECT_EQ(main.WindowByIndex(1), nullptr);
+  EXPECT_EQ(main.WindowByIndex(-1), nullptr);
+}
+
+TEST_F(MainFormTest, TheCostComponentsCommandSendsOneThenZero) {
+  TMainForm main;
+  auto* project = new TProbeWindow(main, kWinProject, "Проект", main.MainTabs1());
+  main.Action("acid_Sostav")->trigger();
+  main.Action("acid_Sostav")->trigger();
+  EXPECT_EQ(project->calls, "Sostav1;Sostav0;");
+  EXPECT_FALSE(main.Action("acid_Sostav")->isChecked());
+}
+
+TEST_F(MainFormTest, NoActiveWindowMeansNothingSent) {
+  TMainForm main;
+  EXPECT_EQ(main.SendToActiveWindow(wmPaste, 0, 0), 0);
+  main.Action("actCopy")->trigger();  // does nothing, says nothing
+}
+
+TEST_F(MainFormTest, ANotDockedWindowHasNoTab) {
+  TMainForm main;
+  auto* own = new TProbeWindow(main, kWinSearch, "Поиск", main.MainTabs1(), false);
+  EXPECT_FALSE(own->Docked());
+  EXPECT_EQ(own->TabItem(), nullptr);
+  EXPECT_TRUE(own->isWindow());
+  EXPECT_EQ(main.MainTabs1()->count(), 0);
+  own->close();
+}
+
+TEST_F(MainFormTest, TheLanguageSwitchTranslatesBothWays) {
+  TMainForm main;
+  main.show();
+  auto* window = new TProbeWindow(main, kWinProject, "Проект", main.MainTabs1());
+  main.Action("actLangUkrainian")->trigger();
+  EXPECT_EQ(InterfaceLanguage(), kLangUkrainian);
+  EXPECT_EQ(main.Action("actExit")->text(), "Вихід");
+  EXPECT_EQ(main.Action("actLangRussian")->text(), "Русский") << "a language's name stays";
+  EXPECT_EQ(window->label->text(), "Разом");
+  EXPECT_EQ(window->applied, 2);
+  ui_test::SaveScreenshot(main, "main_form_ukrainian");
+  main.Action("actLangRussian")->trigger();
+  EXPECT_EQ(InterfaceLanguage(), kLangRussian);
+  EXPECT_EQ(main.Action("actExit")->text(), "Выход");
+  EXPECT_EQ(window->label->text(), "Итого");
+  EXPECT_EQ(window->applied, 3);
+}
+
+}  // namespace
+}  // namespace orven
