@@ -91,8 +91,8 @@ void SetNested(TCollectionRasc& section, bool on, int depth) {
 
 std::string BuildInfoHtml(const TCollectionRasc& section, int width) {
   const TSectionInfoServices& services = SectionInfoServices();
-  if (section.Commissioning.has_value())
-    return services.CommissioningHtml ? services.CommissioningHtml(section) : std::string();
+  // A commissioning section shows its parameters' table alone.
+  if (section.Commissioning.has_value()) return section.Commissioning->LinesHtml();
   std::string html;
   const double mass = section.Totals().DebrisMass;
   if (std::fabs(mass) > 0.001) {

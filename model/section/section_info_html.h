@@ -33,13 +33,9 @@ struct TFragmentParametersView {
   std::vector<TFragmentParameterView> Parameters;
 };
 
-// What the panel asks of the calculation engine (commissioning parameters)
-// and of the standard fragments; installed through TSectionInfoServicesScope.
-// Defaults: no commissioning table, no fragment parameters.
+// What the panel asks of the standard fragments; installed through
+// TSectionInfoServicesScope. Default: no fragment parameters.
 struct TSectionInfoServices {
-  // The HTML table of the section's commissioning parameters (called only
-  // for a section that carries them).
-  std::function<std::string(const TCollectionRasc&)> CommissioningHtml{};
   // The parameters of the section's standard fragment in its language
   // (called only for a section that carries a fragment).
   std::function<TFragmentParametersView(const TCollectionRasc&)> FragmentParameters{};

@@ -20,13 +20,12 @@ TCollectionRasc* AddSection(TCollectionRasc& s) {
 }
 
 TEST(SectionInfoHtml, CommissioningTableAlone) {
-  TSectionInfoServices services;
-  services.CommissioningHtml = [](const TCollectionRasc&) { return std::string("<table>PNR</table>"); };
-  TSectionInfoServicesScope scope(services);
   TCollectionRasc s;
-  s.Commissioning = std::string("x");
+  s.Commissioning.emplace();
   s.EditTotals().DebrisMass = 5;
-  EXPECT_EQ(BuildInfoHtml(s, 0), "<table>PNR</table>");
+  const std::string html = BuildInfoHtml(s, 0);
+  EXPECT_EQ(html, s.Commissioning->LinesHtml());
+  EXPECT_FALSE(Has(html, "Масса строительного мусора")) << html;
 }
 
 TEST(SectionInfoHtml, WasteMassShownAboveAThousandthOnly) {
