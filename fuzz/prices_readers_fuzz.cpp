@@ -11,9 +11,12 @@
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/errors.h"
 #include "core/stream/stream.h"
+#include "model/records/kv_resurs_full.h"
+#include "prices/machines/machine_pricing.h"
 #include "prices/machines/param_mash.h"
 #include "prices/transport/carriage_tariff_store.h"
 #include "prices/transport/new_perevozka.h"
@@ -45,6 +48,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       orven::TParamMash p;
       orven::TMemoryStream s(bytes);
       Refusable([&] { p.LoadFromStream(s); });
+      // The lines and texts of whatever was read, and the engine's hour
+      // costs and a machine's freight texts over the same bytes.
+      std::vector<orven::TStrValMashClc> explanation;
+      for (int line = -1; line <= orven::TParamMash::LineCount() + 1; ++line)
+        p.GetCalculationLine(line, line & 1, line % 5, (line & 2) != 0, explanation);
+      for (int kind = -1; kind <= 9; ++kind) p.FormatCostPart(kind, 2.5);
+      const orven::TMachineHourCosts hours = orven::MachineHourCostsFromRecords();
+      Refusable([&] { hours.EnergyCostPerHour(bytes, {true, true, true}); });
+      Refusable([&] { hours.ExtraHourCost(bytes); });
+      orven::TKvResursFull machine;
+      machine.ParamMashStored = orven::TLeanString(bytes);
+      orven::TStoimPerevoz cost;
+      cost.KolGruza = 10;
+      cost.MassaEdin = 1;
+      cost.FTipPerevozki = data[0] & 1;
+      Refusable([&] {
+        cost.CalculateFor(nullptr, &machine);
+        for (int n = 0; n <= 59; ++n) cost.GetFormulaText(n, nullptr, &machine, false);
+      });
       break;
     }
     case 1: {
