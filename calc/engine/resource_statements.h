@@ -120,6 +120,12 @@ struct TStatementArgs {
 // statement links (LineKey, EntryId) take the entries they went into; the
 // item's own amounts stay as they are. Returns the number of lines added to
 // `main`. Never throws.
+//
+// Machines go in with the prices their price blocks carry after the
+// coefficients, as in AddResourcesToNabor; the energy and machine-cost
+// splits of a price set, the transport models of material and freight
+// lines, the material calculation of an equipment line and its code suffix
+// come with the price services of the resources-and-prices area.
 int AddToResourceStatements(TKvRascenka& item, TPriceNabor& main, const TCalcParams& params,
                             const TStatementArgs& args);
 

@@ -1,0 +1,21 @@
+#pragma once
+// Pieces of reading a rate item from the XML exchange document that older
+// writers left for the reader to rebuild.
+
+#include <pugixml.hpp>
+#include <string>
+#include <string_view>
+
+namespace orven {
+
+// The grade code of a labour summary line: the average grade g is the
+// "Norma" of the child of `resources` whose "Obosnov" is `key`; the code is
+// the integer part of g followed by its fraction ("#.#####") with "." and
+// "," turned into "-" and "0" into "O" (3.8 gives "3-8", 3.05 "3-O5"); "1-0"
+// without such a line. A fraction of more than one digit adds
+// " (разряда 3,85)" to `name` (" (розряду 3,85)" in the Ukrainian
+// interface). Never throws; a grade that is no number counts as 0.
+std::string GradeCodeFromSummaryLine(const pugi::xml_node& resources, std::string_view key,
+                                     std::string& name);
+
+}  // namespace orven
