@@ -85,14 +85,14 @@ bool SelectUserCatalog(TDBcontroller& controller, _TRegionType& region, bool new
   return true;
 }
 
-int SelectPriceCatalog(TDBcontroller& controller, _TRegionType& region, bool byZone, bool registerFlag,
-                       bool& confirmed, int zoneParameter) {
-  if (byZone) {
+int SelectPriceCatalog(TDBcontroller& controller, _TRegionType& region, const TPriceCatalogChoice& choice,
+                       bool& confirmed) {
+  if (choice.byZone) {
     TdmNDI& regionBase = controller.RegionBase();
     if (!regionBase.Connected()) return -1;
-    return ChooserServices().PickZoneCatalog(region, &regionBase, true, zoneParameter, true);
+    return ChooserServices().PickZoneCatalog(region, &regionBase, true, choice.zoneParameter, true);
   }
-  return PickPriceCatalog(controller, region, false, registerFlag, confirmed);
+  return PickPriceCatalog(controller, region, false, choice.registerFlag, confirmed);
 }
 
 int SelectPriceCatalogOfBase(TDBcontroller& controller, _TRegionType& region, bool& confirmed) {

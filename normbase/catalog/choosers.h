@@ -86,8 +86,13 @@ bool SelectUserCatalog(TDBcontroller& controller, _TRegionType& region, bool new
 // The price-catalog register (or, by zone, the zone chooser): 0 when the
 // region took the chosen catalog, -1 when cancelled or there is no region
 // base.
-int SelectPriceCatalog(TDBcontroller& controller, _TRegionType& region, bool byZone, bool registerFlag,
-                       bool& confirmed, int zoneParameter);
+struct TPriceCatalogChoice {
+  bool byZone = false;        // the zone chooser instead of the register
+  bool registerFlag = false;  // handed to the register
+  int zoneParameter = 0;      // handed to the zone chooser
+};
+int SelectPriceCatalog(TDBcontroller& controller, _TRegionType& region, const TPriceCatalogChoice& choice,
+                       bool& confirmed);
 int SelectPriceCatalogOfBase(TDBcontroller& controller, _TRegionType& region, bool& confirmed);
 // The base chooser; empty when nothing was chosen.
 std::string ChooseNormBase(std::string_view currentBase, int mode, int windowParameter);

@@ -63,8 +63,8 @@ TEST(Choosers, NothingIsChosenByDefaultOrWithoutTheirBase) {
   TChooserServicesScope scope(windows);
   EXPECT_EQ(ShowUserNormsRegister(controller, region), -1);  // no user-catalog base
   EXPECT_FALSE(SelectUserCatalog(controller, region, true, true, guid, rights, tab));
-  EXPECT_EQ(SelectPriceCatalog(controller, region, false, false, confirmed, 0), -1);  // no region base
-  EXPECT_EQ(SelectPriceCatalog(controller, region, true, false, confirmed, 0), -1);
+  EXPECT_EQ(SelectPriceCatalog(controller, region, {}, confirmed), -1);  // no region base
+  EXPECT_EQ(SelectPriceCatalog(controller, region, {.byZone = true}, confirmed), -1);
   EXPECT_EQ(SelectPriceCatalogOfBase(controller, region, confirmed), -1);
   EXPECT_EQ(region.FRegion, 80101001);  // untouched
 
