@@ -95,32 +95,11 @@ void SetParticipation(TKvRascenka& item, bool on) {
   item.Coefficients.SetSecondKindOn(on);
 }
 
-struct TMultipliers {
-  double kc = 1.0;
-  double wl = 1.0;
-  double wm = 1.0;
-};
-
-TMultipliers Multipliers(const TKvRascenka& item) {
-  const THProperties& k = item.Coefficients;
-  TMultipliers m;
-  m.kc = CostKindCoefficient(item);
-  if (UsesCoefficients149And150(item.Obosnov)) {
-    m.wl *= k.Koef(149);
-    m.wm *= k.Koef(150);
-  }
-  if (UsesCoefficients151And152(item.Obosnov)) {
-    m.wl *= k.Koef(151);
-    m.wm *= k.Koef(152);
-  }
-  return m;
-}
-
 TCostRow& Block(TKvRascenka& item, int kind) { return item.CostLines[static_cast<std::size_t>(kind - 1)]; }
 
 // Labour (column 6) and wages (column 1) take the cost kind's coefficient;
 // wages take the kind's wage coefficient on top of it.
-void ApplyLabourCoefficients(const TKvRascenka& item, const TMultipliers& m, TCostRow& U) {
+void ApplyLabourCoefficients(const TKvRascenka& item, const TCostMultipliers& m, TCostRow& U) {
   const THProperties& k = item.Coefficients;
   auto coef = [&k](int n) { return k.Koef(n); };
   double f = 1.0;
@@ -161,7 +140,7 @@ void ApplyLabourCoefficients(const TKvRascenka& item, const TMultipliers& m, TCo
 }
 
 // Catalog rules: the item's base amounts with the cost-kind coefficients.
-void PriceFromCatalog(TKvRascenka& item, const TCalcParams& p, const TMultipliers& m, bool round) {
+void PriceFromCatalog(TKvRascenka& item, const TCalcParams& p, const TCostMultipliers& m, bool round) {
   const THProperties& k = item.Coefficients;
   auto coef = [&k](int n) { return k.Koef(n); };
   TCostRow& U = item.UnitCost;
@@ -230,7 +209,7 @@ void CommissioningExtra(TKvRascenka& item, const TCalcParams& p) {
 }
 
 // A rate with resources (or outside a user catalog).
-int PriceRate(TKvRascenka& item, const TCalcParams& p, const TMultipliers& m) {
+int PriceRate(TKvRascenka& item, const TCalcParams& p, const TCostMultipliers& m) {
   const THProperties& k = item.Coefficients;
   auto coef = [&k](int n) { return k.Koef(n); };
   TCostRow& U = item.UnitCost;
@@ -413,6 +392,21 @@ double ConstructionGroupCoefficient(const TKvRascenka& item) {
   return item.Coefficients.Koef(16);
 }
 
+TCostMultipliers CostMultipliers(const TKvRascenka& item) {
+  const THProperties& k = item.Coefficients;
+  TCostMultipliers m;
+  m.kc = CostKindCoefficient(item);
+  if (UsesCoefficients149And150(item.Obosnov)) {
+    m.wl *= k.Koef(149);
+    m.wm *= k.Koef(150);
+  }
+  if (UsesCoefficients151And152(item.Obosnov)) {
+    m.wl *= k.Koef(151);
+    m.wm *= k.Koef(152);
+  }
+  return m;
+}
+
 double CostKindCoefficient(const TKvRascenka& item) {
   switch (item.VidZatrat) {
     case 0:
@@ -457,7 +451,7 @@ double DriversPairCoefficient(const TCalcParams& p, double grade) {
 }
 
 // Kind 2: a machine line priced by its machine-hour price.
-int PriceMachineLine(TKvRascenka& item, const TCalcParams& p, const TMultipliers& m) {
+int PriceMachineLine(TKvRascenka& item, const TCalcParams& p, const TCostMultipliers& m) {
   const THProperties& k = item.Coefficients;
   auto coef = [&k](int n) { return k.Koef(n); };
   TCostRow& U = item.UnitCost;
@@ -538,7 +532,7 @@ int PriceLorryLine(TKvRascenka& item) {
 }
 
 // Kind 5: an energy line.
-int PriceEnergyLine(TKvRascenka& item, const TCalcParams& p, const TMultipliers& m) {
+int PriceEnergyLine(TKvRascenka& item, const TCalcParams& p, const TCostMultipliers& m) {
   const THProperties& k = item.Coefficients;
   SetParticipation(item, true);
   const double e = item.IsExplicitPrice() ? item.Price[tprAll] : MachineEnergyCostPerHour(item, nullptr, p);
@@ -649,7 +643,7 @@ int ComputeUnitCosts(TKvRascenka& item, const TCalcParams& p, bool returnedMater
       if (std::memcmp(&rounded, &value, sizeof value) != 0) item.Coefficients.Item(n).Value = rounded;
     }
   }
-  const TMultipliers m = Multipliers(item);
+  const TCostMultipliers m = CostMultipliers(item);
   switch (item.TipRasc) {
     case kRascNorm:
       if (item.ResourceCount() == 0 && item.Region.IsUserCatalog()) {

@@ -84,6 +84,15 @@ double CostKindCoefficient(const TKvRascenka& item);
 double ConstructionGroupCoefficient(const TKvRascenka& item);
 bool UsesCoefficients149And150(std::string_view code);
 bool UsesCoefficients151And152(std::string_view code);
+// What every cost, statement and rise line of the item is multiplied by:
+// its cost-kind coefficient and the labour and machine factors of the codes
+// that take coefficients 149 to 152.
+struct TCostMultipliers {
+  double kc = 1.0;
+  double wl = 1.0;
+  double wm = 1.0;
+};
+TCostMultipliers CostMultipliers(const TKvRascenka& item);
 
 // The machine-hour price with the price coefficients: the machinists'
 // wages (tprTara) take coef 10 and coef 4 (`wageFactor`, `labourFactor`),

@@ -40,16 +40,7 @@ TResourceLineFigures GetResourceLineFigures(TKvRascenka& item, const TKvResursFu
   const double v = p.ByPerformedVolumes ? item.VolumePerformed : item.Volume;
   const THProperties& k = item.Coefficients;
   auto coef = [&k](int n) { return k.Koef(n); };
-  const double kc = CostKindCoefficient(item);
-  double wl = 1.0, wm = 1.0;
-  if (UsesCoefficients149And150(item.Obosnov)) {
-    wl *= coef(149);
-    wm *= coef(150);
-  }
-  if (UsesCoefficients151And152(item.Obosnov)) {
-    wl *= coef(151);
-    wm *= coef(152);
-  }
+  const auto [kc, wl, wm] = CostMultipliers(item);
   f.Name = resource.Name;
   f.Unit = resource.Size;
   f.Fact = resource.CustomerVolume;

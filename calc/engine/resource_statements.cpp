@@ -86,16 +86,7 @@ int AddResourcesToNabor(TKvRascenka& item, TPriceNabor& set, const TCalcParams& 
   const THProperties& k = item.Coefficients;
   auto coef = [&k](int n) { return k.Koef(n); };
   const TModeFactors m = ModeFactors(k, a.Mode);
-  const double kc = CostKindCoefficient(item);
-  double wl = 1.0, wm = 1.0;
-  if (UsesCoefficients149And150(item.Obosnov)) {
-    wl *= coef(149);
-    wm *= coef(150);
-  }
-  if (UsesCoefficients151And152(item.Obosnov)) {
-    wl *= coef(151);
-    wm *= coef(152);
-  }
+  const auto [kc, wl, wm] = CostMultipliers(item);
   const bool tonnes = item.Size == "Т" || item.Size == "ТН";
   const bool withoutMaterials = a.Mode == kStatementWithoutMaterials || a.Mode == kStatementWithoutMaterials2;
 
@@ -258,16 +249,7 @@ int RiseStatement(TKvRascenka& item, TPriceNabor& set, const TCalcParams& p, con
   const double r1 = winter ? w.Machines : summerShare;
   const double r2 = winter ? w.Labour : summerShare;
   const double s = coef(54) / 100 + 1;
-  const double kc = CostKindCoefficient(item);
-  double wl = 1.0, wm = 1.0;
-  if (UsesCoefficients149And150(item.Obosnov)) {
-    wl *= coef(149);
-    wm *= coef(150);
-  }
-  if (UsesCoefficients151And152(item.Obosnov)) {
-    wl *= coef(151);
-    wm *= coef(152);
-  }
+  const auto [kc, wl, wm] = CostMultipliers(item);
 
   int added = 0;
   switch (item.TipRasc) {
@@ -753,15 +735,10 @@ int AddToResourceStatements(TKvRascenka& item, TPriceNabor& main, const TCalcPar
   }
 
   if (a.Counter != nullptr) ++*a.Counter;
-  f.kc = CostKindCoefficient(item);
-  if (UsesCoefficients149And150(item.Obosnov)) {
-    f.wl *= coef(149);
-    f.wm *= coef(150);
-  }
-  if (UsesCoefficients151And152(item.Obosnov)) {
-    f.wl *= coef(151);
-    f.wm *= coef(152);
-  }
+  const TCostMultipliers cm = CostMultipliers(item);
+  f.kc = cm.kc;
+  f.wl = cm.wl;
+  f.wm = cm.wm;
   const bool priceApplies = a.PriceMode > 100 || (a.PriceMode == 80 && item.IsExplicitPrice());
 
   switch (item.TipRasc) {

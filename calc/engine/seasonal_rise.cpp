@@ -44,27 +44,6 @@ bool IsEquipmentGroup(const TKvRascenka& item) {
 bool IsWorkersGrid(int g) { return (g >= 1 && g <= 10) || (g >= 18 && g <= 22) || (g >= 25 && g <= 33); }
 bool IsCrewGrid(int g) { return g == kDriversGrid || g == 23 || g == 24; }
 
-struct TFactors {
-  double kc = 1.0;
-  double wl = 1.0;
-  double wm = 1.0;
-};
-
-TFactors FactorsOf(const TKvRascenka& item) {
-  const THProperties& k = item.Coefficients;
-  TFactors f;
-  f.kc = CostKindCoefficient(item);
-  if (UsesCoefficients149And150(item.Obosnov)) {
-    f.wl *= k.Koef(149);
-    f.wm *= k.Koef(150);
-  }
-  if (UsesCoefficients151And152(item.Obosnov)) {
-    f.wl *= k.Koef(151);
-    f.wm *= k.Koef(152);
-  }
-  return f;
-}
-
 double CrewGradeCoefficient(const TCalcParams& p, double grade) {
   const double t = p.WageGrades().CoefficientForGrade(kDriversGrid, grade > 0 ? grade : kDefaultDriversGrade);
   return std::isfinite(t) ? t : 0.0;
@@ -155,7 +134,7 @@ struct TKindZeroRun {
   TKvRascenka& item;
   const TCalcParams& p;
   TSeason season;
-  TFactors f;
+  TCostMultipliers f;
   double q = 0, pw = 0;  // winter shares
   double s = 0, L = 1;   // summer share and labour factor
   double energy = 0;
@@ -378,7 +357,7 @@ void CatalogUnitCosts(TKindZeroRun& run) {
 
 int PriceRate(TKvRascenka& item, const TCalcParams& p, TSeason season) {
   const THProperties& k = item.Coefficients;
-  TKindZeroRun run{item, p, season, FactorsOf(item), 0, 0, 0, 1, 0, {}, 0};
+  TKindZeroRun run{item, p, season, CostMultipliers(item), 0, 0, 0, 1, 0, {}, 0};
   const TWinterShares w = WinterShares(k);
   run.q = w.Labour;
   run.pw = w.Machines;
@@ -488,7 +467,7 @@ int PriceMaterialLine(TKvRascenka& item, const TCalcParams& p) {
 // the machine-hour price with its coefficients.
 int PriceMachineOrEnergyLine(TKvRascenka& item, const TCalcParams& p, TSeason season) {
   const THProperties& k = item.Coefficients;
-  const TFactors f = FactorsOf(item);
+  const TCostMultipliers f = CostMultipliers(item);
   const double outer = k.Koef(5) * f.kc * f.wm * k.Koef(0) * k.Koef(1);
   TCostRow& U = item.UnitCost;
   double s = 0, L = 1;
