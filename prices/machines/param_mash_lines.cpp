@@ -56,6 +56,19 @@ class TLines {
   // The rate of a repair or relocation wage line: the wages over the
   // labour when two crews or more have wages, else the one crew's rate.
   std::string WageRate(const double (&w)[3], double labour) const;
+  // Repair and relocation alike: their materials and the wages of three
+  // crews, priced by the user per part (`byUser`, `perPart`) or built up.
+  struct TWorkPart {
+    TPair name;
+    double materials;
+    double w[3];
+    double labour;
+    bool byUser;
+    double perPart;
+  };
+  // Fills the wage line or the cost line of the part; true when the cost
+  // line is built up and its formula is the caller's to write.
+  bool FillWorkPart(const TWorkPart& p, bool wages, TCalculationLineTexts& t) const;
 
   const TParamMash& m_;
   int lang_;
@@ -200,50 +213,49 @@ std::string TLines::WageRate(const double (&w)[3], double labour) const {
   return F(kMoney, rate);
 }
 
+bool TLines::FillWorkPart(const TWorkPart& p, bool wages, TCalculationLineTexts& t) const {
+  const double(&w)[3] = p.w;
+  const bool any = p.materials != 0 || w[0] != 0 || w[1] != 0 || w[2] != 0;
+  if (wages) {
+    t.Name = kWagesOf.In(lang_);
+    t.Unit = kPersonHours.In(lang_);
+    t.Quantity = F(kLabour, p.labour);
+    t.Price = WageRate(w, p.labour);
+    if (any) SetCost(t, w[0] + w[1] + w[2]);
+    return false;
+  }
+  t.Name = p.name.In(lang_);
+  if (any) SetCost(t, p.materials + w[0] + w[1] + w[2]);
+  if (!p.byUser) return true;
+  t.Formula = F(k2, p.perPart) + "/" + F(kHours, h_) + " + " + F(k2, w[0]);
+  if (w[1] != 0 || w[2] != 0) t.Formula += " + " + F(k2, w[1]) + " + " + F(k2, w[2]);
+  return false;
+}
+
 TCalculationLineTexts TLines::Repair(bool wages) const {
   TCalculationLineTexts t;
   if (!Use(m_, m_.FlCheckArendaTrudR) && !Use(m_, m_.FlCheckArendaRemont)) return t;
-  const double w[3] = {m_.RemontZp, m_.RemontZpPov, m_.RemontZpPod};
-  const bool any = m_.RemontMt != 0 || w[0] != 0 || w[1] != 0 || w[2] != 0;
-  if (wages) {
-    const double labour = m_.TrudRem + m_.TrudRemPov + m_.TrudRemPod;
-    t.Name = kWagesOf.In(lang_);
-    t.Unit = kPersonHours.In(lang_);
-    t.Quantity = F(kLabour, labour);
-    t.Price = WageRate(w, labour);
-    if (any) SetCost(t, w[0] + w[1] + w[2]);
-    return t;
-  }
-  t.Name = TPair{"Стоимость ремонта и ТО", "Вартiсть ремонту і ТО"}.In(lang_);
-  if (any) SetCost(t, m_.RemontMt + w[0] + w[1] + w[2]);
-  if (m_.flRemont) {
-    t.Formula = F(k2, m_.uRemont) + "/" + F(kHours, h_) + " + " + F(k2, w[0]);
-    if (w[1] != 0 || w[2] != 0) t.Formula += " + " + F(k2, w[1]) + " + " + F(k2, w[2]);
-  }
+  FillWorkPart({{"Стоимость ремонта и ТО", "Вартiсть ремонту і ТО"},
+                m_.RemontMt,
+                {m_.RemontZp, m_.RemontZpPov, m_.RemontZpPod},
+                m_.TrudRem + m_.TrudRemPov + m_.TrudRemPod,
+                m_.flRemont,
+                m_.uRemont},
+               wages, t);
   return t;
 }
 
 TCalculationLineTexts TLines::Relocation(bool wages) const {
   TCalculationLineTexts t;
   if (!Use(m_, m_.FlCheckArendaTrudB) && !Use(m_, m_.FlCheckArendaBasa)) return t;
-  const double w[3] = {m_.BazaZp, m_.BazaZpPov, m_.BazaZpPod};
-  const bool any = m_.BazaMt != 0 || w[0] != 0 || w[1] != 0 || w[2] != 0;
-  if (wages) {
-    const double labour = m_.TrudBaza + m_.TrudBazaPov + m_.TrudBazaPod;
-    t.Name = kWagesOf.In(lang_);
-    t.Unit = kPersonHours.In(lang_);
-    t.Quantity = F(kLabour, labour);
-    t.Price = WageRate(w, labour);
-    if (any) SetCost(t, w[0] + w[1] + w[2]);
+  if (!FillWorkPart({{"Стоимость перебазировки", "Вартiсть перебазування"},
+                     m_.BazaMt,
+                     {m_.BazaZp, m_.BazaZpPov, m_.BazaZpPod},
+                     m_.TrudBaza + m_.TrudBazaPov + m_.TrudBazaPod,
+                     m_.flBaza,
+                     m_.uBaza},
+                    wages, t))
     return t;
-  }
-  t.Name = TPair{"Стоимость перебазировки", "Вартiсть перебазування"}.In(lang_);
-  if (any) SetCost(t, m_.BazaMt + w[0] + w[1] + w[2]);
-  if (m_.flBaza) {
-    t.Formula = F(k2, m_.uBaza) + "/" + F(kHours, h_) + " + " + F(k2, w[0]);
-    if (w[1] != 0 || w[2] != 0) t.Formula += " + " + F(k2, w[1]) + " + " + F(k2, w[2]);
-    return t;
-  }
   if (m_.KolReis == 0) return t;
   const auto n = [](double v) { return F("#,##0.0#####", v); };
   const std::string time = m_.Vsred != 0 ? "(" + n(m_.Dist) + "/" + n(m_.Vsred) + ")" : " 0 ";
