@@ -176,17 +176,7 @@ void BuildResources(TKvRascenka& item, const TBuildResourcesParams& params) {
 double GetResourceFactor(const TKvRascenka& item, const TKvResursFull& resource) {
   if (!item.IsActive() || item.TipRasc != kRascNorm) return 1.0;
   const THProperties& h = item.Coefficients;
-  const double c = GetKindOfWorksFactor(item);
-  double e = 1.0;
-  double d = 1.0;
-  if (IsMainCollectionNormOutsideRanges(item)) {
-    e = h.Koef(149);
-    d = h.Koef(150);
-  }
-  if (IsMainCollectionNorm(item)) {
-    e *= h.Koef(151);
-    d *= h.Koef(152);
-  }
+  const auto [c, e, d] = GetKindFactors(item);
   switch (resource.TipR) {
     case 1:
       return h.Koef(0) * h.Koef(1) * h.Koef(6);

@@ -115,19 +115,24 @@ double GetKindOfWorksFactor(const TKvRascenka& item) {
   }
 }
 
-double GetResourceKindFactor(const TKvRascenka& item, int k) {
+TKindFactors GetKindFactors(const TKvRascenka& item) {
   const THProperties& h = item.Coefficients;
-  const double c = GetKindOfWorksFactor(item);
-  double f = 1.0;
-  double e = 1.0;
+  TKindFactors k;
+  k.works = GetKindOfWorksFactor(item);
   if (IsMainCollectionNormOutsideRanges(item)) {
-    f = h.Koef(149);
-    e = h.Koef(150);
+    k.labour = h.Koef(149);
+    k.machines = h.Koef(150);
   }
   if (IsMainCollectionNorm(item)) {
-    f *= h.Koef(151);
-    e *= h.Koef(152);
+    k.labour *= h.Koef(151);
+    k.machines *= h.Koef(152);
   }
+  return k;
+}
+
+double GetResourceKindFactor(const TKvRascenka& item, int k) {
+  const THProperties& h = item.Coefficients;
+  const auto [c, f, e] = GetKindFactors(item);
   switch (item.TipRasc) {
     case kRascNorm: {
       if (k == 1 || k == 4) return h.Koef(0) * h.Koef(1) * h.Koef(6);

@@ -50,6 +50,15 @@ double GetWorkKindFactor(const TKvRascenka& item);
 // coefficient 17, 2 coefficient 18, 3 and 5 coefficient 16, 6 coefficient
 // 19, any other 1.
 double GetKindOfWorksFactor(const TKvRascenka& item);
+// What every resource of the item is multiplied by: the kind-of-works
+// factor, the labour factor (coefficients 149 and 151) and the machine
+// factor (150 and 152) of the codes that take them.
+struct TKindFactors {
+  double works = 1.0;
+  double labour = 1.0;
+  double machines = 1.0;
+};
+TKindFactors GetKindFactors(const TKvRascenka& item);
 // The coefficient factor that resources of kind k take in the item's cost.
 double GetResourceKindFactor(const TKvRascenka& item, int resourceKind);
 inline double GetResourceKindFactorValue(const TKvRascenka& item, int resourceKind) {
