@@ -294,19 +294,6 @@ std::string WorkTable(const TKvRascenka& item, const TRateInfoContext& c, const 
   return html;
 }
 
-std::optional<TCalckMaterial> MaterialOf(const TKvRascenka& item) {
-  if (!item.MaterialCalc) return std::nullopt;
-  TCalckMaterial calc;
-  TMemoryStream stream(*item.MaterialCalc);
-  try {
-    calc.LoadFromStream(stream);
-  } catch (const EReadError&) {
-    // A damaged stored calculation is shown as none; its bytes stay stored.
-    return std::nullopt;
-  }
-  return calc;
-}
-
 std::string TextRow(const std::array<std::string, 4>& cells, const std::string& text) {
   std::string r = "<tr>";
   for (const std::string& cell : cells) r += "<td align=center>" + cell + "</td>";
@@ -322,7 +309,7 @@ std::string EquipmentTable(const TKvRascenka& item, const TRateInfoContext& c, c
   for (const char* label : {"Итого", "Отпускная цена", "Транспортные", "Заготовительно-складские"})
     html += HeadCell(T(label), w110);
   html += HeadCell(T("Примечания"), "") + "</tr>";
-  const auto calc = MaterialOf(item);
+  const auto calc = ReadMaterialCalc(item);
   const auto price = [&](double v) { return FormatFloatLocale(m.price, v); };
   const auto money = [&](double v) { return FormatFloatLocale(m.money, v); };
   if (calc && calc->HasExplicitPrice) {
@@ -370,7 +357,7 @@ std::string MaterialTable(const TKvRascenka& item, const TRateInfoContext& c, co
   const std::string w110 = "width=\"" + Width(110, c) + "\"";
   const bool returned = (item.FVozvratMateriala & 1) != 0 || item.ShownAsReturnedMaterial;
   const bool method200 = c.overheadMethod >= 200 && !returned;
-  const auto calc = MaterialOf(item);
+  const auto calc = ReadMaterialCalc(item);
   const bool own = item.TipRasc != kRascMaterial || item.BookType == 29 || (calc && calc->HasExplicitPrice);
   const auto price = [&](double v) { return FormatFloatLocale(m.price, v); };
   const auto money = [&](double v) { return FormatFloatLocale(m.money, v); };

@@ -25,21 +25,6 @@ bool IsNeutral(int n, double value) {
 
 std::string Num(double value) { return FormatFloatLocale("#0.00####", value); }
 
-// The item's material calculation, read from its stored run.
-std::optional<TCalckMaterial> MaterialOf(const TKvRascenka& item) {
-  if (!item.MaterialCalc) return std::nullopt;
-  TCalckMaterial calc;
-  TMemoryStream stream(*item.MaterialCalc);
-  try {
-    calc.LoadFromStream(stream);
-  } catch (const EReadError&) {
-    // A damaged stored calculation shows no price text rather than stopping
-    // the grid; the stored bytes stay as they are for the item's writer.
-    return std::nullopt;
-  }
-  return calc;
-}
-
 bool IsMaterialKind(const TKvRascenka& item) {
   return item.TipRasc == kRascMaterial || item.TipRasc == kRascEquipment;
 }
@@ -175,7 +160,7 @@ std::string CorrectionFormula(const TKvRascenka& item, int language, bool withMa
       text += "\n" + Replace(item.ObosnovPrice, "#", "\n");
   }
   if (withMaterial && IsMaterialKind(item)) {
-    if (const auto calc = MaterialOf(item)) {
+    if (const auto calc = ReadMaterialCalc(item)) {
       if (!calc->ExplicitPriceText.empty())
         text += "\n" + PriceLabel(language) + calc->ExplicitPriceText;
       else if (calc->HasRefPrice && HasOperatorChar(calc->RefPriceText))
@@ -247,7 +232,7 @@ std::string GetCorrectionNamesText(const TKvRascenka& item, int language) {
 std::string GetPriceFormulaText(const TKvRascenka& item, int language) {
   std::string text = NamesAndNote(item);
   if (IsMaterialKind(item)) {
-    if (const auto calc = MaterialOf(item)) {
+    if (const auto calc = ReadMaterialCalc(item)) {
       std::string part;
       if (!calc->ExplicitPriceText.empty())
         part = PriceLabel(language) + calc->ExplicitPriceText;
@@ -271,7 +256,7 @@ namespace {
 
 std::string MaterialPrice(const TKvRascenka& item, bool withLabel, int language) {
   if (!IsMaterialKind(item)) return {};
-  const auto calc = MaterialOf(item);
+  const auto calc = ReadMaterialCalc(item);
   if (!calc) return {};
   const std::string label = withLabel ? PriceLabel(language) : std::string();
   if (!calc->ExplicitPriceText.empty()) return label + calc->ExplicitPriceText;
@@ -300,6 +285,21 @@ std::string GetVolumeFormulaText(const TKvRascenka& item, bool performed, int ca
   const std::string_view caption =
       captionIndex >= 0 && captionIndex < 5 ? kCaptions[captionIndex] : std::string_view();
   return "\n" + std::string(caption) + text;
+}
+
+std::optional<TCalckMaterial> ReadMaterialCalc(const TKvRascenka& item) {
+  if (!item.MaterialCalc) return std::nullopt;
+  TCalckMaterial calc;
+  TMemoryStream stream(*item.MaterialCalc);
+  try {
+    calc.LoadFromStream(stream);
+  } catch (const EReadError&) {
+    // A damaged stored calculation shows no price text and no panel rather
+    // than stopping the grid; the stored bytes stay as they are for the
+    // item's writer.
+    return std::nullopt;
+  }
+  return calc;
 }
 
 }  // namespace orven

@@ -19,8 +19,13 @@
 #include <string_view>
 
 #include "model/rascenka/kv_rascenka.h"
+#include "model/records/calck_material.h"
 
 namespace orven {
+
+// The item's material calculation read from its stored run; none when it
+// has none or the run is damaged.
+std::optional<TCalckMaterial> ReadMaterialCalc(const TKvRascenka& item);
 
 struct TCorrectionsTextQuery {
   bool withRecalculationMark = false;  // "(И)" in front for change mark 16
