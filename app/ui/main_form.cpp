@@ -18,8 +18,9 @@ namespace orven {
 
 namespace {
 
-constexpr const char* kTabStyle =
-    "QTabBar::tab { width: 180px; } QTabBar::tab:selected { font-weight: bold; }";
+// No bold current tab: the tab bar elides by the normal font, so a bold
+// text would spill over the tab's left edge.
+constexpr const char* kTabStyle = "QTabBar::tab { width: 180px; }";
 
 // Own commands of the main window, by name.
 constexpr const char* kExit = "actExit";
@@ -33,6 +34,8 @@ QTabWidget* MakeStrip(QWidget* parent, const char* name) {
   strip->setObjectName(name);
   strip->setTabsClosable(true);
   strip->setMovable(true);
+  // A long project name keeps its start readable in the fixed tab width.
+  strip->setElideMode(Qt::ElideRight);
   strip->setDocumentMode(true);
   strip->setStyleSheet(kTabStyle);
   return strip;
