@@ -32,17 +32,7 @@ using test::BuildItem;
 using test::CasePrices;
 using test::Fill;
 
-std::vector<std::string> CaseFiles() {
-  std::vector<std::string> names;
-  const fs::path dir = fs::path(ORVEN_TEST_DATA_DIR) / "engine";
-  for (const auto& e : fs::directory_iterator(dir)) {
-    const std::string name = e.path().filename().string();
-    const bool kind = name.rfind("item_", 0) == 0 || name.rfind("rise_", 0) == 0;
-    if (kind && e.path().extension() == ".json") names.push_back(name);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+std::vector<std::string> CaseFiles() { return test::EngineCaseFiles({"item_", "rise_"}); }
 
 template <std::size_t N>
 void ExpectArray(const json& expected, const std::array<double, N>& actual, const std::string& what) {
@@ -148,13 +138,7 @@ TEST_P(ItemCase, MatchesExpectedAmounts) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ItemCase, ::testing::ValuesIn(CaseFiles()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                           std::string n = info.param.substr(0, info.param.size() - 5);
-                           for (char& ch : n)
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, ItemCase, ::testing::ValuesIn(CaseFiles()), test::CaseFileTestName);
 
 }  // namespace
 }  // namespace orven

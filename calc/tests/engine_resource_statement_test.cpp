@@ -293,15 +293,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::vector<std::string> Files() {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(fs::path(ORVEN_TEST_DATA_DIR) / "engine")) {
-    const std::string name = e.path().filename().string();
-    if (name.rfind("statement_", 0) == 0 && e.path().extension() == ".json") names.push_back(name);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+std::vector<std::string> Files() { return test::EngineCaseFiles({"statement_"}); }
 
 // {"code": [total quantity, all-in amount], ...}: exactly these lines.
 void ExpectLines(const json& expected, const TPriceNabor& set, const std::string& what) {
@@ -368,13 +360,7 @@ TEST_P(StatementFile, FillsTheStatementsOfTheCase) {
   EXPECT_EQ(analysis.Count(), e.value("analysisKeys", std::size_t{0}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StatementFile, ::testing::ValuesIn(Files()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                           std::string n = info.param.substr(0, info.param.size() - 5);
-                           for (char& ch : n)
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, StatementFile, ::testing::ValuesIn(Files()), test::CaseFileTestName);
 
 }  // namespace
 }  // namespace orven

@@ -2,11 +2,19 @@
 // Rate items of the calculation cases kept as data: the item, its resources
 // and the price services' fixed answers, read from a case's JSON.
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <array>
+#include <cctype>
+#include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "calc/engine/rascenka_cost.h"
 #include "model/rascenka/kv_rascenka.h"
@@ -14,6 +22,28 @@
 namespace orven::test {
 
 using nlohmann::json;
+
+// The engine's case files whose names begin with one of `prefixes`, sorted.
+inline std::vector<std::string> EngineCaseFiles(std::initializer_list<std::string_view> prefixes) {
+  std::vector<std::string> names;
+  for (const auto& e :
+       std::filesystem::directory_iterator(std::filesystem::path(ORVEN_TEST_DATA_DIR) / "engine")) {
+    const std::string name = e.path().filename().string();
+    const bool wanted = std::any_of(prefixes.begin(), prefixes.end(),
+                                    [&name](std::string_view p) { return name.starts_with(p); });
+    if (wanted && e.path().extension() == ".json") names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A case's test name: its file name without ".json", other characters "_".
+inline std::string CaseFileTestName(const ::testing::TestParamInfo<std::string>& info) {
+  std::string n = info.param.substr(0, info.param.size() - 5);
+  for (char& ch : n)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return n;
+}
 
 // Price services answering fixed figures from the case.
 class CasePrices : public TPriceServices {
