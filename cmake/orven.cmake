@@ -33,11 +33,13 @@ function(orven_area_library target)
   set_property(GLOBAL APPEND PROPERTY ORVEN_NON_UI_TARGETS ${target})
 endfunction()
 
-# orven_area_tests(<target> DIR <dir> [DEPS ...] [PROPERTIES ...])
+# orven_area_tests(<target> [WIDGETS] DIR <dir> [DEPS ...] [PROPERTIES ...])
 # One GoogleTest executable per area from every .cpp in DIR. PROPERTIES are
-# further CTest properties of its tests (a fixture they need, say).
+# further CTest properties of its tests (a fixture they need, say). WIDGETS:
+# widget tests, with the shared main that runs them on the offscreen
+# platform and saves screenshots under test-artifacts/ of the build folder.
 function(orven_area_tests target)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS" "DIR" "DEPS;PROPERTIES" ${ARGN})
   if(NOT ORVEN_BUILD_TESTS)
     return()
   endif()
@@ -47,10 +49,18 @@ function(orven_area_tests target)
   endif()
   add_executable(${target} ${_srcs})
   orven_remember_folder(${target} "${ARG_DIR}")
-  target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  set(_env "TZ=Europe/Kyiv")
+  if(ARG_WIDGETS)
+    set_target_properties(${target} PROPERTIES AUTOMOC ON)
+    set(_main orven_widget_test_support)
+    set(_env "${_env};QT_QPA_PLATFORM=offscreen")
+  else()
+    set(_main GTest::gtest_main)
+    set_property(GLOBAL APPEND PROPERTY ORVEN_NON_UI_TARGETS ${target})
+  endif()
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock ${_main})
   target_compile_definitions(${target} PRIVATE ORVEN_TEST_DATA_DIR="${ARG_DIR}/data")
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "TZ=Europe/Kyiv" ${ARG_PROPERTIES})
-  set_property(GLOBAL APPEND PROPERTY ORVEN_NON_UI_TARGETS ${target})
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${_env}" ${ARG_PROPERTIES})
 endfunction()
 
 # The layering rules are checked by the build: nothing outside a ui/ target
