@@ -228,17 +228,16 @@ void MaterialResource(TKindZeroRun& run, TKvResursFull& r, double v) {
     AddMaterialDrivers(item, run.p, &r, rate * quantity * k.Koef(0) * k.Koef(1) * k.Koef(6));
 }
 
-void WinterAfterResources(TKindZeroRun& run) {
+// The machine part of a rise run after its resources: the crew grids back
+// to their base, the machine costs scaled by F, then the run's own machine
+// and crew figures added, times `factScale`.
+void ScaleMachinePart(TKindZeroRun& run, double F, double factScale) {
   TKvRascenka& item = run.item;
-  const THProperties& k = item.Coefficients;
   TCostRow& U = item.UnitCost;
-  const double base = k.Koef(0) * k.Koef(1) * k.Koef(5) * run.f.kc * run.f.wm;
-  run.energy = (run.energy * base + run.fact.Extra) * run.pw;
   for (int g : {kDriversGrid, 23, 24}) {
     Grid(item, g)[nakop::GLabour] = Grid(item, g)[nakop::GLabourBase];
     Grid(item, g)[nakop::GWages] = Grid(item, g)[nakop::GWagesBase];
   }
-  const double F = base * run.pw;
   U[cr::Machines] *= F;
   U[cr::DriversWages] *= F;
   U[cr::DriversLabour] *= F;
@@ -248,11 +247,20 @@ void WinterAfterResources(TKindZeroRun& run) {
   }
   Pair(item, kDriversGrid)[kPairWeighted] *= F;
   Pair(item, kDriversGrid)[kPairLabour] *= F;
-  Grid(item, kDriversGrid)[nakop::GLabour] += run.fact.CrewLabour * run.pw;
-  Grid(item, kDriversGrid)[nakop::GWages] += run.fact.CrewWages * run.pw;
-  U[cr::Machines] += run.fact.Machines * run.pw;
-  U[cr::DriversWages] += run.fact.CrewWages * run.pw;
-  U[cr::DriversLabour] += run.fact.CrewLabour * run.pw;
+  Grid(item, kDriversGrid)[nakop::GLabour] += run.fact.CrewLabour * factScale;
+  Grid(item, kDriversGrid)[nakop::GWages] += run.fact.CrewWages * factScale;
+  U[cr::Machines] += run.fact.Machines * factScale;
+  U[cr::DriversWages] += run.fact.CrewWages * factScale;
+  U[cr::DriversLabour] += run.fact.CrewLabour * factScale;
+}
+
+void WinterAfterResources(TKindZeroRun& run) {
+  TKvRascenka& item = run.item;
+  const THProperties& k = item.Coefficients;
+  TCostRow& U = item.UnitCost;
+  const double base = k.Koef(0) * k.Koef(1) * k.Koef(5) * run.f.kc * run.f.wm;
+  run.energy = (run.energy * base + run.fact.Extra) * run.pw;
+  ScaleMachinePart(run, base * run.pw, run.pw);
   U[cr::Materials] = U[cr::Materials] * k.Koef(0) * k.Koef(1) * k.Koef(6) + run.energy + run.fact.Material;
 }
 
@@ -262,24 +270,7 @@ void SummerAfterResources(TKindZeroRun& run) {
   TCostRow& U = item.UnitCost;
   const double F = k.Koef(0) * k.Koef(1) * k.Koef(5) * run.f.kc * run.f.wm;
   run.energy = run.energy * F + run.fact.Extra;
-  for (int g : {kDriversGrid, 23, 24}) {
-    Grid(item, g)[nakop::GLabour] = Grid(item, g)[nakop::GLabourBase];
-    Grid(item, g)[nakop::GWages] = Grid(item, g)[nakop::GWagesBase];
-  }
-  U[cr::Machines] *= F;
-  U[cr::DriversWages] *= F;
-  U[cr::DriversLabour] *= F;
-  for (int g : {kDriversGrid, 23, 24}) {
-    Grid(item, g)[nakop::GLabour] *= F;
-    Grid(item, g)[nakop::GWages] *= F;
-  }
-  Pair(item, kDriversGrid)[kPairWeighted] *= F;
-  Pair(item, kDriversGrid)[kPairLabour] *= F;
-  Grid(item, kDriversGrid)[nakop::GLabour] += run.fact.CrewLabour;
-  Grid(item, kDriversGrid)[nakop::GWages] += run.fact.CrewWages;
-  U[cr::Machines] += run.fact.Machines;
-  U[cr::DriversWages] += run.fact.CrewWages;
-  U[cr::DriversLabour] += run.fact.CrewLabour;
+  ScaleMachinePart(run, F, 1.0);
   U[cr::Materials] = run.energy;
 }
 
