@@ -16,6 +16,7 @@
 #include "core/number/rounding.h"
 #include "core/text/text_util.h"
 #include "model/rascenka/kv_rascenka.h"
+#include "model/rascenka/rascenka_state.h"
 #include "model/records/zatrat_nakop_work_item.h"
 #include "model/section/collection_rasc.h"
 #include "platform/text/format_float.h"
@@ -36,42 +37,6 @@ constexpr int kDriversGrid = 16;
 constexpr std::size_t kPairWeighted = 0;
 constexpr std::size_t kPairLabour = 1;
 constexpr double kDefaultDriversGrade = 3.0;
-
-bool IsGroup46Code(std::string_view code) {
-  return code.starts_with("Е46-") || code.starts_with("ГЕ46-") || code.starts_with("КБ46-");
-}
-
-// The letters of a norm code before its first digit ("ЕН" of "ЕН9-72-1").
-std::string_view CodeKind(std::string_view code) {
-  const auto digit = code.find_first_of("0123456789");
-  return code.substr(0, digit == std::string_view::npos ? code.size() : digit);
-}
-
-bool IsEKind(std::string_view code) {
-  const auto k = CodeKind(code);
-  return k == "Е" || k == "ЕД" || k == "ЕН" || k == "КБ";
-}
-
-// The numbers of a norm code after its kind: "Е9-72-1" gives 9, 72, 1.
-std::array<long, 3> CodeNumbers(std::string_view code) {
-  std::array<long, 3> n{};
-  std::size_t part = 0;
-  std::size_t i = CodeKind(code).size();
-  bool any = false;
-  for (; i < code.size() && part < n.size(); ++i) {
-    const char c = code[i];
-    if (c >= '0' && c <= '9') {
-      if (n[part] < 100000000) n[part] = n[part] * 10 + (c - '0');
-      any = true;
-    } else if (c == '-') {
-      if (any) ++part;
-      any = false;
-    } else {
-      break;
-    }
-  }
-  return n;
-}
 
 double EvaluateOrKeep(const std::string& text, double previous, const Parametr* vars) {
   double v = previous;
@@ -377,63 +342,9 @@ int PriceMaterialLine(TKvRascenka& item, bool returnedMaterial) {
 
 }  // namespace
 
-double ConstructionGroupCoefficient(const TKvRascenka& item) {
-  if (IsGroup46Code(item.Obosnov) && item.Corrections != nullptr) {
-    for (int i = 0; i < item.Corrections->Count(); ++i) {
-      const _TPoprItem* corr = item.Corrections->Item(i);
-      if (corr == nullptr) continue;
-      const std::string& code = corr->Obosnov;
-      const auto kind = CodeKind(code);
-      if (kind != "Е" && kind != "КБ") continue;
-      const auto n = CodeNumbers(code);
-      if (n[0] == 46 && n[1] >= 306 && n[1] <= 311) return 1.0;
-    }
-  }
-  return item.Coefficients.Koef(16);
-}
-
 TCostMultipliers CostMultipliers(const TKvRascenka& item) {
-  const THProperties& k = item.Coefficients;
-  TCostMultipliers m;
-  m.kc = CostKindCoefficient(item);
-  if (UsesCoefficients149And150(item.Obosnov)) {
-    m.wl *= k.Koef(149);
-    m.wm *= k.Koef(150);
-  }
-  if (UsesCoefficients151And152(item.Obosnov)) {
-    m.wl *= k.Koef(151);
-    m.wm *= k.Koef(152);
-  }
-  return m;
-}
-
-double CostKindCoefficient(const TKvRascenka& item) {
-  switch (item.VidZatrat) {
-    case 0:
-      return ConstructionGroupCoefficient(item);
-    case 1:
-      return item.Coefficients.Koef(17);
-    case 2:
-      return item.Coefficients.Koef(18);
-    case 3:
-    case 5:
-      return item.Coefficients.Koef(16);
-    case 6:
-      return item.Coefficients.Koef(19);
-    default:
-      return 1.0;
-  }
-}
-
-bool UsesCoefficients151And152(std::string_view code) { return IsEKind(code) && !IsGroup46Code(code); }
-
-bool UsesCoefficients149And150(std::string_view code) {
-  if (code.starts_with("КА1-") || code.starts_with("ПРЛ1-")) return true;
-  if (!UsesCoefficients151And152(code)) return false;
-  const auto n = CodeNumbers(code);
-  const std::array<long, 3> low{9, 70, 1};
-  const std::array<long, 3> high{9, 75, 2};
-  return n < low || n > high;
+  const TKindFactors f = GetKindFactors(item);
+  return {f.works, f.labour, f.machines};
 }
 
 namespace {

@@ -78,15 +78,11 @@ class TPriceServices {
   }
 };
 
-// The cost-kind coefficient kc of the item by its VidZatrat.
-double CostKindCoefficient(const TKvRascenka& item);
-// Coefficient 16, or 1.0 for the Е46/ГЕ46/КБ46 codes.
-double ConstructionGroupCoefficient(const TKvRascenka& item);
-bool UsesCoefficients149And150(std::string_view code);
-bool UsesCoefficients151And152(std::string_view code);
 // What every cost, statement and rise line of the item is multiplied by:
 // its cost-kind coefficient and the labour and machine factors of the codes
-// that take coefficients 149 to 152.
+// that take coefficients 149 to 152. The code tests are the rate item's own
+// (model/rascenka/rascenka_state.h), so the model's panels and the engine
+// never disagree on which coefficients apply.
 struct TCostMultipliers {
   double kc = 1.0;
   double wl = 1.0;

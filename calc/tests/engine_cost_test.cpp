@@ -219,6 +219,8 @@ struct CodeCase {
   bool uses151;
 };
 
+// The labour and machine factors take 149/150 and 151/152 by the item's
+// code: distinct values show which of them were applied.
 TEST(CoefficientCodes, WhichCodesTakeCoefficients149To152) {
   const CodeCase cases[] = {
       {"КА1-2-3", true, false},   {"ПРЛ1-1-1", true, false}, {"Е1-1-1", true, true},
@@ -226,9 +228,16 @@ TEST(CoefficientCodes, WhichCodesTakeCoefficients149To152) {
       {"Е9-75-3", true, true},    {"ЕД9-69-9", true, true},  {"Е46-1-1", false, false},
       {"КБ46-2-1", false, false}, {"С1-1-1", false, false},  {"", false, false},
   };
+  TKvRascenka item;
+  item.Coefficients.Item(149).Value = 2;
+  item.Coefficients.Item(150).Value = 3;
+  item.Coefficients.Item(151).Value = 5;
+  item.Coefficients.Item(152).Value = 7;
   for (const auto& c : cases) {
-    EXPECT_EQ(UsesCoefficients149And150(c.code), c.uses149) << c.code;
-    EXPECT_EQ(UsesCoefficients151And152(c.code), c.uses151) << c.code;
+    item.Obosnov = c.code;
+    const TCostMultipliers m = CostMultipliers(item);
+    EXPECT_DOUBLE_EQ(m.wl, (c.uses149 ? 2 : 1) * (c.uses151 ? 5 : 1)) << c.code;
+    EXPECT_DOUBLE_EQ(m.wm, (c.uses149 ? 3 : 1) * (c.uses151 ? 7 : 1)) << c.code;
   }
 }
 
@@ -239,7 +248,7 @@ TEST(CoefficientCodes, CostKindCoefficient) {
                                           {5, 16}, {6, 19}, {4, 1},  {9, 1}};
   for (const auto& [kind, kc] : cases) {
     item.VidZatrat = static_cast<std::uint8_t>(kind);
-    EXPECT_DOUBLE_EQ(CostKindCoefficient(item), kc) << kind;
+    EXPECT_DOUBLE_EQ(CostMultipliers(item).kc, kc) << kind;
   }
   item.VidZatrat = 0;
   item.Obosnov = "Е46-1-1";
@@ -247,9 +256,9 @@ TEST(CoefficientCodes, CostKindCoefficient) {
   _TPoprItem corr;
   corr.Obosnov = "Е46-307";
   item.Corrections->Add(corr);
-  EXPECT_DOUBLE_EQ(CostKindCoefficient(item), 1.0);
+  EXPECT_DOUBLE_EQ(CostMultipliers(item).kc, 1.0);
   item.Obosnov = "Е1-1-1";
-  EXPECT_DOUBLE_EQ(CostKindCoefficient(item), 16);
+  EXPECT_DOUBLE_EQ(CostMultipliers(item).kc, 16);
 }
 
 }  // namespace
