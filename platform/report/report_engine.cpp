@@ -247,7 +247,8 @@ class TRun {
 
   // --- sheets ----------------------------------------------------------------
 
-  void StartPage() {
+  // The report title comes first on its sheet, above the page header.
+  void StartPage(const TReportBand* title = nullptr) {
     if (static_cast<int>(out_.pages.size()) >= kMaxPreparedPages) throw EInvalid(UiText(kTooManyPages));
     const bool first = first_sheet_of_page_;
     first_sheet_of_page_ = false;
@@ -272,6 +273,10 @@ class TRun {
     footer_on_this_sheet_ = footer_ != nullptr && (!first || footer_->print_on_first_page);
     footer_height_ = footer_on_this_sheet_ ? footer_->height : 0;
     page_has_data_ = false;
+    if (title != nullptr) {
+      PrintData(*title);
+      page_has_data_ = false;
+    }
     if (header_ != nullptr && (!first || header_->print_on_first_page)) {
       if (auto b = Build(*header_)) {
         Place(*b, y_);
@@ -361,8 +366,7 @@ class TRun {
     flush();
 
     first_sheet_of_page_ = true;
-    StartPage();
-    if (title != nullptr) PrintData(*title);
+    StartPage(title);
     for (const TMasterBlock& block : blocks) RunMaster(block);
     if (summary != nullptr) PrintData(*summary);
     FinishPage();
