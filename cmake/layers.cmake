@@ -57,7 +57,7 @@ set(ORVEN_LAYERS
   # The program's main() builds the windows: it alone sits above them.
   "app/main.cpp: app/ui"
   # The carriage-fee benchmark runs the project's price services.
-  "bench: db calc prices service/testing"
+  "bench: db calc prices service/testing platform/report"
   "fuzz: model prices normbase platform/report"
   # The planted file the boolean-rows test runs clang-tidy on.
   "cmake:")

@@ -154,6 +154,8 @@ class TRun {
       }
     }
     std::vector<std::size_t> stretching;
+    // Lines measured for stretching, kept for the layout (index by object).
+    std::vector<std::vector<TMeasuredLine>> measured(objects->size());
     for (const auto& o : *objects) {
       if (const auto* line = std::get_if<TReportLine>(&o)) {
         if (!line->visible) continue;
@@ -175,7 +177,8 @@ class TRun {
       t.wrap = memo.wrap;
       t.text = (&memo == last_memo && !o_.page_numbers) ? std::string() : Expand(memo.text);
       if (memo.stretch) {
-        const auto lines = m_.BreakLines(t.text, t.font, t.box.width - 2 * kMemoGapX, t.wrap);
+        auto& lines = measured[built.objects.size()];
+        lines = m_.BreakLines(t.text, t.font, t.box.width - 2 * kMemoGapX, t.wrap);
         const double needed = static_cast<double>(lines.size()) * m_.LineHeight(t.font) + 2 * kMemoGapY;
         t.box.height = std::max(t.box.height, needed);
         height = std::max(height, t.box.Bottom());
@@ -184,15 +187,19 @@ class TRun {
       built.objects.push_back(std::move(t));
     }
     std::vector<TPreparedText*> texts;
-    for (auto& o : built.objects) {
-      if (auto* t = std::get_if<TPreparedText>(&o)) texts.push_back(t);
+    std::vector<const std::vector<TMeasuredLine>*> texts_lines;
+    for (std::size_t i = 0; i < built.objects.size(); ++i) {
+      if (auto* t = std::get_if<TPreparedText>(&built.objects[i])) {
+        texts.push_back(t);
+        texts_lines.push_back(measured[i].empty() ? nullptr : &measured[i]);
+      }
     }
     for (const std::size_t i : stretching) {
       auto& t = std::get<TPreparedText>(built.objects[i]);
       t.box.height = std::max(t.box.height, height - t.box.top);
     }
     if (band.bottom_line_on_lowest) MarkLowestBottoms(texts);
-    for (TPreparedText* t : texts) LayoutPreparedText(*t, m_);
+    for (std::size_t i = 0; i < texts.size(); ++i) LayoutPreparedText(*texts[i], m_, texts_lines[i]);
     built.height = height;
     if (!band.outline.empty()) built.outline = Expand(band.outline);
     return built;
@@ -441,9 +448,15 @@ TPreparedReport PrepareReport(const TReportTemplate& report, TReportSource& sour
   return TRun(report, source, measurer, options).Run();
 }
 
-void LayoutPreparedText(TPreparedText& text, const TTextMeasurer& measurer) {
+void LayoutPreparedText(TPreparedText& text, const TTextMeasurer& measurer,
+                        const std::vector<TMeasuredLine>* broken) {
   text.lines.clear();
-  const auto lines = measurer.BreakLines(text.text, text.font, text.box.width - 2 * kMemoGapX, text.wrap);
+  std::vector<TMeasuredLine> own;
+  if (broken == nullptr) {
+    own = measurer.BreakLines(text.text, text.font, text.box.width - 2 * kMemoGapX, text.wrap);
+    broken = &own;
+  }
+  const auto& lines = *broken;
   const double lh = measurer.LineHeight(text.font);
   const double ascent = measurer.Ascent(text.font);
   std::size_t keep = lines.size();

@@ -55,6 +55,9 @@ TPreparedReport PrepareReport(const TReportTemplate& report, TReportSource& sour
 // Breaks the text of a prepared text into lines and places them in its box
 // by its alignment; lines below the box are cut (the first one stays).
 // Used again when a page number is written after preparing.
-void LayoutPreparedText(TPreparedText& text, const TTextMeasurer& measurer);
+// `lines`, when given, are the text's lines already broken at the box's
+// width (the engine measured them to stretch the memo).
+void LayoutPreparedText(TPreparedText& text, const TTextMeasurer& measurer,
+                        const std::vector<TMeasuredLine>* lines = nullptr);
 
 }  // namespace orven::report

@@ -65,20 +65,26 @@ TTextMeasurer::TTextMeasurer() : device_(8, 8, QImage::Format_ARGB32) {
   device_.setDotsPerMeterY(kDotsPerMeter);
 }
 
-const QFont& TTextMeasurer::Font(const TFontSpec& spec) const {
+const TTextMeasurer::TFontEntry& TTextMeasurer::Entry(const TFontSpec& spec) const {
+  if (last_ != nullptr && spec == last_spec_) return *last_;
   const auto key = std::make_tuple(spec.family, spec.size, spec.bold, spec.italic, spec.underline);
   auto it = fonts_.find(key);
-  if (it == fonts_.end()) it = fonts_.emplace(key, MakeReportFont(spec)).first;
-  return it->second;
+  if (it == fonts_.end()) {
+    TFontEntry e;
+    e.font = MakeReportFont(spec);
+    const QFontMetricsF metrics(e.font, &device_);
+    e.height = metrics.height();
+    e.ascent = metrics.ascent();
+    it = fonts_.emplace(key, std::move(e)).first;
+  }
+  last_ = &it->second;
+  last_spec_ = spec;
+  return *last_;
 }
 
-double TTextMeasurer::LineHeight(const TFontSpec& font) const {
-  return QFontMetricsF(Font(font), &device_).height();
-}
+double TTextMeasurer::LineHeight(const TFontSpec& font) const { return Entry(font).height; }
 
-double TTextMeasurer::Ascent(const TFontSpec& font) const {
-  return QFontMetricsF(Font(font), &device_).ascent();
-}
+double TTextMeasurer::Ascent(const TFontSpec& font) const { return Entry(font).ascent; }
 
 double TTextMeasurer::TextWidth(std::string_view text, const TFontSpec& font) const {
   QTextLayout layout(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), Font(font),
@@ -97,11 +103,15 @@ double TTextMeasurer::TextWidth(std::string_view text, const TFontSpec& font) co
 std::vector<TMeasuredLine> TTextMeasurer::BreakLines(std::string_view text, const TFontSpec& font,
                                                      double width, bool wrap) const {
   std::vector<TMeasuredLine> out;
-  const QString all = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  QString normal = all;
-  normal.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  normal.replace(QChar('\r'), QChar('\n'));
-  const QStringList paragraphs = normal.split(QChar('\n'));
+  QString all = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  QStringList paragraphs;
+  if (text.find_first_of("\r\n") == std::string_view::npos) {
+    paragraphs.push_back(std::move(all));
+  } else {
+    all.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    all.replace(QChar('\r'), QChar('\n'));
+    paragraphs = all.split(QChar('\n'));
+  }
   QTextOption option;
   option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
   option.setUseDesignMetrics(true);

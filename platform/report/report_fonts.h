@@ -59,10 +59,20 @@ class TTextMeasurer {
   const QImage& Device() const { return device_; }
 
  private:
-  const QFont& Font(const TFontSpec& spec) const;
+  struct TFontEntry {
+    QFont font;
+    double height = 0;
+    double ascent = 0;
+  };
+  const TFontEntry& Entry(const TFontSpec& spec) const;
+  const QFont& Font(const TFontSpec& spec) const { return Entry(spec).font; }
 
   QImage device_;
-  mutable std::map<std::tuple<std::string, double, bool, bool, bool>, QFont> fonts_;
+  // A print uses a handful of fonts: the last one asked for is kept apart,
+  // the rest in the map.
+  mutable std::map<std::tuple<std::string, double, bool, bool, bool>, TFontEntry> fonts_;
+  mutable const TFontEntry* last_ = nullptr;
+  mutable TFontSpec last_spec_;
 };
 
 }  // namespace orven::report

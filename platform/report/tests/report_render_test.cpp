@@ -144,8 +144,8 @@ TEST(ReportRender, ImagesShowTheFramesAndTexts) {
   for (int x = static_cast<int>(header->box.left * 2); x < static_cast<int>(header->box.Right() * 2); ++x)
     dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
   EXPECT_GT(dark, static_cast<int>(header->box.width));
-  const char* artifacts = std::getenv("ORVEN_TEST_ARTIFACTS");
-  if (artifacts != nullptr) image.save(QString::fromUtf8(artifacts) + "/report_estimate_page1.png");
+  std::filesystem::create_directories(ORVEN_TEST_ARTIFACTS_DIR);
+  EXPECT_TRUE(image.save(QString::fromUtf8(ORVEN_TEST_ARTIFACTS_DIR "/report_estimate_page1.png")));
 }
 
 }  // namespace
