@@ -59,6 +59,8 @@ set(ORVEN_LAYERS
   # The carriage-fee benchmark runs the project's price services.
   "bench: db calc prices service/testing platform/report"
   "fuzz: model prices normbase platform/report"
+  # Checking and enciphering report templates.
+  "tools: platform/report"
   # The planted file the boolean-rows test runs clang-tidy on.
   "cmake:")
 

@@ -148,6 +148,30 @@ TEST(ReportEngine, VariablesResolveInTheirFourSteps) {
   EXPECT_EQ(TextsNamed(r, "sSign")[0]->text, "Составил ____________ Иванов И.И.");
 }
 
+TEST(ReportEngine, NamesAreFoundWithoutCaseAndThroughTheFallback) {
+  const TReportTemplate t = ReadTemplateXml(
+      "<report><variable name=\"Own\" value=\"свой\"/><page><band kind=\"reportTitle\" name=\"T\" "
+      "height=\"20\">"
+      "<memo name=\"a\" width=\"300\" "
+      "height=\"20\">[docnumber]|[OWN]|[Fallback]|[Nobody]|[UDDSMT.name]</memo>"
+      "</band></page></report>");
+  TTestSource source({{"", "1", "", "Кладка", "", "1"}});
+  const TPreparedReport r = PrepareReport(t, source, Measurer());
+  EXPECT_EQ(r.pages[0].FindText("a")->text, "5-1|свой|из запасного||Кладка");
+}
+
+TEST(PropertyRegistry, LooksNamesUpWithoutAsciiCase) {
+  const auto& props = testing_support::ParamProperties();
+  const testing_support::TTestParams p;
+  EXPECT_EQ(props.Value(p, "DOCNUMBER"), "5-1");
+  EXPECT_EQ(props.Value(p, "docNumber"), "5-1");
+  EXPECT_EQ(props.Value(p, "DocNumber "), std::nullopt);
+  EXPECT_EQ(props.Value(p, "Nobody"), std::nullopt);
+  EXPECT_TRUE(NamesEqualNoCase("Итог", "Итог"));
+  // Letters outside ASCII keep their case: the stored names are ASCII.
+  EXPECT_FALSE(NamesEqualNoCase("Итог", "ИТОГ"));
+}
+
 struct NumberCase {
   const char* name;
   int start;

@@ -173,6 +173,29 @@ INSTANTIATE_TEST_SUITE_P(
                     MarginCase{"untouched", {200, 100, 100, 100}, kBorder42, {200, 100, 100, 100}}),
     [](const testing::TestParamInfo<MarginCase>& info) { return std::string(info.param.name); });
 
+TEST(PageSetup, PagesTakeTheFormsSettings) {
+  TReportTemplate t = ReadTemplateXml(
+      "<report><page><band kind=\"pageHeader\" name=\"H\"><memo name=\"mPageN\">x</memo></band></page>"
+      "<page orientation=\"landscape\"/></report>");
+  TPageSettings s;
+  s.paper_width = 2970;
+  s.paper_height = 2100;
+  s.margins = {250, 80, 90, 100};
+  ApplyPageSetup(t, s);
+  for (const auto& p : t.pages) {
+    EXPECT_TRUE(p.landscape);
+    EXPECT_DOUBLE_EQ(p.PrintedWidthMm(), 297);
+    EXPECT_DOUBLE_EQ(p.margin_left, 25);
+    EXPECT_DOUBLE_EQ(p.margin_top, 8);
+  }
+  EXPECT_EQ(std::get<TReportMemo>(t.pages[0].bands[0].objects[0]).text, "");
+  s.paper_width = 2100;
+  s.paper_height = 2970;
+  ApplyPageSetup(t, s);
+  EXPECT_FALSE(t.pages[1].landscape);
+  EXPECT_EQ(std::get<TReportMemo>(t.pages[0].bands[0].objects[0]).text, "- [PageN] -");
+}
+
 TEST(Margins, PrinterBorderIsTruncatedToTenths) {
   EXPECT_EQ(PrinterBorderTenths(4.2 / 25.4), 42);
   EXPECT_EQ(PrinterBorderTenths(0.25), 63);  // 635 hundredths
