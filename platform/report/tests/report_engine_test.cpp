@@ -213,6 +213,10 @@ TEST(ReportEngine, FontsFollowThePrintSettings) {
   const TPreparedReport r = PrepareEstimate(source, o);
   EXPECT_EQ(TextsNamed(r, "dName")[0]->font.family, "Verdana");
   EXPECT_EQ(TextsNamed(r, "mTitle")[0]->font.family, "Times New Roman");
+  // The page number's memo (tag 40) takes the slot's size over its style.
+  EXPECT_EQ(TextsNamed(r, "fPage")[0]->font.family, "Verdana");
+  EXPECT_DOUBLE_EQ(TextsNamed(r, "fPage")[0]->font.size, 12);
+  EXPECT_DOUBLE_EQ(TextsNamed(r, "dName")[0]->font.size, 9);
 }
 
 TEST(ReportEngine, ASummaryKeepsItsChildOnOneSheet) {
