@@ -218,4 +218,8 @@ std::string ReportToHtml(const TPreparedReport& report, const std::string& title
   return out;
 }
 
+void WriteHtml(const TPreparedReport& report, const std::filesystem::path& path, const std::string& title) {
+  WriteFileAtomically(path, ReportToHtml(report, title), 0644);
+}
+
 }  // namespace orven::report

@@ -39,5 +39,7 @@ void WritePdf(const TPreparedReport& report, const std::filesystem::path& path, 
 std::string ReportToPdfBytes(const TPreparedReport& report, const TPdfInfo& info);
 
 std::string ReportToHtml(const TPreparedReport& report, const std::string& title);
+// Throws EWriteError when the file cannot be written.
+void WriteHtml(const TPreparedReport& report, const std::filesystem::path& path, const std::string& title);
 
 }  // namespace orven::report

@@ -12,6 +12,8 @@
 #include "core/crypto/cipher_stream.h"
 #include "core/markup/xml_document.h"
 #include "core/text/ui_text.h"
+#include "platform/report/page_setup.h"
+#include "platform/report/report_pack.h"
 
 namespace orven::report {
 
@@ -354,6 +356,19 @@ std::filesystem::path TemplatePath(const std::filesystem::path& data_folder, int
   std::snprintf(digits, sizeof digits, "%02d", number);
   std::string name = std::string(digits) + kSuffixes[kind] + (dbn ? "_DBN" : "") + ".rep";
   return data_folder / "report" / kFolders[kind] / name;
+}
+
+TReportTemplate LoadFormTemplate(const std::filesystem::path& data_folder, int number, int kind, bool dbn,
+                                 bool design, const TPageSettings* settings) {
+  const std::filesystem::path path = TemplatePath(data_folder, number, kind, dbn);
+  if (path.empty())
+    Fail("no template for form " + std::to_string(number) + " of kind " + std::to_string(kind));
+  TReportTemplate t = LoadTemplateFile(path);
+  if (!design) {
+    EnsurePageFooters(t);
+    if (settings != nullptr) ApplyPageSetup(t, *settings);
+  }
+  return t;
 }
 
 }  // namespace orven::report

@@ -81,4 +81,13 @@ TReportTemplate LoadTemplateFile(const std::filesystem::path& path);
 // report/UA3/123a_DBN.rep. Empty for another kind or a negative number.
 std::filesystem::path TemplatePath(const std::filesystem::path& data_folder, int number, int kind, bool dbn);
 
+struct TPageSettings;
+
+// The template of a printed form as the report window loads it: the file of
+// `number` and `kind` below the data folder; unless it is opened for the
+// designer, every page gets its numbered footer and the form's page
+// settings (page_setup.h, report_pack.h). Throws EReportLoadError.
+TReportTemplate LoadFormTemplate(const std::filesystem::path& data_folder, int number, int kind, bool dbn,
+                                 bool design, const TPageSettings* settings);
+
 }  // namespace orven::report

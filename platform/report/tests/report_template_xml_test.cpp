@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/report/page_setup.h"
 #include "platform/report/tests/report_test_source.h"
 
 namespace orven::report {
@@ -193,6 +194,27 @@ TEST(ReportTemplateXml, ReadsWindows1251Templates) {
       "<memo>\xD1\xEC\xE5\xF2\xE0</memo></band></page></report>";
   const TReportTemplate t = ReadTemplateXml(xml);
   EXPECT_EQ(std::get<TReportMemo>(t.pages[0].bands[0].objects[0]).text, "Смета");
+}
+
+TEST(ReportTemplateXml, AFormsTemplateIsFoundByNumberAndMethod) {
+  TempFolder dir;
+  std::filesystem::create_directories(dir.Write("x", "").parent_path() / "report" / "UA2");
+  const std::string plain =
+      "<report name=\"07z\"><page><band kind=\"masterData\" name=\"M\" height=\"10\"/></page></report>";
+  dir.Write("report/UA2/07z.rep", EncipherTemplate(plain));
+  const auto root = dir.Write("x", "").parent_path();
+  TPageSettings settings;
+  settings.paper_width = 2970;
+  settings.paper_height = 2100;
+  const TReportTemplate t = LoadFormTemplate(root, 7, 1, false, false, &settings);
+  EXPECT_EQ(t.name, "07z");
+  EXPECT_TRUE(t.pages[0].landscape);
+  ASSERT_EQ(t.pages[0].bands.size(), 2u);
+  EXPECT_EQ(t.pages[0].bands[1].kind, TBandKind::kPageFooter);
+  // For the designer the template stays as stored.
+  EXPECT_EQ(LoadFormTemplate(root, 7, 1, false, true, &settings).pages[0].bands.size(), 1u);
+  EXPECT_THROW(LoadFormTemplate(root, 7, 0, false, false, nullptr), EReportLoadError);
+  EXPECT_THROW(LoadFormTemplate(root, 7, 5, false, false, nullptr), EReportLoadError);
 }
 
 struct PathCase {
