@@ -358,15 +358,14 @@ std::filesystem::path TemplatePath(const std::filesystem::path& data_folder, int
   return data_folder / "report" / kFolders[kind] / name;
 }
 
-TReportTemplate LoadFormTemplate(const std::filesystem::path& data_folder, int number, int kind, bool dbn,
-                                 bool design, const TPageSettings* settings) {
-  const std::filesystem::path path = TemplatePath(data_folder, number, kind, dbn);
+TReportTemplate LoadFormTemplate(const std::filesystem::path& data_folder, const TFormTemplate& form) {
+  const std::filesystem::path path = TemplatePath(data_folder, form.number, form.kind, form.dbn);
   if (path.empty())
-    Fail("no template for form " + std::to_string(number) + " of kind " + std::to_string(kind));
+    Fail("no template for form " + std::to_string(form.number) + " of kind " + std::to_string(form.kind));
   TReportTemplate t = LoadTemplateFile(path);
-  if (!design) {
+  if (!form.design) {
     EnsurePageFooters(t);
-    if (settings != nullptr) ApplyPageSetup(t, *settings);
+    if (form.settings != nullptr) ApplyPageSetup(t, *form.settings);
   }
   return t;
 }

@@ -83,11 +83,19 @@ std::filesystem::path TemplatePath(const std::filesystem::path& data_folder, int
 
 struct TPageSettings;
 
+// Which template of a printed form to load, and how.
+struct TFormTemplate {
+  int number = 0;
+  int kind = 0;  // pricing method 0, 1, 2
+  bool dbn = false;
+  bool design = false;  // as stored, for the designer
+  const TPageSettings* settings = nullptr;
+};
+
 // The template of a printed form as the report window loads it: the file of
-// `number` and `kind` below the data folder; unless it is opened for the
+// its number and kind below the data folder; unless it is opened for the
 // designer, every page gets its numbered footer and the form's page
 // settings (page_setup.h, report_pack.h). Throws EReportLoadError.
-TReportTemplate LoadFormTemplate(const std::filesystem::path& data_folder, int number, int kind, bool dbn,
-                                 bool design, const TPageSettings* settings);
+TReportTemplate LoadFormTemplate(const std::filesystem::path& data_folder, const TFormTemplate& form);
 
 }  // namespace orven::report

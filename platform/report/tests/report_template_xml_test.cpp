@@ -206,15 +206,16 @@ TEST(ReportTemplateXml, AFormsTemplateIsFoundByNumberAndMethod) {
   TPageSettings settings;
   settings.paper_width = 2970;
   settings.paper_height = 2100;
-  const TReportTemplate t = LoadFormTemplate(root, 7, 1, false, false, &settings);
+  const TReportTemplate t = LoadFormTemplate(root, {7, 1, false, false, &settings});
   EXPECT_EQ(t.name, "07z");
   EXPECT_TRUE(t.pages[0].landscape);
   ASSERT_EQ(t.pages[0].bands.size(), 2u);
   EXPECT_EQ(t.pages[0].bands[1].kind, TBandKind::kPageFooter);
   // For the designer the template stays as stored.
-  EXPECT_EQ(LoadFormTemplate(root, 7, 1, false, true, &settings).pages[0].bands.size(), 1u);
-  EXPECT_THROW(LoadFormTemplate(root, 7, 0, false, false, nullptr), EReportLoadError);
-  EXPECT_THROW(LoadFormTemplate(root, 7, 5, false, false, nullptr), EReportLoadError);
+  TFormTemplate design{7, 1, false, true, &settings};
+  EXPECT_EQ(LoadFormTemplate(root, design).pages[0].bands.size(), 1u);
+  EXPECT_THROW(LoadFormTemplate(root, {7, 0}), EReportLoadError);
+  EXPECT_THROW(LoadFormTemplate(root, {7, 5}), EReportLoadError);
 }
 
 struct PathCase {
