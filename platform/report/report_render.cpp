@@ -69,6 +69,12 @@ std::string Escape(std::string_view s) {
   return out;
 }
 
+std::string Pt(double v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.1fpt", v);
+  return b;
+}
+
 std::string Px(double v) {
   char b[32];
   std::snprintf(b, sizeof b, "%.2fpx", v);
@@ -195,8 +201,7 @@ std::string ReportToHtml(const TPreparedReport& report, const std::string& title
       const auto& t = std::get<TPreparedText>(o);
       std::string style = "left:" + Px(t.box.left) + ";top:" + Px(t.box.top) + ";width:" + Px(t.box.width) +
                           ";height:" + Px(t.box.height) + ";font-family:'" + Escape(t.font.family) + "','" +
-                          Escape(SubstitutedFamily(t.font.family)) +
-                          "';font-size:" + std::to_string(t.font.size) + "pt";
+                          Escape(SubstitutedFamily(t.font.family)) + "';font-size:" + Pt(t.font.size);
       if (t.font.bold) style += ";font-weight:bold";
       if (t.font.italic) style += ";font-style:italic";
       const std::string border = Px(t.frame_width) + " solid #000";

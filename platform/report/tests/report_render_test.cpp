@@ -125,7 +125,7 @@ TEST(ReportRender, HtmlPlacesEscapedBlocks) {
   EXPECT_NE(html.find("<title>Смета &lt;1&gt;</title>"), std::string::npos);
   EXPECT_NE(html.find("Устройство покрытий &lt;из&gt; плитки &amp; клея"), std::string::npos);
   EXPECT_EQ(html.find("<из>"), std::string::npos);
-  EXPECT_NE(html.find("font-family:'Arial','Liberation Sans'"), std::string::npos);
+  EXPECT_NE(html.find("font-family:'Arial','Liberation Sans';font-size:8.0pt"), std::string::npos);
   std::size_t pages = 0;
   for (std::size_t at = html.find("class=\"page\""); at != std::string::npos;
        at = html.find("class=\"page\"", at + 1))
