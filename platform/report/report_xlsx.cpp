@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 #include <xlsxwriter.h>
+#include <zip.h>
 
 #include <algorithm>
 #include <cmath>
@@ -223,45 +224,105 @@ std::optional<double> PrintedNumber(std::string_view text, int* decimals) {
   return minus ? -v : v;
 }
 
-void WriteXlsx(const TPreparedReport& report, const std::filesystem::path& path) {
-  if (report.pages.empty()) throw EInvalid(UiText(kNoPages));
-  // libxlsxwriter writes a file of its own; it is written in a private
-  // folder and put in place whole.
-  char tmpl[] = "/tmp/orven_xlsx_XXXXXX";
-  const char* dir = mkdtemp(tmpl);
-  if (dir == nullptr) throw EInvalid(UiText(kXlsxFailed));
-  const std::filesystem::path work = std::filesystem::path(dir) / "book.xlsx";
-  struct TCleanup {
-    std::filesystem::path dir;
-    ~TCleanup() {
-      std::error_code ec;
-      std::filesystem::remove_all(dir, ec);  // a leftover temporary folder is harmless
-    }
-  } cleanup{dir};
+namespace {
+
+struct TSheetRange {
+  int first = 0;
+  int count = 0;
+  std::string title;
+};
+
+std::vector<TSheetRange> Sheets(const TPreparedReport& report) {
+  const int total = static_cast<int>(report.pages.size());
+  std::vector<TSheetRange> out;
+  if (report.parts.empty()) {
+    out.push_back({0, total, ""});
+    return out;
+  }
+  for (const TReportPartInfo& part : report.parts) {
+    const int first = std::clamp(part.first_page - 1, 0, total);
+    out.push_back({first, std::clamp(part.page_count, 0, total - first), part.title});
+  }
+  return out;
+}
+
+// A private folder made by mkdtemp, removed with everything in it.
+class TWorkFolder {
+ public:
+  TWorkFolder() {
+    char tmpl[] = "/tmp/orven_xlsx_XXXXXX";
+    if (mkdtemp(tmpl) == nullptr) throw EInvalid(UiText(kXlsxFailed));
+    path_ = tmpl;
+  }
+  ~TWorkFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);  // a leftover temporary folder is harmless
+  }
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+void BuildWorkbook(const std::filesystem::path& file, const std::filesystem::path& tmpdir,
+                   const TPreparedReport& report, const std::vector<TSheetRange>& sheets) {
   lxw_workbook_options options{};
   options.constant_memory = LXW_FALSE;
-  options.tmpdir = const_cast<char*>(dir);
-  lxw_workbook* wb = workbook_new_opt(work.c_str(), &options);
+  const std::string tmp = tmpdir.string();
+  options.tmpdir = const_cast<char*>(tmp.c_str());
+  lxw_workbook* wb = workbook_new_opt(file.c_str(), &options);
   if (wb == nullptr) throw EInvalid(UiText(kXlsxFailed));
   try {
     TFormats formats(wb);
-    const int total = static_cast<int>(report.pages.size());
-    if (report.parts.empty()) {
-      WriteSheet(wb, formats, report, 0, total, "", 0);
-    } else {
-      for (std::size_t i = 0; i < report.parts.size(); ++i) {
-        const TReportPartInfo& part = report.parts[i];
-        const int first = std::clamp(part.first_page - 1, 0, total);
-        const int count = std::clamp(part.page_count, 0, total - first);
-        WriteSheet(wb, formats, report, first, count, part.title, i);
-      }
-    }
+    for (std::size_t i = 0; i < sheets.size(); ++i)
+      WriteSheet(wb, formats, report, sheets[i].first, sheets[i].count, sheets[i].title, i);
   } catch (...) {
     workbook_close(wb);
     throw;
   }
   if (workbook_close(wb) != LXW_NO_ERROR) throw EInvalid(UiText(kXlsxFailed));
-  WriteFileAtomically(path, ReadBytes(work), 0644);
+}
+
+}  // namespace
+
+void WriteXlsx(const TPreparedReport& report, const std::filesystem::path& path) {
+  if (report.pages.empty()) throw EInvalid(UiText(kNoPages));
+  // libxlsxwriter writes a file of its own; it is written in a private
+  // folder and put in place whole.
+  const TWorkFolder work;
+  const auto book = work.Path() / "book.xlsx";
+  BuildWorkbook(book, work.Path(), report, Sheets(report));
+  WriteFileAtomically(path, ReadBytes(book), 0644);
+}
+
+void WriteXlsxWorkbooks(const TPreparedReport& report, const std::filesystem::path& zip_path) {
+  if (report.pages.empty()) throw EInvalid(UiText(kNoPages));
+  const TWorkFolder work;
+  const auto sheets = Sheets(report);
+  std::vector<std::pair<std::string, std::filesystem::path>> books;
+  for (std::size_t i = 0; i < sheets.size(); ++i) {
+    const std::string name = SheetName(sheets[i].title, i) + ".xlsx";
+    const auto file = work.Path() / ("book" + std::to_string(i + 1) + ".xlsx");
+    BuildWorkbook(file, work.Path(), report, {sheets[i]});
+    books.emplace_back(name, file);
+  }
+  const auto zip_file = work.Path() / "pack.zip";
+  int err = 0;
+  zip_t* zip = zip_open(zip_file.c_str(), ZIP_CREATE | ZIP_EXCL, &err);
+  if (zip == nullptr) throw EInvalid(UiText(kXlsxFailed));
+  for (const auto& [name, file] : books) {
+    zip_source_t* src = zip_source_file(zip, file.c_str(), 0, -1);
+    if (src == nullptr || zip_file_add(zip, name.c_str(), src, ZIP_FL_ENC_UTF_8) < 0) {
+      if (src != nullptr) zip_source_free(src);
+      zip_discard(zip);
+      throw EInvalid(UiText(kXlsxFailed));
+    }
+  }
+  if (zip_close(zip) != 0) {
+    zip_discard(zip);
+    throw EInvalid(UiText(kXlsxFailed));
+  }
+  WriteFileAtomically(zip_path, ReadBytes(zip_file), 0644);
 }
 
 }  // namespace orven::report

@@ -24,4 +24,9 @@ std::optional<double> PrintedNumber(std::string_view text, int* decimals = nullp
 // refuses, EWriteError when the file cannot be written.
 void WriteXlsx(const TPreparedReport& report, const std::filesystem::path& path);
 
+// A workbook a part (one sheet each), zipped: the books are made in a
+// private folder (mkdtemp) and the zip is put in place whole. Throws as
+// WriteXlsx.
+void WriteXlsxWorkbooks(const TPreparedReport& report, const std::filesystem::path& zip_path);
+
 }  // namespace orven::report

@@ -97,6 +97,33 @@ TEST(ReportXlsx, ASheetAPartWithNumbersMergesAndTexts) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(ReportXlsx, AZippedWorkbookAPart) {
+  static const TTextMeasurer m;
+  const TReportTemplate t = LoadTemplateFile(TestData("estimate.fr3"));
+  TReportPack pack(1);
+  for (const char* title : {"Смета 1", "Ведомость"}) {
+    TTestSource source(SmallEstimateRows());
+    TAppendPart how;
+    how.title = title;
+    pack.Append(PrepareReport(t, source, m), how, m);
+  }
+  char tmpl[] = "/tmp/orven_xlsx_test_XXXXXX";
+  const std::filesystem::path dir = mkdtemp(tmpl);
+  const auto zip_file = dir / "pack.zip";
+  WriteXlsxWorkbooks(pack.Report(), zip_file);
+  int err = 0;
+  zip_t* z = zip_open(zip_file.c_str(), ZIP_RDONLY, &err);
+  ASSERT_NE(z, nullptr);
+  ASSERT_EQ(zip_get_num_entries(z, 0), 2);
+  EXPECT_STREQ(zip_get_name(z, 0, 0), "Смета 1 1.xlsx");
+  EXPECT_STREQ(zip_get_name(z, 1, 0), "Ведомость 2.xlsx");
+  zip_close(z);
+  // Nothing is left beside the zip.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()),
+            1);
+  std::filesystem::remove_all(dir);
+}
+
 TEST(ReportXlsx, NothingToWriteIsRefused) {
   EXPECT_THROW(WriteXlsx(TPreparedReport{}, "/tmp/none.xlsx"), EInvalid);
 }
