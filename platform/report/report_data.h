@@ -43,8 +43,10 @@ class TReportSource {
   virtual std::optional<std::string> UnknownValue(std::string_view) { return std::nullopt; }
   // The dataset of that name, or nullptr.
   virtual TReportDataset* Dataset(std::string_view name) = 0;
-  // Called once before a run prepares the first page.
+  // Called once before a run prepares the first page, and once after it
+  // with the number of sheets it prepared.
   virtual void BeforeRun() {}
+  virtual void AfterRun(int /*pages*/) {}
 };
 
 // Names compared without ASCII case (windows-1251 letters above 127 as

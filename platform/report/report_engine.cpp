@@ -58,6 +58,7 @@ class TRun {
   TPreparedReport Run() {
     source_.BeforeRun();
     for (const TReportPage& page : t_.pages) RunPage(page);
+    source_.AfterRun(static_cast<int>(out_.pages.size()));
     return std::move(out_);
   }
 

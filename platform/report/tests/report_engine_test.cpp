@@ -65,6 +65,7 @@ TEST(ReportEngine, PagesKeepTheirBandsInsideThePrintableArea) {
   const TPreparedReport r = PrepareEstimate(source);
   ASSERT_GE(r.pages.size(), 2u);
   EXPECT_EQ(source.runs, 1);
+  EXPECT_EQ(source.pages_after_run, static_cast<int>(r.pages.size()));
   for (const auto& p : r.pages) {
     double footer_top = p.height - p.margin_bottom;
     for (const auto& b : p.bands) {

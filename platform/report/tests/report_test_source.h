@@ -63,9 +63,11 @@ class TTestSource : public TReportSource {
     return NamesEqualNoCase(name, "udDSmt") ? &rows_ds_ : nullptr;
   }
   void BeforeRun() override { ++runs; }
+  void AfterRun(int pages) override { pages_after_run = pages; }
 
   TTestParams params;
   int runs = 0;
+  int pages_after_run = -1;
 
  private:
   std::vector<TTestRow> rows_;
