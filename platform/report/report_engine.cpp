@@ -14,6 +14,8 @@ namespace {
 
 constexpr TUiText kTooManyPages{"Слишком много страниц в отчете", "Забагато сторінок у звіті"};
 
+constexpr std::size_t kObjectsPerSheet = 512;
+
 // Child bands follow one another at most this many links deep, so that two
 // bands naming each other cannot loop.
 constexpr int kMaxChildChain = 16;
@@ -272,6 +274,10 @@ class TRun {
     p.margin_right = right * kUnitsPerMm;
     p.margin_top = page_->margin_top * kUnitsPerMm;
     p.margin_bottom = page_->margin_bottom * kUnitsPerMm;
+    // A sheet of a table holds some hundreds of objects; moving the large
+    // prepared texts again and again while the list grows showed in the
+    // print benchmark.
+    p.objects.reserve(kObjectsPerSheet);
     out_.pages.push_back(std::move(p));
     const TPreparedPage& now = out_.pages.back();
     content_left_ = now.margin_left;
