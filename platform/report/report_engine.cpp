@@ -238,17 +238,30 @@ class TRun {
 
   double Limit() const { return content_bottom_ - footer_height_; }
 
+  // A band is made again after it moved to a new sheet, so that the page
+  // number it prints is that of the sheet it lands on.
   void PrintData(const TReportBand& band) {
     std::vector<TBuiltBand> chain = BuildChain(band);
     if (chain.empty()) return;
-    if (band.start_new_page && page_has_data_) NewPage();
+    bool moved = false;
+    if (band.start_new_page && page_has_data_) {
+      NewPage();
+      moved = true;
+    }
     if (band.keep_together) {
       double total = 0;
       for (const auto& b : chain) total += b.height;
-      if (y_ + total > Limit() + 0.001 && page_has_data_) NewPage();
+      if (y_ + total > Limit() + 0.001 && page_has_data_) {
+        NewPage();
+        moved = true;
+      }
     }
+    if (moved) chain = BuildChain(band);
     for (auto& b : chain) {
-      if (y_ + b.height > Limit() + 0.001 && page_has_data_) NewPage();
+      if (y_ + b.height > Limit() + 0.001 && page_has_data_) {
+        NewPage();
+        if (auto again = Build(*b.band)) b = std::move(*again);
+      }
       Place(b, y_);
       y_ += b.height;
       page_has_data_ = true;

@@ -254,6 +254,18 @@ TEST(ReportEngine, TemplatesThatCouldLoopStillEnd) {
   }
 }
 
+TEST(ReportEngine, ARowPrintsTheNumberOfTheSheetItLandsOn) {
+  const TReportTemplate t = ReadTemplateXml(
+      "<report><page paperHeight=\"40\" paperWidth=\"40\" marginTop=\"5\" marginBottom=\"5\">"
+      "<band kind=\"masterData\" name=\"M\" height=\"50\" dataset=\"udDSmt\">"
+      "<memo name=\"n\" width=\"100\" height=\"14\">[udDSmt.Name] [PageN]</memo></band></page></report>");
+  TTestSource source({{"", "", "", "a", "", ""}, {"", "", "", "b", "", ""}, {"", "", "", "c", "", ""}});
+  const TPreparedReport r = PrepareReport(t, source, Measurer());
+  std::vector<std::string> texts;
+  for (const auto* n : TextsNamed(r, "n")) texts.push_back(n->text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"a 1", "b 1", "c 2"}));
+}
+
 TEST(ReportEngine, ATooLongReportStops) {
   const TReportTemplate t = ReadTemplateXml(
       "<report><page paperHeight=\"30\" paperWidth=\"30\" marginTop=\"5\" marginBottom=\"5\">"
