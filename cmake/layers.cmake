@@ -17,6 +17,9 @@ set(ORVEN_LAYERS
   "platform/file: platform/text"
   "platform/fb: platform/text platform/file"
   "core: platform/text platform/file"
+  # The report engine: templates (.rep files deciphered by core's cipher
+  # stream), layout and renderers over Qt Gui, never Widgets.
+  "platform/report: core"
   # The model, bottom first: what it asks of higher areas; the records
   # stored in its streams, acts, user profile; additional costs; rate items;
   # sections; documents; a project window's calculation parameters.
@@ -54,8 +57,10 @@ set(ORVEN_LAYERS
   # The program's main() builds the windows: it alone sits above them.
   "app/main.cpp: app/ui"
   # The carriage-fee benchmark runs the project's price services.
-  "bench: db calc prices service/testing"
-  "fuzz: model prices normbase"
+  "bench: db calc prices service/testing platform/report"
+  "fuzz: model prices normbase platform/report"
+  # Checking and enciphering report templates.
+  "tools: platform/report"
   # The planted file the boolean-rows test runs clang-tidy on.
   "cmake:")
 

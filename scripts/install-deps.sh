@@ -25,6 +25,9 @@ PACKAGES=(
   # Windows (Qt 6 Widgets and Qt Test); a virtual display for the start of
   # the program under test; a font with Cyrillic glyphs for screenshots.
   qt6-base-dev xvfb xauth fonts-dejavu-core
+  # The report engine: the printed forms' fonts (metric twins of Arial and
+  # Times New Roman), XLSX writing, and pdftotext/pdffonts for its tests.
+  fonts-liberation2 libxlsxwriter-dev poppler-utils
 )
 
 say() { echo "install-deps: $*" >&2; }

@@ -113,9 +113,9 @@ check_case(spaced_directive_is_checked_too "model/section may not include model/
 check_case(sources_in_an_unknown_folder_fail "plugins/s.cpp: its folder has no line"
   plugins/s.cpp [[#include "core/c.h"]]
   core/c.h -)
-check_case(including_an_unknown_folder_fails "includes tools/t.h, whose folder has no line"
-  core/c.cpp [[#include "tools/t.h"]]
-  tools/t.h -)
+check_case(including_an_unknown_folder_fails "includes scratch/t.h, whose folder has no line"
+  core/c.cpp [[#include "scratch/t.h"]]
+  scratch/t.h -)
 check_case(firebird_header_outside_platform_fb_fails "db/x.cpp: Firebird header outside platform/fb"
   db/x.cpp [[#include <ibase.h>]])
 check_case(qt_widgets_outside_ui_fails "model/section/s.cpp: Qt Widgets header outside ui/"
