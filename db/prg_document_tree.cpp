@@ -205,41 +205,40 @@ void FillRegionNames(TKvDocument& root) {
 // ---- the user comments of the documents read ---------------------------------------
 
 // Reads the comments of the documents one by one, or, for a whole project,
-// all at once up front (one query instead of one per document).
+// all at once (one query instead of one per document). The row queries mark
+// each row that has comments (kRowColumns): a document marked without is
+// given none without a query, and a project whose rows have none runs no
+// comments query at all.
 class TPrgCommentReader : public TCommentStore {
  public:
   explicit TPrgCommentReader(FbTransaction& tr) : tr_(tr) {}
 
-  void PreloadProject(std::string_view projectId) {
-    FbStatement st(
-        tr_,
-        "SELECT C.IDDOCUMENT, C.IDUSER, C.IDCOMMENT, C.IDGPOSITION, C.NAMEUS, C.DATAUS, "
-        "C.CATEGORYCOMMENT, C.IDPOSITION FROM DOCUMENTS D JOIN COMMENTUSR C ON C.IDDOCUMENT = D.SVOI "
-        "WHERE D.PROJECTID = :ID OR D.SVOI = :ID");
-    st.Param("ID").SetString(projectId);
-    st.Execute();
-    while (st.Fetch()) {
-      std::string document = st.Column(0).AsString();
-      preloaded_[std::move(document)].push_back(Item(st, 1));
-    }
-    preloadedOnly_ = true;
+  // The comments of the project's rows are read at once, when the first
+  // marked row asks for them.
+  void ForProject(std::string_view projectId) { projectId_ = std::string(projectId); }
+
+  // Whether the row query found comments for the document.
+  void Mark(std::string_view documentId, bool hasComments) {
+    marks_.insert_or_assign(std::string(documentId), hasComments);
   }
 
   std::vector<UTItemOfComments> SelectComments(std::string_view documentId,
                                                std::optional<std::int32_t> positionId) override {
     std::vector<UTItemOfComments> items;
-    if (preloadedOnly_) {
-      auto it = preloaded_.find(std::string(documentId));
-      if (it != preloaded_.end()) items = std::move(it->second);
+    const auto mark = marks_.find(std::string(documentId));
+    if (mark != marks_.end() && !mark->second) return items;
+    if (projectId_) {
+      if (!preloaded_) PreloadProject();
+      auto it = preloaded_->find(std::string(documentId));
+      if (it != preloaded_->end()) items = std::move(it->second);
     } else {
-      if (!st_) {
-        st_.emplace(tr_,
-                    "SELECT IDUSER, IDCOMMENT, IDGPOSITION, NAMEUS, DATAUS, CATEGORYCOMMENT, IDPOSITION "
-                    "FROM COMMENTUSR WHERE IDDOCUMENT = :IDDOCUMENT");
-      }
-      st_->Param("IDDOCUMENT").SetString(documentId);
-      st_->Execute();
-      while (st_->Fetch()) items.push_back(Item(*st_, 0));
+      FbStatement st = FbStatement::Reused(
+          tr_,
+          "SELECT IDUSER, IDCOMMENT, IDGPOSITION, NAMEUS, DATAUS, CATEGORYCOMMENT, IDPOSITION "
+          "FROM COMMENTUSR WHERE IDDOCUMENT = :IDDOCUMENT");
+      st.Param("IDDOCUMENT").SetString(documentId);
+      st.Execute();
+      while (st.Fetch()) items.push_back(Item(st, 0));
     }
     if (positionId) {
       std::erase_if(items, [&](const UTItemOfComments& c) { return c.IdPosition != *positionId; });
@@ -253,6 +252,21 @@ class TPrgCommentReader : public TCommentStore {
   }
 
  private:
+  void PreloadProject() {
+    preloaded_.emplace();
+    FbStatement st = FbStatement::Reused(
+        tr_,
+        "SELECT C.IDDOCUMENT, C.IDUSER, C.IDCOMMENT, C.IDGPOSITION, C.NAMEUS, C.DATAUS, "
+        "C.CATEGORYCOMMENT, C.IDPOSITION FROM DOCUMENTS D JOIN COMMENTUSR C ON C.IDDOCUMENT = D.SVOI "
+        "WHERE D.PROJECTID = :ID OR D.SVOI = :ID");
+    st.Param("ID").SetString(*projectId_);
+    st.Execute();
+    while (st.Fetch()) {
+      std::string document = st.Column(0).AsString();
+      (*preloaded_)[std::move(document)].push_back(Item(st, 1));
+    }
+  }
+
   static UTItemOfComments Item(FbStatement& st, std::size_t first) {
     UTItemOfComments item;
     item.IdUser = st.Column(first).AsString();
@@ -266,9 +280,9 @@ class TPrgCommentReader : public TCommentStore {
   }
 
   FbTransaction& tr_;
-  std::optional<FbStatement> st_;
-  std::unordered_map<std::string, std::vector<UTItemOfComments>> preloaded_;
-  bool preloadedOnly_ = false;
+  std::optional<std::string> projectId_;
+  std::optional<std::unordered_map<std::string, std::vector<UTItemOfComments>>> preloaded_;
+  std::unordered_map<std::string, bool> marks_;
 };
 
 // ---- rows read ---------------------------------------------------------------------
@@ -276,13 +290,28 @@ class TPrgCommentReader : public TCommentStore {
 struct TRow {
   std::string parent, id, project;
   int order = 0, chapter = 0, flopt = 0;
-  std::string options, list, raschet, commono;
+  bool hasComments = false;
+  std::string options, raschet, commono;
 };
 
+// The last column marks a row that has user comments, so that the comments
+// are asked for only where there are some.
 constexpr const char* kRowColumns =
-    "SELECT PARENT, SVOI, OPTIONS, RASCHET, COMMONO, FLOPT, PROJECTID, PORIADOK, CHAPTER";
+    "SELECT PARENT, SVOI, OPTIONS, RASCHET, COMMONO, FLOPT, PROJECTID, PORIADOK, CHAPTER, "
+    "(SELECT FIRST 1 1 FROM COMMENTUSR C WHERE C.IDDOCUMENT = DOCUMENTS.SVOI)";
+constexpr std::size_t kListColumn = 10;
 
-TRow FetchRow(FbStatement& st, bool withList) {
+// LIST straight into the document's RawList, with no copy on the way.
+void ReadList(FbStatement& st, TKvDocument& doc) {
+  doc.RawList.Clear();
+  const std::size_t n = st.Column(kListColumn).ReadBytes([&](std::size_t size) -> void* {
+    return size == 0 ? nullptr : doc.RawList.WritableTail(size);
+  });
+  doc.RawList.CommitTail(n);
+  doc.RawList.SetPosition(0);
+}
+
+TRow FetchRow(FbStatement& st) {
   TRow r;
   r.parent = st.Column(0).AsString();
   r.id = st.Column(1).AsString();
@@ -293,7 +322,7 @@ TRow FetchRow(FbStatement& st, bool withList) {
   r.project = st.Column(6).AsString();
   r.order = st.Column(7).AsInt32();
   r.chapter = st.Column(8).AsInt32();
-  if (withList) r.list = st.Column(9).AsBytes();
+  r.hasComments = !st.Column(9).IsNull();
   return r;
 }
 
@@ -305,8 +334,10 @@ struct TFillNodeParams {
   bool withList = false;        // LIST into RawList
 };
 
-// Fills a node from a row. True when the project options were read.
-bool FillNode(TKvDocument& doc, const TRow& row, const TFillNodeParams& params, TCommentStore& comments) {
+// Fills a node from a row (with LIST from the statement's current row). True
+// when the project options were read.
+bool FillNode(TKvDocument& doc, const TRow& row, const TFillNodeParams& params, TPrgCommentReader& comments,
+              FbStatement* listRow = nullptr) {
   doc.SetId(row.id);
   doc.ParentId = row.parent;
   doc.SetOrder(row.order);
@@ -314,12 +345,10 @@ bool FillNode(TKvDocument& doc, const TRow& row, const TFillNodeParams& params, 
   const bool withProjectOptions =
       !row.options.empty() && ReadOptions(doc, row.options, row.id, params.projectOptions);
   doc.RawList.Clear();
-  if (params.withList && !row.list.empty()) {
-    doc.RawList.WriteBuffer(row.list.data(), row.list.size());
-    doc.RawList.SetPosition(0);
-  }
+  if (params.withList && listRow != nullptr) ReadList(*listRow, doc);
   if (params.strict || !row.raschet.empty()) ReadResults(doc, row.raschet, row.id);
   if (row.flopt == kDocumentRowDeleted) doc.SetStoredState(kDocDeleted);
+  comments.Mark(row.id, row.hasComments);
   TDocumentChangeScope scope(doc);
   doc.OptionsIn(scope).LoadComments(row.id, comments);
   return withProjectOptions;
@@ -368,7 +397,9 @@ class TRowWriter {
 
   void WriteResults(TKvDocument& doc) {
     CheckId(doc.Id);
-    if (!results_) results_.emplace(tr_, "UPDATE DOCUMENTS SET RASCHET = :RASCHET WHERE SVOI = :SVOI");
+    if (!results_)
+      results_.emplace(
+          FbStatement::Reused(tr_, "UPDATE DOCUMENTS SET RASCHET = :RASCHET WHERE SVOI = :SVOI"));
     results_->Param("RASCHET").SetBytes(ResultsBlob(doc));
     results_->Param("SVOI").SetString(doc.Id);
     results_->Execute();
@@ -435,15 +466,15 @@ class TRowWriter {
 
     bool common = doc.CommonDirty(), options = doc.OptionsDirty(), list = doc.ListDirty(),
          results = doc.ResultsDirty();
-    if (!exists_) exists_.emplace(tr_, "SELECT 1 FROM DOCUMENTS WHERE SVOI = :SVOI");
+    if (!exists_) exists_.emplace(FbStatement::Reused(tr_, "SELECT 1 FROM DOCUMENTS WHERE SVOI = :SVOI"));
     exists_->Param("SVOI").SetString(doc.Id);
     exists_->Execute();
     const bool present = exists_->Fetch();
     if (present) exists_->Close();
     if (!present) {
       if (!insert_) {
-        insert_.emplace(
-            tr_, "INSERT INTO DOCUMENTS (SVOI, PARENT, PROJECTID) VALUES (:SVOI, :PARENT, :PROJECTID)");
+        insert_.emplace(FbStatement::Reused(
+            tr_, "INSERT INTO DOCUMENTS (SVOI, PARENT, PROJECTID) VALUES (:SVOI, :PARENT, :PROJECTID)"));
       }
       insert_->Param("SVOI").SetString(doc.Id);
       insert_->Param("PARENT").SetString(doc.ParentId);
@@ -472,7 +503,7 @@ class TRowWriter {
 
     if (doc.Kind >= kDocCostSummary) {
       const TKvDocument& root = doc.GetRoot();
-      if (!search_) search_.emplace(tr_, kSearchEntrySql);
+      if (!search_) search_.emplace(FbStatement::Reused(tr_, kSearchEntrySql));
       const std::string body = DocumentSearchText(doc);
       WriteSearchEntry(*search_, {.objectId = root.Id,
                                   .documentId = doc.Id,
@@ -499,7 +530,7 @@ class TRowWriter {
     if (mask & kResults) sql += ", RASCHET = :RASCHET";
     if (mask & kOrder) sql += ", PORIADOK = :PORIADOK, CHAPTER = :CHAPTER";
     sql += " WHERE SVOI = :SVOI";
-    return updates_.emplace(mask, FbStatement(tr_, sql)).first->second;
+    return updates_.emplace(mask, FbStatement::Reused(tr_, sql)).first->second;
   }
 
   TdmPrg& prg_;
@@ -642,7 +673,8 @@ void CollectUnplaced(const std::vector<TEntry>& entries,
 // The ids (as keys) of the project's rows in the bin.
 std::unordered_set<std::string> BinnedRows(FbTransaction& tr, std::string_view projectId) {
   std::unordered_set<std::string> ids;
-  FbStatement st(tr, "SELECT SVOI FROM DOCUMENTS WHERE (PROJECTID = :ID OR SVOI = :ID) AND FLOPT = 100");
+  FbStatement st = FbStatement::Reused(
+      tr, "SELECT SVOI FROM DOCUMENTS WHERE (PROJECTID = :ID OR SVOI = :ID) AND FLOPT = 100");
   st.Param("ID").SetString(projectId);
   st.Execute();
   while (st.Fetch()) ids.insert(IdKey(st.Column(0).AsString()));
@@ -659,7 +691,7 @@ void AddRowsOfOtherProjectId(FbTransaction& tr, std::string_view projectId, bool
       "WHERE (P.PROJECTID = :ID OR P.SVOI = :ID) AND D.PROJECTID IS DISTINCT FROM :ID AND D.SVOI <> :ID";
   if (!includeDeleted) sql += " AND P.FLOPT IS DISTINCT FROM 100 AND D.FLOPT IS DISTINCT FROM 100";
   sql += " ORDER BY D.CHAPTER, D.PORIADOK, D.SVOI";
-  FbStatement st(tr, sql);
+  FbStatement st = FbStatement::Reused(tr, sql);
   st.Param("ID").SetString(projectId);
   st.Execute();
   while (st.Fetch())
@@ -691,11 +723,11 @@ std::string ProjectRowsSql(bool withList, const char* filter) {
 bool LoadDeletedOnly(TdmPrg& prg, TKvDocument& root, std::string_view projectId,
                      const TTreeLoadParams& params, FbTransaction& tr) {
   TPrgCommentReader comments(tr);
-  comments.PreloadProject(projectId);
+  comments.ForProject(projectId);
   std::unordered_map<std::string, TKvDocument*> inTree;
   IndexTree(root, inTree);
 
-  FbStatement st(tr, ProjectRowsSql(params.withList, " AND FLOPT = 100"));
+  FbStatement st = FbStatement::Reused(tr, ProjectRowsSql(params.withList, " AND FLOPT = 100"));
   st.Param("ID").SetString(projectId);
   st.Execute();
   std::vector<TEntry> entries;
@@ -704,10 +736,10 @@ bool LoadDeletedOnly(TdmPrg& prg, TKvDocument& root, std::string_view projectId,
   try {
     while (st.Fetch()) {
       reading = st.Column(1).AsString();
-      TRow row = FetchRow(st, params.withList);
+      TRow row = FetchRow(st);
       if (inTree.count(IdKey(row.id)) != 0) continue;
       auto node = std::make_unique<TKvDocument>();
-      FillNode(*node, row, {.withList = params.withList}, comments);
+      FillNode(*node, row, {.withList = params.withList}, comments, &st);
       node->SetStoredState(kDocDeleted);
       entries.push_back({node.get(), std::move(node)});
     }
@@ -773,7 +805,7 @@ std::string DocumentSearchText(const TKvDocument& doc) {
 bool UpdateSearchIndexEntry(TdmPrg& prg, FbTransaction& tr, const TSearchEntry& entry) {
   prg.CheckWriteAllowed();
   if (TrimText(entry.objectId).empty()) return false;
-  FbStatement st(tr, kSearchEntrySql);
+  FbStatement st = FbStatement::Reused(tr, kSearchEntrySql);
   return WriteSearchEntry(st, entry);
 }
 
@@ -871,14 +903,15 @@ bool LoadFromDatabase(TdmPrg& prg, TKvDocument& doc, std::string_view id, const 
   FbTransaction tr(db, FbTxParams::ReadCommitted());
   TPrgCommentReader comments(tr);
   const std::string filter = params.includeDeleted ? "" : " AND FLOPT IS DISTINCT FROM 100";
-  FbStatement one(tr, std::string(kRowColumns) + " FROM DOCUMENTS WHERE SVOI = :SVOI" + filter);
+  FbStatement one =
+      FbStatement::Reused(tr, std::string(kRowColumns) + " FROM DOCUMENTS WHERE SVOI = :SVOI" + filter);
   one.Param("SVOI").SetString(id);
   one.Execute();
   if (!one.Fetch()) {
     tr.Commit();
     return false;
   }
-  const TRow row = FetchRow(one, false);
+  const TRow row = FetchRow(one);
   one.Close();
 
   if (FillNode(doc, row, {.strict = true, .projectOptions = true}, comments)) {
@@ -889,8 +922,9 @@ bool LoadFromDatabase(TdmPrg& prg, TKvDocument& doc, std::string_view id, const 
   doc.SetStoredState(row.flopt == kDocumentRowDeleted ? kDocDeleted : kDocUnchanged);
 
   if (params.withDescendants) {
-    FbStatement children(tr, std::string(kRowColumns) + " FROM DOCUMENTS WHERE PARENT = :PARENT" + filter +
-                                 " ORDER BY CHAPTER, PORIADOK, SVOI");
+    FbStatement children =
+        FbStatement::Reused(tr, std::string(kRowColumns) + " FROM DOCUMENTS WHERE PARENT = :PARENT" + filter +
+                                    " ORDER BY CHAPTER, PORIADOK, SVOI");
     std::unordered_set<std::string> seen{IdKey(doc.Id)};
     std::function<void(TKvDocument&, int)> readBelow = [&](TKvDocument& parent, int depth) {
       if (depth >= kMaxDocumentDepth) {
@@ -900,7 +934,7 @@ bool LoadFromDatabase(TdmPrg& prg, TKvDocument& doc, std::string_view id, const 
       children.Param("PARENT").SetString(parent.Id);
       children.Execute();
       std::vector<TRow> rows;
-      while (children.Fetch()) rows.push_back(FetchRow(children, false));
+      while (children.Fetch()) rows.push_back(FetchRow(children));
       for (const TRow& r : rows) {
         // A row met again (its own parent, a cycle) is read once only.
         if (!seen.insert(IdKey(r.id)).second) continue;
@@ -938,7 +972,7 @@ bool LoadDocumentTreeFromDatabase(TdmPrg& prg, TKvDocument& root, std::string_vi
 
   std::optional<TJobProgress> progress;
   if (params.job != nullptr) {
-    FbStatement count(
+    FbStatement count = FbStatement::Reused(
         tr, std::string("SELECT COUNT(*) FROM DOCUMENTS WHERE (PROJECTID = :ID OR SVOI = :ID)") + filter);
     count.Param("ID").SetString(projectId);
     count.Execute();
@@ -949,10 +983,10 @@ bool LoadDocumentTreeFromDatabase(TdmPrg& prg, TKvDocument& root, std::string_vi
 
   TTimingLog log(params.timingLog);
   TPrgCommentReader comments(tr);
-  comments.PreloadProject(projectId);
+  comments.ForProject(projectId);
   const Clock::time_point all = Now(log);
   Clock::time_point mark = Now(log);
-  FbStatement st(tr, ProjectRowsSql(params.withList, filter));
+  FbStatement st = FbStatement::Reused(tr, ProjectRowsSql(params.withList, filter));
   log.Add("  SQL prepare  ", Now(log) - mark);
   st.Param("ID").SetString(projectId);
   mark = Now(log);
@@ -968,7 +1002,7 @@ bool LoadDocumentTreeFromDatabase(TdmPrg& prg, TKvDocument& root, std::string_vi
     Clock::time_point rowStart = Now(log);
     while (st.Fetch()) {
       reading = st.Column(1).AsString();
-      TRow row = FetchRow(st, params.withList);
+      TRow row = FetchRow(st);
       const bool isRoot = IdKey(row.id) == projectKey;
       std::unique_ptr<TKvDocument> fresh = isRoot ? nullptr : std::make_unique<TKvDocument>();
       TKvDocument& node = isRoot ? root : *fresh;
@@ -983,10 +1017,7 @@ bool LoadDocumentTreeFromDatabase(TdmPrg& prg, TKvDocument& root, std::string_vi
 
       mark = Now(log);
       node.RawList.Clear();
-      if (params.withList && !row.list.empty()) {
-        node.RawList.WriteBuffer(row.list.data(), row.list.size());
-        node.RawList.SetPosition(0);
-      }
+      if (params.withList) ReadList(st, node);
       log.Add("   Rascenki blob ", Now(log) - mark);
 
       mark = Now(log);
@@ -996,6 +1027,7 @@ bool LoadDocumentTreeFromDatabase(TdmPrg& prg, TKvDocument& root, std::string_vi
 
       mark = Now(log);
       {
+        comments.Mark(row.id, row.hasComments);
         TDocumentChangeScope scope(node);
         node.OptionsIn(scope).LoadComments(row.id, comments);
       }
@@ -1068,13 +1100,15 @@ bool FetchDocumentList(TdmPrg& prg, std::string_view documentId, TMemoryStream& 
   CheckId(documentId);
   std::lock_guard<std::recursive_mutex> lock(prg.BodyReadLock());
   FbTransaction tr(prg.dbProjects(), FbTxParams::ReadCommitted());
-  FbStatement st(tr, "SELECT LIST FROM DOCUMENTS WHERE SVOI = :SVOI");
+  FbStatement st = FbStatement::Reused(tr, "SELECT LIST FROM DOCUMENTS WHERE SVOI = :SVOI");
   st.Param("SVOI").SetString(documentId);
   st.Execute();
   bool found = false;
   if (st.Fetch() && !st.Column(0).IsNull()) {
-    const std::string bytes = st.Column(0).AsBytes();
-    if (!bytes.empty()) into.WriteBuffer(bytes.data(), bytes.size());
+    // Straight into the stream, with no copy on the way.
+    const std::size_t n = st.Column(0).ReadBytes(
+        [&](std::size_t size) -> void* { return size == 0 ? nullptr : into.WritableTail(size); });
+    into.CommitTail(n);
     into.SetPosition(0);
     found = true;
   }

@@ -68,7 +68,12 @@ std::int64_t TDeflateStream::FinalUpTo() const { return open_.empty() ? written_
 
 std::size_t TDeflateStream::Write(const void* src, std::size_t n) {
   if (finished_) throw EWriteError();
-  pending_.WriteBuffer(src, n);
+  // Appended straight at the tail: a record writes its fields a few bytes
+  // at a time, and this is the path every one of them takes.
+  if (n != 0) {
+    std::memcpy(pending_.WritableTail(n), src, n);
+    pending_.CommitTail(n);
+  }
   written_ += static_cast<std::int64_t>(n);
   if (pending_.Size() >= kInputChunk) {
     const std::int64_t upTo = FinalUpTo();

@@ -874,6 +874,39 @@ TEST_P(DocumentTreeRows, CommentsOfTheDocumentsAreRead) {
             true);
 }
 
+// The statements of loads and saves are prepared once per connection: a
+// second round of the same work prepares none and reads the same tree.
+TEST_P(DocumentTreeRows, RepeatedLoadsAndSavesPrepareNoStatementAgain) {
+  Build();
+  SaveAll();
+  Exec(db(), {"INSERT INTO COMMENTUSR (IDPROJECT, IDDOCUMENT, IDUSER, IDCOMMENT, NAMEUS, DATAUS, "
+              "CATEGORYCOMMENT, IDPOSITION, IDGPOSITION) VALUES ('" +
+              std::string(kRoot) + "', 'L13', 'Іван', 'C1', 'Уточнити', '2024-03-01', 0, -1, '*')"});
+  const std::string stored = Blob("L21", "LIST");
+  std::string first;
+  std::uint64_t prepared = 0;
+  for (int round = 0; round < 2; ++round) {
+    if (round == 1) prepared = db().PreparedStatements();
+    root_->FindById("L11")->ChangeOptions([&](TOptions& o) { o.Number = "№ 7"; });
+    SaveAll();
+    TLoadedProject loaded = Load({.withList = true});
+    EXPECT_EQ(loaded->FindById("L13")->Options().Comments.Count(), 1) << round;
+    EXPECT_EQ(loaded->FindById("L12")->Options().Comments.Count(), 0) << round;
+    TKvDocument one;
+    ASSERT_TRUE(LoadFromDatabase(*dm_, one, "O1", {.withDescendants = true}));
+    TMemoryStream list;
+    ASSERT_TRUE(DocumentListSource().FetchDocumentList("L21", list));
+    EXPECT_EQ(list.ToString(), stored);
+    const std::string dump = Dump(*loaded, true) + Dump(one, false);
+    if (round == 0) {
+      first = dump;
+    } else {
+      EXPECT_EQ(dump, first);
+    }
+  }
+  EXPECT_EQ(db().PreparedStatements(), prepared);
+}
+
 TEST_P(DocumentTreeRows, FetchDocumentListReadsTheBlob) {
   Build();
   SaveAll();

@@ -4,8 +4,10 @@
 
 #include <ibase.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +32,20 @@ inline constexpr unsigned short kDialect = 1;
 inline constexpr std::uint64_t kMaxBlobBytes = std::uint64_t{512} << 20;
 
 struct TxState;
+struct StatementImpl;
+
+// Deletes a statement record; defined beside it (fb_statement.cpp).
+struct StatementImplDelete {
+  void operator()(StatementImpl* statement) const noexcept;
+};
+
+// A prepared statement kept for its text after its last user let it go
+// (FbStatement::Reused). It holds no reference to the attachment while it
+// waits, so the cache never keeps its own attachment alive.
+struct IdleStatement {
+  std::string key;  // parameter style and SQL text
+  std::unique_ptr<StatementImpl, StatementImplDelete> impl;
+};
 
 // One attachment. Shared by the database object, its transactions and
 // statements, so that a handle outliving its owner fails cleanly.
@@ -39,7 +55,16 @@ struct DbState {
   // Transactions started and not yet finished; detaching rolls them back,
   // since Firebird refuses to detach with open transactions.
   std::vector<TxState*> active;
+  // Prepared statements waiting to be reused, oldest first; dropped before
+  // the attachment detaches. Guarded by its mutex: the client library lets
+  // one attachment serve several threads, and the cache must too.
+  std::mutex idle_mutex;
+  std::vector<IdleStatement> idle;
+  // Statements prepared on the attachment so far (reused ones count once).
+  std::atomic<std::uint64_t> prepared{0};
 
+  // Frees every waiting statement (while the attachment is still there).
+  void DropIdleStatements() noexcept;
   void Detach(bool throw_on_error);
   ~DbState();
 };

@@ -54,7 +54,8 @@ ISC_QUAD WriteBlob(isc_db_handle* db, isc_tr_handle* tr, std::string_view bytes,
   return id;
 }
 
-std::string ReadBlob(isc_db_handle* db, isc_tr_handle* tr, ISC_QUAD id, std::uint64_t limit) {
+std::size_t ReadBlobInto(isc_db_handle* db, isc_tr_handle* tr, ISC_QUAD id, std::uint64_t limit,
+                         const std::function<void*(std::size_t size)>& room) {
   BlobGuard blob(false);
   ISC_STATUS_ARRAY status;
   isc_open_blob2(status, db, tr, &blob.handle, &id, 0, nullptr);
@@ -71,19 +72,29 @@ std::string ReadBlob(isc_db_handle* db, isc_tr_handle* tr, ISC_QUAD id, std::uin
     ThrowLayerError("Blob of " + std::to_string(total) + " bytes is too large to read");
   }
   // Never more than the blob reports: a segment beyond it is not read.
-  std::string bytes(static_cast<std::size_t>(total), '\0');
+  const auto size = static_cast<std::size_t>(total);
+  char* bytes = static_cast<char*>(room(size));
   std::size_t pos = 0;
-  while (pos < bytes.size()) {
-    const auto want = static_cast<unsigned short>(std::min<std::size_t>(65535, bytes.size() - pos));
+  while (pos < size) {
+    const auto want = static_cast<unsigned short>(std::min<std::size_t>(65535, size - pos));
     unsigned short got = 0;
-    const ISC_STATUS rc = isc_get_segment(status, &blob.handle, &got, want, bytes.data() + pos);
+    const ISC_STATUS rc = isc_get_segment(status, &blob.handle, &got, want, bytes + pos);
     if (rc == isc_segstr_eof) break;
     if (rc != 0 && rc != isc_segment) CheckStatus(status);
     if (got > want) ThrowLayerError("Damaged blob segment");
     pos += got;
     if (got == 0 && rc == 0) break;
   }
-  bytes.resize(pos);
+  return pos;
+}
+
+std::string ReadBlob(isc_db_handle* db, isc_tr_handle* tr, ISC_QUAD id, std::uint64_t limit) {
+  std::string bytes;
+  const std::size_t n = ReadBlobInto(db, tr, id, limit, [&](std::size_t size) -> void* {
+    bytes.resize(size);
+    return bytes.data();
+  });
+  bytes.resize(n);
   return bytes;
 }
 

@@ -18,6 +18,7 @@ namespace fb_detail {
 
 void DbState::Detach(bool throw_on_error) {
   if (handle == 0) return;
+  DropIdleStatements();
   // Copy: Rollback removes the transaction from the list.
   const std::vector<TxState*> open = active;
   for (TxState* tx : open) tx->Rollback(false);
@@ -147,12 +148,25 @@ void FbDatabase::Detach() {
 
 void FbDatabase::Drop() {
   if (!state_ || state_->handle == 0) ThrowLayerError("The database is not attached");
+  state_->DropIdleStatements();
   const std::vector<fb_detail::TxState*> open = state_->active;
   for (fb_detail::TxState* tx : open) tx->Rollback(false);
   ISC_STATUS_ARRAY status;
   isc_drop_database(status, &state_->handle);
   CheckStatus(status);
   state_->handle = 0;
+}
+
+std::uint64_t FbDatabase::PreparedStatements() const { return state_ ? state_->prepared.load() : 0; }
+
+std::size_t FbDatabase::ReusedStatementsKept() const {
+  if (!state_) return 0;
+  std::lock_guard<std::mutex> lock(state_->idle_mutex);
+  return state_->idle.size();
+}
+
+void FbDatabase::DropReusedStatements() {
+  if (state_) state_->DropIdleStatements();
 }
 
 bool FbDatabase::IsAttached() const { return state_ && state_->handle != 0; }

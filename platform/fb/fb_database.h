@@ -1,6 +1,8 @@
 #pragma once
 // A Firebird attachment: SQL dialect 1, connection character set WIN1251.
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -51,6 +53,15 @@ class FbDatabase {
   // Runs one statement without parameters (DDL) in a transaction of its own
   // and commits it. The text is converted to windows-1251. Throws EFbError.
   void ExecuteImmediate(std::string_view sql);
+
+  // Statements prepared on this attachment so far (FbStatement::Reused ones
+  // taken back from the cache are not prepared again), and the prepared
+  // statements the cache keeps for reuse.
+  std::uint64_t PreparedStatements() const;
+  std::size_t ReusedStatementsKept() const;
+  // Frees the statements the cache keeps (before DDL that changes what they
+  // read). Statements in use are not touched.
+  void DropReusedStatements();
 
   // The database's SQL dialect and page size. Throw EFbError.
   int SqlDialect() const;

@@ -91,6 +91,9 @@ struct fb_detail::StatementImpl {
   bool cursor_open = false;
   bool single_pending = false;
   bool row_valid = false;
+  // Parameter style and text of a statement that goes back to its
+  // attachment's cache when let go (FbStatement::Reused); empty otherwise.
+  std::string reuse_key;
 
   ~StatementImpl() {
     if (handle != 0 && db && db->handle != 0) {
@@ -113,6 +116,7 @@ struct fb_detail::StatementImpl {
     ISC_STATUS_ARRAY status;
     isc_dsql_allocate_statement(status, fb_detail::DbHandle(*db), &handle);
     CheckStatus(status);
+    ++db->prepared;
     out.Resize(16);
     // Length 0 makes Firebird read up to the terminating NUL (texts over 64 KB).
     const auto length = static_cast<unsigned short>(text.size() > 65535 ? 0 : text.size());
@@ -401,9 +405,9 @@ struct fb_detail::StatementImpl {
     single_pending = false;
     if (!cursor_open) return;
     cursor_open = false;
-    // The end of the transaction closes the cursor too; a second close then
-    // fails and means nothing.
-    if (db->handle != 0) {
+    // The end of the transaction closed the cursor already (a second close
+    // would only fail).
+    if (db && db->handle != 0 && tx && tx->Active()) {
       ISC_STATUS_ARRAY status;
       isc_dsql_free_statement(status, &handle, DSQL_close);
     }
@@ -571,6 +575,20 @@ struct fb_detail::StatementImpl {
     return AsString(i);
   }
 
+  std::size_t ReadBytes(std::size_t i, const std::function<void*(std::size_t)>& room) const {
+    const XSQLVAR& v = CheckedColumn(i);
+    if (VarIsNull(v)) return 0;
+    const short type = static_cast<short>(v.sqltype & ~1);
+    if (type == SQL_BLOB) {
+      return fb_detail::ReadBlobInto(fb_detail::DbHandle(*db), fb_detail::TxHandle(*tx), Load<ISC_QUAD>(v),
+                                     max_blob_bytes, room);
+    }
+    const std::string bytes = AsBytes(i);
+    void* to = room(bytes.size());
+    if (!bytes.empty()) std::memcpy(to, bytes.data(), bytes.size());
+    return bytes.size();
+  }
+
   std::string AsString(std::size_t i) const {
     const XSQLVAR& v = CheckedColumn(i);
     if (VarIsNull(v)) return {};
@@ -632,6 +650,78 @@ struct fb_detail::StatementImpl {
   }
 };
 
+// ------------------------------------------------------------- reuse
+
+namespace {
+
+constexpr std::size_t kIdleStatements = 64;
+// A parameter buffer larger than this is let go with its statement rather
+// than kept in the cache.
+constexpr std::size_t kKeptParamBytes = 64 * 1024;
+
+std::string ReuseKey(std::string_view sql, FbParamStyle style) {
+  std::string key;
+  key.reserve(sql.size() + 1);
+  key.push_back(style == FbParamStyle::kNamed ? 'N' : 'W');
+  key.append(sql);
+  return key;
+}
+
+void FreeStatementHandle(isc_stmt_handle& handle) noexcept {
+  if (handle == 0) return;
+  ISC_STATUS_ARRAY status;
+  isc_dsql_free_statement(status, &handle, DSQL_drop);
+  handle = 0;
+}
+
+// Hands a reusable statement back to its attachment's cache (its cursor
+// closed, its parameters NULL); anything else is freed.
+void ReleaseStatement(std::unique_ptr<fb_detail::StatementImpl>& impl) noexcept {
+  if (!impl) return;
+  if (impl->reuse_key.empty() || !impl->db || impl->db->handle == 0 || impl->handle == 0) {
+    impl.reset();
+    return;
+  }
+  impl->Close();
+  for (std::size_t i = 0; i < impl->params.size(); ++i) {
+    impl->SetNullVar(i);
+    std::string& bytes = impl->params[i].bytes;
+    if (bytes.capacity() > kKeptParamBytes) std::string().swap(bytes);
+  }
+  impl->max_blob_bytes = fb_detail::kMaxBlobBytes;
+  impl->tx.reset();
+  const std::shared_ptr<DbState> db = std::move(impl->db);
+  std::unique_ptr<fb_detail::StatementImpl, fb_detail::StatementImplDelete> kept(impl.release());
+  std::string key = kept->reuse_key;
+  std::lock_guard<std::mutex> lock(db->idle_mutex);
+  if (db->idle.size() >= kIdleStatements) {
+    FreeStatementHandle(db->idle.front().impl->handle);
+    db->idle.erase(db->idle.begin());
+  }
+  db->idle.push_back({std::move(key), std::move(kept)});
+}
+
+}  // namespace
+
+void fb_detail::StatementImplDelete::operator()(StatementImpl* statement) const noexcept { delete statement; }
+
+void fb_detail::DbState::DropIdleStatements() noexcept {
+  std::vector<IdleStatement> drop;
+  {
+    std::lock_guard<std::mutex> lock(idle_mutex);
+    drop.swap(idle);
+  }
+  // Waiting statements hold no attachment: free their handles here while it
+  // is still attached.
+  for (IdleStatement& e : drop) {
+    if (handle != 0) {
+      FreeStatementHandle(e.impl->handle);
+    } else {
+      e.impl->handle = 0;
+    }
+  }
+}
+
 // ------------------------------------------------------------- FbParam
 
 #define ORVEN_FB_EACH_PARAM(call)                \
@@ -675,6 +765,9 @@ std::int64_t FbColumn::AsInt64() const { return impl_->AsInt64(index_); }
 double FbColumn::AsDouble() const { return impl_->AsDouble(index_); }
 std::string FbColumn::AsString() const { return impl_->AsString(index_); }
 std::string FbColumn::AsBytes() const { return impl_->AsBytes(index_); }
+std::size_t FbColumn::ReadBytes(const std::function<void*(std::size_t size)>& room) const {
+  return impl_->ReadBytes(index_, room);
+}
 double FbColumn::AsDateTime() const { return impl_->AsDateTime(index_); }
 bool FbColumn::AsBool() const { return impl_->AsBool(index_); }
 
@@ -688,9 +781,46 @@ FbStatement::FbStatement(FbTransaction& tr, std::string_view sql, FbParamStyle s
   impl_->Prepare(sql, style);
 }
 
+FbStatement::FbStatement(std::unique_ptr<fb_detail::StatementImpl> impl) : impl_(std::move(impl)) {}
+
+FbStatement FbStatement::Reused(FbTransaction& tr, std::string_view sql, FbParamStyle style) {
+  if (!tr.state_) ThrowLayerError("The transaction was moved away");
+  const std::shared_ptr<DbState>& db = tr.state_->db;
+  std::string key = ReuseKey(sql, style);
+  std::unique_ptr<fb_detail::StatementImpl> impl;
+  {
+    std::lock_guard<std::mutex> lock(db->idle_mutex);
+    // The latest let go first: the one most likely still warm.
+    for (auto it = db->idle.rbegin(); it != db->idle.rend(); ++it) {
+      if (it->key == key) {
+        impl.reset(it->impl.release());
+        db->idle.erase(std::next(it).base());
+        break;
+      }
+    }
+  }
+  if (impl) {
+    impl->db = db;
+    impl->tx = tr.state_;
+    return FbStatement(std::move(impl));
+  }
+  impl = std::make_unique<fb_detail::StatementImpl>();
+  impl->tx = tr.state_;
+  impl->db = db;
+  impl->Prepare(sql, style);
+  impl->reuse_key = std::move(key);
+  return FbStatement(std::move(impl));
+}
+
 FbStatement::FbStatement(FbStatement&&) noexcept = default;
-FbStatement& FbStatement::operator=(FbStatement&&) noexcept = default;
-FbStatement::~FbStatement() = default;
+FbStatement& FbStatement::operator=(FbStatement&& other) noexcept {
+  if (this != &other) {
+    ReleaseStatement(impl_);
+    impl_ = std::move(other.impl_);
+  }
+  return *this;
+}
+FbStatement::~FbStatement() { ReleaseStatement(impl_); }
 
 std::size_t FbStatement::ParamCount() const { return impl_->params.size(); }
 

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -87,6 +88,12 @@ class FbColumn {
   double AsDouble() const;
   std::string AsString() const;
   std::string AsBytes() const;
+  // The bytes AsBytes gives, written where the caller wants them: `room` is
+  // asked once for `size` bytes (the blob's or text's stored length, 0 for
+  // an empty one; not asked for NULL) before any byte is read, and must
+  // give room for that many; returns the bytes written, fewer only when a
+  // blob ends before its reported length. Throws as AsBytes.
+  std::size_t ReadBytes(const std::function<void*(std::size_t size)>& room) const;
   double AsDateTime() const;
   bool AsBool() const;
 
@@ -102,6 +109,21 @@ class FbStatement {
   // Prepares the statement once; it runs in `tr` unless Execute is given
   // another transaction. Throws EFbError (syntax error, unknown table...).
   FbStatement(FbTransaction& tr, std::string_view sql, FbParamStyle style = FbParamStyle::kNamed);
+  // A statement prepared once per attachment. Firebird keeps a prepared
+  // statement across transactions (not its cursor): the same text and style
+  // asked for again on the attachment of `tr` takes back the statement a
+  // former object let go, with every parameter NULL, no cursor open and the
+  // blob limit at its default, instead of preparing it anew. When this
+  // object ends (or is assigned over), its statement goes back to the
+  // attachment's cache, its cursor closed, instead of being freed. Two live
+  // objects of one text are two statements. The cache keeps the 64 last
+  // let go and is dropped when the attachment detaches; a statement whose
+  // attachment is gone is freed. Use it for statements a connection runs
+  // again and again; DDL that changes what a kept statement reads should
+  // call FbDatabase::DropReusedStatements first. Throws as the constructor.
+  static FbStatement Reused(FbTransaction& tr, std::string_view sql,
+                            FbParamStyle style = FbParamStyle::kNamed);
+
   FbStatement(FbStatement&&) noexcept;
   FbStatement& operator=(FbStatement&&) noexcept;
   FbStatement(const FbStatement&) = delete;
@@ -146,6 +168,7 @@ class FbStatement {
   void SetMaxBlobBytes(std::uint64_t limit);
 
  private:
+  explicit FbStatement(std::unique_ptr<fb_detail::StatementImpl> impl);
   std::unique_ptr<fb_detail::StatementImpl> impl_;
 };
 

@@ -1,7 +1,9 @@
 #include "platform/fb/fb_statement.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/fb/fb_error.h"
 #include "platform/fb/fb_transaction.h"
@@ -14,6 +16,7 @@ namespace {
 using FbStatementNumbers = fb_test::FbDbTest;
 using FbStatementBlobs = fb_test::FbDbTest;
 using FbStatementRows = fb_test::FbDbTest;
+using FbReusedStatements = fb_test::FbDbTest;
 
 // ------------------------------------------------------------ named params
 
@@ -630,6 +633,157 @@ TEST_F(FbStatementRows, StatementRunsInAnotherTransaction) {
   sel.Execute();
   ASSERT_TRUE(sel.Fetch());
   EXPECT_EQ(sel.Column(0).AsInt32(), 5);
+}
+
+// ------------------------------------------------------------ reused statements
+
+TEST_F(FbStatementBlobs, ReadBytesWritesWhereAskedAndAsksOnceBeforeReading) {
+  db().ExecuteImmediate(
+      "CREATE TABLE B (ID INTEGER, DATA BLOB SUB_TYPE 0, T VARCHAR(10) CHARACTER SET OCTETS)");
+  const std::string data(200000, 'q');
+  FbTransaction tr(db());
+  FbStatement ins(tr, "INSERT INTO B VALUES (?, ?, ?)");
+  ins.Param(0).SetInt32(1);
+  ins.Param(1).SetBytes(data);
+  ins.Param(2).SetBytes("ab\x01");
+  ins.Execute();
+  ins.Param(0).SetInt32(2);
+  ins.Param(1).SetNull();
+  ins.Param(2).SetBytes("");
+  ins.Execute();
+  FbStatement sel(tr, "SELECT DATA, T FROM B ORDER BY ID");
+  sel.Execute();
+  ASSERT_TRUE(sel.Fetch());
+  std::vector<std::size_t> asked;
+  std::string into;
+  const auto room = [&](std::size_t size) -> void* {
+    asked.push_back(size);
+    into.assign(size, '\0');
+    return into.data();
+  };
+  EXPECT_EQ(sel.Column(0).ReadBytes(room), data.size());
+  EXPECT_EQ(asked, std::vector<std::size_t>{data.size()});
+  EXPECT_TRUE(into == data);
+  EXPECT_EQ(sel.Column(1).ReadBytes(room), 3u);
+  EXPECT_EQ(into, "ab\x01");
+  ASSERT_TRUE(sel.Fetch());
+  asked.clear();
+  EXPECT_EQ(sel.Column(0).ReadBytes(room), 0u);  // NULL: no room asked
+  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(sel.Column(1).ReadBytes(room), 0u);
+  EXPECT_EQ(asked, std::vector<std::size_t>{0});
+}
+
+TEST_F(FbReusedStatements, ALetGoStatementServesTheNextTransactionsWithoutAPrepare) {
+  db().ExecuteImmediate("CREATE TABLE R (ID INTEGER, NAME VARCHAR(20))");
+  db().ExecuteImmediate("INSERT INTO R VALUES (1, 'один')");
+  db().ExecuteImmediate("INSERT INTO R VALUES (2, 'два')");
+  const char* sql = "SELECT NAME FROM R WHERE ID >= :ID ORDER BY ID";
+  const std::uint64_t before = db().PreparedStatements();
+  {
+    FbTransaction tr(db());
+    FbStatement st = FbStatement::Reused(tr, sql);
+    st.Param("ID").SetInt32(2);
+    st.Execute();
+    ASSERT_TRUE(st.Fetch());
+    EXPECT_EQ(st.Column(0).AsString(), "два");
+    // Let go with its cursor open and its parameter set; the transaction
+    // is rolled back after.
+  }
+  for (int round = 0; round < 2; ++round) {
+    FbTransaction tr(db());
+    FbStatement st = FbStatement::Reused(tr, sql);
+    // Taken back with its parameter NULL: no row is >= NULL.
+    st.Execute();
+    EXPECT_FALSE(st.Fetch()) << round;
+    st.Param("ID").SetInt32(1);
+    st.Execute();
+    ASSERT_TRUE(st.Fetch()) << round;
+    EXPECT_EQ(st.Column(0).AsString(), "один");
+    ASSERT_TRUE(st.Fetch()) << round;
+    EXPECT_EQ(st.Column(0).AsString(), "два");
+    EXPECT_FALSE(st.Fetch());
+    tr.Commit();
+  }
+  EXPECT_EQ(db().PreparedStatements(), before + 1);
+  EXPECT_EQ(db().ReusedStatementsKept(), 1u);
+  // Prepared anew, a statement of another text or style is another.
+  FbTransaction tr(db());
+  { FbStatement other = FbStatement::Reused(tr, "SELECT COUNT(*) FROM R"); }
+  {
+    FbStatement written =
+        FbStatement::Reused(tr, "SELECT NAME FROM R WHERE ID >= ? ORDER BY ID", FbParamStyle::kAsWritten);
+  }
+  EXPECT_EQ(db().PreparedStatements(), before + 3);
+  EXPECT_EQ(db().ReusedStatementsKept(), 3u);
+}
+
+TEST_F(FbReusedStatements, TwoLiveStatementsOfOneTextAreTwoAndBothAreKept) {
+  db().ExecuteImmediate("CREATE TABLE R (ID INTEGER)");
+  db().ExecuteImmediate("INSERT INTO R VALUES (1)");
+  db().ExecuteImmediate("INSERT INTO R VALUES (2)");
+  const std::uint64_t before = db().PreparedStatements();
+  FbTransaction tr(db());
+  {
+    FbStatement outer = FbStatement::Reused(tr, "SELECT ID FROM R ORDER BY ID");
+    FbStatement inner = FbStatement::Reused(tr, "SELECT ID FROM R ORDER BY ID");
+    outer.Execute();
+    ASSERT_TRUE(outer.Fetch());
+    inner.Execute();
+    ASSERT_TRUE(inner.Fetch());
+    ASSERT_TRUE(inner.Fetch());
+    // The inner cursor leaves the outer one where it was.
+    ASSERT_TRUE(outer.Fetch());
+    EXPECT_EQ(outer.Column(0).AsInt32(), 2);
+  }
+  EXPECT_EQ(db().PreparedStatements(), before + 2);
+  EXPECT_EQ(db().ReusedStatementsKept(), 2u);
+  // Moved over, a statement goes back to the cache too.
+  FbStatement a = FbStatement::Reused(tr, "SELECT ID FROM R ORDER BY ID");
+  FbStatement b = FbStatement::Reused(tr, "SELECT ID FROM R ORDER BY ID");
+  EXPECT_EQ(db().ReusedStatementsKept(), 0u);
+  a = std::move(b);
+  EXPECT_EQ(db().ReusedStatementsKept(), 1u);
+  a.Execute();
+  EXPECT_TRUE(a.Fetch());
+  EXPECT_EQ(db().PreparedStatements(), before + 2);
+}
+
+TEST_F(FbReusedStatements, DetachingDropsTheKeptOnesAndFreesTheLiveOnesLater) {
+  db().ExecuteImmediate("CREATE TABLE R (ID INTEGER)");
+  std::optional<FbStatement> live;
+  {
+    FbTransaction tr(db());
+    { FbStatement kept = FbStatement::Reused(tr, "SELECT ID FROM R"); }
+    live.emplace(FbStatement::Reused(tr, "SELECT ID FROM R"));
+    live->Execute();
+    EXPECT_EQ(db().ReusedStatementsKept(), 0u);
+    { FbStatement kept = FbStatement::Reused(tr, "SELECT COUNT(*) FROM R"); }
+    EXPECT_EQ(db().ReusedStatementsKept(), 1u);
+    tr.Commit();
+  }
+  db().DropReusedStatements();
+  EXPECT_EQ(db().ReusedStatementsKept(), 0u);
+  {
+    FbTransaction tr(db());
+    { FbStatement kept = FbStatement::Reused(tr, "SELECT COUNT(*) FROM R"); }
+    tr.Commit();
+  }
+  EXPECT_EQ(db().ReusedStatementsKept(), 1u);
+  db().Detach();
+  EXPECT_EQ(db().ReusedStatementsKept(), 0u);
+  // Its attachment gone, the live one refuses to run and is freed, not kept.
+  EXPECT_THROW(live->Execute(), EFbError);
+  live.reset();
+  EXPECT_EQ(db().ReusedStatementsKept(), 0u);
+  // A new attachment prepares its own.
+  FbDatabase again = FbDatabase::Attach(Params());
+  FbTransaction tr(again);
+  FbStatement st = FbStatement::Reused(tr, "SELECT COUNT(*) FROM R");
+  st.Execute();
+  ASSERT_TRUE(st.Fetch());
+  EXPECT_EQ(st.Column(0).AsInt32(), 0);
+  EXPECT_EQ(again.PreparedStatements(), 1u);
 }
 
 }  // namespace
