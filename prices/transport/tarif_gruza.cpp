@@ -301,6 +301,7 @@ void TTransGrup::LoadFromXml(const pugi::xml_node& node) {
 
 void TTarifGruza::Clear() {
   Groups.clear();
+  groupAt_.clear();
   Comment.clear();
   LevelZp = LevelZpC = LevelZPM = 0;
 }
@@ -316,9 +317,24 @@ void TTarifGruza::ClearValues() {
 }
 
 TTransGrup* TTarifGruza::FindGroup(int nomer) {
+  if (nomer >= 0 && static_cast<std::size_t>(nomer) < groupAt_.size()) {
+    const std::size_t at = static_cast<std::size_t>(groupAt_[static_cast<std::size_t>(nomer)]);
+    if (at > 0 && at <= Groups.size() && Groups[at - 1].Nomer == nomer) return &Groups[at - 1];
+  }
   for (TTransGrup& g : Groups)
     if (g.Nomer == nomer) return &g;
   return nullptr;
+}
+
+void TTarifGruza::IndexGroups() {
+  groupAt_.clear();
+  for (std::size_t i = 0; i < Groups.size(); ++i) {
+    const int n = Groups[i].Nomer;
+    if (n < 0 || n >= kIndexedNumbers) continue;  // looked up through the list
+    if (static_cast<std::size_t>(n) >= groupAt_.size()) groupAt_.resize(static_cast<std::size_t>(n) + 1, 0);
+    std::int32_t& at = groupAt_[static_cast<std::size_t>(n)];
+    if (at == 0) at = static_cast<std::int32_t>(i + 1);  // the first of a number, as the list gives it
+  }
 }
 
 const TTransGrup* TTarifGruza::FindGroup(int nomer) const {
@@ -335,6 +351,15 @@ TTransGrup* TTarifGruza::FindGroupByCode(std::string_view code) {
 
 const TTransGrup* TTarifGruza::FindGroupByCode(std::string_view code) const {
   return const_cast<TTarifGruza*>(this)->FindGroupByCode(code);
+}
+
+// Here rather than in the price services so that the look-up, the cap, the
+// bands and the rounding compile into one routine: the calculation asks for
+// a fee per freight line.
+double TTarifGruza::CarriageFee(int nomer, double distance) const {
+  const TTransGrup* group = FindGroup(nomer);
+  if (!group) return 0;
+  return CarriageFeeForDistance(*group, Edition, LimitDistanceForTariff(nomer, Edition, distance));
 }
 
 void TTarifGruza::CalcFeesForDistance(double distance) {
@@ -418,6 +443,7 @@ void TTarifGruza::LoadFromStream(TStream& stream) {
       next.LevelZPM = b.ReadValue<double>();
     }
   }
+  next.IndexGroups();
   *this = std::move(next);
 }
 
@@ -447,6 +473,7 @@ bool TTarifGruza::LoadFromXml(const pugi::xml_node& node) {
     if (child.type() != pugi::node_element) continue;
     next.Groups.emplace_back().LoadFromXml(child);
   }
+  next.IndexGroups();
   *this = std::move(next);
   return true;
 }
