@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <pugixml.hpp>
 
@@ -9,7 +10,7 @@
 #include "core/stream/tagged.h"
 #include "platform/fb/fb_statement.h"
 #include "platform/fb/fb_transaction.h"
-#include "platform/fb/tests/fb_test_support.h"
+#include "prices/tests/region_base_test_support.h"
 #include "prices/transport/carriage_tariff_store.h"
 
 namespace orven {
@@ -162,6 +163,39 @@ TEST(CarriageTariffSet, LookupsAndCopies) {
   EXPECT_DOUBLE_EQ(set.Groups[0].Prinyato, 100);
 }
 
+TEST(CarriageTariffSet, GroupsAreFoundByNumberAfterTheListChanges) {
+  // The readers index the groups by number; a list changed afterwards is
+  // still searched right: each step below must find what a walk through
+  // the list finds.
+  TTarifGruza set;
+  set.Groups = {SampleGroup(5, "a"), SampleGroup(3, "b"), SampleGroup(7, "c"), SampleGroup(3, "d")};
+  set.IndexGroups();
+  const auto walk = [&](int n) -> const TTransGrup* {
+    for (const TTransGrup& g : set.Groups)
+      if (g.Nomer == n) return &g;
+    return nullptr;
+  };
+  const struct {
+    const char* step;
+    std::function<void()> change;
+  } kSteps[] = {
+      {"indexed", [] {}},
+      {"a number changed", [&] { set.Groups[0].Nomer = 9; }},
+      {"the first of two removed", [&] { set.Groups.erase(set.Groups.begin() + 1); }},
+      {"a number beyond the index added", [&] { set.Groups.push_back(SampleGroup(5000, "e")); }},
+      {"a negative number added", [&] { set.Groups.push_back(SampleGroup(-2, "f")); }},
+      {"copied through its stream", [&] { set.Assign(TTarifGruza(set)); }},
+      {"cleared", [&] { set.Clear(); }},
+  };
+  for (const auto& step : kSteps) {
+    step.change();
+    for (int n : {-2, 0, 3, 5, 7, 9, 5000, 5001}) {
+      const TTransGrup* want = walk(n);
+      EXPECT_EQ(set.FindGroup(n), want) << step.step << ", group " << n;
+    }
+  }
+}
+
 TEST(CarriageTariffSet, StreamAndXmlRoundTrips) {
   TTarifGruza set = SampleSet(20);
   set.LevelZp = 1.5;
@@ -280,13 +314,11 @@ TEST(CarriageTariffRows, LoadTakesTheNewestAndKeepsTheSetOnShortOrDamagedBlobs) 
   EXPECT_THROW(ZlibInflate(ZlibCompressBest(std::string(5000, 'a')), 1000), EInvalid);
 }
 
-class FbTariffRows : public fb_test::FbDbTest {
+class FbTariffRows : public prices_test::RegionBaseTest {
  protected:
   void SetUp() override {
-    FbDbTest::SetUp();
-    db().ExecuteImmediate(
-        "CREATE TABLE TARIFTR (FCODE INTEGER NOT NULL PRIMARY KEY, LCODE INTEGER, PARAM4 BLOB SUB_TYPE 0, "
-        "PARAM5 BLOB SUB_TYPE 0, COMMENT VARCHAR(200), COMMENTUA VARCHAR(200))");
+    RegionBaseTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     for (auto [code, current] : {std::pair{1, 1}, std::pair{17, 1}, std::pair{20, 1}, std::pair{21, 0}}) {
       FbTransaction tr(db());
       FbStatement q(tr, "INSERT INTO TARIFTR (FCODE, LCODE, COMMENT, COMMENTUA) VALUES (:C, :L, :R, :U)");
@@ -300,7 +332,7 @@ class FbTariffRows : public fb_test::FbDbTest {
   }
 };
 
-TEST_F(FbTariffRows, SavedAndLoadedByCodeAndNewest) {
+TEST_P(FbTariffRows, SavedAndLoadedByCodeAndNewest) {
   TFbCarriageTariffStore store(db());
   for (int code : {1, 17, 20, 21}) {
     TTarifGruza set = SampleSet(code);
@@ -310,6 +342,12 @@ TEST_F(FbTariffRows, SavedAndLoadedByCodeAndNewest) {
   ASSERT_TRUE(LoadCarriageTariffs(set, store, 0, 1));
   EXPECT_EQ(set.Edition, 20);  // 21 is not current
   EXPECT_EQ(set.Comment, "редакція 20");
+  // Every group comes back as it was saved, and is found by its number.
+  TTarifGruza saved = SampleSet(20);
+  saved.Comment = set.Comment;
+  EXPECT_EQ(Bytes(set), Bytes(saved));
+  ASSERT_NE(set.FindGroup(53), nullptr);
+  EXPECT_DOUBLE_EQ(set.FindGroup(53)->V1, 11);
   ASSERT_TRUE(LoadCarriageTariffs(set, store, 21, 0));
   EXPECT_EQ(set.Edition, 21);
   EXPECT_EQ(set.Comment, "редакция 21");
@@ -321,6 +359,10 @@ TEST_F(FbTariffRows, SavedAndLoadedByCodeAndNewest) {
   set.Edition = 30;
   EXPECT_THROW(SaveCarriageTariffs(set, store, [] { return std::uint16_t{1}; }), EInvalid);
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, FbTariffRows,
+                         ::testing::Values(db_test::DbMode::kEmbedded, db_test::DbMode::kServer),
+                         db_test::ModeName);
 
 }  // namespace
 }  // namespace orven
