@@ -36,8 +36,10 @@ inline double RoundToDecimals(int digits, double value) {
       const double f = x - whole;
       const double guard = 2e-10 * p + 1e-9 * x + 1e-7;
       if (std::fabs(f - 0.5) > guard) {
-        const double r = (f > 0.5 ? whole + 1 : whole) / p;
-        return value < 0 ? -r : r;
+        // Without branches: which side of the half a value falls on is as
+        // good as random in a column of amounts.
+        const double r = (whole + static_cast<double>(f > 0.5)) / p;
+        return std::copysign(r, value);
       }
     }
   }
