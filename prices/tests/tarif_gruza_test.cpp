@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <pugixml.hpp>
+#include <vector>
 
 #include "core/errors.h"
+#include "core/number/rounding.h"
 #include "core/stream/tagged.h"
 #include "platform/fb/fb_statement.h"
 #include "platform/fb/fb_transaction.h"
@@ -74,6 +77,38 @@ TEST(CarriageFee, FeesByDistance) {
     EXPECT_DOUBLE_EQ(CarriageFeeForDistance(g, c.edition, c.distance, {.Loading = c.loading, .Tare = c.tare}),
                      c.fee)
         << c.edition << " at " << c.distance << " km";
+}
+
+TEST(CarriageFee, BandsOfEveryDistanceAsTheDivisionGivesThem) {
+  // The band of a distance is taken without dividing it by 10: at every
+  // band boundary, its neighbours to the last bit and a fine grid, the fee
+  // is the one of the band trunc(s / 10), to the bit, under both rules.
+  TTransGrup g = SampleGroup();
+  g.V3 = 14.37;
+  g.V6 = 21.11;
+  const double v[] = {0, g.V1, g.V2, g.V3, g.V4, g.V5, g.V6, g.V7};
+  const auto byDivision = [&](double s) {
+    const int k = static_cast<int>(std::trunc(s / 10));
+    return RoundToDecimals(2, v[k] + (v[k + 1] - v[k]) / 10 * (s - 10 * k));
+  };
+  std::vector<double> distances;
+  for (int m = 1; m <= 7; ++m) {
+    double below = 10.0 * m, above = 10.0 * m;
+    for (int step = 0; step < 8; ++step) {
+      below = std::nextafter(below, 0.0);
+      distances.push_back(below);
+      distances.push_back(above);
+      above = std::nextafter(above, 100.0);
+    }
+  }
+  for (int i = 1000; i < 7000; ++i) distances.push_back(i / 100.0);
+  for (double s : distances) {
+    if (s < 10 || s >= 70) continue;
+    EXPECT_EQ(CarriageFeeForDistance(g, 20, s), byDivision(s)) << s;
+    if (s < 50) {
+      EXPECT_EQ(CarriageFeeForDistance(g, 1, s), byDivision(s)) << s;
+    }
+  }
 }
 
 TEST(CarriageFee, DistanceCapsByEdition) {

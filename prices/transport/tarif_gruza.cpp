@@ -102,18 +102,31 @@ void WriteNumber(pugi::xml_node node, const char* name, double value) {
   node.append_attribute(name).set_value(FormatFloatPoint("#0.0########", value).c_str());
 }
 
+// The ten-kilometre band of a distance from 10 up to 70 km: trunc(s / 10)
+// without the division, and the same whole number for every such s, since
+// the quotient rounds to m or above exactly when s >= 10 m.
+int Band(double s) {
+  return 1 + static_cast<int>(s >= 20) + static_cast<int>(s >= 30) + static_cast<int>(s >= 40) +
+         static_cast<int>(s >= 50) + static_cast<int>(s >= 60);
+}
+
 // The fee with both parts, before rounding.
 double RawFee(const TTransGrup& g, int edition, double s) {
   if (s == 0) return 0;
   const double l = g.Tara + g.Pogr;
   if (s < 10) return l + s * (g.V1 - l) / 10;
   const double v[] = {0, g.V1, g.V2, g.V3, g.V4, g.V5, g.V6, g.V7};
-  const int k = static_cast<int>(std::trunc(s / 10));
   if (edition == 1) {
-    if (s < 50) return v[k] + (v[k + 1] - v[k]) / 10 * (s - 10 * k);
+    if (s < 50) {
+      const int k = Band(s);
+      return v[k] + (v[k + 1] - v[k]) / 10 * (s - 10 * k);
+    }
     return g.V5 + (s - 50) / 10 * g.Adding71;
   }
-  if (s < 70) return v[k] + (v[k + 1] - v[k]) / 10 * (s - 10 * k);
+  if (s < 70) {
+    const int k = Band(s);
+    return v[k] + (v[k + 1] - v[k]) / 10 * (s - 10 * k);
+  }
   if (s == 70) return g.V7;
   if (s <= 100) return g.V7 + (s - 70) / 10 * g.Adding71;
   if (s <= 200) return g.V7 + 3 * g.Adding71 + (s - 100) / 10 * g.Adding101;
