@@ -28,6 +28,34 @@
 
 namespace orven::bench {
 
+// The database's write mode (forced writes on or off), set by an attachment
+// of its own; see above why the benchmarks turn them off.
+inline void SetForcedWrites(const std::string& location, bool on) {
+  const char dpb[] = {isc_dpb_version1,
+                      isc_dpb_user_name,
+                      6,
+                      'S',
+                      'Y',
+                      'S',
+                      'D',
+                      'B',
+                      'A',
+                      isc_dpb_force_write,
+                      1,
+                      static_cast<char>(on ? 1 : 0)};
+  ISC_STATUS_ARRAY status;
+  isc_db_handle db = 0;
+  isc_attach_database(status, 0, location.c_str(), &db, sizeof dpb, dpb);
+  if (status[0] == 1 && status[1] != 0) throw std::runtime_error("cannot change the write mode");
+  isc_detach_database(status, &db);
+}
+
+// Forced writes stay on only with ORVEN_BENCH_FORCED_WRITES=1.
+inline bool KeepForcedWrites() {
+  const char* forced = std::getenv("ORVEN_BENCH_FORCED_WRITES");
+  return forced != nullptr && std::string(forced) == "1";
+}
+
 struct TempProjectsDatabase {
   explicit TempProjectsDatabase(const std::string& prefix) {
     std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "_XXXXXX")).string();
@@ -40,8 +68,7 @@ struct TempProjectsDatabase {
       FbDatabase db = CreateProjectsDatabase(params);
       UpgradeProjectsSchema(db, {});
     }
-    const char* forced = std::getenv("ORVEN_BENCH_FORCED_WRITES");
-    if (forced == nullptr || std::string(forced) != "1") SetForcedWrites(false);
+    if (!KeepForcedWrites()) SetForcedWrites(params.location, false);
   }
   ~TempProjectsDatabase() {
     std::error_code ec;
@@ -52,28 +79,6 @@ struct TempProjectsDatabase {
 
   std::filesystem::path root;
   FbConnectParams params;
-
- private:
-  // The database's write mode, set by an attachment of its own.
-  void SetForcedWrites(bool on) {
-    const char dpb[] = {isc_dpb_version1,
-                        isc_dpb_user_name,
-                        6,
-                        'S',
-                        'Y',
-                        'S',
-                        'D',
-                        'B',
-                        'A',
-                        isc_dpb_force_write,
-                        1,
-                        static_cast<char>(on ? 1 : 0)};
-    ISC_STATUS_ARRAY status;
-    isc_db_handle db = 0;
-    isc_attach_database(status, 0, params.location.c_str(), &db, sizeof dpb, dpb);
-    if (status[0] == 1 && status[1] != 0) throw std::runtime_error("cannot change the write mode");
-    isc_detach_database(status, &db);
-  }
 };
 
 // One connect attempt as SYSDBA, no pause, no windows.

@@ -9,10 +9,17 @@
 // BM_CalculateLoaded: 20 estimates whose collections stay loaded, the
 // calculation alone, in M resource lines (items x 10) per second on one core
 // (aim >= 2).
+// BM_CalculateWithProjectPrices: 20 loaded estimates whose machines carry
+// their operating-cost records and whose every fifth item is a freight line
+// (60 cargo groups, distances 5..99 km), calculated with the project's price
+// services (carriage tariffs, machine-hour costs from the records) beside
+// the engine's defaults (the prices the items carry), in turn; ratio =
+// project services / defaults (aim <= 1.25).
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -25,6 +32,7 @@
 #include "calc/document/document_calc.h"
 #include "calc/engine/calc_params.h"
 #include "calc/engine/cur_param_bridge.h"
+#include "calc/engine/machine_hour_costs.h"
 #include "calc/engine/wage_grades.h"
 #include "core/util/heap_tuning.h"
 #include "model/document/collection_store.h"
@@ -33,6 +41,10 @@
 #include "model/params/cur_param.h"
 #include "model/rascenka/kv_rascenka.h"
 #include "model/section/collection_rasc.h"
+#include "prices/machines/machine_pricing.h"
+#include "prices/machines/param_mash.h"
+#include "prices/price_services.h"
+#include "prices/transport/tarif_gruza.h"
 
 namespace orven {
 namespace {
@@ -53,14 +65,16 @@ class BenchGrades : public TWageGrades {
   double RateForGrade(int, double grade) const override { return 10 * grade; }
 };
 
+using TItemMaker = std::function<std::unique_ptr<TKvRascenka>(int)>;
+
 // One estimate as read from the database: the blob, numbers given, nothing
 // waiting to be written.
-void GenerateBlob(int items, TMemoryStream& blob, std::int32_t& counter) {
+void GenerateBlob(int items, const TItemMaker& make, TMemoryStream& blob, std::int32_t& counter) {
   TKvDocument doc;
   doc.Kind = kDocLocalEstimate;
   AllCoefficients(doc.Coefficients);
   TCollectionRasc collection;
-  for (int n = 0; n < items; ++n) collection.AddItem(MakeItem(n));
+  for (int n = 0; n < items; ++n) collection.AddItem(make(n));
   DeflateCollection(collection, doc.RawList, false);
   LoadCollection(doc, false);  // gives the unique numbers
   StoreCollection(doc, {.force = true});
@@ -78,7 +92,7 @@ struct TBenchProject {
   TCalcParams engine;
   TDocumentCalcRun run;
 
-  TBenchProject(int estimates, int items) {
+  TBenchProject(int estimates, int items, const TItemMaker& make = MakeItem) {
     params.RounderVartistEdinica = 2;
     params.RounderVartistVsego = 2;
     params.RounderTrudEdinica = 4;
@@ -93,7 +107,7 @@ struct TBenchProject {
     AllCoefficients(root.Coefficients);
     TMemoryStream blob;
     std::int32_t counter = 0;
-    GenerateBlob(items, blob, counter);
+    GenerateBlob(items, make, blob, counter);
     for (int e = 0; e < estimates; ++e) {
       auto d = std::make_unique<TKvDocument>();
       d->Kind = kDocLocalEstimate;
@@ -184,6 +198,93 @@ void BM_CalculateLoaded(benchmark::State& state) {
 BENCHMARK(BM_CalculateLoaded)
     ->Args({20, 500})
     ->Iterations(bench::Repetitions(9))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A machine's operating-cost record: diesel 10 at 50, lubricants 0.5 at
+// 60, a machinist of grade 4 for an hour at 50.
+std::string MachineRecord() {
+  TParamMash p;
+  p.RazriadC = 4;
+  p.ZpMash = 50;
+  p.TrudMash = 1;
+  p.Slot(2) = {10, 50, 0};
+  p.Slot(5) = {0.5, 60, 0};
+  TMemoryStream s;
+  p.SaveToStream(s);
+  return s.ToString();
+}
+
+// The benchmark's items with their machines' records, every fifth one a
+// freight line of a cargo group over a distance.
+std::unique_ptr<TKvRascenka> MakePricedItem(int n) {
+  static const std::string record = MachineRecord();
+  if (n % 5 == 4) {
+    auto item = std::make_unique<TKvRascenka>();
+    AllCoefficients(item->Coefficients);
+    item->TipRasc = kRascTransport;
+    item->Obosnov = "ПЕРЕВЕЗЕННЯ-" + std::to_string(n);
+    item->Name = "Перевезення вантажу " + std::to_string(n);
+    item->Size = "т";
+    item->VolumeT = std::to_string(1 + n % 17) + ".5";
+    item->GruppaTr = 1 + n % 60;
+    item->Price[tprTara] = 5 + n % 95;  // the distance, km
+    return item;
+  }
+  auto item = MakeItem(n);
+  for (int i = 0; i < item->ResourceCount(); ++i) {
+    TKvResursFull* r = item->GetResource(i);
+    if (r->TipR == 2) r->ParamMashStored = TLeanString(record);
+  }
+  return item;
+}
+
+// Edition 20 of 60 groups, as the project's stored tariffs are read.
+TTarifGruza ProjectTariffs() {
+  TTarifGruza t;
+  t.Edition = 20;
+  for (int n = 1; n <= 60; ++n) {
+    TTransGrup& g = t.Groups.emplace_back();
+    g.Nomer = n;
+    g.Tara = 0.5;
+    g.Pogr = 1.5;
+    double* cols[] = {&g.V1, &g.V2, &g.V3, &g.V4, &g.V5, &g.V6, &g.V7};
+    for (int c = 0; c < 7; ++c) *cols[c] = 10 + n % 7 + 2 * c;
+    g.Adding71 = 1;
+    g.Adding101 = 0.8;
+    g.Adding201 = 0.5;
+  }
+  t.IndexGroups();
+  return t;
+}
+
+void BM_CalculateWithProjectPrices(benchmark::State& state) {
+  const int estimates = static_cast<int>(state.range(0));
+  const int items = static_cast<int>(state.range(1));
+  TBenchProject p(estimates, items, MakePricedItem);
+  const TTarifGruza tariffs = ProjectTariffs();
+  const TProjectPriceServices services(&tariffs);
+  TMachineHourCosts hourCosts = MachineHourCostsFromRecords();
+  CalculateDocument(p.root, p.params, p.run);  // loads every collection once
+  const bench::TSide project{"project prices", [&] {
+                               const TMachineHourCostsScope scope(hourCosts);
+                               p.engine.Prices = &services;
+                               const double seconds =
+                                   bench::TimeIt([&] { CalculateDocument(p.root, p.params, p.run); });
+                               p.engine.Prices = nullptr;
+                               return seconds;
+                             }};
+  const bench::TSide defaults{
+      "defaults", [&] { return bench::TimeIt([&] { CalculateDocument(p.root, p.params, p.run); }); }};
+  bench::RunAlternating(
+      state,
+      "calculation with the project's prices " + std::to_string(estimates) + " x " + std::to_string(items),
+      project, defaults, "<= 1.25");
+  Report(state, estimates, items, p.root);
+}
+BENCHMARK(BM_CalculateWithProjectPrices)
+    ->Args({20, 500})
+    ->Iterations(bench::Repetitions(7))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -39,6 +39,8 @@ TTarifGruza Tariffs() {
     g.Adding101 = 0.8;
     g.Adding201 = 0.5;
   }
+  // As the readers of the stored tariffs leave them: groups indexed by number.
+  t.IndexGroups();
   return t;
 }
 

@@ -40,6 +40,8 @@ set(ORVEN_LAYERS
   "db: calc platform/fb"
   # prices reads and writes the region base's carriage tariffs itself.
   "prices: calc platform/fb"
+  # Its database tests share db's fixtures (embedded and private server).
+  "prices/tests: prices db"
   # The settings database and a new installation; the network service.
   "users: db"
   # The widget tests' main and screenshots (Qt only), shared by every ui/.
@@ -56,8 +58,9 @@ set(ORVEN_LAYERS
   "app/ui: app users/ui"
   # The program's main() builds the windows: it alone sits above them.
   "app/main.cpp: app/ui"
-  # The carriage-fee benchmark runs the project's price services.
-  "bench: db calc prices service/testing platform/report"
+  # The carriage-fee benchmark runs the project's price services; the
+  # machine-calculation reads run on a region base.
+  "bench: db calc prices normbase service/testing platform/report"
   "fuzz: model prices normbase platform/report"
   # Checking and enciphering report templates.
   "tools: platform/report"

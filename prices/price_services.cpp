@@ -11,11 +11,7 @@
 namespace orven {
 
 double TProjectPriceServices::CarriageFeeForDistance(int cargoGroup, double distance) const {
-  if (!tariffs_) return 0;
-  const TTransGrup* group = tariffs_->FindGroup(cargoGroup);
-  if (!group) return 0;
-  const double accepted = LimitDistanceForTariff(cargoGroup, tariffs_->Edition, distance);
-  return orven::CarriageFeeForDistance(*group, tariffs_->Edition, accepted);
+  return tariffs_ ? tariffs_->CarriageFee(cargoGroup, distance) : 0;
 }
 
 bool TProjectPriceServices::FreightModel(TKvRascenka& item, double volume, TFreightModelResult& out) const {

@@ -47,8 +47,8 @@ fs::path ExistingFolder(fs::path p) {
 
 std::string DatabaseErrorText(const EFbError& error, std::string_view caption) {
   std::string text = FirebirdErrorText(static_cast<std::int32_t>(error.GdsCode()), "");
-  if (!caption.empty()) text += "\n" + std::string(caption);
-  if (!error.StatusText().empty()) text += "\n" + error.StatusText();
+  if (!caption.empty()) text.append("\n").append(caption);
+  if (!error.StatusText().empty()) text.append("\n").append(error.StatusText());
   return text;
 }
 

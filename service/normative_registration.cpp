@@ -111,7 +111,7 @@ void RegisterFolderDatabases(const TServiceSettings& settings, const fs::path& s
       while (st.Fetch()) old_keys.push_back(st.Column(0).AsString());
     }
     std::vector<std::string> files;
-    FindFiles(folder, "." + std::string(extension), files);
+    FindFiles(folder, std::string(".").append(extension), files);
     for (const auto& file : files) {
       const std::string key = Trim(fs::path(file).stem().string());
       for (auto it = old_keys.begin(); it != old_keys.end(); ++it)

@@ -350,7 +350,7 @@ void WriteFileListAnswer(const fs::path& folder, std::string_view name, std::str
                          TMemoryStream& buffer, std::int64_t max_bytes) {
   std::vector<std::string> files;
   if (name == "*") {
-    FindFiles(folder, "." + std::string(extension), files);
+    FindFiles(folder, std::string(".").append(extension), files);
   } else if (!name.empty() && name.find_first_of(std::string_view("/\\:\0", 4)) == std::string_view::npos &&
              name.find("..") == std::string_view::npos) {
     // The folder's own entries, the name compared without regard to case

@@ -1,8 +1,15 @@
 #include "service/tcp_server.h"
 
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <asio.hpp>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
 
 #include "core/net/tcp_connection.h"
 
@@ -153,25 +160,62 @@ std::size_t TRequestQueue::RunForOthers() const {
 
 // ---- The hub ----------------------------------------------------------------
 
-TServerHub::TServerHub(TServerConfig config, TRequestCallback callback)
-    : config_(std::move(config)), callback_(std::move(callback)), queue_(config_.wait_per_request) {}
+namespace {
 
-TServerHub::~TServerHub() { Shutdown(); }
+// A listening socket in the epoll set: once-only, so that a connection
+// wakes one waiting thread; the thread re-arms it after its accept, which
+// wakes the next one at once when more connections wait.
+bool ArmListener(int epoll_fd, int fd, int op) {
+  epoll_event ev{};
+  ev.events = EPOLLIN | EPOLLONESHOT;
+  ev.data.fd = fd;
+  return ::epoll_ctl(epoll_fd, op, fd, &ev) == 0;
+}
+
+}  // namespace
+
+TServerHub::TServerHub(TServerConfig config, TRequestCallback callback)
+    : config_(std::move(config)), callback_(std::move(callback)), queue_(config_.wait_per_request) {
+  // Without them no thread can wait on a port: the hub then takes no
+  // listener (AddListener is false).
+  epoll_fd_ = ::epoll_create1(EPOLL_CLOEXEC);
+  wake_fd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (epoll_fd_ >= 0 && wake_fd_ >= 0) {
+    // Level-triggered and never read: once written, it wakes every waiting
+    // thread, each in turn.
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.fd = wake_fd_;
+    if (::epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, wake_fd_, &ev) != 0) {
+      ::close(epoll_fd_);
+      epoll_fd_ = -1;
+    }
+  }
+}
+
+TServerHub::~TServerHub() {
+  Shutdown();
+  if (epoll_fd_ >= 0) ::close(epoll_fd_);
+  if (wake_fd_ >= 0) ::close(wake_fd_);
+}
 
 void TServerHub::Shutdown() {
   std::unique_lock lock(m_);
   shut_down_ = true;
   for (const auto& c : connections_) c->Interrupt();
+  if (wake_fd_ >= 0) {
+    const std::uint64_t one = 1;
+    // A full counter still wakes them; nothing else can fail here.
+    (void)!::write(wake_fd_, &one, sizeof one);
+  }
   lock.unlock();
   queue_.Shutdown();
-  work_cv_.notify_all();
   lock.lock();
   cv_.wait(lock, [&] { return active_.load() == 0; });
-  // Every thread is idle now or ending; an idle one sees the shut-down.
+  // Every thread is waiting now, or ending; each sees the shut-down.
   std::list<TWorker> all;
   all.splice(all.end(), workers_);
   lock.unlock();
-  work_cv_.notify_all();
   for (auto& w : all)
     if (w.thread.joinable()) w.thread.join();
 }
@@ -191,69 +235,136 @@ std::list<TServerHub::TWorker> TServerHub::TakeFinished() {
   return finished;
 }
 
-void TServerHub::Serve(int fd) {
-  std::shared_ptr<TTcpConnection> connection;
+bool TServerHub::StartThread() {
+  // Started under the lock, so that a shut-down under way finds the thread
+  // in the list.
+  workers_.emplace_back();
+  TWorker* worker = &workers_.back();
   try {
-    connection = std::make_shared<TTcpConnection>(TTcpConnection::Adopt(fd));
-  } catch (const std::exception&) {
-    // A socket that cannot be taken over is closed; the peer sees a close.
-    ::close(fd);
-    return;
+    worker->thread = std::thread([this, worker] { Work(worker); });
+  } catch (const std::system_error&) {
+    workers_.pop_back();
+    return false;
   }
-  if (config_.allow && !config_.allow(connection->PeerAddress())) return;  // closed unanswered
-  std::list<TWorker> finished;
-  bool handed = false;
-  {
-    std::lock_guard lock(m_);
-    if (shut_down_ || active_.load() >= config_.max_connections) return;  // closed unanswered
-    connections_.insert(connection);
-    active_.fetch_add(1);
-    finished = TakeFinished();
-    if (idle_ > static_cast<int>(handed_.size())) {
-      handed_.push_back(connection);
-      handed = true;
-    } else {
-      // Started under the lock, so that a shut-down under way either
-      // refused the connection above or finds the thread in the list.
-      workers_.emplace_back();
-      TWorker* worker = &workers_.back();
-      try {
-        worker->thread = std::thread([this, worker, connection] { Work(worker, connection); });
-        started_.fetch_add(1);
-      } catch (const std::system_error&) {
-        // No thread to be had: the connection is dropped as one over the limit.
-        workers_.pop_back();
-        connections_.erase(connection);
-        active_.fetch_sub(1);
-        cv_.notify_all();
-      }
-    }
-  }
-  if (handed) work_cv_.notify_one();
-  for (auto& w : finished) w.thread.join();
+  started_.fetch_add(1);
+  ++idle_;  // counted from its start, so that it is never taken for missing
+  return true;
 }
 
-void TServerHub::Work(TWorker* self, std::shared_ptr<TTcpConnection> connection) {
+bool TServerHub::AddListener(int fd) {
+  std::lock_guard lock(m_);
+  if (shut_down_ || epoll_fd_ < 0 || wake_fd_ < 0) return false;
+  if (!ArmListener(epoll_fd_, fd, EPOLL_CTL_ADD)) return false;
+  listeners_.push_back(fd);
+  if (idle_ == 0 && !StartThread()) {
+    ::epoll_ctl(epoll_fd_, EPOLL_CTL_DEL, fd, nullptr);
+    listeners_.pop_back();
+    return false;
+  }
+  return true;
+}
+
+void TServerHub::RemoveListener(int fd) {
+  std::unique_lock lock(m_);
+  const auto it = std::find(listeners_.begin(), listeners_.end(), fd);
+  if (it == listeners_.end()) return;
+  listeners_.erase(it);
+  ::epoll_ctl(epoll_fd_, EPOLL_CTL_DEL, fd, nullptr);
+  // An accept under way must be over before the socket closes (its number
+  // could be reused meanwhile).
+  cv_.wait(lock, [&] { return accepting_ == 0; });
+}
+
+std::shared_ptr<TTcpConnection> TServerHub::Accept(std::unique_lock<std::mutex>& lock) {
+  using Clock = std::chrono::steady_clock;
+  auto deadline = Clock::now() + config_.idle_thread_keep;
   for (;;) {
+    if (shut_down_) return nullptr;
+    lock.unlock();
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    epoll_event ev{};
+    const int n =
+        ::epoll_wait(epoll_fd_, &ev, 1, static_cast<int>(std::clamp<long long>(left, 0, INT32_MAX)));
+    const int wait_error = n < 0 ? errno : 0;
+    lock.lock();
+    if (shut_down_) return nullptr;
+    if (n == 0 || (n < 0 && wait_error != EINTR)) {
+      // The keep ran out: the thread ends when another one waits.
+      if (idle_ > 1) return nullptr;
+      deadline = Clock::now() + config_.idle_thread_keep;
+      continue;
+    }
+    if (n < 0) continue;
+    const int fd = ev.data.fd;
+    if (fd == wake_fd_ || std::find(listeners_.begin(), listeners_.end(), fd) == listeners_.end()) continue;
+    ++accepting_;
+    lock.unlock();
+    const int accepted = ::accept4(fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    const int accept_error = accepted < 0 ? errno : 0;
+    // Re-armed at once: another waiting thread takes the next connection
+    // while this one serves. A socket removed meanwhile refuses the re-arm.
+    ArmListener(epoll_fd_, fd, EPOLL_CTL_MOD);
+    std::shared_ptr<TTcpConnection> connection;
+    if (accepted >= 0) {
+      try {
+        connection = std::make_shared<TTcpConnection>(TTcpConnection::Adopt(accepted));
+      } catch (const std::exception&) {
+        // A socket that cannot be taken over is closed; the peer sees a close.
+        ::close(accepted);
+      }
+      // Refused peers are closed unanswered (the connection's destructor).
+      if (connection && config_.allow && !config_.allow(connection->PeerAddress())) connection.reset();
+    } else if (accept_error == EMFILE || accept_error == ENFILE || accept_error == ENOBUFS ||
+               accept_error == ENOMEM) {
+      // Out of descriptors or memory for a moment: breathe, then go on.
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    // Any other failure (another thread took the connection, or the peer
+    // left before its turn) is no connection for this thread.
+    lock.lock();
+    --accepting_;
+    cv_.notify_all();  // a listener being removed may go on
+    if (!connection) continue;
+    if (shut_down_ || active_.load() >= config_.max_connections) continue;  // closed unanswered
+    connections_.insert(connection);
+    active_.fetch_add(1);
+    return connection;
+  }
+}
+
+void TServerHub::Work(TWorker* self) {
+  std::unique_lock lock(m_);
+  for (;;) {
+    // Counted in idle_ while it waits.
+    std::shared_ptr<TTcpConnection> connection = Accept(lock);
+    --idle_;
+    if (!connection) {
+      self->finished = true;
+      cv_.notify_all();
+      return;
+    }
+    // The last one waiting starts the next one before it serves. Without a
+    // thread to be had the connection is dropped as one over the limit,
+    // and this thread waits again.
+    if (idle_ == 0 && !StartThread()) {
+      connections_.erase(connection);
+      active_.fetch_sub(1);
+      ++idle_;
+      cv_.notify_all();
+      continue;
+    }
+    std::list<TWorker> finished = TakeFinished();
+    lock.unlock();
+    for (auto& w : finished) w.thread.join();
     ServeConnection(*connection);
-    std::unique_lock lock(m_);
+    lock.lock();
     connections_.erase(connection);
     connection.reset();
     active_.fetch_sub(1);
-    // Idle in the same step as the connection ends: a connection accepted
-    // right after this one's end finds this thread.
+    // Waiting in the same step as the connection ends: a connection
+    // accepted right after this one's end finds this thread.
     ++idle_;
     cv_.notify_all();
-    work_cv_.wait_for(lock, config_.idle_thread_keep, [&] { return shut_down_ || !handed_.empty(); });
-    --idle_;
-    // A connection handed over is served even during a shut-down: it was
-    // interrupted and ends at once, and its count with it.
-    if (handed_.empty()) {
-      self->finished = true;
-      return;
-    }
-    connection = std::move(handed_.front());
-    handed_.pop_front();
   }
 }
 
@@ -322,24 +433,6 @@ void TServerHub::ServeConnection(TTcpConnection& connection) {
 struct TMyServer::Impl {
   asio::io_context ctx{1};
   asio::ip::tcp::acceptor acceptor{ctx};
-  std::thread thread;
-
-  void Accept(TServerHub& hub) {
-    acceptor.async_accept([this, &hub](const asio::error_code& ec, asio::ip::tcp::socket socket) {
-      if (!acceptor.is_open()) return;
-      if (!ec) {
-        asio::error_code ignored;
-        const int fd = socket.release(ignored);
-        if (fd >= 0) hub.Serve(fd);
-      } else if (ec == asio::error::operation_aborted) {
-        return;
-      } else {
-        // Out of descriptors or memory for a moment: breathe, then go on.
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
-      Accept(hub);
-    });
-  }
 };
 
 TMyServer::TMyServer(TServerHub& hub, int port) : hub_(hub), port_(port), impl_(std::make_unique<Impl>()) {}
@@ -357,15 +450,10 @@ bool TMyServer::Start(const std::string& bind_address) {
   if (!ec) acceptor.set_option(asio::ip::tcp::acceptor::reuse_address(true), ec);
   if (!ec) acceptor.bind(endpoint, ec);
   if (!ec) acceptor.listen(hub_.Config().backlog, ec);
-  if (ec) {
-    asio::error_code ignored;
-    acceptor.close(ignored);
-    return false;
-  }
-  impl_->Accept(hub_);
-  try {
-    impl_->thread = std::thread([impl = impl_.get()] { impl->ctx.run(); });
-  } catch (const std::system_error&) {
+  // The hub's threads wait on the socket and accept when it is ready; a
+  // peer gone in between must not block them.
+  if (!ec) acceptor.native_non_blocking(true, ec);
+  if (ec || !hub_.AddListener(acceptor.native_handle())) {
     asio::error_code ignored;
     acceptor.close(ignored);
     return false;
@@ -375,12 +463,10 @@ bool TMyServer::Start(const std::string& bind_address) {
 }
 
 void TMyServer::Stop() {
-  if (!impl_->thread.joinable()) return;
-  asio::post(impl_->ctx, [impl = impl_.get()] {
-    asio::error_code ignored;
-    impl->acceptor.close(ignored);
-  });
-  impl_->thread.join();
+  if (!listening_.load()) return;
+  hub_.RemoveListener(impl_->acceptor.native_handle());
+  asio::error_code ignored;
+  impl_->acceptor.close(ignored);
   listening_.store(false);
 }
 

@@ -4,11 +4,17 @@
 // request at a time through, across all ports, in the order the requests
 // finished arriving.
 //
-// A connection's thread, once its connection ends, waits a while for the
-// next one before it ends: the program makes a connection per request, and
-// a new thread (and its stack, mapped and unmapped) for each cost more than
-// the request itself. A connection still never waits for a thread: with no
-// idle one, a new one starts.
+// The connections' threads accept the connections themselves: every thread
+// without a connection waits on the listening ports (one epoll set shared by
+// all), the system wakes one of them per connection, and that thread
+// serves the connection it accepted, so that a connection costs no
+// hand-over from an accepting thread to a serving one. When it was the last
+// one waiting it starts another first, so that a new connection never waits
+// for a thread. A thread whose connection ended waits again; one that waits
+// a while without a connection ends, unless it is the last one waiting: the
+// program makes a connection per request, and a new thread (and its stack,
+// mapped and unmapped) for each cost more than the request itself. A live
+// connection has a thread of its own.
 //
 // Framing is core/net/frame.h. What the server guards against, beyond the
 // framing:
@@ -34,6 +40,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/net/frame.h"
 #include "core/stream/stream.h"
@@ -140,8 +147,8 @@ struct TServerConfig {
   int max_connections = 64;
   int backlog = 20;
   std::chrono::milliseconds wait_per_request{std::chrono::hours(1)};
-  // How long a connection's thread waits for the next connection before it
-  // ends.
+  // How long a thread without a connection waits for one before it ends;
+  // the last one waiting stays.
   std::chrono::milliseconds idle_thread_keep{std::chrono::seconds(30)};
   // Whether a peer (dotted address) may connect; empty: everyone.
   std::function<bool(const std::string& peer_address)> allow;
@@ -158,8 +165,7 @@ class TServerHub {
   TServerHub& operator=(const TServerHub&) = delete;
 
   // Closes every connection, ends the queue's waits and joins every
-  // connection's thread, idle ones included (a callback under way finishes
-  // first).
+  // thread, idle ones included (a callback under way finishes first).
   void Shutdown();
 
   const TServerConfig& Config() const { return config_; }
@@ -169,17 +175,30 @@ class TServerHub {
   int ThreadsStarted() const { return started_.load(); }
   int IdleThreads() const;
 
-  // Takes an accepted socket's descriptor: refused (closed unanswered) when
-  // the peer is not allowed, too many connections are open or the hub is
-  // shut down; otherwise served on a thread of its own.
-  void Serve(int fd);
+  // A listening socket (non-blocking) whose connections the hub's threads
+  // accept: refused (closed unanswered) when the peer is not allowed, too
+  // many connections are open or the hub is shut down; otherwise served on
+  // the accepting thread. False when the hub is shut down or no thread can
+  // be had; the socket stays the caller's.
+  bool AddListener(int fd);
+  // Accepts no more from the socket; once this returns, no thread uses it
+  // and the caller may close it.
+  void RemoveListener(int fd);
 
  private:
   struct TWorker {
     std::thread thread;
     bool finished = false;
   };
-  void Work(TWorker* self, std::shared_ptr<TTcpConnection> connection);
+  // Starts a thread that begins waiting for a connection (m_ held); false
+  // when the system gives none.
+  bool StartThread();
+  void Work(TWorker* self);
+  // Waits (m_ held on entry and return) for a connection on the listening
+  // sockets and accepts it, counted (returned), or null when the thread is
+  // to end: the hub shuts down, or its keep ran out and another thread
+  // waits.
+  std::shared_ptr<TTcpConnection> Accept(std::unique_lock<std::mutex>& lock);
   // Serves the connection's requests until it ends, and closes it.
   void ServeConnection(TTcpConnection& connection);
   // Threads that have ended, taken out of the list (m_ held) to be joined.
@@ -194,13 +213,18 @@ class TServerHub {
   std::condition_variable cv_;
   std::set<std::shared_ptr<TTcpConnection>> connections_;
   bool shut_down_ = false;
-  // The connections' threads; an idle one waits on work_cv_ for a
-  // connection handed to it. There are never more handed connections than
-  // idle threads.
   std::list<TWorker> workers_;
-  std::deque<std::shared_ptr<TTcpConnection>> handed_;
+  // Threads waiting for a connection.
   int idle_ = 0;
-  std::condition_variable work_cv_;
+  // The listening sockets, each in the epoll set once-only (re-armed after
+  // each accept, so that one connection wakes one thread), and the eventfd
+  // that wakes every waiting thread for the shut-down.
+  std::vector<int> listeners_;
+  int epoll_fd_ = -1;
+  int wake_fd_ = -1;
+  // Threads between an event of a listening socket and the end of its
+  // accept: a socket being removed closes only when none is.
+  int accepting_ = 0;
 };
 
 // A listening port, as the port set-up sees it.
@@ -220,8 +244,9 @@ class TMyServer final : public TPortServer {
   TMyServer& operator=(const TMyServer&) = delete;
 
   // Binds the address (dotted; "0.0.0.0" for all) and port with the hub's
-  // backlog and starts accepting. False, and not listening, when the port
-  // cannot be opened (taken, refused); never throws.
+  // backlog and hands the socket to the hub's threads. False, and not
+  // listening, when the port cannot be opened (taken, refused) or the hub
+  // takes no more; never throws.
   bool Start(const std::string& bind_address);
   // Stops accepting; connections already accepted stay with the hub.
   void Stop();

@@ -161,7 +161,7 @@ double RoundToDecimalsByText(int digits, double value) {
   return value < 0 ? -magnitude : magnitude;
 }
 
-double RoundToDecimals(int digits, double value) {
+double RoundToDecimalsOutOfLine(int digits, double value) {
   // Most amounts are decided by plain arithmetic; only values close to a
   // half step, huge ones and odd ones take the text.
   if (value == 0 || digits == kNoRounding || digits >= 10) return value;

@@ -4,16 +4,47 @@
 // changes a half-way decision; results must match the figures of the
 // estimating rules to the kopeck.
 
+#include <cmath>
+#include <cstdint>
+
 namespace orven {
 
 // Digit count meaning "do not round" (the rounding option "не округлять").
 inline constexpr int kNoRounding = -100;
 
+// The whole of RoundToDecimals below, out of line: every value its inline
+// part does not decide. Never throws.
+double RoundToDecimalsOutOfLine(int digits, double value);
+
 // Half away from zero to `digits` decimals; a negative count rounds to tens,
 // hundreds and so on; kNoRounding and counts of 10 or more return the value
 // unchanged. The decision is taken on the value's text with ten decimals.
 // Never throws.
-double RoundToDecimals(int digits, double value);
+//
+// Inline: the calculation rounds every amount, and most of them are far
+// from a half step, where plain arithmetic gives what the text gives. Below
+// 5e8 (scaled) the guard is under half a step and x + 0.5 is exact enough
+// not to cross a whole number, so the whole part plus one past the half is
+// floor(x + 0.5) itself; everything else goes out of line.
+inline double RoundToDecimals(int digits, double value) {
+  if (digits >= 0 && digits <= 9 && value != 0) {
+    static constexpr double kPow10[10] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    const double p = kPow10[digits];
+    const double x = std::fabs(value) * p;
+    if (x < 5e8) {  // false for NaN and infinities too
+      const double whole = static_cast<double>(static_cast<std::int64_t>(x));
+      const double f = x - whole;
+      const double guard = 2e-10 * p + 1e-9 * x + 1e-7;
+      if (std::fabs(f - 0.5) > guard) {
+        // Without branches: which side of the half a value falls on is as
+        // good as random in a column of amounts.
+        const double r = (whole + static_cast<double>(f > 0.5)) / p;
+        return std::copysign(r, value);
+      }
+    }
+  }
+  return RoundToDecimalsOutOfLine(digits, value);
+}
 // The decimal-text method itself, which RoundToDecimals follows with plain
 // arithmetic wherever that gives the same result. Never throws.
 double RoundToDecimalsByText(int digits, double value);

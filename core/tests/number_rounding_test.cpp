@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -147,6 +149,69 @@ TEST(Rounding, FastPathMatchesTextMethod) {
     ASSERT_EQ(RoundToDecimals(d, any), RoundToDecimalsByText(d, any)) << any << " " << d;
   }
   EXPECT_NO_THROW(RoundToDecimals(2, std::nan("")));
+}
+
+// The inline part decides only what the whole routine decides alike, to the
+// bit (the sign of a zero included).
+TEST(Rounding, InlinePartMatchesTheWholeRoutine) {
+  const auto bits = [](double v) {
+    std::uint64_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  };
+  const double table[] = {0.0,
+                          -0.0,
+                          0.5,
+                          -0.5,
+                          1.005,
+                          -1.005,
+                          2.675,
+                          0.125,
+                          -0.125,
+                          12.745,
+                          -12.745,
+                          99999.995,
+                          1234567.8949999999,
+                          4999999.995,  // 5e8 scaled to 2 decimals, around the inline bound
+                          4999999.994999,
+                          5000000.005,
+                          4.9999999e8,
+                          5e8 + 0.5,
+                          123456789012.345,
+                          -987654321098.765,
+                          1e15 + 0.5,
+                          9007199254740993.0,
+                          1e300,
+                          5e-324,
+                          std::numeric_limits<double>::infinity(),
+                          -std::numeric_limits<double>::infinity(),
+                          std::nan("")};
+  const int digitCounts[] = {kNoRounding, -3, -1, 0, 1, 2, 3, 6, 9, 10, 12};
+  for (double v : table)
+    for (int d : digitCounts) {
+      const double whole = RoundToDecimalsOutOfLine(d, v);
+      const double inlined = RoundToDecimals(d, v);
+      if (std::isnan(whole)) {
+        EXPECT_TRUE(std::isnan(inlined)) << v << " " << d;
+        continue;
+      }
+      EXPECT_EQ(bits(inlined), bits(whole)) << v << " " << d;
+    }
+  std::mt19937_64 rng(7);
+  std::uniform_real_distribution<double> mag(-9, 12);
+  std::uniform_int_distribution<int> digits(0, 9);
+  std::uniform_int_distribution<std::int64_t> steps(-100000000000LL, 100000000000LL);
+  for (int i = 0; i < 300000; ++i) {
+    const int d = digits(rng);
+    // Half steps and their neighbours, values of every size, and values
+    // whose scaled size is next to the inline bound.
+    const double half = (static_cast<double>(steps(rng)) + 0.5) / std::pow(10.0, d) *
+                        (i % 3 == 0 ? 1 : 1 + (i % 7 - 3) * 1e-12);
+    const double any = std::pow(10.0, mag(rng)) * (i % 2 == 0 ? 1 : -1);
+    const double bound = 5e8 / std::pow(10.0, d) * (1 + (i % 11 - 5) * 1e-9);
+    for (double v : {half, any, bound, -bound})
+      ASSERT_EQ(bits(RoundToDecimals(d, v)), bits(RoundToDecimalsOutOfLine(d, v))) << v << " " << d;
+  }
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "core/errors.h"
 #include "platform/fb/fb_statement.h"
 #include "platform/fb/fb_transaction.h"
-#include "platform/fb/tests/fb_test_support.h"
+#include "prices/tests/region_base_test_support.h"
 
 namespace orven {
 namespace {
@@ -72,16 +72,8 @@ TEST(DemoCarriageTariffs, ADamagedSourceIsNamed) {
   EXPECT_THROW(ReadCarriageTariffSource("not json"), EInvalid);
 }
 
-// The region base's table as the normative bases create and upgrade it.
-class SeededRegionBase : public fb_test::FbDbTest {
+class SeededRegionBase : public prices_test::RegionBaseTest {
  protected:
-  void SetUp() override {
-    FbDbTest::SetUp();
-    db().ExecuteImmediate(
-        "CREATE TABLE TARIFTR (FCODE INTEGER, LCODE INTEGER, PARAM BLOB SUB_TYPE 0, PARAM2 BLOB SUB_TYPE 0, "
-        "PARAM3 BLOB SUB_TYPE 0, PARAM4 BLOB SUB_TYPE 0, PARAM5 BLOB SUB_TYPE 0, COMMENT VARCHAR(254), "
-        "COMMENTUA VARCHAR(254))");
-  }
   int Rows() {
     FbTransaction tr(db());
     FbStatement q(tr, "SELECT COUNT(*) FROM TARIFTR");
@@ -93,7 +85,7 @@ class SeededRegionBase : public fb_test::FbDbTest {
   }
 };
 
-TEST_F(SeededRegionBase, TheDemoEditionsAreAddedOnceAndPriceFreight) {
+TEST_P(SeededRegionBase, TheDemoEditionsAreAddedOnceAndPriceFreight) {
   {
     // The user's own edition 15 is there first and stays.
     FbTransaction tr(db());
@@ -116,6 +108,10 @@ TEST_F(SeededRegionBase, TheDemoEditionsAreAddedOnceAndPriceFreight) {
   EXPECT_FALSE(LoadCarriageTariffs(own, store, 15, 0));  // no tariffs of its own yet
   EXPECT_EQ(store.ReadTariff(15)->Comment, "своя");
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, SeededRegionBase,
+                         ::testing::Values(db_test::DbMode::kEmbedded, db_test::DbMode::kServer),
+                         db_test::ModeName);
 
 }  // namespace
 }  // namespace orven

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "calc/engine/machine_hour_costs.h"
+#include "core/errors.h"
+#include "core/stream/stream.h"
+#include "prices/machines/machine_pricing.h"
 #include "prices/machines/param_mash.h"
 #include "prices/wages/tariff_grids.h"
 
@@ -212,6 +216,34 @@ TEST(MachineHourCost, EnergyPerHourByScope) {
   EXPECT_DOUBLE_EQ(m.EnergyCostPerHour({}, 2), 20);
   EXPECT_DOUBLE_EQ(m.EnergyCostPerHour({.Air = true, .Slot9 = true, .Electricity = true}, 2), 48);
   EXPECT_DOUBLE_EQ(m.AirCostForHours(3), 15);
+}
+
+TEST(MachineHourCostsFromRecords, EachRecordIsReadByItsOwnBytesAndADamagedOneAlwaysThrows) {
+  // The engine asks by the stored bytes, item after item: records read
+  // before must not answer for others, and a damaged one is never kept.
+  const auto stored = [](double diesel, double price, double air) {
+    TParamMash p;
+    p.Slot(2) = {diesel, price, 0};
+    p.Slot(4) = {air, 10, 0};
+    TMemoryStream s;
+    p.SaveToStream(s);
+    return s.ToString();
+  };
+  const std::string a = stored(10, 50, 2), b = stored(8, 40, 0.5);
+  const TMachineHourCosts costs = MachineHourCostsFromRecords();
+  const TMachineCarrierSwitches fuelOnly{}, withAir{.Air = true};
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_DOUBLE_EQ(costs.EnergyCostPerHour(a, fuelOnly), 500);
+    EXPECT_DOUBLE_EQ(costs.EnergyCostPerHour(b, fuelOnly), 320);
+    EXPECT_DOUBLE_EQ(costs.EnergyCostPerHour(a, withAir), 520);
+    EXPECT_DOUBLE_EQ(costs.ExtraHourCost(b), 5);
+    EXPECT_DOUBLE_EQ(costs.ExtraHourCost(a), 20);
+  }
+  const std::string damaged = a.substr(0, a.size() / 2);
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_THROW(costs.EnergyCostPerHour(damaged, fuelOnly), EReadError);
+    EXPECT_THROW(costs.ExtraHourCost(damaged), EReadError);
+  }
 }
 
 }  // namespace

@@ -527,5 +527,39 @@ TEST(FreightCostTexts, FormulasOfAMachine) {
   EXPECT_EQ(basic.GetFormulaText(45, nullptr, nullptr, false), "");
 }
 
+TEST(FreightCostTexts, AMachineWithoutRecordOrExplicitPriceIsComputedAsItsTextsSay) {
+  // Neither a record nor an explicit price: the calculation and the texts
+  // both take empty parameters; the price fields the resource happens to
+  // hold count for nothing.
+  TKvResursFull machine = ExplicitMachine();
+  machine.Options &= ~resopt::ExplicitPrice;
+  ASSERT_FALSE(machine.ParamMashStored);
+  TStoimPerevoz basic = WorkedJob(0);
+  TStoimPerevoz perTonne;
+  perTonne.FTipPerevozki = 1;
+  perTonne.FAvtodorTr = 10;
+  perTonne.FAvtodorP1 = perTonne.FAvtodorP2 = 5;
+  perTonne.KolGruza = 100;
+  perTonne.MassaEdin = 1.5;
+  perTonne.TProstoya = 3;
+  for (TStoimPerevoz* t : {&basic, &perTonne}) {
+    SCOPED_TRACE(t->FTipPerevozki);
+    t->CalculateFor(nullptr, &machine);
+    TParamMash empty;
+    const THourCosts c = empty.BuildCalculationText(t->FAvtodorKi).Costs;
+    const double hours = t->TRabot;
+    EXPECT_NEAR(t->All, c.Cost * hours, 1e-6);
+    EXPECT_NEAR(t->AllZp, c.Wages * hours, 1e-6);
+    EXPECT_NEAR(t->AllTrud, c.Labour * hours, 1e-6);
+    EXPECT_GT(hours, 0);
+    EXPECT_NE(t->All, 500 * hours);
+    // The cost's text names the same machine-hour figure.
+    const int costText = t->FTipPerevozki == 1 ? 52 : 49;
+    const std::string text = t->GetFormulaText(costText, nullptr, &machine, false);
+    EXPECT_NE(text.find(FormatFloatLocale("#,##0.0######", c.Cost)), std::string::npos) << text;
+    EXPECT_EQ(text.find(FormatFloatLocale("#,##0.0######", 500)), std::string::npos) << text;
+  }
+}
+
 }  // namespace
 }  // namespace orven

@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <map>
 #include <pugixml.hpp>
+#include <vector>
 
 #include "core/errors.h"
+#include "core/number/rounding.h"
 #include "core/stream/tagged.h"
 #include "platform/fb/fb_statement.h"
 #include "platform/fb/fb_transaction.h"
-#include "platform/fb/tests/fb_test_support.h"
+#include "prices/tests/region_base_test_support.h"
 #include "prices/transport/carriage_tariff_store.h"
 
 namespace orven {
@@ -73,6 +77,38 @@ TEST(CarriageFee, FeesByDistance) {
     EXPECT_DOUBLE_EQ(CarriageFeeForDistance(g, c.edition, c.distance, {.Loading = c.loading, .Tare = c.tare}),
                      c.fee)
         << c.edition << " at " << c.distance << " km";
+}
+
+TEST(CarriageFee, BandsOfEveryDistanceAsTheDivisionGivesThem) {
+  // The band of a distance is taken without dividing it by 10: at every
+  // band boundary, its neighbours to the last bit and a fine grid, the fee
+  // is the one of the band trunc(s / 10), to the bit, under both rules.
+  TTransGrup g = SampleGroup();
+  g.V3 = 14.37;
+  g.V6 = 21.11;
+  const double v[] = {0, g.V1, g.V2, g.V3, g.V4, g.V5, g.V6, g.V7};
+  const auto byDivision = [&](double s) {
+    const int k = static_cast<int>(std::trunc(s / 10));
+    return RoundToDecimals(2, v[k] + (v[k + 1] - v[k]) / 10 * (s - 10 * k));
+  };
+  std::vector<double> distances;
+  for (int m = 1; m <= 7; ++m) {
+    double below = 10.0 * m, above = 10.0 * m;
+    for (int step = 0; step < 8; ++step) {
+      below = std::nextafter(below, 0.0);
+      distances.push_back(below);
+      distances.push_back(above);
+      above = std::nextafter(above, 100.0);
+    }
+  }
+  for (int i = 1000; i < 7000; ++i) distances.push_back(i / 100.0);
+  for (double s : distances) {
+    if (s < 10 || s >= 70) continue;
+    EXPECT_EQ(CarriageFeeForDistance(g, 20, s), byDivision(s)) << s;
+    if (s < 50) {
+      EXPECT_EQ(CarriageFeeForDistance(g, 1, s), byDivision(s)) << s;
+    }
+  }
 }
 
 TEST(CarriageFee, DistanceCapsByEdition) {
@@ -160,6 +196,39 @@ TEST(CarriageTariffSet, LookupsAndCopies) {
   EXPECT_EQ(set.Edition, 0);
   EXPECT_DOUBLE_EQ(set.Groups[0].V7, 0);
   EXPECT_DOUBLE_EQ(set.Groups[0].Prinyato, 100);
+}
+
+TEST(CarriageTariffSet, GroupsAreFoundByNumberAfterTheListChanges) {
+  // The readers index the groups by number; a list changed afterwards is
+  // still searched right: each step below must find what a walk through
+  // the list finds.
+  TTarifGruza set;
+  set.Groups = {SampleGroup(5, "a"), SampleGroup(3, "b"), SampleGroup(7, "c"), SampleGroup(3, "d")};
+  set.IndexGroups();
+  const auto walk = [&](int n) -> const TTransGrup* {
+    for (const TTransGrup& g : set.Groups)
+      if (g.Nomer == n) return &g;
+    return nullptr;
+  };
+  const struct {
+    const char* step;
+    std::function<void()> change;
+  } kSteps[] = {
+      {"indexed", [] {}},
+      {"a number changed", [&] { set.Groups[0].Nomer = 9; }},
+      {"the first of two removed", [&] { set.Groups.erase(set.Groups.begin() + 1); }},
+      {"a number beyond the index added", [&] { set.Groups.push_back(SampleGroup(5000, "e")); }},
+      {"a negative number added", [&] { set.Groups.push_back(SampleGroup(-2, "f")); }},
+      {"copied through its stream", [&] { set.Assign(TTarifGruza(set)); }},
+      {"cleared", [&] { set.Clear(); }},
+  };
+  for (const auto& step : kSteps) {
+    step.change();
+    for (int n : {-2, 0, 3, 5, 7, 9, 5000, 5001}) {
+      const TTransGrup* want = walk(n);
+      EXPECT_EQ(set.FindGroup(n), want) << step.step << ", group " << n;
+    }
+  }
 }
 
 TEST(CarriageTariffSet, StreamAndXmlRoundTrips) {
@@ -280,13 +349,11 @@ TEST(CarriageTariffRows, LoadTakesTheNewestAndKeepsTheSetOnShortOrDamagedBlobs) 
   EXPECT_THROW(ZlibInflate(ZlibCompressBest(std::string(5000, 'a')), 1000), EInvalid);
 }
 
-class FbTariffRows : public fb_test::FbDbTest {
+class FbTariffRows : public prices_test::RegionBaseTest {
  protected:
   void SetUp() override {
-    FbDbTest::SetUp();
-    db().ExecuteImmediate(
-        "CREATE TABLE TARIFTR (FCODE INTEGER NOT NULL PRIMARY KEY, LCODE INTEGER, PARAM4 BLOB SUB_TYPE 0, "
-        "PARAM5 BLOB SUB_TYPE 0, COMMENT VARCHAR(200), COMMENTUA VARCHAR(200))");
+    RegionBaseTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     for (auto [code, current] : {std::pair{1, 1}, std::pair{17, 1}, std::pair{20, 1}, std::pair{21, 0}}) {
       FbTransaction tr(db());
       FbStatement q(tr, "INSERT INTO TARIFTR (FCODE, LCODE, COMMENT, COMMENTUA) VALUES (:C, :L, :R, :U)");
@@ -300,7 +367,7 @@ class FbTariffRows : public fb_test::FbDbTest {
   }
 };
 
-TEST_F(FbTariffRows, SavedAndLoadedByCodeAndNewest) {
+TEST_P(FbTariffRows, SavedAndLoadedByCodeAndNewest) {
   TFbCarriageTariffStore store(db());
   for (int code : {1, 17, 20, 21}) {
     TTarifGruza set = SampleSet(code);
@@ -310,6 +377,12 @@ TEST_F(FbTariffRows, SavedAndLoadedByCodeAndNewest) {
   ASSERT_TRUE(LoadCarriageTariffs(set, store, 0, 1));
   EXPECT_EQ(set.Edition, 20);  // 21 is not current
   EXPECT_EQ(set.Comment, "редакція 20");
+  // Every group comes back as it was saved, and is found by its number.
+  TTarifGruza saved = SampleSet(20);
+  saved.Comment = set.Comment;
+  EXPECT_EQ(Bytes(set), Bytes(saved));
+  ASSERT_NE(set.FindGroup(53), nullptr);
+  EXPECT_DOUBLE_EQ(set.FindGroup(53)->V1, 11);
   ASSERT_TRUE(LoadCarriageTariffs(set, store, 21, 0));
   EXPECT_EQ(set.Edition, 21);
   EXPECT_EQ(set.Comment, "редакция 21");
@@ -321,6 +394,10 @@ TEST_F(FbTariffRows, SavedAndLoadedByCodeAndNewest) {
   set.Edition = 30;
   EXPECT_THROW(SaveCarriageTariffs(set, store, [] { return std::uint16_t{1}; }), EInvalid);
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, FbTariffRows,
+                         ::testing::Values(db_test::DbMode::kEmbedded, db_test::DbMode::kServer),
+                         db_test::ModeName);
 
 }  // namespace
 }  // namespace orven

@@ -53,6 +53,7 @@ std::vector<TCarriageTariffEdition> ReadCarriageTariffSource(std::string_view te
       ed.Set.Comment = ed.Comment;
       ed.Set.LevelZp = e.value("levelZp", 0.0);
       for (const json& g : e.at("groups")) ed.Set.Groups.push_back(GroupOf(g));
+      ed.Set.IndexGroups();
     }
   } catch (const json::exception& e) {
     throw EInvalid(T("Файл тарифов на перевозку грузов повреждён") + ": " + e.what());

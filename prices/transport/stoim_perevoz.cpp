@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <optional>
 #include <utility>
 
 #include "core/markup/xml_document.h"
@@ -281,10 +280,12 @@ double Ki(const TStoimPerevoz& t) {
   return ((t.FAvtodorKZ + t.FAvtodorKVD + t.FAvtodorKIN) / 100 + 1) * t.FAvtodorP;
 }
 
-// The machine's parameters, or nullopt when it carries none.
-std::optional<TParamMash> MachineParams(const TKvResursFull& machine) {
+// The machine's parameters; empty ones when it carries none, so that a
+// machine without a record and without an explicit price is computed (and
+// explained by its texts) from empty parameters, not from its price fields.
+TParamMash MachineParams(const TKvResursFull& machine) {
   TParamMash p;
-  if (!ReadMachineRecord(machine, p)) return std::nullopt;
+  ReadMachineRecord(machine, p);
   return p;
 }
 
@@ -304,14 +305,14 @@ void TStoimPerevoz::MachineMode0(const TKvResursFull& M) {
   TimesOfMode0(*this, KIspGruza * FGruzopod, FAvtodorTsm - FAvtodorVVpz);
   Kpopr = 1;
   FAvtodorKi = Ki(*this);
-  const auto params = MachineParams(M);
-  const bool explicitPrice = M.IsExplicitPrice() || !params;
+  const bool explicitPrice = M.IsExplicitPrice();
+  const TParamMash params = explicitPrice ? TParamMash() : MachineParams(M);
   if (explicitPrice) {
     AllTrud = TRabot * M.PriceR[tprTr];
     AllZp = TRabot * M.PriceR[tprTara];
     All = TRabot * M.PriceR[tprAll];
   } else {
-    TParamMash copy = *params;
+    TParamMash copy = params;
     const THourCosts c = copy.BuildCalculationText(FAvtodorKi).Costs;
     All = c.Cost * TRabot;
     AllZp = c.Wages * TRabot;
@@ -324,7 +325,7 @@ void TStoimPerevoz::MachineMode0(const TKvResursFull& M) {
     TrudE = AllTrud / KolGruza;
     ZpE = AllZp / KolGruza;
     AllE = All / KolGruza;
-    if (!explicitPrice) AmortE = params->Amort / KolGruza;
+    if (!explicitPrice) AmortE = params.Amort / KolGruza;
   }
 }
 
@@ -334,8 +335,7 @@ void TStoimPerevoz::MachineMode1(const TKvResursFull& M) {
   const double Q = KolGruza;
   TRabot = TRabot * MassaEdin;
   DistCommon = FAvtodorTr;
-  const auto params = MachineParams(M);
-  if (M.IsExplicitPrice() || !params) {
+  if (M.IsExplicitPrice()) {
     TrudE = TRabot * M.PriceR[tprTr];
     ZpE = TRabot * M.PriceR[tprTara];
     AllE = TRabot * M.PriceR[tprAll];
@@ -345,9 +345,10 @@ void TStoimPerevoz::MachineMode1(const TKvResursFull& M) {
     All = AllE * Q;
     return;
   }
-  TParamMash copy = *params;
+  const TParamMash params = MachineParams(M);
+  TParamMash copy = params;
   const THourCosts c = copy.BuildCalculationText(FAvtodorKi).Costs;
-  AmortE = TRabot * params->Amort;
+  AmortE = TRabot * params.Amort;
   TrudE = c.Labour * TRabot;
   ZpE = c.Wages * TRabot;
   AllE = c.Cost * TRabot;

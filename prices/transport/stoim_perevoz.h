@@ -8,7 +8,8 @@
 //
 // The vehicle is either a lorry's road-vehicle record (TParamMashPerev) or a
 // machine resource (its explicit machine-hour price, or its machine
-// parameters). Results are plain fields recomputed by CalculateFor.
+// parameters: empty ones when it carries no record, for the calculation
+// and the texts alike). Results are plain fields recomputed by CalculateFor.
 //
 // Stored forms: tagged blocks 1..10 and 12 (the transport model's own run in
 // block 10, the resource of block 12 carried as its bytes), the XML element

@@ -102,18 +102,31 @@ void WriteNumber(pugi::xml_node node, const char* name, double value) {
   node.append_attribute(name).set_value(FormatFloatPoint("#0.0########", value).c_str());
 }
 
+// The ten-kilometre band of a distance from 10 up to 70 km: trunc(s / 10)
+// without the division, and the same whole number for every such s, since
+// the quotient rounds to m or above exactly when s >= 10 m.
+int Band(double s) {
+  return 1 + static_cast<int>(s >= 20) + static_cast<int>(s >= 30) + static_cast<int>(s >= 40) +
+         static_cast<int>(s >= 50) + static_cast<int>(s >= 60);
+}
+
 // The fee with both parts, before rounding.
 double RawFee(const TTransGrup& g, int edition, double s) {
   if (s == 0) return 0;
   const double l = g.Tara + g.Pogr;
   if (s < 10) return l + s * (g.V1 - l) / 10;
   const double v[] = {0, g.V1, g.V2, g.V3, g.V4, g.V5, g.V6, g.V7};
-  const int k = static_cast<int>(std::trunc(s / 10));
   if (edition == 1) {
-    if (s < 50) return v[k] + (v[k + 1] - v[k]) / 10 * (s - 10 * k);
+    if (s < 50) {
+      const int k = Band(s);
+      return v[k] + (v[k + 1] - v[k]) / 10 * (s - 10 * k);
+    }
     return g.V5 + (s - 50) / 10 * g.Adding71;
   }
-  if (s < 70) return v[k] + (v[k + 1] - v[k]) / 10 * (s - 10 * k);
+  if (s < 70) {
+    const int k = Band(s);
+    return v[k] + (v[k + 1] - v[k]) / 10 * (s - 10 * k);
+  }
   if (s == 70) return g.V7;
   if (s <= 100) return g.V7 + (s - 70) / 10 * g.Adding71;
   if (s <= 200) return g.V7 + 3 * g.Adding71 + (s - 100) / 10 * g.Adding101;
@@ -301,6 +314,7 @@ void TTransGrup::LoadFromXml(const pugi::xml_node& node) {
 
 void TTarifGruza::Clear() {
   Groups.clear();
+  groupAt_.clear();
   Comment.clear();
   LevelZp = LevelZpC = LevelZPM = 0;
 }
@@ -316,9 +330,24 @@ void TTarifGruza::ClearValues() {
 }
 
 TTransGrup* TTarifGruza::FindGroup(int nomer) {
+  if (nomer >= 0 && static_cast<std::size_t>(nomer) < groupAt_.size()) {
+    const std::size_t at = static_cast<std::size_t>(groupAt_[static_cast<std::size_t>(nomer)]);
+    if (at > 0 && at <= Groups.size() && Groups[at - 1].Nomer == nomer) return &Groups[at - 1];
+  }
   for (TTransGrup& g : Groups)
     if (g.Nomer == nomer) return &g;
   return nullptr;
+}
+
+void TTarifGruza::IndexGroups() {
+  groupAt_.clear();
+  for (std::size_t i = 0; i < Groups.size(); ++i) {
+    const int n = Groups[i].Nomer;
+    if (n < 0 || n >= kIndexedNumbers) continue;  // looked up through the list
+    if (static_cast<std::size_t>(n) >= groupAt_.size()) groupAt_.resize(static_cast<std::size_t>(n) + 1, 0);
+    std::int32_t& at = groupAt_[static_cast<std::size_t>(n)];
+    if (at == 0) at = static_cast<std::int32_t>(i + 1);  // the first of a number, as the list gives it
+  }
 }
 
 const TTransGrup* TTarifGruza::FindGroup(int nomer) const {
@@ -335,6 +364,15 @@ TTransGrup* TTarifGruza::FindGroupByCode(std::string_view code) {
 
 const TTransGrup* TTarifGruza::FindGroupByCode(std::string_view code) const {
   return const_cast<TTarifGruza*>(this)->FindGroupByCode(code);
+}
+
+// Here rather than in the price services so that the look-up, the cap, the
+// bands and the rounding compile into one routine: the calculation asks for
+// a fee per freight line.
+double TTarifGruza::CarriageFee(int nomer, double distance) const {
+  const TTransGrup* group = FindGroup(nomer);
+  if (!group) return 0;
+  return CarriageFeeForDistance(*group, Edition, LimitDistanceForTariff(nomer, Edition, distance));
 }
 
 void TTarifGruza::CalcFeesForDistance(double distance) {
@@ -418,6 +456,7 @@ void TTarifGruza::LoadFromStream(TStream& stream) {
       next.LevelZPM = b.ReadValue<double>();
     }
   }
+  next.IndexGroups();
   *this = std::move(next);
 }
 
@@ -447,6 +486,7 @@ bool TTarifGruza::LoadFromXml(const pugi::xml_node& node) {
     if (child.type() != pugi::node_element) continue;
     next.Groups.emplace_back().LoadFromXml(child);
   }
+  next.IndexGroups();
   *this = std::move(next);
   return true;
 }

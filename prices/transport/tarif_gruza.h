@@ -9,6 +9,7 @@
 // Every reader parses into a fresh set that replaces this one only when the
 // whole form was read.
 
+#include <cstdint>
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
@@ -54,11 +55,25 @@ class TTarifGruza {
 
   void Clear();
   void ClearValues();
+  // The first group of this number; nullptr when there is none. Looked up
+  // by the index of group numbers (see IndexGroups), else through the list.
   TTransGrup* FindGroup(int nomer);
   const TTransGrup* FindGroup(int nomer) const;
+  // Makes the index of group numbers FindGroup looks in first; the readers
+  // and Clear make it themselves. Code that fills Groups directly calls it
+  // when it is done. An index older than a change of Groups is still safe:
+  // a position it gives is used only when that group has the number asked
+  // for (of two groups with one number either may then be found), and a
+  // number it lacks is searched in the list.
+  void IndexGroups();
   TTransGrup* FindGroupByCode(std::string_view code);
   const TTransGrup* FindGroupByCode(std::string_view code) const;
   static std::string_view NormCode() { return "П34.1"; }
+
+  // The fee of the group with this number for the distance under the set's
+  // edition: the distance capped for the group, loading and tare included,
+  // rounded to 2 decimals; 0 when the group is missing.
+  double CarriageFee(int nomer, double distance) const;
 
   void CalcFeesForDistance(double distance);
   void RecalcFees();
@@ -84,6 +99,13 @@ class TTarifGruza {
   double LevelZp = 0;
   double LevelZpC = 0;
   double LevelZPM = 0;
+
+ private:
+  // By group number (0 .. kIndexedNumbers - 1): position in Groups + 1, 0
+  // for none. A freight line's fee looks its group up once per line and a
+  // price list for every line, so the look-up must not walk the groups.
+  static constexpr int kIndexedNumbers = 1024;
+  std::vector<std::int32_t> groupAt_;
 };
 
 // Which parts of a fee are counted besides the carriage itself.

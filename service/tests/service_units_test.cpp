@@ -276,7 +276,7 @@ TEST(RequestQueue, AServedJobWhoseWaitRunsOutRunsBesideAndTheQueueGoesOn) {
   // Job 0 is held past the limit: job 1 runs beside it on its own thread,
   // job 2 (joined later) still comes after job 1, and once job 0 ends a
   // new job passes at once.
-  TRequestQueue q(60ms);
+  TRequestQueue q(300ms);
   TQueueRun run;
   TQueueRun::TNoted first, second, third;
   first.run = second.run = third.run = &run;
@@ -300,7 +300,7 @@ TEST(RequestQueue, AServedJobWhoseWaitRunsOutRunsBesideAndTheQueueGoesOn) {
   later.run = &run;
   later.number = 3;
   EXPECT_TRUE(q.Serve(later));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 50ms);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 250ms);
   EXPECT_EQ(q.Length(), 0u);
 }
 

@@ -57,11 +57,16 @@ Reply Receive(int fd, std::chrono::milliseconds within, std::size_t want = SIZE_
   return r;
 }
 
-// Counts the connection threads that have ended: each one that served a
-// request holds one of these until it ends.
+// Counts the connection threads that served a request and those of them
+// that have ended: each holds one of these until it ends.
+std::atomic<int> threads_served{0};
 std::atomic<int> threads_ended{0};
 struct TThreadEndMark {
   bool touched = false;
+  void Touch() {
+    if (!touched) threads_served.fetch_add(1);
+    touched = true;
+  }
   ~TThreadEndMark() {
     if (touched) threads_ended.fetch_add(1);
   }
@@ -88,7 +93,7 @@ class TcpServer : public ::testing::Test {
     hub_ = std::make_unique<TServerHub>(
         config, [this](TMemoryStream& buffer, const std::string&, const std::string&) {
           thread_local TThreadEndMark mark;
-          mark.touched = true;
+          mark.Touch();
           ++served_;
           const std::string request = buffer.ToString();
           if (request == "throw") throw std::runtime_error("handler failed");
@@ -231,13 +236,16 @@ TEST_F(TcpServer, AnIdleConnectionIsClosedAfterTheIdleLimit) {
 }
 
 TEST_F(TcpServer, AFinishedConnectionsThreadServesTheNext) {
-  // A connection per request, as the program makes them: one thread serves
-  // them all in turn.
+  // A connection per request, as the program makes them: the thread that
+  // accepts the first one starts another to wait meanwhile; from then on
+  // the two take turns, and no third thread starts.
+  EXPECT_TRUE(WaitUntil([&] { return hub_->ThreadsStarted() == 1 && hub_->IdleThreads() == 1; }));
   for (const std::string body : {"a", "b", "c", "d", "e"}) EXPECT_EQ(OneShot(body), Head(4) + "ok:" + body);
-  EXPECT_EQ(hub_->ThreadsStarted(), 1);
-  EXPECT_EQ(hub_->IdleThreads(), 1);
-  // Live connections still have a thread each: three held open at once are
-  // all answered, the idle thread taking one of them.
+  EXPECT_EQ(hub_->ThreadsStarted(), 2);
+  EXPECT_EQ(hub_->IdleThreads(), 2);
+  // Live connections still have a thread each, and one thread more waits:
+  // three held open at once are all answered, the two waiting threads
+  // taking the first two of them.
   int fds[3];
   for (int& fd : fds) fd = Connect();
   for (int i = 0; i < 3; ++i) {
@@ -245,34 +253,47 @@ TEST_F(TcpServer, AFinishedConnectionsThreadServesTheNext) {
     Send(fds[i], Head(1) + body);
     EXPECT_EQ(Receive(fds[i], 500ms, 8).bytes, Head(4) + "ok:" + body);
   }
-  EXPECT_EQ(hub_->ThreadsStarted(), 3);
+  EXPECT_EQ(hub_->ThreadsStarted(), 4);
+  EXPECT_EQ(hub_->IdleThreads(), 1);
 }
 
 TEST_F(TcpServer, AnIdleThreadEndsAfterItsKeepAndShutDownJoinsEveryThread) {
   Start({}, 200ms);
+  const int served_before = threads_served.load();
   const int ended_before = threads_ended.load();
   EXPECT_EQ(OneShot("x"), Head(4) + "ok:x");
-  EXPECT_EQ(hub_->IdleThreads(), 1);
-  EXPECT_TRUE(WaitUntil([&] { return hub_->IdleThreads() == 0; }));
-  EXPECT_TRUE(WaitUntil([&] { return threads_ended.load() == ended_before + 1; }));
-  // The next connection gets a new thread.
-  EXPECT_EQ(OneShot("y"), Head(4) + "ok:y");
   EXPECT_EQ(hub_->ThreadsStarted(), 2);
-  // One thread serving a kept connection (the idle one took it), one idle:
-  // the shut-down returns only when both have ended.
+  EXPECT_EQ(hub_->IdleThreads(), 2);
+  // One of the two waiting ends after its keep; the last one stays.
+  EXPECT_TRUE(WaitUntil([&] { return hub_->IdleThreads() == 1; }));
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(hub_->IdleThreads(), 1);
+  // It takes the next connection, starting one to wait meanwhile.
+  EXPECT_EQ(OneShot("y"), Head(4) + "ok:y");
+  EXPECT_EQ(hub_->ThreadsStarted(), 3);
+  // One thread serving a kept connection, one that served a connection
+  // and waits, one started to wait: the shut-down returns only when all
+  // have ended.
   const int kept = Connect();
   Send(kept, Head(1) + "z");
   EXPECT_EQ(Receive(kept, 500ms, 8).bytes, Head(4) + "ok:z");
-  EXPECT_EQ(hub_->ThreadsStarted(), 2);
+  EXPECT_EQ(hub_->ThreadsStarted(), 3);
   const int second = Connect();
   Send(second, Head(1) + "w");
   EXPECT_EQ(Receive(second, 500ms, 8).bytes, Head(4) + "ok:w");
   ::shutdown(second, SHUT_RDWR);
   EXPECT_TRUE(WaitUntil([&] { return hub_->ActiveConnections() == 1; }));
-  EXPECT_EQ(hub_->ThreadsStarted(), 3);
+  EXPECT_EQ(hub_->ThreadsStarted(), 4);
+  EXPECT_EQ(hub_->IdleThreads(), 2);
+  const int served = threads_served.load() - served_before;
+  EXPECT_GE(served, 2);  // the kept connection's thread and another
+  EXPECT_LT(threads_ended.load() - ended_before, served);
   server_.reset();
   hub_->Shutdown();
-  EXPECT_EQ(threads_ended.load(), ended_before + 3);
+  // Every thread that served a request has ended, the kept connection's
+  // too, and none waits.
+  EXPECT_EQ(threads_ended.load() - ended_before, served);
+  EXPECT_EQ(hub_->IdleThreads(), 0);
   EXPECT_TRUE(Receive(kept, 500ms).closed);
 }
 
