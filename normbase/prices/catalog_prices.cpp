@@ -183,6 +183,28 @@ bool LookupResourcePriceInRange(TdmNDI& base, std::string_view code, TPriceBreak
   }
 }
 
+bool LookupUserCatalogPrice(TdmNDI& base, std::string_view code, TPriceBreakdown& price,
+                            _TRegionType& region) {
+  price = TPriceBreakdown{};
+  try {
+    const std::int32_t catalog = CatalogOfRegionCode(region.FRegion);
+    if (base.catalog_readable && !base.catalog_readable(catalog)) return false;
+    TPriceItem item;
+    item.code = std::string(code);
+    item.region = region.FRegion;
+    item.catalog = region.FRegion;
+    const bool whole = region.FRegion % 100000 == 0;
+    if (!(whole ? item.LoadLatest(base) : item.LoadForRegion(base))) return false;
+    if (whole) region.FRegion = item.region;
+    region.FZonaName = TrimText(item.comment) + "  " + DotDate(item.date);
+    return ParsePriceBreakdown(price, item.breakdown);
+  } catch (const std::exception&) {
+    // A price that cannot be read is no price.
+    price = TPriceBreakdown{};
+    return false;
+  }
+}
+
 bool LoadCatalogPrices(TdmNDI& base, std::vector<TPriceItem>& list, std::string_view code,
                        std::int32_t catalog) {
   list.clear();

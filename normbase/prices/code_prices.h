@@ -83,12 +83,20 @@ void SavePriceToCatalog(TdmNDI& base, std::string_view code, std::int32_t region
 
 // The price of a resource for a region of a normative or region base:
 // false for the region code 0, a region the base does not hold or one marked
-// deleted, a missing row or any error.
+// deleted, a missing row or any error. In the user-catalog base, for a
+// catalog the user may read (the base's `catalog_readable`): the row of the
+// region, or for a whole catalog (a code divisible by 100000) the latest row
+// (TPriceItem::LoadLatest), whose region the record then takes; the
+// region's comment becomes the row's comment, two blanks and its date
+// ("YYYY.MM.DD").
 bool LookupResourcePrice(TdmNDI& base, std::string_view code, TPriceBreakdown& price, _TRegionType& region);
 
 // The deciphered breakdown of the code's latest row in the catalog's table
 // (the first row of the latest date); empty when none or on any error.
 std::string ReadLatestPriceText(TdmNDI& base, std::string_view code, std::int32_t catalog);
+// LookupResourcePrice in the user-catalog base.
+bool LookupUserCatalogPrice(TdmNDI& base, std::string_view code, TPriceBreakdown& price,
+                            _TRegionType& region);
 // That text parsed; false when there is none.
 bool LookupLatestPrice(TdmNDI& base, std::string_view code, TPriceBreakdown& price, std::int32_t catalog);
 // The price of a code in the region's catalog chosen by a scenario among the

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "core/crypto/builtin_keys.h"
 #include "db/tests/db_test_support.h"
 #include "model/records/region_type.h"
@@ -134,6 +136,77 @@ TEST_P(CatalogPricesTest, AppendedRowsTakeTheNextRegionsOfTheCatalog) {
   ASSERT_TRUE(ListPriceDates(base, 899, dates));
   EXPECT_EQ(dates.size(), 2u);
 }
+
+// A user catalog's prices: by region, or the latest of the whole catalog,
+// for a user who may read the catalog.
+class UserCatalogPricesTest : public db_test::PrgDbTest {
+ protected:
+  void SetUp() override {
+    PrgDbTest::SetUp();
+    if (IsSkipped()) return;
+    {
+      const std::int32_t catalogs[] = {450};
+      FbDatabase db = CreateNormBaseDatabase(Params("user.fdb"), 30, catalogs);
+      db.ExecuteImmediate("INSERT INTO PRICECATALOG (ID, NAME, DELETED_ON) VALUES (45000000, 'Свой', 0)");
+    }
+    const FbConnectParams p = Params("user.fdb");
+    base.database_name = p.location;
+    base.user_name = p.user;
+    base.password = p.password;
+    base.kind = 30;
+    base.SetWritable(true);
+    base.after_connect = [](TdmNDI& b) {
+      b.PriceCipher().Init(kNormBasePriceKey);
+      b.RateCipher().Init(kNormBaseRateKey);
+    };
+    base.catalog_readable = [this](std::int32_t catalog) { return catalog == 450 && readable; };
+    base.Connect();
+    for (const auto& [region, text, date] : {std::tuple{45000011, "2#20#0#0#0#", EncodeDate(2024, 1, 15)},
+                                             std::tuple{45000012, "2#25#0#0#0#", EncodeDate(2024, 4, 15)}}) {
+      TPriceRowWrite row;
+      row.breakdown = text;
+      row.comment = "склад";
+      row.date = date;
+      SavePriceToCatalog(base, "М-1", region, row);
+    }
+  }
+  bool readable = true;
+  TdmNDI base;
+};
+
+TEST_P(UserCatalogPricesTest, ARegionOrTheLatestOfTheWholeCatalog) {
+  struct Case {
+    const char* name;
+    std::int32_t asked;
+    bool readable;
+    double estimate;        // 0: not found
+    std::int32_t answered;  // the region the record then holds
+  };
+  const Case cases[] = {
+      {"its region", 45000011, true, 20, 45000011},
+      {"the whole catalog", 45000000, true, 25, 45000012},
+      {"a region without the code", 45000013, true, 0, 45000013},
+      {"a catalog the user may not read", 45000011, false, 0, 45000011},
+  };
+  for (const Case& c : cases) {
+    readable = c.readable;
+    _TRegionType region;
+    region.FRegion = c.asked;
+    TPriceBreakdown price;
+    EXPECT_EQ(LookupResourcePrice(base, "М-1", price, region), c.estimate != 0) << c.name;
+    EXPECT_EQ(price.estimate, c.estimate) << c.name;
+    EXPECT_EQ(region.FRegion, c.answered) << c.name;
+  }
+  readable = true;
+  _TRegionType region;
+  region.FRegion = 45000000;
+  TPriceBreakdown price;
+  ASSERT_TRUE(LookupResourcePrice(base, "М-1", price, region));
+  EXPECT_EQ(std::string(region.FZonaName), "склад  2024.04.15");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, UserCatalogPricesTest, ::testing::Values(DbMode::kEmbedded, DbMode::kServer),
+                         db_test::ModeName);
 
 INSTANTIATE_TEST_SUITE_P(Modes, CatalogPricesTest, ::testing::Values(DbMode::kEmbedded, DbMode::kServer),
                          db_test::ModeName);
