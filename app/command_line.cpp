@@ -12,6 +12,7 @@ namespace {
 std::optional<TCommandKind> CommandOf(std::string_view arg) {
   if (arg == "--demo") return TCommandKind::Demo;
   if (arg == "--list") return TCommandKind::List;
+  if (arg == "--bases") return TCommandKind::Bases;
   if (arg == "--recalc") return TCommandKind::Recalc;
   if (arg == "--help" || arg == "-h") return TCommandKind::Help;
   if (arg == "--version") return TCommandKind::Version;

@@ -8,7 +8,7 @@
 
 namespace orven {
 
-enum class TCommandKind { Report, Demo, List, Recalc, Help, Version };
+enum class TCommandKind { Report, Demo, List, Recalc, Help, Version, Bases };
 
 struct TCommandLine {
   TCommandKind kind = TCommandKind::Report;  // no command: prepare and report
@@ -23,7 +23,7 @@ inline constexpr int kExitUsage = 2;
 
 // Reads the arguments after the program's name. --demo takes an optional
 // file (the next argument unless it starts with "-"), --recalc a required
-// project id; --list, --version, --help and -h take none. An unknown option,
+// project id; --list, --bases, --version, --help and -h take none. An unknown option,
 // a stray argument, a missing id or a second command sets `error`.
 TCommandLine ParseCommandLine(const std::vector<std::string>& args);
 

@@ -3,7 +3,8 @@
 // projects database on the embedded engine), connects to it with the schema
 // check every connect runs, and reports what it found. From the command
 // line it loads the demo project (--demo [file]), recalculates a project and
-// stores its results (--recalc ID) and lists the projects (--list); --help
+// stores its results (--recalc ID), lists the projects (--list) and the
+// normative bases (--bases); --help
 // shows the usage. Exit codes: 0 done, 1 failed, 2 wrong command line.
 
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "app/cli_services.h"
 #include "app/cli_texts.h"
 #include "app/command_line.h"
+#include "app/norm_bases.h"
 #include "app/program_folders.h"
 #include "app/project_commands.h"
 #include "app/services_setup.h"
@@ -75,6 +77,18 @@ int Run(const orven::TCommandLine& command, orven::TCliShell& shell, orven::TPro
   }
   shell.KeepMessagesIn(nullptr);
 
+  // The demo normative bases, made once like the projects database. Work on
+  // projects goes on without them; only the list of bases needs them.
+  orven::TDemoBasesResult normBases;
+  try {
+    normBases = orven::PrepareDemoBases(data, orven::ProgramDataFolder());
+    for (const std::string& name : orven::CreatedBaseNames(normBases))
+      std::cout << orven::CliText("Создана демонстрационная база") << ": " << name << "\n";
+  } catch (const std::exception& e) {
+    if (command.kind == orven::TCommandKind::Bases) throw;
+    std::cerr << e.what() << "\n";
+  }
+
   services.InstallProjectServices(prg);
   int status = orven::kExitDone;
   switch (command.kind) {
@@ -88,6 +102,9 @@ int Run(const orven::TCommandLine& command, orven::TCliShell& shell, orven::TPro
     }
     case orven::TCommandKind::Recalc:
       orven::RecalculateProject(prg, command.argument, orven::EffectiveThreadCount(), std::cout);
+      break;
+    case orven::TCommandKind::Bases:
+      if (!orven::ListNormBases(normBases, std::cout)) status = orven::kExitFailed;
       break;
     case orven::TCommandKind::List:
       if (!orven::ListProjects(prg, std::cout)) status = orven::kExitFailed;

@@ -43,7 +43,8 @@ set(ORVEN_LAYERS
   # Its database tests share db's fixtures (embedded and private server).
   "prices/tests: prices db"
   # The settings database and a new installation; the network service.
-  "users: db"
+  # It makes the demo normative bases of a new installation.
+  "users: db normbase"
   # The widget tests' main and screenshots (Qt only), shared by every ui/.
   "users/ui/testing:"
   # The windows of users and rights.
@@ -53,7 +54,7 @@ set(ORVEN_LAYERS
   "service: users service/testing"
   # Normative bases: their databases, codes, rates and prices.
   "normbase: db"
-  "app: db prices users"
+  "app: db prices users normbase"
   # The shell's windows: main window, child-window base, message window.
   "app/ui: app users/ui"
   # The program's main() builds the windows: it alone sits above them.

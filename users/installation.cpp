@@ -8,6 +8,7 @@
 #include <iterator>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include "core/errors.h"
 #include "core/net/protocol.h"
@@ -18,6 +19,7 @@
 #include "db/prg_first_start.h"
 #include "model/profile/profile_secret.h"
 #include "model/services/shell_services.h"
+#include "normbase/demo/demo_bases.h"
 #include "platform/fb/fb_database.h"
 #include "platform/fb/fb_statement.h"
 #include "platform/fb/fb_transaction.h"
@@ -129,7 +131,7 @@ FbConnectParams ConnectParams(const TInstallationParams& p, const fs::path& file
 }
 
 void Seed(FbTransaction& tr, const TInstallationParams& p, const fs::path& settings_db,
-          const fs::path& projects_db) {
+          const fs::path& projects_db, const std::vector<TRegisteredBase>& demo_bases) {
   {
     FbStatement st(tr, "INSERT INTO GROUPS (NAMEU, NAMEV, FLDELETED) VALUES (:ID, :NAME, 'A')");
     st.Param("ID").SetString(kAdministratorsGroupId);
@@ -165,21 +167,24 @@ void Seed(FbTransaction& tr, const TInstallationParams& p, const fs::path& setti
   }
   // The register of the two databases, with write access for every group,
   // as the service's registration gives it.
-  const struct {
+  struct TRow {
     std::string key;
     std::string name;
     fs::path file;
     int tip;
     int type;
-  } registered[] = {
+  };
+  std::vector<TRow> rows = {
       {std::string(kProjectsDatabaseKey), std::string(kProjectsDatabaseKey), projects_db, 0, 2},
       {settings_db.stem().string(), std::string(kUsersBaseName), settings_db, 18, 18},
   };
+  for (const TRegisteredBase& b : demo_bases)
+    rows.push_back({b.code, b.name, fs::path(b.file_name), b.kind, b.dmn_type});
   FbStatement reg(tr,
                   "INSERT INTO DOMENF (NAMEU, NAMEW, VERSION, FILENAME, FLREADON, FLDELETED, DMNTYPE, TIP) "
                   "VALUES (:KEY, :NAME, 5, :FILE, 0, 'A', :TYPE, :TIP)");
   FbStatement host(tr, "INSERT INTO HOSTS (NAMEW, NAMEU, ACCESSMASK, PRAVA) VALUES (:KEY, :GRP, 65535, 'w')");
-  for (const auto& r : registered) {
+  for (const auto& r : rows) {
     reg.Param("KEY").SetString(r.key);
     reg.Param("NAME").SetString(r.name);
     reg.Param("FILE").SetString(r.file.string());
@@ -257,6 +262,19 @@ TInstallationResult CreateInstallation(const TInstallationParams& p) {
     if (ec) throw EInvalid(T("Не удалось переименовать") + " " + temp.string() + ": " + ec.message());
   }
 
+  // The demo bases before the settings database that registers them.
+  std::vector<TRegisteredBase> demo_bases;
+  if (!params.demo_bases_source.empty()) {
+    TDemoBasesParams demo;
+    demo.source = params.demo_bases_source;
+    demo.norm_folder = root / "DATA" / "NORM";
+    demo.user_folder = root / "DATA" / "USER";
+    demo.connect = [&](const fs::path& file) { return ConnectParams(params, file, service_password); };
+    demo.seed_region_base = params.seed_region_base;
+    demo_bases = EnsureDemoBases(demo).bases;
+    for (const auto& b : demo_bases) result.demo_bases.push_back(b.code);
+  }
+
   // The settings database last, under a temporary name until it is whole.
   const fs::path temp = fs::path(result.settings_database.string() + ".new");
   fs::remove(temp, ec);
@@ -265,7 +283,7 @@ TInstallationResult CreateInstallation(const TInstallationParams& p) {
     try {
       FbTransaction tr(db);
       CreateSettingsBaseSchema(tr);
-      Seed(tr, params, result.settings_database, result.projects_database);
+      Seed(tr, params, result.settings_database, result.projects_database, demo_bases);
       tr.Commit();
       db.Detach();
     } catch (...) {

@@ -18,6 +18,7 @@
 //                         database with write access for both groups
 //   Des/                  description files
 //   DATA/PROJECT/PROJECT1.GDP, DATA/NORM, DATA/USER, DATA/BASE_LOG
+//   the demo normative bases when a source is given (registered too)
 // A root that holds SERVER's PROJECTS.GDB of a data folder made by an
 // earlier version of the program (the root is that SERVER folder) keeps its
 // projects: the file becomes DATA/PROJECT/PROJECT1.GDP, once.
@@ -27,7 +28,11 @@
 // failed half-way has none, and --init may simply run again.
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
+
+#include "platform/fb/fb_database.h"
 
 namespace orven {
 
@@ -60,6 +65,12 @@ struct TInstallationParams {
   std::filesystem::path client_settings_file;
   // The editions served (letters separated by commas).
   std::string editions = "S";
+  // The source of the demo normative bases (normbase/demo/demo_bases.h),
+  // made in DATA/NORM and DATA/USER and registered with the others; none
+  // when empty. The hook fills a new demo region base further (the
+  // carriage-fee tariffs of the prices area).
+  std::filesystem::path demo_bases_source;
+  std::function<void(FbDatabase& region_base)> seed_region_base;
 };
 
 struct TInstallationResult {
@@ -68,6 +79,8 @@ struct TInstallationResult {
   // True when PROJECTS.GDB of an earlier version became the projects
   // database.
   bool moved_projects = false;
+  // The codes of the demo bases registered.
+  std::vector<std::string> demo_bases;
 };
 
 // Makes the installation. Throws EInvalid (an empty password, an

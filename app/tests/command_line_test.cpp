@@ -46,6 +46,8 @@ const TLineCase kLines[] = {
     {"ShortHelp", {"-h"}, TCommandKind::Help, "", false},
     {"Version", {"--version"}, TCommandKind::Version, "", false},
     {"List", {"--list"}, TCommandKind::List, "", false},
+    {"Bases", {"--bases"}, TCommandKind::Bases, "", false},
+    {"ArgumentAfterBases", {"--bases", "x"}, TCommandKind::Bases, "", true},
     {"DemoOwnFile", {"--demo"}, TCommandKind::Demo, "", false},
     {"DemoGivenFile", {"--demo", "/tmp/p.json"}, TCommandKind::Demo, "/tmp/p.json", false},
     {"Recalc", {"--recalc", " abc "}, TCommandKind::Recalc, " abc ", false},

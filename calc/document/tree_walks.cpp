@@ -9,6 +9,7 @@
 #include "model/document/kv_document.h"
 #include "model/rascenka/kv_rascenka.h"
 #include "model/section/collection_rasc.h"
+#include "model/section/section_services.h"
 
 namespace orven {
 
@@ -33,19 +34,30 @@ void WalkSection(TCollectionRasc& section, const std::function<void(TKvRascenka&
   }
 }
 
-void WalkDocument(TKvDocument& d, TTreeScope scope, const std::function<void(TKvRascenka&)>& onItem,
-                  const std::function<void(TCollectionRasc&)>& onSection) {
-  const bool skip = scope == TTreeScope::Included && d.Options().IsExcludedFromCalculation();
-  if (!skip && IsLocalEstimate(d)) {
+// Calls `onCollection` with every local estimate's collection the filter
+// admits, stored back afterwards.
+void WalkCollections(TKvDocument& d, const std::function<bool(const TKvDocument&)>& admits,
+                     const std::function<void(TKvDocument&, TCollectionRasc&)>& onCollection) {
+  if (IsLocalEstimate(d) && admits(d)) {
     const bool hadCollection = d.Collection != nullptr;
     LoadCollection(d, false);
     if (d.Collection != nullptr) {
-      WalkSection(*d.Collection, onItem, onSection);
+      onCollection(d, *d.Collection);
       StoreCollection(d, {.force = true});
       if (!hadCollection && UnloadCollections()) d.Collection.reset();
     }
   }
-  for (int i = 0; i < d.Count(); ++i) WalkDocument(*d.GetChild(i), scope, onItem, onSection);
+  for (int i = 0; i < d.Count(); ++i) WalkCollections(*d.GetChild(i), admits, onCollection);
+}
+
+void WalkDocument(TKvDocument& d, TTreeScope scope, const std::function<void(TKvRascenka&)>& onItem,
+                  const std::function<void(TCollectionRasc&)>& onSection) {
+  WalkCollections(
+      d,
+      [scope](const TKvDocument& doc) {
+        return scope != TTreeScope::Included || !doc.Options().IsExcludedFromCalculation();
+      },
+      [&](TKvDocument&, TCollectionRasc& c) { WalkSection(c, onItem, onSection); });
 }
 
 void MarkChangedUnlessDeleted(TKvDocument& d) {
@@ -230,6 +242,35 @@ void ChapterMarks(TKvDocument& d, int chapter) {
 }
 
 }  // namespace
+
+void MakeVolumesFromCompletedInTree(TKvDocument& root) {
+  WalkCollections(
+      root, [](const TKvDocument& d) { return d.Options().Calculated; },
+      [](TKvDocument& doc, TCollectionRasc& collection) {
+        WalkSection(
+            collection,
+            [&doc](TKvRascenka& item) {
+              for (const auto& r : item.Resources()) {
+                r->CustomerVolume = 0;
+                r->StateFlags = static_cast<std::uint16_t>(r->StateFlags & ~1u);
+              }
+              EvaluateVolumeFormulas(item, doc);
+              item.VolumeUser = item.Ostatok + item.VipUser;
+              item.VolumeT.clear();
+              item.VipUser = 0;
+              item.VipT.clear();
+              // Blank texts leave the volumes as they are; a variable an
+              // item publishes takes its new volume.
+              EvaluateVolumeFormulas(item, doc);
+              if (item.VolumeUser == 0) item.SetDeleted(true);
+            },
+            [](TCollectionRasc& section) {
+              section.VolumeUser = section.Ostatok + section.VipUser;
+              section.VipUser = 0;
+            });
+        collection.PurgeDeleted();
+      });
+}
 
 void ZeroOverheadNormOverridesInTree(TKvDocument& root) {
   ZeroNormsInDocuments(root);

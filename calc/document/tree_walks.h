@@ -86,6 +86,15 @@ bool ClearResourceFixedAmountInTree(TKvDocument& root, std::string_view referenc
 // Sections alike.
 void CarryCompletedVolumesInTree(TKvDocument& root, bool continueActs);
 
+// Turns the completed volumes into the volumes of a new estimate, in every
+// document whose costs are calculated: per item the resources' fixed
+// amounts are cleared, the volume formulas evaluated, the volume becomes
+// what was done before plus this act's, this act's volume and both texts are
+// cleared and the formulas evaluated again; an item whose volume is then 0
+// is deleted. Sections alike (their volume becomes their two completed
+// amounts). Deleted items and the sections left empty are then removed.
+void MakeVolumesFromCompletedInTree(TKvDocument& root);
+
 // Overhead norms that coefficient 36 zeroes: where coefficient 36 is 0
 // (within 1e-4), coefficients 37 and 38 become 0 with the text "0" and are
 // switched on; a document's set only when its 36 is switched on, an item's

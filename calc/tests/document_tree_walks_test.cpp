@@ -140,6 +140,38 @@ TEST_F(TreeWalks, CarryingAnActMovesItsVolumesIntoThoseDoneBefore) {
   }
 }
 
+TEST_F(TreeWalks, VolumesMadeFromTheCompletedOnesDropWhatWasNeverDone) {
+  Item(0, 0).VolumeT = "7";
+  Item(0, 0).VipT = "1+2";
+  Item(0, 1).Ostatok = 0;  // nothing done at all: the item goes
+  Item(0, 1).VipUser = 0;
+  for (int i : {0, 1}) {
+    Item(1, i).Ostatok = 0;
+    Item(1, i).VipUser = 0;
+  }
+  MakeVolumesFromCompletedInTree(root);
+  ASSERT_EQ(docs[0]->Collection->Entries().size(), 1u);
+  auto& nested = std::get<std::unique_ptr<TCollectionRasc>>(docs[0]->Collection->Entries().front());
+  ASSERT_EQ(nested->Entries().size(), 1u);
+  const TKvRascenka& kept = *nested->ItemAt(0);
+  EXPECT_EQ(kept.VolumeUser, 5);  // 2 done before and 1 + 2 now
+  EXPECT_TRUE(kept.VolumeT.empty());
+  EXPECT_TRUE(kept.VipT.empty());
+  EXPECT_EQ(kept.VipUser, 0);
+  EXPECT_EQ(kept.GetResource(0)->CustomerVolume, 0);
+  EXPECT_EQ(kept.GetResource(0)->StateFlags & 1, 0);
+  // Every item of the second estimate went, and its section with them.
+  EXPECT_TRUE(docs[1]->Collection->Entries().empty());
+  EXPECT_GT(docs[1]->RawList.Size(), 0);  // stored back
+}
+
+TEST_F(TreeWalks, VolumesOfAnEstimateWithCostsSetByHandStay) {
+  docs[1]->ChangeOptions([](TOptions& o) { o.Calculated = false; });
+  MakeVolumesFromCompletedInTree(root);
+  EXPECT_EQ(Item(1, 0).VipUser, 3);
+  EXPECT_EQ(Item(1, 0).VolumeUser, 0);
+}
+
 TEST_F(TreeWalks, FixedAmountsOfOneStatementKeyAreCleared) {
   Item(0, 0).GetResource(0)->EntryId = "K1";
   Item(1, 0).GetResource(0)->EntryId = "K2";

@@ -99,12 +99,61 @@ bool CatalogGuidExists(TdmNDI& base, std::string_view guid) {
   return st.Fetch();
 }
 
-bool ListPriceDates(TdmNDI& base, std::int32_t catalog_id, std::vector<std::string>& dates) {
+std::string GetCatalogGuid(TdmNDI& base, std::int32_t catalog_id) {
+  FbTransaction tr(base.Database(), base.TxParams());
+  FbStatement st(tr, "SELECT IDUID FROM PRICECATALOG WHERE ID = :ID");
+  st.Param("ID").SetInt32(catalog_id);
+  st.Execute();
+  return st.Fetch() ? TrimText(st.Column(0).AsString()) : std::string();
+}
+
+void FillUserCatalogRegion(TdmNDI& base, _TRegionType& region) {
+  region.FIDBase = base.code;
+  region.FRegionZonesMax = GetActiveCatalogCount(base);
+  region.RegionName = base.alias;
+  region.FRegion = GetFirstActiveCatalog(base);
+}
+
+bool FindCatalogByGuid(TdmNDI& base, std::string_view guid, _TRegionType& region) {
+  std::int32_t id = 0;
+  {
+    FbTransaction tr(base.Database(), base.TxParams());
+    FbStatement st(tr, "SELECT ID FROM PRICECATALOG WHERE IDUID = :IDUID");
+    st.Param("IDUID").SetString(guid);
+    st.Execute();
+    if (!st.Fetch()) return false;
+    id = st.Column(0).AsInt32();
+  }
+  FillUserCatalogRegion(base, region);
+  region.FRegion = id;
+  return true;
+}
+
+void FillRegionType(TdmNDI& base, _TRegionType& region, int language) {
+  if (base.IsUserCatalogBase()) {
+    FillUserCatalogRegion(base, region);
+    return;
+  }
+  region.FIDBase = base.code;
+  region.FRegionZonesMax = base.GetRegionCount();
+  if (base.IsRegionBase())
+    region.RegionName = std::string();
+  else
+    region.RegionName = language == 1 ? base.alias_ua : base.alias;
+  region.FRegion = base.GetDefaultRegion();
+}
+
+namespace {
+
+bool ReadPriceDates(TdmNDI& base, std::int32_t catalog_id, std::vector<std::string>& dates,
+                    const double* from_date) {
   dates.clear();
   bool added = false;
   try {
     FbTransaction tr(base.Database(), base.TxParams());
-    FbStatement st(tr, "SELECT DISTINCT PDATE FROM " + PriceTableName(catalog_id) + " ORDER BY PDATE DESC");
+    FbStatement st(tr, "SELECT DISTINCT PDATE FROM " + PriceTableName(catalog_id) +
+                           (from_date ? " WHERE PDATE >= :DATES" : "") + " ORDER BY PDATE DESC");
+    if (from_date) st.Param("DATES").SetDateTime(*from_date);
     st.Execute();
     while (st.Fetch())
       if (!st.Column(0).IsNull()) AddOnce(dates, DotDate(st.Column(0).AsDateTime()), added);
@@ -112,6 +161,17 @@ bool ListPriceDates(TdmNDI& base, std::int32_t catalog_id, std::vector<std::stri
     // The list keeps what was read: the window offers those dates.
   }
   return added;
+}
+
+}  // namespace
+
+bool ListPriceDates(TdmNDI& base, std::int32_t catalog_id, std::vector<std::string>& dates) {
+  return ReadPriceDates(base, catalog_id, dates, nullptr);
+}
+
+bool ListPriceDatesFrom(TdmNDI& base, std::int32_t catalog_id, std::vector<std::string>& dates,
+                        double from_date) {
+  return ReadPriceDates(base, catalog_id, dates, &from_date);
 }
 
 bool ListPriceComments(TdmNDI& base, std::int32_t catalog_id, std::vector<std::string>& comments,

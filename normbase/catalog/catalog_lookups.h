@@ -19,6 +19,7 @@
 namespace orven {
 
 class TdmNDI;
+class _TRegionType;
 
 // Catalogs not marked deleted (1 when the count cannot be had).
 std::int32_t GetActiveCatalogCount(TdmNDI& base);
@@ -31,10 +32,28 @@ std::string GetPriceCatalogName(TdmNDI& base, std::int32_t region_code);
 // IDUID of the catalog of a region code, trimmed; empty without a row.
 std::string GetPriceCatalogGuid(TdmNDI& base, std::int32_t region_code);
 bool CatalogGuidExists(TdmNDI& base, std::string_view guid);
+// IDUID of the catalog of exactly that id; empty without a row.
+std::string GetCatalogGuid(TdmNDI& base, std::int32_t catalog_id);
+// The region record of the user-catalog base: its code as the catalog code,
+// the number of catalogs in force, its alias as name and the first catalog
+// in force as region.
+void FillUserCatalogRegion(TdmNDI& base, _TRegionType& region);
+// The catalog of that GUID (a parameter, whatever it holds): the region
+// record filled as above with the catalog's id as region; false, the record
+// untouched, when there is none.
+bool FindCatalogByGuid(TdmNDI& base, std::string_view guid, _TRegionType& region);
+// The region record of a base: its code, its number of regions, its alias
+// (the Ukrainian one for language 1; none for the region base) and its
+// default region. The user-catalog base fills it as FillUserCatalogRegion.
+// Statement errors propagate.
+void FillRegionType(TdmNDI& base, _TRegionType& region, int language);
 
 // The distinct price dates of a catalog as "YYYY.MM.DD", newest first;
 // true when one was found. Errors end the list with what was read.
 bool ListPriceDates(TdmNDI& base, std::int32_t catalog_id, std::vector<std::string>& dates);
+// The same from a date on.
+bool ListPriceDatesFrom(TdmNDI& base, std::int32_t catalog_id, std::vector<std::string>& dates,
+                        double from_date);
 // The distinct comments, trimmed and cut to 128 characters, blanks left
 // out; within the period when `in_period`.
 bool ListPriceComments(TdmNDI& base, std::int32_t catalog_id, std::vector<std::string>& comments,

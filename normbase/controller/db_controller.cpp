@@ -13,6 +13,8 @@
 #include "normbase/catalog/catalog_lookups.h"
 #include "normbase/search/user_search.h"
 #include "normbase/search/user_search_base.h"
+#include "platform/fb/fb_statement.h"
+#include "platform/fb/fb_transaction.h"
 #include "platform/text/cp1251.h"
 
 namespace orven {
@@ -250,7 +252,48 @@ void TDBcontroller::ConnectRegionBase() {
 
 void TDBcontroller::OpenDatabases() {
   LoadBaseList();
+  ConnectReferenceDatabase();
   ConnectRegionBase();
+  LoadRegisteredBooks();
+}
+
+void TDBcontroller::ConnectReferenceDatabase() {
+  reference_.reset();
+  reference_code_.clear();
+  std::string code;
+  try {
+    const TNormConnectSettings settings = services_.connect_settings();
+    for (const TRegisteredBase& row : registry_.ListBases({kDmnReference})) {
+      if (TrimText(registry_.HostRights(services_.user_group_id(), row.code)) == "n") continue;
+      code = row.code;
+      FbConnectParams params;
+      params.location = ConnectionString(row, settings);
+      params.user = settings.user_name;
+      params.password = settings.password;
+      reference_.emplace(FbDatabase::Attach(params));
+      reference_code_ = row.code;
+      break;
+    }
+  } catch (const std::exception& e) {
+    reference_.reset();
+    Report("Не удалось подключить справочную базу", code, e);
+  }
+}
+
+void TDBcontroller::LoadRegisteredBooks() {
+  TdmNDI* base = FindBase802000();
+  if (base == nullptr) return;
+  try {
+    if (!base->Connected()) base->Connect();
+    FbTransaction tr(base->Database(), base->TxParams());
+    FbStatement st(tr, "SELECT PARAM FROM OPTIONS WHERE CODE = 2056");
+    st.Execute();
+    if (!st.Fetch() || st.Column(0).IsNull()) return;
+    TMemoryStream xml(st.Column(0).AsBytes());
+    registered_books_.LoadFromXml(xml);
+  } catch (const std::exception& e) {
+    Report("Не удалось прочитать зарегистрированные сборники базы", base->code, e);
+  }
 }
 
 TdmNDI& TDBcontroller::GetBase(int index) {

@@ -16,10 +16,12 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "normbase/catalog/registered_books.h"
 #include "normbase/controller/base_registry.h"
 #include "normbase/controller/norm_services.h"
 #include "normbase/module/dm_ndi.h"
@@ -45,9 +47,21 @@ class TDBcontroller {
   // PORTIP is read at all.
   static std::string ConnectionString(const TRegisteredBase& row, const TNormConnectSettings& settings);
 
-  // After the log-in: the base list, the region base. Never throws; a step
-  // that fails is reported through the message hook and the rest goes on.
+  // After the log-in: the base list, the reference database, the region
+  // base and the registered books. Never throws; a step that fails is
+  // reported through the message hook and the rest goes on.
   void OpenDatabases();
+  // Connects the reference database (the first DMNTYPE 16 row the user may
+  // see); reported, not thrown, when it fails.
+  void ConnectReferenceDatabase();
+  // The connected reference database, or nullptr.
+  FbDatabase* ReferenceDatabase() { return reference_ ? &*reference_ : nullptr; }
+  const std::string& ReferenceCode() const { return reference_code_; }
+  // Reads the registered-books map from the base "802000" (OPTIONS row
+  // 2056, its XML form); the map keeps what it held when the base or the
+  // row is missing or unreadable (reported).
+  void LoadRegisteredBooks();
+  const _TRegistredBook& RegisteredBooks() const { return registered_books_; }
   // Rebuilds the list of registered bases and picks the default base. Never
   // throws: a registry that cannot be read is reported and leaves the list
   // empty.
@@ -112,6 +126,9 @@ class TDBcontroller {
   std::unique_ptr<TdmNDI> region_base_;
   std::vector<TIBResurs> standard_;
   TNormUpgradeHooks upgrade_hooks_;
+  std::optional<FbDatabase> reference_;
+  std::string reference_code_;
+  _TRegistredBook registered_books_;
 };
 
 }  // namespace orven

@@ -39,6 +39,13 @@ struct TListBook {
   std::string rate_table;  // "S" and the base id
 };
 
+class TdmNDI;
+
+// The index of the base's LISTBASE entry of that code, -1 when none.
+int IndexOfListBase(std::int32_t id, const TdmNDI& base);
+// That entry's selected flag; false without the entry.
+bool GetListBaseSel(std::int32_t id, const TdmNDI& base);
+
 class TdmNDI {
  public:
   TdmNDI();

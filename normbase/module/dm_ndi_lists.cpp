@@ -157,4 +157,16 @@ bool TdmNDI::EndReadTransaction() {
   return true;
 }
 
+int IndexOfListBase(std::int32_t id, const TdmNDI& base) {
+  const auto& list = base.ListBase();
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (list[i].code == id) return static_cast<int>(i);
+  return -1;
+}
+
+bool GetListBaseSel(std::int32_t id, const TdmNDI& base) {
+  const int i = IndexOfListBase(id, base);
+  return i >= 0 && base.ListBase()[static_cast<std::size_t>(i)].selected;
+}
+
 }  // namespace orven

@@ -115,6 +115,7 @@ void SavePriceToCatalog(TdmNDI& base, std::string_view code, std::int32_t region
 bool LookupResourcePrice(TdmNDI& base, std::string_view code, TPriceBreakdown& price, _TRegionType& region) {
   price = TPriceBreakdown{};
   if (region.FRegion == 0) return false;
+  if (base.IsUserCatalogBase()) return LookupUserCatalogPrice(base, code, price, region);
   try {
     TRecalcCache* cache = ActiveRecalcCache();
     if (cache == nullptr) {

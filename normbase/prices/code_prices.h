@@ -44,6 +44,22 @@ struct TPriceItem {
   // `keep_existing` an existing row is left alone. Errors propagate and
   // leave the table as it was.
   void Save(TdmNDI& base, bool keep_existing);
+  // The rows of its code dated the latest: the one with the smallest
+  // estimate price above 0 wins, else the smallest release price above 0,
+  // else the first; it fills the record with its region. False without a
+  // row; database errors propagate.
+  bool LoadLatest(TdmNDI& base);
+  // The rows of its code dated from `date_from` to `date_to` (inclusive),
+  // those whose comment (trimmed, cut to 128 characters) differs from the
+  // filter without regard to case left out when a filter is given. The
+  // scenario picks among them: 0 the smallest estimate price (else the
+  // smallest release price), 1 the largest estimate (else the largest
+  // release), 2 the smallest release (else the smallest estimate), 3 the
+  // largest release (else the largest estimate); prices of 0 take no part,
+  // the first row of the chosen region fills the record, the first row when
+  // no price takes part. False when no row passes the filter.
+  bool LoadByScenario(TdmNDI& base, std::string_view comment_filter, int scenario, double date_to,
+                      double date_from);
 };
 
 // The deciphered breakdown of the code's row for the region; the region's
@@ -67,8 +83,42 @@ void SavePriceToCatalog(TdmNDI& base, std::string_view code, std::int32_t region
 
 // The price of a resource for a region of a normative or region base:
 // false for the region code 0, a region the base does not hold or one marked
-// deleted, a missing row or any error.
+// deleted, a missing row or any error. In the user-catalog base, for a
+// catalog the user may read (the base's `catalog_readable`): the row of the
+// region, or for a whole catalog (a code divisible by 100000) the latest row
+// (TPriceItem::LoadLatest), whose region the record then takes; the
+// region's comment becomes the row's comment, two blanks and its date
+// ("YYYY.MM.DD").
 bool LookupResourcePrice(TdmNDI& base, std::string_view code, TPriceBreakdown& price, _TRegionType& region);
+
+// The deciphered breakdown of the code's latest row in the catalog's table
+// (the first row of the latest date); empty when none or on any error.
+std::string ReadLatestPriceText(TdmNDI& base, std::string_view code, std::int32_t catalog);
+// LookupResourcePrice in the user-catalog base.
+bool LookupUserCatalogPrice(TdmNDI& base, std::string_view code, TPriceBreakdown& price,
+                            _TRegionType& region);
+// That text parsed; false when there is none.
+bool LookupLatestPrice(TdmNDI& base, std::string_view code, TPriceBreakdown& price, std::int32_t catalog);
+// The price of a code in the region's catalog chosen by a scenario among the
+// rows of a period (TPriceItem::LoadByScenario). On success the region takes
+// the row's region, as comment the row's comment, two blanks and its date
+// ("YYYY.MM.DD"), and as name the catalog's name. False when the user may
+// not read the catalog (the base's `catalog_readable`), when nothing is
+// found, and on any error.
+bool LookupResourcePriceInRange(TdmNDI& base, std::string_view code, TPriceBreakdown& price,
+                                _TRegionType& region, int scenario, std::string_view comment_filter,
+                                double date_to, double date_from);
+// Every row of the code in the catalog's table, in stored order, each with
+// its catalog (the catalog number times 100000); true when one was found.
+// Database errors propagate.
+bool LoadCatalogPrices(TdmNDI& base, std::vector<TPriceItem>& list, std::string_view code,
+                       std::int32_t catalog);
+// Adds each record as a new row of the code in the catalog, in a region one
+// above the catalog's largest (the catalog times 100000 plus 1 in an empty
+// catalog), under `user_name` when it is not empty, else the record's own.
+// One transaction: all rows land or none. Database errors propagate.
+void AppendCatalogPrices(TdmNDI& base, const std::vector<TPriceItem>& list, std::string_view code,
+                         std::int32_t catalog, std::string_view user_name);
 
 // A rate's own price row: components 1..11 from the row of its display code
 // (the labour components rebuilt from its items outside user catalogs);

@@ -12,7 +12,9 @@
 #include "core/util/ini_file.h"
 #include "db/tests/db_test_support.h"
 #include "model/profile/profile_secret.h"
+#include "normbase/controller/db_controller.h"
 #include "platform/fb/fb_database.h"
+#include "users/settings_base_registry.h"
 #include "users/settings_base_schema.h"
 
 namespace orven {
@@ -158,6 +160,52 @@ TEST_P(Installation, KeepsTheProjectsOfAnEarlierVersionOnce) {
   std::ifstream in(r.projects_database, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
             "earlier projects");
+}
+
+TEST_P(Installation, RegistersTheDemoBasesWhichTheControllerOpens) {
+  TInstallationParams p = Params();
+  p.demo_bases_source = fs::path(__FILE__).parent_path().parent_path().parent_path() / "data" / "normbase" /
+                        "demo" / "demo_norms.json";
+  int seeded = 0;
+  p.seed_region_base = [&seeded](FbDatabase&) { ++seeded; };
+  const TInstallationResult r = CreateInstallation(p);
+  EXPECT_EQ(r.demo_bases, (std::vector<std::string>{"899000", "802000", "801000", "ПОЛЬЗОВАТЕЛЬСКИЕ НОРМЫ"}));
+  EXPECT_EQ(seeded, 1);
+  EXPECT_TRUE(fs::is_regular_file(Root() / "DATA" / "NORM" / "DEMO-801000.GDN"));
+  EXPECT_TRUE(fs::is_regular_file(Root() / "DATA" / "USER" / "USERBASE1.GDU"));
+
+  FbDatabase settings = Open(r.settings_database);
+  TSettingsBaseRegistry registry(settings);
+  std::vector<std::string> codes;
+  for (const auto& b : registry.ListBases({kDmnNormBase, kDmnNormBaseAlt, kDmnRegion}))
+    codes.push_back(b.code);
+  EXPECT_EQ(codes, (std::vector<std::string>{"801000", "802000", "ПОЛЬЗОВАТЕЛЬСКИЕ НОРМЫ", "899000"}));
+  EXPECT_EQ(registry.HostRights(kEstimatorsGroupId, "801000"), "w");
+  EXPECT_EQ(registry.HostRights("NOBODY", "801000"), "r");
+
+  TNormBaseServices services;
+  services.connect_settings = [this] {
+    TNormConnectSettings s;
+    if (Server()) {
+      const TIniFile ini = Settings();
+      s.user_name = ini.ReadString(svc_ini::kFirebird, svc_ini::kUserName);
+      s.password = ini.ReadString(svc_ini::kFirebird, svc_ini::kPassword);
+      s.server_address = "127.0.0.1";
+      s.database_port = std::to_string(PrivateServer::Instance().Port());
+      s.network_mode = true;
+    }
+    s.default_base = "801000";
+    return s;
+  };
+  services.user_group_id = [] { return std::string(kEstimatorsGroupId); };
+  TDBcontroller controller(services, registry);
+  controller.OpenDatabases();
+  EXPECT_EQ(controller.GetBaseCount(), 3);
+  ASSERT_NE(controller.DefaultBase(), nullptr);
+  EXPECT_TRUE(controller.DefaultBase()->Connected());
+  EXPECT_EQ(controller.DefaultBase()->code, "801000");
+  EXPECT_TRUE(controller.RegionBase().Connected());
+  EXPECT_NE(controller.RegionBase().GetRegionName(89900011, 0).find("ДЕМО"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Installation, ::testing::Values(DbMode::kEmbedded, DbMode::kServer),
