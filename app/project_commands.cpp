@@ -18,6 +18,7 @@
 #include "db/prg_document_tree.h"
 #include "db/prg_new_project.h"
 #include "model/document/collection_thread.h"
+#include "model/document/document_titles.h"
 #include "model/document/kv_document.h"
 #include "model/document/project.h"
 #include "model/document/project_json.h"
@@ -31,7 +32,9 @@
 #include "platform/fb/fb_transaction.h"
 #include "platform/text/cp1251.h"
 #include "platform/text/delphi_datetime.h"
+#include "platform/text/format_float.h"
 #include "prices/params/price_parts.h"
+#include "prices/resources/estimate_statement.h"
 
 namespace orven {
 
@@ -56,6 +59,25 @@ class TShellMessagesJob : public TJobContext {
 bool IsLabourColumn(std::size_t column) {
   return column == 8 || column == 10 || column == 12 || column == 14 || column == 16 || column == 19 ||
          column == 23;
+}
+
+// The resource-statement totals of one local estimate, from the price set
+// its rate items were poured into once calculated.
+struct TEstimateStatementTotals {
+  std::string Title;
+  TStatementTotals Totals;
+};
+
+// Stored and exchanged number form: '.' and two decimals.
+std::string AmountText(double v) { return FormatFloat("0.00", v); }
+
+void PrintStatementTotals(const std::vector<TEstimateStatementTotals>& estimates, std::ostream& out) {
+  for (const TEstimateStatementTotals& e : estimates) {
+    out << CliText("Ведомость ресурсов") << ": " << e.Title << "\n"
+        << "  ВЕДРЕСМТ = " << AmountText(e.Totals.Materials) << "\n"
+        << "  ВЕДРЕСМАШ = " << AmountText(e.Totals.Machines) << "\n"
+        << "  ВЕДРЕСОБ = " << AmountText(e.Totals.Equipment) << "\n";
+  }
 }
 
 void PrintTotals(const TKvDocument& root, const TProjectRef& project, std::ostream& out) {
@@ -152,6 +174,7 @@ void RecalculateProject(TdmPrg& prg, std::string_view projectText, int threadCou
   if (!unread.empty()) ShellServices().ShowMessage(DocumentCalcFailureText(unread));
   problems += unread.size();
 
+  std::vector<TEstimateStatementTotals> statements;
   if (problems == 0) {
     TCurParam params;
     PrepareCurParam(params, root);
@@ -161,6 +184,15 @@ void RecalculateProject(TdmPrg& prg, std::string_view projectText, int threadCou
     TDocumentCalcRun run;
     run.Engine = &engine;
     run.Context.Job = &job;
+    // Each local estimate's resources go into a price set of its own once
+    // its items are priced; the set gives the estimate's statement totals.
+    run.EstimateCalculated = [&statements](TKvDocument& d, TCollectionRasc& c, const TCalcParams& e) {
+      TEstimateStatement statement;
+      statement.Pour(c, e, d.Id);
+      std::string title = GetTitle(d);
+      if (!d.Name.empty()) title += (title.empty() ? "" : " ") + std::string("«") + d.Name + "»";
+      statements.push_back({title, statement.Totals(e.TotalDigits)});
+    };
     CalculateDocument(root, params, run);
     problems += run.Failures.size();
   }
@@ -174,6 +206,7 @@ void RecalculateProject(TdmPrg& prg, std::string_view projectText, int threadCou
   FbTransaction tr(prg.dbProjects());
   SaveCalculationResults(prg, root, tr);
   PrintTotals(root, project, out);
+  PrintStatementTotals(statements, out);
   out << CliText("Итоги проекта сохранены.") << "\n";
 }
 

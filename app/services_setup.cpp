@@ -6,6 +6,7 @@
 #include "model/params/cur_param.h"
 #include "prices/machines/machine_pricing.h"
 #include "prices/params/price_parts.h"
+#include "prices/resources/resource_services.h"
 
 namespace orven {
 
@@ -16,6 +17,7 @@ TProgramServices::TProgramServices(TCliShell& shell)
       paramParts_(PricePartFactory()),
       material_(MaterialPriceServices()),
       machineHours_(MachineHourCostsFromRecords()),
+      resurs_(ResourceRecordServices()),
       engine_([](const TCurParam& source, TCalcParams& target) { FillFromProjectParts(target, source); }) {}
 
 void TProgramServices::InstallProjectServices(TdmPrg& prg) {

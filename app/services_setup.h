@@ -37,7 +37,8 @@ class TProgramServices {
   // parameter parts and material services, and the defaults the program
   // has today for every other area: the shell's interface language for
   // core's and the network texts, the built-in coefficient
-  // percents; no old coefficient numbers, resource record or resource order
+  // percents, the resource record's answers from its material calculation
+  // and machine record; no old coefficient numbers or resource order
   // services, additional-cost formula builder,
   // section, document or formula-text services of the areas not built yet;
   // no tree-read hooks. A new implementation is installed here, beside its
@@ -70,7 +71,9 @@ class TProgramServices {
   TMachineHourCostsScope machineHoursScope_{machineHours_};
   TKoeffPercents percents_{};
   TKoeffPercentsScope percentsScope_{percents_};
-  TKvResursServices resurs_{};
+  // Resource records answer from the material calculations and machine
+  // records they carry (price variants, explicit price, VAT, rent mode).
+  TKvResursServices resurs_;
   TKvResursServicesScope resursScope_{resurs_};
   TResourceOrderServices resourceOrders_{};
   TResourceOrderServicesScope resourceOrdersScope_{resourceOrders_};

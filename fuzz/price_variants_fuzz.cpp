@@ -1,6 +1,7 @@
-// Feeds arbitrary bytes to the readers of a resource's price variants: the
-// variants list with its variants, prices and stock lines, and the booking
-// answer of the stock service. They may refuse the input with their errors,
+// Feeds arbitrary bytes to the readers of a resource's price variants (the
+// variants list with its variants, prices, stock lines and inventory items,
+// and the booking answer of the stock service) and of the project's small
+// price records (the index collection, the price protocol). They may refuse the input with their errors,
 // never crash, over-read or allocate without bound; a list that reads is
 // written again and must read back to the same bytes.
 #include <cstddef>
@@ -9,6 +10,8 @@
 
 #include "core/errors.h"
 #include "fuzz/stream_round_trip.h"
+#include "model/records/price_protocol.h"
+#include "model/records/sbornik_indexov.h"
 #include "model/records/variant_of_resurses.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -16,6 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   fuzz::CheckRoundTrip<TVariantOfResurses, EReadError, EInvalid>(bytes);
   fuzz::CheckRoundTrip<TStockData, EReadError, EInvalid>(bytes);
+  fuzz::CheckRoundTrip<TTMCItem, EReadError>(bytes);
+  fuzz::CheckRoundTrip<_TSbornikIndexov, EReadError>(bytes);
+  fuzz::CheckRoundTrip<TProtokolCenMt, EReadError>(bytes);
   ParseBookingAnswer(bytes);
   return 0;
 }

@@ -5,6 +5,7 @@
 #include "core/stream/tagged.h"
 #include "model/rascenka/kv_rascenka.h"
 #include "model/records/calck_material.h"
+#include "prices/resources/variant_pricing.h"
 #include "prices/transport/stoim_perevoz.h"
 #include "prices/transport/tarif_gruza.h"
 
@@ -40,6 +41,11 @@ bool TProjectPriceServices::FreightModel(TKvRascenka& item, double volume, TFrei
   out.TotalDriversLabour = cost.AllTrud;
   out.HasVehicleOrCargo = true;
   return true;
+}
+
+void TProjectPriceServices::PriceMaterialResource(const TKvRascenka& /*item*/,
+                                                  TKvResursFull& resource) const {
+  PriceByVariants(resource);
 }
 
 }  // namespace orven

@@ -28,6 +28,10 @@ class TProjectPriceServices final : public TPriceServices {
   // carries; false when the line has no transport cost with a machine.
   // Throws EReadError when the stored calculation is damaged.
   bool FreightModel(TKvRascenka& item, double volume, TFreightModelResult& out) const override;
+  // A material with its price variants in force takes their averaged price
+  // (PriceByVariants); others keep theirs. Throws EReadError when the
+  // stored calculation is damaged.
+  void PriceMaterialResource(const TKvRascenka& item, TKvResursFull& resource) const override;
 
  private:
   const TTarifGruza* tariffs_;

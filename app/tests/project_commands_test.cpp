@@ -142,9 +142,22 @@ TEST_F(ProjectCommands, DemoIsSavedListedFoundAndRecalculated) {
   // 1.308 at 3.8 of 142.73: 150.59 an hour) for 2.5 units: 1 505.90.
   EXPECT_NE(out.find("  ЗПМ (оплата праці робітників-монтажників): 1 506,00 грн\n"), std::string::npos)
       << out;
+  // After the project's totals, each local estimate's resource statement
+  // from its own price set, rounded to the project's whole hryvnias: sand
+  // 5 x 40.00, crushed stone 3 x 12.50; the excavator 2 x 500.00 and the
+  // crane 4 x 80.00; bolts 5 x 7.25; the freight line 12 x 5.50 among the
+  // machines; the pump 2 x 1 500.00.
   EXPECT_NE(out.find("  Усього робіт із загальновиробничими витратами: 6 021,00 грн\n"
                      "  Устаткування: 3 000,00 грн\n"
                      "  Усього з устаткуванням: 9 021,00 грн\n"
+                     "Відомість ресурсів: 02-01 «Загальнобудівельні роботи»\n"
+                     "  ВЕДРЕСМТ = 238.00\n"
+                     "  ВЕДРЕСМАШ = 1320.00\n"
+                     "  ВЕДРЕСОБ = 0.00\n"
+                     "Відомість ресурсів: 02-02 «Монтажні роботи та обладнання»\n"
+                     "  ВЕДРЕСМТ = 36.00\n"
+                     "  ВЕДРЕСМАШ = 66.00\n"
+                     "  ВЕДРЕСОБ = 3000.00\n"
                      "Підсумки проекту збережено.\n"),
             std::string::npos)
       << out;

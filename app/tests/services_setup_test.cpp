@@ -6,7 +6,12 @@
 
 #include "app/cli_texts.h"
 #include "core/net/net_texts.h"
+#include "model/records/calck_material.h"
+#include "model/records/kv_resurs_full.h"
+#include "model/records/variant_of_resurses.h"
 #include "platform/text/ui_language.h"
+#include "prices/machines/machine_pricing.h"
+#include "prices/machines/param_mash.h"
 
 namespace orven {
 namespace {
@@ -32,6 +37,54 @@ TEST(ProgramServices, InstallTheShellsLanguageForCoreAndNetworkTexts) {
     EXPECT_EQ(UiLanguage(), uiBefore);
     EXPECT_EQ(NetTextLanguage(), netBefore);
   }
+}
+
+// A material bought by two variants with an explicit estimate price and a
+// VAT-exempt release price; the program's services answer from its
+// calculation, the record's defaults outside them do not.
+TEST(ProgramServices, ResourceRecordsAnswerFromTheirMaterialCalculation) {
+  TKvResursFull material;
+  material.TipR = 1;
+  material.Norma = 15;
+  TVariantOfResurses variants;
+  TItemTMC variant;
+  variant.Price.Opt = 100;
+  variants.AddVariant(variant, false, 0)->Volume = 10;
+  variants.AddVariant(variant, false, 0)->Volume = 5;
+  variants.SetActive(true);
+  TCalckMaterial calc;
+  calc.HasExplicitPrice = true;
+  calc.ExplicitPrice = 120;
+  calc.VatFreeOpt = true;
+  StoreVariants(calc, variants);
+  StoreMaterial(material, calc);
+  material.SetTransportCalculation(true);
+
+  TKvResursFull rented;
+  rented.TipR = 2;
+  rented.PriceR = {450, 0, 60, 1.5, 4};
+  rented.SetRentedMachine(true);
+
+  std::ostringstream sink;
+  TCliShell shell(sink);
+  {
+    const TProgramServices services(shell);
+    EXPECT_TRUE(material.HasPriceVariants());
+    EXPECT_TRUE(material.HasExplicitEstimatePrice());
+    EXPECT_EQ(material.GetVatRateText(), " - ");
+    // Transport by the vehicle model gives way to the variants.
+    EXPECT_FALSE(material.HasTransportCalculation());
+    rented.EnsureRentedMachineParams(true);
+    TParamMash record;
+    ASSERT_TRUE(ReadMachineRecord(rented, record));
+    EXPECT_TRUE(record.IsRentMode());
+    EXPECT_DOUBLE_EQ(record.ArendnaPlata, 450);
+    EXPECT_DOUBLE_EQ(rented.PriceR[tprTara], 0);
+  }
+  EXPECT_FALSE(material.HasPriceVariants());
+  EXPECT_FALSE(material.HasExplicitEstimatePrice());
+  EXPECT_EQ(material.GetVatRateText(), "20");
+  EXPECT_TRUE(material.HasTransportCalculation());
 }
 
 }  // namespace

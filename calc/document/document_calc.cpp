@@ -241,6 +241,7 @@ void TDriver::OwnRateItems(TKvDocument& d) {
          {.gather = passes == 2 || passes == 3, .roundMethod2 = true});
   Pass(d, c, 0, section, section.Proportional, run.PriceSet,
        {.gather = passes == 0 || passes == 3, .roundMethod2 = true});
+  if (run.EstimateCalculated) run.EstimateCalculated(d, c, engine);
   if (ctx.IndividualTables != nullptr && d.Options().GLAVA < ctx.ChapterLimitProfit)
     ctx.IndividualTables->AppendFromCollection(d, c, params);
   TZatratNakop& totals = d.EditTotals(scope);

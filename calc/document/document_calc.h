@@ -13,6 +13,7 @@
 // driver.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,13 @@ struct TDocumentCalcRun {
   // has them filled; otherwise they are made from TCurParam without grade
   // tables.
   const TCalcParams* Engine = nullptr;
+  // Called for every local estimate whose rate items the run priced, after
+  // its passes and before its collection may be freed, with the engine's
+  // parameters of the run: a caller pours the items into a price set of its
+  // own (the estimate's resource statement). What it throws ends the
+  // estimate as a failure of the run.
+  std::function<void(TKvDocument& estimate, TCollectionRasc& collection, const TCalcParams& engine)>
+      EstimateCalculated;
   // Filled by CalculateDocument (emptied at its start) with the documents
   // below the given one that failed, in the order they were met. A caller
   // that stores results stores none of this calculation unless it is empty.

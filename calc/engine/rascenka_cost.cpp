@@ -244,6 +244,8 @@ int PriceRate(TKvRascenka& item, const TCalcParams& p, const TCostMultipliers& m
     } else if (r.TipR == kResLabour) {
       price = AddLabourByGrade(item, r, p, {.accumulate = true}, m.kc * m.wl);
     } else {
+      p.PriceServices().PriceMaterialResource(item, r);
+      price = r.PriceR[tprAll];
       U[cr::Materials] += q * price;
     }
     if (price == 0 && q != 0) result |= kZeroPriceWarning;

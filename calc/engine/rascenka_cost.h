@@ -65,6 +65,11 @@ class TPriceServices {
   virtual bool FreightModel(TKvRascenka& /*item*/, double /*volume*/, TFreightModelResult& /*out*/) const {
     return false;
   }
+  // Prices a material resource of a rate where only the pricing area knows
+  // how: with its price variants in force it takes their averaged price.
+  // Called once per material resource before its price is read. Default:
+  // the resource keeps the price it carries.
+  virtual void PriceMaterialResource(const TKvRascenka& /*item*/, TKvResursFull& /*resource*/) const {}
   // The name of a cargo group of the freight tariffs ("П34.1"); empty when
   // the group is missing. Default: none found.
   virtual std::string CargoGroupName(int /*cargoGroup*/) const { return {}; }

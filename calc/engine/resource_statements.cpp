@@ -601,6 +601,12 @@ class TStatementFill {
     if (line.TipR == 1) FillWinterType(r, line);
     const std::string link = Add(set, line, index);
     LinkResource(r, link, a_.KeepLinks);
+    if (kind == TLine::Machine && inForce && &set == &main_ && a_.MachineLine) {
+      const TMachineCarrierSwitches counted{MachineCountsExtraCost(!HasMaterialsOfGroup205(item_), r),
+                                            !HasListedMaterial112(item_),
+                                            MachineCountsElectricity(!HasMaterials204(item_, p_), r)};
+      a_.MachineLine(line, counted);
+    }
     if (material && inForce) WriteOff(line, perUnit);
     if (inForce) {
       const double analysisPerUnit = byFact && f_.Z != 0 ? fact / f_.Z : perUnit;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "calc/engine/calc_params.h"
+#include "calc/engine/machine_hour_costs.h"
 #include "model/records/price_nabor.h"
 
 namespace orven {
@@ -111,6 +112,11 @@ struct TStatementArgs {
   // Prices a material line again with the price index; none: the line
   // keeps the price it carries (the catalog pricing lives above the engine).
   std::function<void(TKvResursFull& line, double priceIndex)> PriceMaterial;
+  // Every machine resource (kinds 2, 3, 5) of a rate that went into `main`,
+  // with the carriers its hours count (a compressor or power item does not
+  // count air or power again); the price set's energy is accumulated over
+  // them. None: no energy is kept.
+  std::function<void(const TKvResursFull& line, const TMachineCarrierSwitches& counted)> MachineLine;
 };
 
 // The ordinary statements of one rate item: its resources (or, for a line,

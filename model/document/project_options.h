@@ -26,7 +26,9 @@
 #include "core/util/service_slot.h"
 #include "model/dopz/dop_zatrat_list.h"
 #include "model/dopz/opaque_run.h"
+#include "model/records/price_protocol.h"
 #include "model/records/region_type.h"
+#include "model/records/sbornik_indexov.h"
 #include "model/services/printed_forms.h"
 
 namespace pugi {
@@ -311,7 +313,7 @@ class TProjectOptions {
   // ---- block 2: price indices -------------------------------------------------
   std::string IndexCollectionName;
   std::int32_t IndexCollectionId = 0;  // chosen when above 0
-  TOpaqueRun IndexCollection;          // _TSbornikIndexov, kept as stored
+  _TSbornikIndexov IndexCollection;    // the collection's own run, after the two above
 
   // ---- block 4: the project's additional-cost list ---------------------------
   DopZatratList DopZatrat;
@@ -333,9 +335,9 @@ class TProjectOptions {
   bool Block10Switch = false;
 
   // ---- block 11: document language and calculation parameters ----------------
-  std::int32_t FLanguage = 1;  // document language: 0 Russian, 1 Ukrainian
-  TOpaqueRun ProtokolCenMt;    // material price protocol, kept as stored
-  bool checkPred = false;      // previous-period totals entered by the user are used
+  std::int32_t FLanguage = 1;    // document language: 0 Russian, 1 Ukrainian
+  TProtokolCenMt ProtokolCenMt;  // material price protocol
+  bool checkPred = false;        // previous-period totals entered by the user are used
   bool IsOkruglVol = false;
   std::int32_t FRounderTrudVsegoDopZt = 2;
   std::int32_t RounderTrudVsegoA = 0;

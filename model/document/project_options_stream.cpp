@@ -124,6 +124,8 @@ void PutValue(TStream& s, const V& v) {
     StrToStream(s, v);
   } else if constexpr (std::is_same_v<V, TOpaqueRun>) {
     v.WriteTo(s);
+  } else if constexpr (std::is_same_v<V, _TSbornikIndexov> || std::is_same_v<V, TProtokolCenMt>) {
+    v.SaveToStream(s);
   } else if constexpr (std::is_same_v<V, _TRegionType>) {
     v.SaveToStream(s);
   } else {
@@ -144,6 +146,8 @@ void GetValue(TFieldReader& r, V& v, const char* what) {
     r.Str(v);
   } else if constexpr (std::is_same_v<V, TOpaqueRun>) {
     r.Run(what, [&](TStream& s) { v.ReadFrom(s); });
+  } else if constexpr (std::is_same_v<V, _TSbornikIndexov> || std::is_same_v<V, TProtokolCenMt>) {
+    r.Run(what, [&](TStream& s) { v.LoadFromStream(s); });
   } else if constexpr (std::is_same_v<V, _TRegionType>) {
     r.Run("ценовой регион", [&](TStream& s) { v.LoadFromStream(s); });
   } else {
@@ -155,7 +159,8 @@ template <typename V>
 void VisitValue(std::int16_t tag, V& v, TProjectOptionsFieldVisitor& visitor) {
   if constexpr (std::is_arithmetic_v<V> || std::is_same_v<V, std::string>) {
     visitor.Field(tag, v);
-  } else if constexpr (std::is_same_v<V, TOpaqueRun> || std::is_same_v<V, _TRegionType>) {
+  } else if constexpr (std::is_same_v<V, TOpaqueRun> || std::is_same_v<V, _TRegionType> ||
+                       std::is_same_v<V, _TSbornikIndexov> || std::is_same_v<V, TProtokolCenMt>) {
     // Nested records have their own round-trip tests.
   } else {
     for (auto& item : v) VisitValue(tag, item, visitor);
@@ -368,6 +373,15 @@ const TField kFields[] = {
     // Block 2: price indices.
     Field<&P::IndexCollectionName>(2),
     Field<&P::IndexCollectionId>(2),
+    // Forms without the collection's own run take it from the two values
+    // before it; the run, when there, overrides them.
+    AfterRead(2,
+              [](P& o, TLoadState&) {
+                o.IndexCollection.Clear();
+                o.IndexCollection.FirstName = o.IndexCollectionName;
+                o.IndexCollection.FirstCode = o.IndexCollectionId;
+                o.IndexCollection.Mode = o.IndexCollectionId > 0 ? 1 : 0;
+              }),
     Kept<&P::IndexCollection>(2, "сборник индексов"),
     Retired<&P::PrintedFormsText>(3),
     Custom(4, WriteDopZatrat, ReadDopZatrat),

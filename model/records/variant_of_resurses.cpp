@@ -266,8 +266,8 @@ void TItemTMC::SaveToStream(TStream& stream) const {
   FlushBlock(p, stream, 3);
   StrToStream(p, KVolUser);
   FlushBlock(p, stream, 4);
-  WriteInt(p, ImportItemStored ? 1 : 0);
-  if (ImportItemStored) p.WriteBuffer(ImportItemStored->data(), ImportItemStored->size());
+  WriteInt(p, ImportItem ? 1 : 0);
+  if (ImportItem) ImportItem->SaveToStream(p);
   FlushBlock(p, stream, 5);
   WriteInt(p, FTip);
   FlushBlock(p, stream, 6);
@@ -297,7 +297,7 @@ void TItemTMC::LoadFromStream(TStream& stream) {
         StrFromStream(b, read.KVolUser);
         break;
       case 5:
-        if (ReadInt(b) == 1) read.ImportItemStored = ReadStoredRun(b);
+        if (ReadInt(b) == 1) read.ImportItem.emplace().LoadFromStream(b);
         break;
       case 6:
         read.FTip = ReadInt(b);

@@ -20,6 +20,7 @@
 
 #include "core/stream/stream.h"
 #include "model/records/kv_resurs_full.h"
+#include "model/records/price_protocol.h"
 #include "model/records/region_type.h"
 
 namespace orven {
@@ -115,8 +116,9 @@ class TItemTMC {
   std::string VolumeStr;
   TLocalPrice Price;
   std::int32_t FTip = 0;  // above 0: the remainder row
-  // The stock-list import line this variant came from, as its stored run.
-  std::optional<std::string> ImportItemStored;
+  // The inventory item (stock position and waybill) this variant came
+  // from; none when it has none.
+  std::optional<TTMCItem> ImportItem;
   TStockData StockData;
 
   void Clear() { *this = TItemTMC(); }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "core/number/rounding.h"
 #include "core/stream/tagged.h"
@@ -89,7 +90,9 @@ void PrepareCustomerBlock(const TKvResursFull& r, TCalckMaterial& m) {
 }
 
 void RoundWorkTotals(TKvResursFull& r) {
-  for (double& t : r.WorkTotals9) t = RoundToDecimals(9, t);
+  // Zeros stay zeros; rounding is dear and most categories are empty.
+  for (double& t : r.WorkTotals9)
+    if (t != 0) t = RoundToDecimals(9, t);
 }
 
 }  // namespace
@@ -308,10 +311,21 @@ struct TSupplyPass {
   bool volumeSwitch;
   TVariantSupply variantSupply;
 
+  // The total of a name, found in the map once per name: every entry adds
+  // to several, and a look-up by a Cyrillic name allocates its key.
+  std::unordered_map<const char*, TSupplyTotal*> slots{};
+  TSupplyTotal& At(const char* name) {
+    auto [it, fresh] = slots.try_emplace(name, nullptr);
+    if (fresh) it->second = &t[name];
+    return *it->second;
+  }
+
   double Rd(double v) const { return RoundToDecimals(variantSupply.Digits, v); }
   void VariantParts(const char* name, double unit, const TKvResursFull& r, double share) {
-    auto& p = t[name].Parts;
-    for (std::size_t i = 0; i < p.size(); ++i) p[i] += Rd(unit * r.WorkTotals9[i] * share);
+    auto& p = At(name).Parts;
+    // A category without quantity adds a rounded 0: skipped, rounding is dear.
+    for (std::size_t i = 0; i < p.size(); ++i)
+      if (r.WorkTotals9[i] != 0) p[i] += Rd(unit * r.WorkTotals9[i] * share);
   }
   // The variants' contractor part into the four contractor totals; with
   // `share` the arrays take the covered share of the quantity.
@@ -345,10 +359,11 @@ struct TSupplyPass {
     ContractorVariants(v, r, q, true);
   }
 
-  double& V(const char* name) { return t[name].Value; }
+  double& V(const char* name) { return At(name).Value; }
   void Parts(const char* name, double unit, const TKvResursFull& r) {
-    auto& p = t[name].Parts;
-    for (std::size_t i = 0; i < p.size(); ++i) p[i] += R2(unit * r.WorkTotals9[i]);
+    auto& p = At(name).Parts;
+    for (std::size_t i = 0; i < p.size(); ++i)
+      if (r.WorkTotals9[i] != 0) p[i] += R2(unit * r.WorkTotals9[i]);
   }
   double Q(const TKvResursFull& r) const {
     return volumeSwitch && r.CustomerVolume != 0 ? r.CustomerVolume : r.Norma;
@@ -541,7 +556,7 @@ TSupplyTotals CalcSupplyTotals(TPriceNabor& set, const TPriceSetEnergy& energy, 
                                bool customerVolumeSwitch, const TVariantSupply& variants) {
   TSupplyTotals t;
   for (const char* name : kSupplyNames) t[name];
-  TSupplyPass pass{t, withEquipment, customerVolumeSwitch, variants};
+  TSupplyPass pass{t, withEquipment, customerVolumeSwitch, variants, {}};
   for (TKvResursFull& r : set.Resources) pass.Entry(r);
   t["ПОДР_ВОЗДУХ"].Value = energy.Slot5(kAirSlot).Cost + energy.Slot2(kAirSlot).Cost;
   t["ПОДР_ЭЛЕКТРО"].Value += energy.Slot5(kPowerSlot).Cost;

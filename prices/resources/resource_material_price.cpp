@@ -40,26 +40,30 @@ const char* Text(const TMaterialPricing& p, const char* russian, const char* ukr
 
 }  // namespace
 
+void TakeAveragedPrice(TKvResursFull& r, TCalckMaterial& calc, const TAveragedVariantPrice& averaged) {
+  const TPriceBlock& l = averaged.Local;
+  const TPriceBlock& c = averaged.Customer;
+  for (int i : {tprAll, tprOpt, tprTr, tprZag}) {
+    r.PriceR[i] = l[i];
+    calc.PriceCustomer[i] = c[i];
+  }
+  r.Customer = !NearZero(c[tprAll]);
+  calc.chCustZgh = !NearZero(c[tprZag]);
+  calc.chCustTr = !NearZero(c[tprTr]);
+  calc.chCustOpt = !NearZero(c[tprOpt]);
+  calc.Calc1.clear();
+  calc.Calc2.clear();
+  r.PriceC = r.PriceR;
+  StoreMaterial(r, calc);
+}
+
 void CalcMaterialPrice(TKvResursFull& r, const TMaterialPricing& p, const TMaterialPriceArgs& args) {
   TCalckMaterial calc = MaterialOf(r);
   TPriceBlock& price = r.PriceR;
 
   if (calc.HasPriceVariants() && p.AverageVariants) {
     if (const auto averaged = p.AverageVariants(*calc.VariantsStored)) {
-      const TPriceBlock& l = averaged->Local;
-      const TPriceBlock& c = averaged->Customer;
-      for (int i : {tprAll, tprOpt, tprTr, tprZag}) {
-        price[i] = l[i];
-        calc.PriceCustomer[i] = c[i];
-      }
-      r.Customer = !NearZero(c[tprAll]);
-      calc.chCustZgh = !NearZero(c[tprZag]);
-      calc.chCustTr = !NearZero(c[tprTr]);
-      calc.chCustOpt = !NearZero(c[tprOpt]);
-      calc.Calc1.clear();
-      calc.Calc2.clear();
-      r.PriceC = r.PriceR;
-      StoreMaterial(r, calc);
+      TakeAveragedPrice(r, calc, *averaged);
       return;
     }
   }

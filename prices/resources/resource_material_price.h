@@ -33,6 +33,11 @@ struct TMaterialPriceArgs {
 void CalcMaterialPrice(TKvResursFull& resource, const TMaterialPricing& pricing,
                        const TMaterialPriceArgs& args);
 
+// The averaged price of the variants in force as the resource's price
+// (both blocks), their customer part as the calculation's customer block and
+// switches; the calculation is stored back into the resource.
+void TakeAveragedPrice(TKvResursFull& resource, TCalckMaterial& calc, const TAveragedVariantPrice& averaged);
+
 // The transport distance in km shown for the resource; kDistanceByFormula
 // when the price is explicit or the transport a formula.
 double GetTransportDistance(const TKvResursFull& resource, const TMaterialPricing& pricing);

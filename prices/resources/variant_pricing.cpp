@@ -4,6 +4,7 @@
 #include "core/stream/stream.h"
 #include "model/records/calck_material.h"
 #include "model/records/variant_of_resurses.h"
+#include "prices/resources/resource_material_price.h"
 
 namespace orven {
 
@@ -48,6 +49,17 @@ bool HasStockData(const TKvResursFull& r) {
   for (const auto& item : v->Items)
     if (!item->StockData.GetKey().empty()) return true;
   return false;
+}
+
+bool PriceByVariants(TKvResursFull& r) {
+  // Most resources carry a cleared calculation: nothing to parse.
+  if (!r.HasMaterial || r.MaterialStored.empty()) return false;
+  TCalckMaterial calc = MaterialOf(r);
+  if (!calc.VariantsStored) return false;
+  const auto averaged = AverageStoredVariants(*calc.VariantsStored);
+  if (!averaged) return false;
+  TakeAveragedPrice(r, calc, *averaged);
+  return true;
 }
 
 void InstallVariantPricing(TMaterialPricing& pricing) { pricing.AverageVariants = AverageStoredVariants; }

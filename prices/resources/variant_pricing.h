@@ -22,6 +22,13 @@ bool VariantVolumeMismatch(const TKvResursFull& resource);
 // With variants in force: a variant books a stock line.
 bool HasStockData(const TKvResursFull& resource);
 
+// With variants in force the resource takes their averaged price
+// (TakeAveragedPrice) and true is returned; otherwise nothing changes. Asks
+// the variants themselves, not the installed material services. Throws
+// EReadError when the stored calculation or variants are damaged, the
+// resource then unchanged.
+bool PriceByVariants(TKvResursFull& resource);
+
 // Hands the variants to the material pricing.
 void InstallVariantPricing(TMaterialPricing& pricing);
 

@@ -12,6 +12,7 @@
 #include "calc/engine/rascenka_calc.h"
 #include "model/rascenka/kv_rascenka.h"
 #include "model/records/calck_material.h"
+#include "model/records/variant_of_resurses.h"
 #include "prices/machines/machine_pricing.h"
 #include "prices/machines/param_mash.h"
 #include "prices/price_services.h"
@@ -92,6 +93,22 @@ std::string FreightCalc(const json& j) {
   return Stored(calc);
 }
 
+// A material calculation holding price variants, averaged over `norma`.
+TCalckMaterial VariantCalc(const json& j, double norma) {
+  TVariantOfResurses v;
+  for (const json& x : j.at("items")) {
+    TItemTMC item;
+    item.KVol = x.value("kvol", 1.0);
+    item.Price.Opt = x.at("opt").get<double>();
+    v.AddVariant(item, false, 0)->Volume = x.at("volume").get<double>();
+  }
+  v.SetActive(j.value("active", true));
+  v.Average(2, norma);
+  TCalckMaterial calc;
+  StoreVariants(calc, v);
+  return calc;
+}
+
 void ExpectCells(const json& expected, const TCostRow& row, const char* what) {
   for (const auto& [i, v] : expected.items())
     EXPECT_NEAR(row.at(static_cast<std::size_t>(std::stoi(i))), v.get<double>(), 1e-9)
@@ -130,6 +147,8 @@ TEST_P(EngineCase, PricedFromTheProjectParts) {
     res->Norma = r.at("quantity").get<double>();
     if (r.value("crew", false)) res->SetContractorCrew(true);
     res->Marker = r.value("class", std::uint8_t{32});
+    if (r.contains("price")) price_cases::Fill(r["price"], res->PriceR);
+    if (r.contains("variants")) res->MaterialStored = Stored(VariantCalc(r["variants"], res->Norma));
     if (r.contains("record")) {
       res->ParamMashStored = Stored(MachineRecord(r["record"]));
       ASSERT_TRUE(PriceMachineFromRecord(*res, grades));

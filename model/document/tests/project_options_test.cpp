@@ -437,8 +437,7 @@ const std::vector<TFieldCase>& FieldCases() {
     }
     text("IndexCollectionName", &TProjectOptions::IndexCollectionName);
     integer("IndexCollectionId", &TProjectOptions::IndexCollectionId, 3);
-    c.push_back({"IndexCollection",
-                 [](TProjectOptions& po) { po.IndexCollection = TOpaqueRun(Block(1, I32(5)) + kEnd); }});
+    c.push_back({"IndexCollection", [](TProjectOptions& po) { po.IndexCollection.FirstCode = 5; }});
     c.push_back({"DopZatrat", [](TProjectOptions& po) {
                    auto item = std::make_unique<TDopZatrat>();
                    item->Def = "НДС";
@@ -455,9 +454,7 @@ const std::vector<TFieldCase>& FieldCases() {
     c.push_back({"Block9Switches", [](TProjectOptions& po) { po.Block9Switches[1] = true; }});
     flag("Block10Switch", &TProjectOptions::Block10Switch);
     integer("FLanguage", &TProjectOptions::FLanguage, 0);
-    c.push_back({"ProtokolCenMt", [](TProjectOptions& po) {
-                   po.ProtokolCenMt = TOpaqueRun(Block(1, Str("Замовник")) + kEnd);
-                 }});
+    c.push_back({"ProtokolCenMt", [](TProjectOptions& po) { po.ProtokolCenMt.CustomerParty = "Замовник"; }});
     flag("checkPred", &TProjectOptions::checkPred);
     flag("IsOkruglVol", &TProjectOptions::IsOkruglVol);
     integer("FRounderTrudVsegoDopZt", &TProjectOptions::FRounderTrudVsegoDopZt, 3);
@@ -591,6 +588,28 @@ TEST(ProjectOptionsRoundTrip, EveryStoredFieldIsWrittenAndReadBack) {
     Load(back, after);
     EXPECT_EQ(back.StoredBytes(), after) << c.name << " is not read back";
   }
+}
+
+// Block 2 of older forms holds only the collection's name and code: the
+// collection takes them, chosen when the code is above 0; its own run, when
+// stored, overrides them.
+TEST(ProjectOptionsIndexCollection, OlderFormsTakeTheNameAndCodeBeforeIt) {
+  TProjectOptions older;
+  Load(older, Block(2, Str("Збірник 5") + I32(5)) + kEnd);
+  EXPECT_EQ(older.IndexCollection.FirstName, "Збірник 5");
+  EXPECT_EQ(older.IndexCollection.FirstCode, 5);
+  EXPECT_EQ(older.IndexCollection.Mode, 1);
+
+  _TSbornikIndexov own;
+  own.FirstCode = 7;
+  own.Mode = 2;
+  TMemoryStream run;
+  own.SaveToStream(run);
+  TProjectOptions newer;
+  Load(newer, Block(2, Str("Збірник 5") + I32(5) + run.ToString()) + kEnd);
+  EXPECT_EQ(newer.IndexCollection.FirstCode, 7);
+  EXPECT_EQ(newer.IndexCollection.Mode, 2);
+  EXPECT_EQ(newer.IndexCollection.FirstName, own.FirstName);
 }
 
 TEST(ProjectOptionsRoundTrip, AllFieldsAtOnceAndTheCopies) {

@@ -57,7 +57,11 @@ TVariantOfResurses Filled() {
   second->KVolUser = "2";
   second->VolumeStr = "5";
   second->Price.OptC = 50;
-  second->ImportItemStored = ModelRun();
+  second->ImportItem.emplace();
+  second->ImportItem->GUID = "6C18989B-CDF0-42A5-8566-E510432E314A";
+  second->ImportItem->UID = "stock-17";
+  second->ImportItem->NakladKind = "ТТН";
+  second->ImportItem->PriceNetto = 175;
   second->StockData.BalansUnit = "BU1";
   second->StockData.CodeRes = "mat 7";
   second->StockData.Party = "P";
@@ -294,7 +298,10 @@ TEST(VariantOfResursesStream, RoundTripIsByteForByte) {
   EXPECT_EQ(Saved(back), bytes);
   ASSERT_EQ(back.Count(), 2);
   EXPECT_EQ(back.GetItem(1)->sTMC, "М-17");
-  EXPECT_EQ(back.GetItem(1)->ImportItemStored, ModelRun());
+  ASSERT_TRUE(back.GetItem(1)->ImportItem);
+  EXPECT_EQ(back.GetItem(1)->ImportItem->GUID, v.GetItem(1)->ImportItem->GUID);
+  EXPECT_EQ(back.GetItem(1)->ImportItem->NakladKind, "ТТН");
+  EXPECT_EQ(back.GetItem(1)->ImportItem->PriceNetto, 175);
   EXPECT_EQ(back.GetItem(1)->StockData.GetKey(), "BU1MAT7P");
   EXPECT_EQ(back.GetItem(1)->StockData.VolumeText, "3.5");
   EXPECT_DOUBLE_EQ(back.Price.Opt, v.Price.Opt);
