@@ -124,7 +124,7 @@ void PutValue(TStream& s, const V& v) {
     StrToStream(s, v);
   } else if constexpr (std::is_same_v<V, TOpaqueRun>) {
     v.WriteTo(s);
-  } else if constexpr (std::is_same_v<V, _TRegionType>) {
+  } else if constexpr (std::is_same_v<V, _TRegionType> || std::is_same_v<V, TPeriodsBudivnuctva>) {
     v.SaveToStream(s);
   } else {
     for (const auto& item : v) PutValue<C>(s, item);
@@ -146,6 +146,8 @@ void GetValue(TFieldReader& r, V& v, const char* what) {
     r.Run(what, [&](TStream& s) { v.ReadFrom(s); });
   } else if constexpr (std::is_same_v<V, _TRegionType>) {
     r.Run("ценовой регион", [&](TStream& s) { v.LoadFromStream(s); });
+  } else if constexpr (std::is_same_v<V, TPeriodsBudivnuctva>) {
+    r.Run(what, [&](TStream& s) { v.LoadFromStream(s); });
   } else {
     for (auto& item : v) GetValue<C>(r, item, what);
   }
@@ -155,7 +157,8 @@ template <typename V>
 void VisitValue(std::int16_t tag, V& v, TProjectOptionsFieldVisitor& visitor) {
   if constexpr (std::is_arithmetic_v<V> || std::is_same_v<V, std::string>) {
     visitor.Field(tag, v);
-  } else if constexpr (std::is_same_v<V, TOpaqueRun> || std::is_same_v<V, _TRegionType>) {
+  } else if constexpr (std::is_same_v<V, TOpaqueRun> || std::is_same_v<V, _TRegionType> ||
+                       std::is_same_v<V, TPeriodsBudivnuctva>) {
     // Nested records have their own round-trip tests.
   } else {
     for (auto& item : v) VisitValue(tag, item, visitor);

@@ -514,7 +514,11 @@ const std::vector<TFieldCase>& FieldCases() {
     real("DefMashinGora26", &TProjectOptions::DefMashinGora26, 1.1);
     real("DefMashinGora27", &TProjectOptions::DefMashinGora27, 1.2);
     real("FDefProcentFSSGr", &TProjectOptions::FDefProcentFSSGr, 20.0);
-    c.push_back({"Periods", [](TProjectOptions& po) { po.Periods = TOpaqueRun(Block(1, I32(1)) + kEnd); }});
+    c.push_back({"Periods", [](TProjectOptions& po) {
+                   po.Periods.YearCount = 2;
+                   po.Periods.FillYears(2024);
+                   po.Periods.BalanceShares();
+                 }});
     integer("TipDogovornoy", &TProjectOptions::TipDogovornoy, 1);
     text("DataAndMesto", &TProjectOptions::DataAndMesto);
     flag("FRecalculateMashinaEnergy", &TProjectOptions::FRecalculateMashinaEnergy);
