@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -60,6 +61,8 @@ class DopZatratList {
   // greater (chapters compared as signed bytes), or to the end; returns its
   // new index, -1 for an index outside the list.
   int MoveItemToChapterOrder(int index);
+  // Orders the items by `less` (a stable sort: equal items keep their order).
+  void SortItems(const std::function<bool(const TDopZatrat&, const TDopZatrat&)>& less);
   // Removes every item and clears the settings.
   void Clear();
 
