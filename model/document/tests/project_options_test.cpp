@@ -924,6 +924,7 @@ TEST(ProjectOptionsDamaged, ErrorsNameTheBlockAndChangeNothing) {
       {"replacement count over the bytes left", 77, I32(0) + I32(1000000)},
       {"negative replacement count", 77, I32(0) + I32(-1)},
       {"nested run without its end mark", 13, Block(1, I32(1))},
+      {"construction periods with a year cut short", 13, Block(1, Block(1, I32(2019)) + kEnd) + kEnd},
       {"region cut short", 88, Block(1, I32(4))},
       {"index collection block longer than its run", 2, Str("x") + I32(1) + I16(1) + I32(1000)},
   };
