@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "app/cli_texts.h"
+#include "calc/dopz/list_utilities.h"
 #include "calc/engine/machine_hour_costs.h"
 #include "calc/engine/rascenka_calc.h"
 #include "core/expr/formula_settings.h"
@@ -79,7 +80,8 @@ class TProgramServices {
   TResourceOrderServicesScope resourceOrdersScope_{resourceOrders_};
   TKoeffHooks koeffHooks_{};
   TKoeffHooksScope koeffHooksScope_{koeffHooks_};
-  TDopServices dop_{};
+  // An item read without its formula in use gets it from its parameters.
+  TDopServices dop_{DopCalcServices()};
   TDopServicesScope dopScope_{dop_};
   TSectionServices section_{};
   TSectionServicesScope sectionScope_{section_};

@@ -34,7 +34,9 @@ set(ORVEN_LAYERS
   "model/section: model/rascenka"
   "model/document: model/section model/dopz model/profile model/services/testing"
   "model/params: model/document model/acts"
-  "calc: model"
+  # Additional costs: their arithmetic sits on the model alone.
+  "calc/dopz: model"
+  "calc: model calc/dopz"
   # The engine's tests price labour with the built-in wage editions.
   "calc/tests: calc prices"
   "db: calc platform/fb"

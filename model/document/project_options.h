@@ -26,6 +26,7 @@
 #include "core/util/service_slot.h"
 #include "model/dopz/dop_zatrat_list.h"
 #include "model/dopz/opaque_run.h"
+#include "model/dopz/periods_budivnuctva.h"
 #include "model/records/price_protocol.h"
 #include "model/records/region_type.h"
 #include "model/records/sbornik_indexov.h"
@@ -397,7 +398,7 @@ class TProjectOptions {
   double DefMashinGora26 = 1.0;
   double DefMashinGora27 = 1.0;
   double FDefProcentFSSGr = 22.0;
-  TOpaqueRun Periods;                           // 13 TPeriodsBudivnuctva
+  TPeriodsBudivnuctva Periods;                  // 13
   std::int32_t TipDogovornoy = 0;               // 14
   std::string DataAndMesto;                     // 14
   bool FRecalculateMashinaEnergy = false;       // 15

@@ -126,7 +126,7 @@ void PutValue(TStream& s, const V& v) {
     v.WriteTo(s);
   } else if constexpr (std::is_same_v<V, _TSbornikIndexov> || std::is_same_v<V, TProtokolCenMt>) {
     v.SaveToStream(s);
-  } else if constexpr (std::is_same_v<V, _TRegionType>) {
+  } else if constexpr (std::is_same_v<V, _TRegionType> || std::is_same_v<V, TPeriodsBudivnuctva>) {
     v.SaveToStream(s);
   } else {
     for (const auto& item : v) PutValue<C>(s, item);
@@ -150,6 +150,8 @@ void GetValue(TFieldReader& r, V& v, const char* what) {
     r.Run(what, [&](TStream& s) { v.LoadFromStream(s); });
   } else if constexpr (std::is_same_v<V, _TRegionType>) {
     r.Run("ценовой регион", [&](TStream& s) { v.LoadFromStream(s); });
+  } else if constexpr (std::is_same_v<V, TPeriodsBudivnuctva>) {
+    r.Run(what, [&](TStream& s) { v.LoadFromStream(s); });
   } else {
     for (auto& item : v) GetValue<C>(r, item, what);
   }
@@ -160,7 +162,8 @@ void VisitValue(std::int16_t tag, V& v, TProjectOptionsFieldVisitor& visitor) {
   if constexpr (std::is_arithmetic_v<V> || std::is_same_v<V, std::string>) {
     visitor.Field(tag, v);
   } else if constexpr (std::is_same_v<V, TOpaqueRun> || std::is_same_v<V, _TRegionType> ||
-                       std::is_same_v<V, _TSbornikIndexov> || std::is_same_v<V, TProtokolCenMt>) {
+                       std::is_same_v<V, _TSbornikIndexov> || std::is_same_v<V, TProtokolCenMt> ||
+                       std::is_same_v<V, TPeriodsBudivnuctva>) {
     // Nested records have their own round-trip tests.
   } else {
     for (auto& item : v) VisitValue(tag, item, visitor);

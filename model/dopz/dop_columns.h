@@ -81,6 +81,13 @@ inline constexpr std::array<std::string_view, kSvodColumnCount> kDopColumnNamesU
     "прибуток",
 };
 
+// The previous-period codes of an item's variables, in the order of the
+// item's previous-period values.
+inline constexpr std::array<std::string_view, 8> kDopPrevPeriodCodes{
+    "ПРЕДПЕРСР",  "ПРЕДПЕРМР",  "ПРЕДПЕРОБ",  "ПРЕДПЕРПР",
+    "ПРЕДПЕРГОР", "ПРЕДПЕРПНР", "ПРЕДПЕРПИР", "ПРЕДПЕРМТВ",
+};
+
 // The labour columns (man-hours); every other column is money.
 inline constexpr std::array<int, 8> kDopLabourColumns{8, 10, 12, 14, 16, 19, 23, 28};
 

@@ -38,12 +38,7 @@ TServiceSlot<TDopServices>& DopServicesSlot() {
   return slot;
 }
 
-TOpaqueRun TDopZatrat::EmptyParamList() {
-  // Block 1 holding a count of 0, then the end mark.
-  return TOpaqueRun(std::string("\x01\x00\x02\x00\x00\x00\x00\x00\xFF\xFF", 10));
-}
-
-TDopZatrat::TDopZatrat() : VV1(EmptyParamList()), VV2(EmptyParamList()) {}
+TDopZatrat::TDopZatrat() = default;
 
 void TDopZatrat::Reset() {
   *this = TDopZatrat{};
@@ -85,8 +80,8 @@ void TDopZatrat::SaveToStream(TStream& stream) const {
   WriteFlag(p, PrintF);
   p.WriteValue<std::int32_t>(TipZt);
   WriteByte(p, Std);
-  VV1.WriteTo(p);
-  VV2.WriteTo(p);
+  VV1.SaveToStream(p);
+  VV2.SaveToStream(p);
   StrToStream(p, NameRaschet);
   StrToStream(p, NumRaschet);
   WriteByte(p, TipVid);
@@ -170,8 +165,8 @@ void TDopZatrat::LoadFromStream(TStream& stream) {
         PrintF = ReadFlag(b);
         TipZt = b.ReadValue<std::int32_t>();
         Std = b.ReadValue<std::uint8_t>();
-        VV1.ReadFrom(b);
-        VV2.ReadFrom(b);
+        VV1.LoadFromStream(b);
+        VV2.LoadFromStream(b);
         NameRaschet = StrFromStream(b);
         NumRaschet = StrFromStream(b);
         TipVid = b.ReadValue<std::uint8_t>();

@@ -19,7 +19,9 @@
 #include "model/dopz/item_of_sostav_svod.h"
 #include "model/dopz/itogo_user_input_pred.h"
 #include "model/dopz/opaque_run.h"
+#include "model/dopz/param_list.h"
 #include "model/dopz/parametrs_dop_zt.h"
+#include "model/dopz/sostav_svod_catalogs.h"
 
 namespace pugi {
 class xml_node;
@@ -68,10 +70,9 @@ class TDopZatrat {
   // names those "ItogoGz"), in column order.
   std::array<double, kDopColumnCount> Itogo{};
   std::string Resa;
-  // The two parameter lists of the item's individual calculation, kept in
-  // their stored form.
-  TOpaqueRun VV1;
-  TOpaqueRun VV2;
+  // The input and the result parameters of the item's individual calculation.
+  TParamList VV1;
+  TParamList VV2;
   TItemOfSostavSvod SostavSvod;  // chapter data
   TParametrsDopZt Params;        // norm parameters
   // Design-work parameters, in their stored form; only read ones exist.
@@ -116,9 +117,28 @@ class TDopZatrat {
   // unreadable amounts leave the amount as it was.
   void ReadListXml(const pugi::xml_node& node);
 
-  // The empty parameter list in its stored form.
-  static TOpaqueRun EmptyParamList();
+  // One work kind of the amounts in the attribute names of the cost
+  // accumulator's XML form (0 construction, 1 installation, 2 other, 3
+  // commissioning, 4 design, 6 mining, -2 equipment, -1 the whole item),
+  // with "digits" decimals unless the rounding kind fixes them. Returns
+  // whether the work kind's amount is not zero (always true for -1, false
+  // for a kind it does not know, which writes nothing).
+  bool WriteAmountsXml(pugi::xml_node& node, int workKind, bool withOverheads, int digits) const;
+
+  // The parameter list of a blank item: empty.
+  static TParamList EmptyParamList() { return TParamList{}; }
 };
+
+// Orders two items by a built-in catalog: VAT items last, the contract
+// total before them, the others by the position of their variable name in
+// the catalog (a user's item whose name the catalog lacks: the last entry
+// of its chapter index). Returns -1, 0 or 1. Sorting by pricing method 1
+// uses table G, by method 2 table H, the housing summary kind E, the
+// mining-industry kind F, the others D.
+int CompareItemsByCatalog(const TDopZatrat& a, const TDopZatrat& b, TSostavSvodTable catalog);
+// The position of a code among the variable names of the mining-industry
+// catalog, else of the housing one, else of table D; -1 when in none.
+int FindCatalogIndexOfCode(std::string_view code);
 
 // Builds the formula in use of an item from its norm parameters (for an
 // item read without one). The calculation area installs it at start; the

@@ -1,5 +1,6 @@
 #include "model/dopz/dop_zatrat_list.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -86,6 +87,11 @@ int DopZatratList::MoveItemToChapterOrder(int index) {
   items_.erase(items_.begin() + index);
   items_.insert(items_.begin() + target, std::move(moved));
   return target;
+}
+
+void DopZatratList::SortItems(const std::function<bool(const TDopZatrat&, const TDopZatrat&)>& less) {
+  std::stable_sort(items_.begin(), items_.end(),
+                   [&less](const auto& a, const auto& b) { return less(*a, *b); });
 }
 
 void DopZatratList::Clear() {

@@ -3,7 +3,9 @@
 // contract-price settings that belong to it, with the stream forms kept in
 // the project options and in the templates of the additional-cost dialog.
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -59,6 +61,8 @@ class DopZatratList {
   // greater (chapters compared as signed bytes), or to the end; returns its
   // new index, -1 for an index outside the list.
   int MoveItemToChapterOrder(int index);
+  // Orders the items by `less` (a stable sort: equal items keep their order).
+  void SortItems(const std::function<bool(const TDopZatrat&, const TDopZatrat&)>& less);
   // Removes every item and clears the settings.
   void Clear();
 
@@ -84,11 +88,41 @@ class DopZatratList {
     double ZPOPR = 0;   // wages within the overheads
     double ZPMASH = 0;  // wages of machine operators
   };
+  // The document's cost by kind of works (construction, installation,
+  // mining, commissioning, other costs, equipment, design and survey, total)
+  // now and in previous periods: the sections "SOSTAVWER" and
+  // "SOSTAVWERPRED" of the list's XML text.
+  struct TWorkComposition {
+    std::array<double, 8> current{};
+    std::array<double, 8> previous{};
+  };
+  // The commercial composition of a contract price ("SOSTAVCOMM").
+  struct TCommercialComposition {
+    double DAll = 0, DMT = 0, Work = 0, Trud = 0, DEN = 0, DDS = 0, NDS = 0, DCUST = 0, INSHI = 0;
+    std::string POKEN, POKDS, POKNDS;
+  };
+  // What the caller adds to the list's XML text.
+  struct TXmlFigures {
+    TWorkComposition work;
+    TOverheadFigures overheads;
+    bool withCommercial = false;
+    TCommercialComposition commercial;
+  };
+  // The list's XML text ("LISTDOPZ", windows-1251 bytes): the version
+  // attributes, the switched-on items under "SOSTAVR" with the contract
+  // settings, the work composition and, when asked, the commercial one.
+  std::string SaveToXml(const TXmlFigures& figures) const;
+
   // Rebuilds the items from the list's XML text ("LISTDOPZ"), given as its
   // stored bytes (the declaration names their encoding). A blank text or
   // one without "SOSTAVR" gives an empty list. Throws EInvalid for a text
   // that does not parse; the list is then empty.
   TOverheadFigures LoadFromXmlText(std::string_view text);
+
+  // The sections of a list's XML text; all zero and empty for a blank text,
+  // a text without the section or one that does not parse.
+  static TWorkComposition ReadWorkComposition(std::string_view text);
+  static TCommercialComposition ReadCommercialComposition(std::string_view text);
 
   // Clears the previous-period input of every item.
   void ResetPreviousPeriods();

@@ -1,11 +1,13 @@
 // The list element of an additional-cost item and the reading of the list's
 // XML text that documents store with their calculation results.
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/errors.h"
 #include "core/markup/xml_document.h"
@@ -203,6 +205,113 @@ DopZatratList::TOverheadFigures DopZatratList::LoadFromXmlText(std::string_view 
     figures.ZPMASH = number("ZPMASH");
   }
   return figures;
+}
+
+namespace {
+
+constexpr std::array<const char*, 8> kWorkKinds{"VDC", "VDM", "VDG", "VDP", "VDO", "VDU", "VDR", "VDF"};
+
+std::string ListNumber(double v) { return FormatFloat("#0.0########", v); }
+
+void PutNumber(pugi::xml_node& node, const char* name, double v) {
+  node.append_attribute(name).set_value(ListNumber(v).c_str());
+}
+
+double NumberAttr(const pugi::xml_node& node, const char* name) {
+  const std::string_view value = TrimTextView(node.attribute(name).as_string());
+  if (value.empty()) return 0.0;
+  try {
+    return TextToFloat(value);
+  } catch (const EInvalid&) {
+    return 0.0;  // an unreadable figure counts as missing
+  }
+}
+
+// The document of a stored text, or false when it is blank or does not parse.
+bool ParseListText(std::string_view text, pugi::xml_document& doc) {
+  if (TrimTextView(text).empty()) return false;
+  try {
+    LoadXmlFromBytes(doc, text);
+  } catch (const EInvalid&) {
+    // Readers of the compositions report nothing: a damaged text has none.
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string DopZatratList::SaveToXml(const TXmlFigures& figures) const {
+  pugi::xml_document doc;
+  pugi::xml_node root = doc.append_child("LISTDOPZ");
+  root.append_attribute("VERSION").set_value("1");
+  if (figures.withCommercial) root.append_attribute("DASISTCOMERCE").set_value("1");
+  root.append_attribute("CODEPRODUCT").set_value("83");
+  root.append_attribute("VERSIONPROD").set_value("66");
+  root.append_attribute("VERSIONDT").set_value("20.01.2026");
+  pugi::xml_node items = root.append_child("SOSTAVR");
+  PutNumber(items, "DOGOV", DOGOV);
+  if (DOGOVP) items.append_attribute("DOGOVP").set_value("1");
+  PutNumber(items, "DOGOVOB", DOGOVOB);
+  if (DOGOVPOB) items.append_attribute("DOGOVPOB").set_value("1");
+  for (const auto& item : items_) {
+    if (!item->Calculate) continue;
+    pugi::xml_node dpz = items.append_child("DPZ");
+    item->WriteListXml(dpz);
+  }
+  pugi::xml_node work = root.append_child("SOSTAVWER");
+  for (std::size_t i = 0; i < kWorkKinds.size(); ++i) PutNumber(work, kWorkKinds[i], figures.work.current[i]);
+  PutNumber(work, "ZTOPR", figures.overheads.ZTOPR);
+  PutNumber(work, "ZPOPR", figures.overheads.ZPOPR);
+  PutNumber(work, "ZPMASH", figures.overheads.ZPMASH);
+  pugi::xml_node previous = root.append_child("SOSTAVWERPRED");
+  for (std::size_t i = 0; i < kWorkKinds.size(); ++i)
+    PutNumber(previous, kWorkKinds[i], figures.work.previous[i]);
+  if (figures.withCommercial) {
+    const TCommercialComposition& c = figures.commercial;
+    pugi::xml_node comm = root.append_child("SOSTAVCOMM");
+    PutNumber(comm, "DAll", c.DAll);
+    PutNumber(comm, "DMT", c.DMT);
+    PutNumber(comm, "Work", c.Work);
+    PutNumber(comm, "Trud", c.Trud);
+    PutNumber(comm, "DEN", c.DEN);
+    PutNumber(comm, "DDS", c.DDS);
+    PutNumber(comm, "NDS", c.NDS);
+    PutNumber(comm, "DCUST", c.DCUST);
+    PutNumber(comm, "INSHI", c.INSHI);
+    comm.append_attribute("POKEN").set_value(StripControls(c.POKEN).c_str());
+    comm.append_attribute("POKDS").set_value(StripControls(c.POKDS).c_str());
+    comm.append_attribute("POKNDS").set_value(StripControls(c.POKNDS).c_str());
+  }
+  return SaveXmlToBytes(doc, TXmlEncoding::kWindows1251);
+}
+
+DopZatratList::TWorkComposition DopZatratList::ReadWorkComposition(std::string_view text) {
+  TWorkComposition w;
+  pugi::xml_document doc;
+  if (!ParseListText(text, doc)) return w;
+  if (const pugi::xml_node work = FindDescendant(doc, "SOSTAVWER"))
+    for (std::size_t i = 0; i < kWorkKinds.size(); ++i) w.current[i] = NumberAttr(work, kWorkKinds[i]);
+  if (const pugi::xml_node previous = FindDescendant(doc, "SOSTAVWERPRED"))
+    for (std::size_t i = 0; i < kWorkKinds.size(); ++i) w.previous[i] = NumberAttr(previous, kWorkKinds[i]);
+  return w;
+}
+
+DopZatratList::TCommercialComposition DopZatratList::ReadCommercialComposition(std::string_view text) {
+  TCommercialComposition c;
+  pugi::xml_document doc;
+  if (!ParseListText(text, doc)) return c;
+  const pugi::xml_node comm = FindDescendant(doc, "SOSTAVCOMM");
+  if (!comm) return c;
+  for (auto [name, field] :
+       {std::pair{"DAll", &c.DAll}, std::pair{"DMT", &c.DMT}, std::pair{"Work", &c.Work},
+        std::pair{"Trud", &c.Trud}, std::pair{"DEN", &c.DEN}, std::pair{"DDS", &c.DDS},
+        std::pair{"NDS", &c.NDS}, std::pair{"DCUST", &c.DCUST}, std::pair{"INSHI", &c.INSHI}})
+    *field = NumberAttr(comm, name);
+  c.POKEN = comm.attribute("POKEN").as_string();
+  c.POKDS = comm.attribute("POKDS").as_string();
+  c.POKNDS = comm.attribute("POKNDS").as_string();
+  return c;
 }
 
 }  // namespace orven

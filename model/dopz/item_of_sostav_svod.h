@@ -6,12 +6,20 @@
 
 #include <bitset>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/stream/stream.h"
 
+namespace pugi {
+class xml_node;
+}
+
 namespace orven {
+
+class TParametrsDopZt;
 
 // One entry of the catalogs of summary items.
 struct TInfoOfSostavSvod {
@@ -71,7 +79,45 @@ class TItemOfSostavSvod : public TInfoOfSostavSvod {
   // run is cut short and EInvalid as FromShortText.
   void LoadFromStream(TStream& stream);
 
+  // Reads the element "Item" of the child "InfoOfSostavSvod" of the node
+  // (nothing changes when either is missing) over the current values:
+  // texts, the calculation numbers (defaults 5, 0, 0 and chapter index 2),
+  // six column flags, USR from "flUser" and a set of taxation systems in
+  // the exchange bit layout (0 keeps the set). VARNAME, PIR, Val, DEF and
+  // Expr are not read.
+  void LoadFromXml(const pugi::xml_node& node);
+
   bool operator==(const TItemOfSostavSvod&) const = default;
+};
+
+// The taxation systems in the exchange bit layout (member 0 is bit 16, 7
+// and 8 change places, 10 is 2048) and back; bit 1024 names no member.
+std::uint32_t TaxSystemsToExchangeBits(const std::bitset<TInfoOfSostavSvod::kTaxSystemCount>& systems);
+std::bitset<TInfoOfSostavSvod::kTaxSystemCount> TaxSystemsFromExchangeBits(std::uint32_t bits);
+
+// Adds the exchange element "Item" of chapter data under the node: the
+// calculation numbers, texts, column flags (PIR is not written) and taxation
+// systems, and with the item's parameters the norm figures its code shows
+// in the exchange form (language 1: the Ukrainian description). A
+// temporary-buildings item with a linear scale gets the parameters'
+// HozSposob set to 1, as the exchange form has always done.
+void WriteSostavSvodExchangeItem(const TItemOfSostavSvod& item, pugi::xml_node& parent,
+                                 TParametrsDopZt* params, int language);
+
+// Chapter data keyed by variable name (exact comparison, first match).
+class TCollectionOfSostavSvod {
+ public:
+  int Count() const { return static_cast<int>(items_.size()); }
+  // nullptr outside 0 .. Count() - 1.
+  TItemOfSostavSvod* GetItem(int index) const;
+  // The item that bears the entry's variable name, unchanged; else a new
+  // item copied from the entry and appended.
+  TItemOfSostavSvod& AddInfo(const TInfoOfSostavSvod& entry);
+  int IndexOfVarName(std::string_view name) const;
+  TItemOfSostavSvod* FindByVarName(std::string_view name) const;
+
+ private:
+  std::vector<std::unique_ptr<TItemOfSostavSvod>> items_;
 };
 
 }  // namespace orven

@@ -511,7 +511,11 @@ const std::vector<TFieldCase>& FieldCases() {
     real("DefMashinGora26", &TProjectOptions::DefMashinGora26, 1.1);
     real("DefMashinGora27", &TProjectOptions::DefMashinGora27, 1.2);
     real("FDefProcentFSSGr", &TProjectOptions::FDefProcentFSSGr, 20.0);
-    c.push_back({"Periods", [](TProjectOptions& po) { po.Periods = TOpaqueRun(Block(1, I32(1)) + kEnd); }});
+    c.push_back({"Periods", [](TProjectOptions& po) {
+                   po.Periods.YearCount = 2;
+                   po.Periods.FillYears(2024);
+                   po.Periods.BalanceShares();
+                 }});
     integer("TipDogovornoy", &TProjectOptions::TipDogovornoy, 1);
     text("DataAndMesto", &TProjectOptions::DataAndMesto);
     flag("FRecalculateMashinaEnergy", &TProjectOptions::FRecalculateMashinaEnergy);
@@ -939,6 +943,7 @@ TEST(ProjectOptionsDamaged, ErrorsNameTheBlockAndChangeNothing) {
       {"replacement count over the bytes left", 77, I32(0) + I32(1000000)},
       {"negative replacement count", 77, I32(0) + I32(-1)},
       {"nested run without its end mark", 13, Block(1, I32(1))},
+      {"construction periods with a year cut short", 13, Block(1, Block(1, I32(2019)) + kEnd) + kEnd},
       {"region cut short", 88, Block(1, I32(4))},
       {"index collection block longer than its run", 2, Str("x") + I32(1) + I16(1) + I32(1000)},
   };

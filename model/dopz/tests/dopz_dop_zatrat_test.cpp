@@ -64,7 +64,8 @@ TDopZatrat Filled() {
   d.Obosnov = "ДСТУ";
   d.Expr = "ЗИМА.СР=СР*0,01;";
   d.ExprCalc = "ЗИМА.СР=СР*0.01;";
-  d.VV1 = TOpaqueRun(ParamListBytes());
+  TMemoryStream params(ParamListBytes());
+  d.VV1.LoadFromStream(params);
   d.SostavSvod.VARNAME = "ЗИМА";
   d.SostavSvod.IBD = "Z9.4";
   d.SostavSvod.chaper = 1;
