@@ -36,18 +36,16 @@ void WritePassword(FbTransaction& tr, std::string_view user_id, std::string_view
   if (st.RowsAffected() != 1) throw EInvalid(T("Пользователь не найден"));
 }
 
-// Group names as the interface shows them: the two built-in groups in
-// Ukrainian under the Ukrainian interface.
-std::string GroupNameText(std::string name) {
-  name = TrimText(name);
+}  // namespace
+
+std::string GroupNameText(std::string_view text) {
+  std::string name = TrimText(text);
   if (ShellServices().InterfaceLanguage() != 1) return name;
   const std::string upper = AnsiUpperCase(name);
   if (upper == kAdministratorsGroupId) return "Адміністратори";
   if (upper == kEstimatorsGroupName) return "Кошторисники";
   return name;
 }
-
-}  // namespace
 
 std::string DatabasePathOf(std::string_view filename, std::string_view server_ip, std::string_view port_ip,
                            const TDatabasePathContext& context) {
@@ -200,6 +198,28 @@ std::string TUserStore::GetDatabasePath(std::string_view database_id, const TDat
   st.Execute();
   if (!st.Fetch()) return {};
   return DatabasePathOf(st.Column(0).AsString(), st.Column(1).AsString(), st.Column(2).AsString(), context);
+}
+
+std::vector<TListedGroup> TUserStore::LoadGroupsWithUsers() {
+  FbTransaction tr(db_);
+  std::vector<TListedGroup> groups;
+  {
+    FbStatement st(tr, "SELECT NAMEU, NAMEV FROM GROUPS WHERE FLDELETED = 'A'");
+    st.Execute();
+    while (st.Fetch())
+      groups.push_back({TrimText(st.Column(0).AsString()), TrimText(st.Column(1).AsString()), {}});
+  }
+  FbStatement st(tr, "SELECT NAMEU, NAMEV, PSW FROM USERS WHERE FLDELETED = 'A' AND PARENTID = :GRP");
+  for (TListedGroup& g : groups) {
+    st.Param("GRP").SetString(g.Id);
+    st.Execute();
+    while (st.Fetch())
+      g.Users.push_back({TrimText(st.Column(0).AsString()), TrimText(st.Column(1).AsString()),
+                         !TrimText(st.Column(2).AsString()).empty()});
+    st.Close();
+  }
+  tr.Commit();
+  return groups;
 }
 
 std::vector<TUserInfo> TUserStore::LoadDomainUsers(std::string_view database_id, bool multi_user) {

@@ -41,6 +41,24 @@ struct TProjectsDatabase {
   std::string Name;
 };
 
+// One user of a group, for the users list.
+struct TListedUser {
+  std::string Id;
+  std::string Name;
+  bool HasPassword = false;
+};
+
+// One group with its users.
+struct TListedGroup {
+  std::string Id;
+  std::string Name;
+  std::vector<TListedUser> Users;
+};
+
+// A group's name as the interface shows it: under the Ukrainian interface
+// the two built-in groups (compared in capitals) in Ukrainian.
+std::string GroupNameText(std::string_view name);
+
 // What a database's connection path depends on beyond its row.
 struct TDatabasePathContext {
   // The installation keeps plain files (the embedded engine): the path is
@@ -95,6 +113,8 @@ class TUserStore {
   // The connection path of a registered database; empty when it has no row.
   std::string GetDatabasePath(std::string_view database_id, const TDatabasePathContext& context);
 
+  // The active groups in the server's order, each with its active users.
+  std::vector<TListedGroup> LoadGroupsWithUsers();
   // The users of a projects database: the active users whose group may
   // open it (any right but "n"), their group names in the interface
   // language, and in multi-user mode their live role there; in name order.
