@@ -8,11 +8,20 @@
 
 namespace orven {
 
-enum class TCommandKind { Report, Demo, List, Recalc, Help, Version, Bases };
+// Window: no command, the program's main window after the start (link to
+// the service, login, session); CheckStart: the same start without a person
+// at the keyboard, then the window closes; Info: the data folder's state.
+enum class TCommandKind { Window, CheckStart, Info, Demo, List, Recalc, Help, Version, Bases };
 
 struct TCommandLine {
-  TCommandKind kind = TCommandKind::Report;  // no command: prepare and report
-  std::string argument;                      // --demo's file (may be empty), --recalc's project id
+  TCommandKind kind = TCommandKind::Window;
+  std::string argument;  // --demo's file (may be empty), --recalc's project id
+  // The start's options (the window and --check-start only): the login, a
+  // file holding its password, a file holding the administrator's password
+  // for a data folder without an installation (first start).
+  std::string user;
+  std::string password_file;
+  std::string admin_password_file;
   std::string error;  // not empty: the command line is wrong, in the interface language
 };
 
@@ -23,8 +32,10 @@ inline constexpr int kExitUsage = 2;
 
 // Reads the arguments after the program's name. --demo takes an optional
 // file (the next argument unless it starts with "-"), --recalc a required
-// project id; --list, --bases, --version, --help and -h take none. An unknown option,
-// a stray argument, a missing id or a second command sets `error`.
+// project id; --list, --bases, --info, --check-start, --version, --help and -h take
+// none. --user, --password-file and --admin-password-file take a value and
+// go only with the window or --check-start. An unknown option, a stray
+// argument, a missing value or a second command sets `error`.
 TCommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 }  // namespace orven

@@ -1,12 +1,14 @@
-// The main program. Until the main window exists it prepares the data
-// folder (the private Firebird configuration, the lock folder and an empty
-// projects database on the embedded engine), connects to it with the schema
-// check every connect runs, and reports what it found. From the command
-// line it loads the demo project (--demo [file]), recalculates a project and
-// stores its results (--recalc ID), lists the projects (--list) and the
-// normative bases (--bases); --help
-// shows the usage. Exit codes: 0 done, 1 failed, 2 wrong command line.
+// The main program. Without a command it opens the main window after the
+// start (app/ui/program_window.h: the network service, the login, the
+// session); --check-start runs that start without a person. The other
+// commands work without a window on the data folder's projects database (the
+// installation's, or SERVER/PROJECTS.GDB before the first windowed start):
+// --info reports the data folder's state, --demo [file] loads the demo
+// project, --recalc ID recalculates a project and stores its results, --list
+// lists the projects, --bases the normative bases; --help shows the usage.
+// Exit codes: 0 done, 1 failed, 2 wrong command line.
 
+#include <QApplication>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -18,8 +20,10 @@
 #include "app/command_line.h"
 #include "app/norm_bases.h"
 #include "app/program_folders.h"
+#include "app/program_start.h"
 #include "app/project_commands.h"
 #include "app/services_setup.h"
+#include "app/ui/program_window.h"
 #include "core/errors.h"
 #include "core/net/net_texts.h"
 #include "core/util/heap_tuning.h"
@@ -42,7 +46,7 @@ int Run(const orven::TCommandLine& command, orven::TCliShell& shell, orven::TPro
   orven::PrepareDataFolder(data);
   orven::PrepareEngineFolders(data);
 
-  const fs::path projects = data / "SERVER" / "PROJECTS.GDB";
+  const fs::path projects = orven::ProjectsDatabaseOfDataFolder(data);
   orven::TProjectsDatabaseParams first_start;
   first_start.connect.user = LocalSettings().user_name;
   if (orven::EnsureProjectsDatabase(projects, first_start)) {
@@ -150,12 +154,30 @@ int main(int argc, char** argv) {
     std::cout << orven::ProgramNameAndVersion() << "\n";
     return orven::kExitDone;
   }
+  if (command.kind == orven::TCommandKind::Window || command.kind == orven::TCommandKind::CheckStart) {
+    // Without a display Qt would end the process with its own message.
+    const auto unset = [](const char* name) {
+      const char* v = std::getenv(name);
+      return v == nullptr || *v == '\0';
+    };
+    if (unset("QT_QPA_PLATFORM") && unset("DISPLAY") && unset("WAYLAND_DISPLAY")) {
+      std::cerr << orven::CliText(
+                       "Нет экрана для окна программы (DISPLAY не задан). Запустите программу в "
+                       "графическом сеансе или под xvfb-run; без окна работают --info, --demo, "
+                       "--list, --recalc.")
+                << "\n";
+      return orven::kExitFailed;
+    }
+    QApplication application(argc, argv);
+    return orven::RunWindowedProgram(command, services);
+  }
   int status = orven::kExitFailed;
   try {
     status = Run(command, shell, services);
   } catch (const orven::EFbError& e) {
     // A database that opened may still fail on a damaged page.
-    std::cerr << orven::DatabaseErrorText(orven::DataFolder() / "SERVER" / "PROJECTS.GDB", e) << "\n";
+    std::cerr << orven::DatabaseErrorText(orven::ProjectsDatabaseOfDataFolder(orven::DataFolder()), e)
+              << "\n";
   } catch (const std::exception& e) {
     std::cerr << orven::CliText("Ошибка") << ": " << e.what() << "\n";
   }

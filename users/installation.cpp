@@ -14,6 +14,7 @@
 #include "core/net/protocol.h"
 #include "core/net/protocol_cipher.h"
 #include "core/net/service_settings_names.h"
+#include "core/text/text_util.h"
 #include "core/util/ini_file.h"
 #include "db/prg_base_schema.h"
 #include "db/prg_first_start.h"
@@ -207,11 +208,14 @@ bool InstallationExists(const fs::path& root) {
 }
 
 TInstallationResult CreateInstallation(const TInstallationParams& p) {
-  if (p.admin_password.empty()) throw EInvalid(T("Пароль администратора не может быть пустым"));
+  // The login trims what is typed: a hash of the untrimmed password would
+  // never match, and one of blanks only would be no password at all.
+  if (TrimText(p.admin_password).empty()) throw EInvalid(T("Пароль администратора не может быть пустым"));
   if (p.root.empty()) throw EInvalid(T("Не задана папка службы"));
   const fs::path root = fs::absolute(p.root);
   TInstallationParams params = p;
   params.root = root;
+  params.admin_password = TrimText(p.admin_password);
   if (params.engine_config_folder.empty()) params.engine_config_folder = root / "firebird";
   if (params.engine_lock_folder.empty()) params.engine_lock_folder = root / "lock";
   if (InstallationExists(root))

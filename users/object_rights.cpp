@@ -1,6 +1,8 @@
 #include "users/object_rights.h"
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "core/text/text_util.h"
 #include "db/dm_prg.h"
@@ -143,6 +145,101 @@ void WriteUserRights(TdmPrg& prg, std::string_view object_id, std::string_view u
   // All of it or none: the other holders lose P only with the new row.
   FbTransaction own(prg.dbProjects());
   Write(own, object_id, user_id, letters, rule);
+  own.Commit();
+}
+
+bool HasUserRightsRow(TdmPrg& prg, std::string_view object_id, std::string_view user_id) {
+  FbTransaction tr(prg.dbProjects());
+  const bool found = RowLetters(tr, object_id, user_id).has_value();
+  tr.Commit();
+  return found;
+}
+
+bool IsUserAdministrator(const TSessionUser& user, const std::vector<TUserInfo>& users, std::string_view id) {
+  if (!user.MultiUserMode) return true;
+  for (const TUserInfo& u : users)
+    if (u.Id == id) return u.IsAdmin;
+  return false;
+}
+
+namespace {
+
+// The object's users other than its own row, each letters made by `adjust`.
+template <typename Adjust>
+void AppendObjectUsers(TdmPrg& prg, const TSessionUser& user, const std::vector<TUserInfo>& users,
+                       const std::string& object, TUsersIdNameList& list, Adjust adjust) {
+  FbTransaction tr(prg.dbProjects());
+  FbStatement st(tr, "SELECT ID_USER, BRIGHTS FROM BUILD_USERS WHERE ID_BUILD = :B AND ID_USER <> :B");
+  st.Param("B").SetString(object);
+  st.Execute();
+  while (st.Fetch()) {
+    const std::string id = TrimText(st.Column(0).AsString());
+    const std::string name = FindUserName(users, id);
+    if (name.empty() || IsUserAdministrator(user, users, id)) continue;
+    list.AddUser(id, name, adjust(TrimText(st.Column(1).AsString())), users);
+  }
+  st.Close();
+  tr.Commit();
+}
+
+}  // namespace
+
+void LoadObjectUsers(TdmPrg& prg, const TSessionUser& user, const std::vector<TUserInfo>& users,
+                     std::string_view object_id, TUsersIdNameList& list) {
+  const std::string object = TrimText(object_id);
+  if (object.empty()) return;
+  AppendObjectUsers(prg, user, users, object, list, [](std::string letters) {
+    if (Has(letters, 'P') && !Has(letters, 'C')) letters += 'C';
+    return letters;
+  });
+}
+
+void LoadParentRightsForChild(TdmPrg& prg, const TSessionUser& user, const std::vector<TUserInfo>& users,
+                              std::string_view parent_id, TUsersIdNameList& list) {
+  const std::string parent = TrimText(parent_id);
+  if (parent.empty()) return;
+  if (parent == "0") {
+    list.Clear();
+    for (const TUserInfo& u : users)
+      if (!u.IsAdmin) list.AddUser(u.Id, u.Name, "RW", users);
+    return;
+  }
+  AppendObjectUsers(prg, user, users, parent, list, [](std::string letters) {
+    std::erase_if(letters, [](char c) { return c == 'S' || c == 's' || c == 'C' || c == 'c'; });
+    return letters;
+  });
+}
+
+void ClearObjectRights(TdmPrg& prg, std::string_view object_id, bool keep_own, FbTransaction* tr) {
+  const auto clear = [&](FbTransaction& t) {
+    FbStatement st(t, keep_own ? "DELETE FROM BUILD_USERS WHERE ID_BUILD = :B AND ID_USER <> :B"
+                               : "DELETE FROM BUILD_USERS WHERE ID_BUILD = :B");
+    st.Param("B").SetString(object_id);
+    st.Execute();
+  };
+  if (tr != nullptr) {
+    clear(*tr);
+    return;
+  }
+  FbTransaction own(prg.dbProjects());
+  clear(own);
+  own.Commit();
+}
+
+void SetRightsForUsers(TdmPrg& prg, const TUsersIdNameList& list, std::string_view object_id,
+                       TProprietorRule rule, FbTransaction* tr) {
+  const auto write = [&](FbTransaction& t) {
+    ClearObjectRights(prg, object_id, true, &t);
+    for (int i = 0; i < list.Count(); ++i)
+      Write(t, object_id, TrimText(list.GetUserId(i)), TrimText(list.GetRights(i)), rule);
+  };
+  if (tr != nullptr) {
+    write(*tr);
+    return;
+  }
+  // The old list goes only with the new one written whole.
+  FbTransaction own(prg.dbProjects());
+  write(own);
   own.Commit();
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "users/rights_set.h"
+#include "users/users_id_name_list.h"
 
 namespace orven {
 
@@ -43,6 +44,37 @@ enum class TProprietorRule {
 // statement fails. Throws EFbError.
 void WriteUserRights(TdmPrg& prg, std::string_view object_id, std::string_view user_id,
                      std::string_view letters, TProprietorRule rule, FbTransaction* tr = nullptr);
+
+// Whether the user has a row of his own on the object.
+bool HasUserRightsRow(TdmPrg& prg, std::string_view object_id, std::string_view user_id);
+
+// Whether the session's user counts as an administrator among the users of
+// the projects database: everybody in single-user mode, else the flag of
+// his entry (false without one).
+bool IsUserAdministrator(const TSessionUser& user, const std::vector<TUserInfo>& users, std::string_view id);
+
+// Appends the object's users (not its own row) with their letters, C added
+// to a row holding P; a user without a name among `users` and an
+// administrator are left out, so in single-user mode nobody is. An empty
+// object does nothing. Throws EFbError: a list read half would lose the
+// missing users' rights when it is written back (SetRightsForUsers).
+void LoadObjectUsers(TdmPrg& prg, const TSessionUser& user, const std::vector<TUserInfo>& users,
+                     std::string_view object_id, TUsersIdNameList& list);
+// The rights a new child of the parent inherits: under the root "0" every
+// user of the database but the administrators with "RW" (the list cleared
+// first); else the parent's users as LoadObjectUsers gives them with every
+// S and C (either case) removed. An empty parent does nothing.
+void LoadParentRightsForChild(TdmPrg& prg, const TSessionUser& user, const std::vector<TUserInfo>& users,
+                              std::string_view parent_id, TUsersIdNameList& list);
+
+// Deletes the object's rows, all or all but its own row. In `tr` when given
+// (left open), else in a transaction of its own. Throws EFbError.
+void ClearObjectRights(TdmPrg& prg, std::string_view object_id, bool keep_own, FbTransaction* tr = nullptr);
+// The object's users replaced by the list's (its own row kept): every row
+// goes or none, in `tr` when given, else in a transaction of its own.
+// Throws EFbError.
+void SetRightsForUsers(TdmPrg& prg, const TUsersIdNameList& list, std::string_view object_id,
+                       TProprietorRule rule, FbTransaction* tr = nullptr);
 
 // Refusal codes of CheckRights.
 enum TRightsRefusal : int {

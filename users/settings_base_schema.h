@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "db/prg_base_schema.h"
+#include "model/profile/user_profile.h"
 
 namespace orven {
 
@@ -33,8 +34,9 @@ inline constexpr std::string_view kEstimatorsGroupName = "СМЕТЧИКИ";
 // logs users in by their system login.
 inline constexpr int kGlobalSelfRegistrationOff = 200;
 inline constexpr int kGlobalSystemLogin = 100;
-// The USERSF row of the settings common to every user (VERSION 5).
-inline constexpr std::string_view kCommonSettingsKey = "ZWQ57F759D1-E37B-4985-BC82-F00B54061D81";
+// The USERSF row of the settings common to every user (VERSION 5) is
+// model/profile's kCommonSettingsKey: one definition, so that both headers
+// can meet in one source.
 // Days after which deleted objects are purged, unless the common settings
 // say otherwise.
 inline constexpr int kDefaultPurgeDays = 30;

@@ -38,6 +38,15 @@ void WritePassword(FbTransaction& tr, std::string_view user_id, std::string_view
 
 }  // namespace
 
+std::string GroupNameText(std::string_view text) {
+  std::string name = TrimText(text);
+  if (ShellServices().InterfaceLanguage() != 1) return name;
+  const std::string upper = AnsiUpperCase(name);
+  if (upper == kAdministratorsGroupId) return "Адміністратори";
+  if (upper == kEstimatorsGroupName) return "Кошторисники";
+  return name;
+}
+
 std::string DatabasePathOf(std::string_view filename, std::string_view server_ip, std::string_view port_ip,
                            const TDatabasePathContext& context) {
   const std::string file = TrimText(filename);
@@ -189,6 +198,111 @@ std::string TUserStore::GetDatabasePath(std::string_view database_id, const TDat
   st.Execute();
   if (!st.Fetch()) return {};
   return DatabasePathOf(st.Column(0).AsString(), st.Column(1).AsString(), st.Column(2).AsString(), context);
+}
+
+std::vector<TListedGroup> TUserStore::LoadGroupsWithUsers() {
+  FbTransaction tr(db_);
+  std::vector<TListedGroup> groups;
+  {
+    FbStatement st(tr, "SELECT NAMEU, NAMEV FROM GROUPS WHERE FLDELETED = 'A'");
+    st.Execute();
+    while (st.Fetch())
+      groups.push_back({TrimText(st.Column(0).AsString()), TrimText(st.Column(1).AsString()), {}});
+  }
+  FbStatement st(tr, "SELECT NAMEU, NAMEV, PSW FROM USERS WHERE FLDELETED = 'A' AND PARENTID = :GRP");
+  for (TListedGroup& g : groups) {
+    st.Param("GRP").SetString(g.Id);
+    st.Execute();
+    while (st.Fetch())
+      g.Users.push_back({TrimText(st.Column(0).AsString()), TrimText(st.Column(1).AsString()),
+                         !TrimText(st.Column(2).AsString()).empty()});
+    st.Close();
+  }
+  tr.Commit();
+  return groups;
+}
+
+std::vector<TUserInfo> TUserStore::LoadDomainUsers(std::string_view database_id, bool multi_user) {
+  FbTransaction tr(db_);
+  FbStatement st(
+      tr,
+      "SELECT U.NAMEU, U.NAMEV, U.PARENTID, G.NAMEV FROM USERS U JOIN HOSTS H ON H.NAMEU = U.PARENTID "
+      "LEFT JOIN GROUPS G ON G.NAMEU = U.PARENTID WHERE U.FLDELETED = 'A' AND H.NAMEW = :DB AND "
+      "H.PRAVA <> 'n'");
+  st.Param("DB").SetString(database_id);
+  st.Execute();
+  std::vector<TUserInfo> users;
+  while (st.Fetch()) {
+    TUserInfo u;
+    u.Id = TrimText(st.Column(0).AsString());
+    u.Name = TrimText(st.Column(1).AsString());
+    u.GroupId = TrimText(st.Column(2).AsString());
+    u.GroupName = GroupNameText(st.Column(3).AsString());
+    u.DatabaseRight.assign(1, 'w');
+    u.IsAdmin = IsAdministratorRow(u.Id, u.GroupId);
+    u.IsAdministratorUser = u.Id == kAdministratorUserId;
+    users.push_back(std::move(u));
+  }
+  st.Close();
+  if (multi_user) {
+    FbStatement role(tr,
+                     "SELECT R.NAME_ROLE, R.RIGHTS FROM T_USERS_ROLES UR JOIN T_ROLE R ON R.ID = UR.ID_ROLE "
+                     "WHERE UR.ID_USER = :USR AND UR.ID_DOMEN = :DB AND R.DELETED = 0");
+    for (TUserInfo& u : users) {
+      role.Param("USR").SetString(u.Id);
+      role.Param("DB").SetString(database_id);
+      role.Execute();
+      if (role.Fetch()) {
+        u.RoleName = TrimText(role.Column(0).AsString());
+        u.RoleRights = TrimText(role.Column(1).AsString());
+      }
+      role.Close();
+    }
+  }
+  tr.Commit();
+  std::stable_sort(users.begin(), users.end(),
+                   [](const TUserInfo& a, const TUserInfo& b) { return a.Name < b.Name; });
+  return users;
+}
+
+void TUserStore::SetCurrentUser(TSessionUser& user, std::vector<TUserInfo>& users, std::string_view user_id,
+                                std::string_view database_id) {
+  user.GroupId = GetGroupId(user_id);
+  user.UserId = std::string(user_id);
+  user.UserName = GetUserName(user_id);
+  users = LoadDomainUsers(database_id, user.MultiUserMode);
+  std::string role_name;
+  std::string role_rights;
+  if (user.MultiUserMode) {
+    for (const TUserInfo& u : users) {
+      if (u.Id != user.UserId) continue;
+      role_name = u.RoleName;
+      role_rights = u.RoleRights;
+      break;
+    }
+  }
+  user.SetRole(std::move(role_name), std::move(role_rights));
+}
+
+bool TUserStore::EnsureDefaultEstimator(std::string_view password) {
+  const std::string clean = TrimText(password);
+  if (clean.empty()) throw EInvalid(T("Пароль не может быть пустым"));
+  FbTransaction tr(db_);
+  {
+    FbStatement st(tr, "SELECT NAMEU FROM USERS");
+    st.Execute();
+    while (st.Fetch())
+      if (AnsiUpperCase(TrimText(st.Column(0).AsString())) == kDefaultEstimatorId) return false;
+  }
+  FbStatement st(
+      tr, "INSERT INTO USERS (NAMEU, NAMEV, PARENTID, PSW, FLDELETED) VALUES (:ID, :NAME, :GRP, :PSW, 'A')");
+  st.Param("ID").SetString(kDefaultEstimatorId);
+  st.Param("NAME").SetString(kDefaultEstimatorName);
+  st.Param("GRP").SetString(kEstimatorsGroupId);
+  st.Param("PSW").SetString(HashUserPassword(clean));
+  st.Execute();
+  tr.Commit();
+  return true;
 }
 
 }  // namespace orven

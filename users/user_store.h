@@ -12,6 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "users/rights_set.h"
+#include "users/users_id_name_list.h"
+
 namespace orven {
 
 class FbDatabase;
@@ -37,6 +40,24 @@ struct TProjectsDatabase {
   std::string Id;
   std::string Name;
 };
+
+// One user of a group, for the users list.
+struct TListedUser {
+  std::string Id;
+  std::string Name;
+  bool HasPassword = false;
+};
+
+// One group with its users.
+struct TListedGroup {
+  std::string Id;
+  std::string Name;
+  std::vector<TListedUser> Users;
+};
+
+// A group's name as the interface shows it: under the Ukrainian interface
+// the two built-in groups (compared in capitals) in Ukrainian.
+std::string GroupNameText(std::string_view name);
 
 // What a database's connection path depends on beyond its row.
 struct TDatabasePathContext {
@@ -91,6 +112,23 @@ class TUserStore {
   std::vector<TProjectsDatabase> LoadProjectsDatabases(std::string_view group_id);
   // The connection path of a registered database; empty when it has no row.
   std::string GetDatabasePath(std::string_view database_id, const TDatabasePathContext& context);
+
+  // The active groups in the server's order, each with its active users.
+  std::vector<TListedGroup> LoadGroupsWithUsers();
+  // The users of a projects database: the active users whose group may
+  // open it (any right but "n"), their group names in the interface
+  // language, and in multi-user mode their live role there; in name order.
+  std::vector<TUserInfo> LoadDomainUsers(std::string_view database_id, bool multi_user);
+  // Makes the user current on the projects database: his group, his stored
+  // name (empty without a row), the database's users (`users`), his role
+  // and its codes by kind.
+  void SetCurrentUser(TSessionUser& user, std::vector<TUserInfo>& users, std::string_view user_id,
+                      std::string_view database_id);
+  // The default estimator "СМЕТЧИК" when no account of that id is there
+  // (active or not, in any letter case), with the password's hash, in one
+  // transaction; true when made. No account is made without a password:
+  // throws EInvalid for an empty one.
+  bool EnsureDefaultEstimator(std::string_view password);
 
  private:
   FbDatabase& db_;

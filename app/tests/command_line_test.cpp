@@ -41,7 +41,7 @@ TEST_P(CommandLine, IsReadAsDesigned) {
 }
 
 const TLineCase kLines[] = {
-    {"Nothing", {}, TCommandKind::Report, "", false},
+    {"Nothing", {}, TCommandKind::Window, "", false},
     {"Help", {"--help"}, TCommandKind::Help, "", false},
     {"ShortHelp", {"-h"}, TCommandKind::Help, "", false},
     {"Version", {"--version"}, TCommandKind::Version, "", false},
@@ -51,15 +51,35 @@ const TLineCase kLines[] = {
     {"DemoOwnFile", {"--demo"}, TCommandKind::Demo, "", false},
     {"DemoGivenFile", {"--demo", "/tmp/p.json"}, TCommandKind::Demo, "/tmp/p.json", false},
     {"Recalc", {"--recalc", " abc "}, TCommandKind::Recalc, " abc ", false},
-    {"RecalcWithoutId", {"--recalc"}, TCommandKind::Report, "", true},
-    {"RecalcFollowedByOption", {"--recalc", "--list"}, TCommandKind::Report, "", true},
-    {"UnknownOption", {"--lsit"}, TCommandKind::Report, "", true},
-    {"UnknownShortOption", {"-x"}, TCommandKind::Report, "", true},
-    {"StrayArgument", {"list"}, TCommandKind::Report, "", true},
-    {"TwoCommands", {"--list", "--demo"}, TCommandKind::Report, "", true},
-    {"HelpWithCommand", {"--demo", "--help"}, TCommandKind::Report, "", true},
-    {"ArgumentAfterList", {"--list", "x"}, TCommandKind::Report, "", true},
+    {"RecalcWithoutId", {"--recalc"}, TCommandKind::Window, "", true},
+    {"RecalcFollowedByOption", {"--recalc", "--list"}, TCommandKind::Window, "", true},
+    {"UnknownOption", {"--lsit"}, TCommandKind::Window, "", true},
+    {"UnknownShortOption", {"-x"}, TCommandKind::Window, "", true},
+    {"StrayArgument", {"list"}, TCommandKind::Window, "", true},
+    {"TwoCommands", {"--list", "--demo"}, TCommandKind::Window, "", true},
+    {"HelpWithCommand", {"--demo", "--help"}, TCommandKind::Window, "", true},
+    {"ArgumentAfterList", {"--list", "x"}, TCommandKind::Window, "", true},
+    {"Info", {"--info"}, TCommandKind::Info, "", false},
+    {"CheckStart",
+     {"--check-start", "--user", "u", "--password-file", "f"},
+     TCommandKind::CheckStart,
+     "",
+     false},
+    {"WindowWithLogin", {"--user", "u"}, TCommandKind::Window, "", false},
+    {"UserWithoutValue", {"--check-start", "--user"}, TCommandKind::Window, "", true},
+    {"PasswordFileWithoutValue", {"--password-file", "--check-start"}, TCommandKind::Window, "", true},
+    {"LoginWithACommand", {"--list", "--user", "u"}, TCommandKind::Window, "", true},
 };
+
+TEST(CommandLineStart, OptionsKeepTheirValues) {
+  const TCommandLine line = ParseCommandLine({"--admin-password-file", "/tmp/a", "--check-start", "--user",
+                                              "АДМИНИСТРАТОР", "--password-file", "/tmp/p"});
+  ASSERT_EQ(line.error, "");
+  EXPECT_EQ(line.kind, TCommandKind::CheckStart);
+  EXPECT_EQ(line.user, "АДМИНИСТРАТОР");
+  EXPECT_EQ(line.password_file, "/tmp/p");
+  EXPECT_EQ(line.admin_password_file, "/tmp/a");
+}
 
 INSTANTIATE_TEST_SUITE_P(Lines, CommandLine, ::testing::ValuesIn(kLines),
                          [](const ::testing::TestParamInfo<TLineCase>& info) {

@@ -113,7 +113,7 @@ class ProgramTest : public ::testing::Test {
   // The program's own files of a data folder prepared once.
   fs::path FreshData(const std::string& name) {
     const fs::path data = root_ / name;
-    const TRun run = Run(data, {});
+    const TRun run = Run(data, {"--info"});
     EXPECT_EQ(run.exit, 0) << run.err;
     return data;
   }

@@ -13,6 +13,8 @@
 #include "app/interface_language.h"
 #include "app/ui/mdi_child.h"
 #include "app/ui/translate_components.h"
+#include "app/window/assist_window.h"
+#include "model/services/shell_services.h"
 
 namespace orven {
 
@@ -239,6 +241,44 @@ void TMainForm::PostToWindowsOfKinds(int message, std::intptr_t wparam, std::int
     QCoreApplication::postEvent(w.data(), new TWindowMessageEvent(message, wparam, lparam));
 }
 
+void TMainForm::RegisterWindowFactory(int kind, TWindowFactory factory) {
+  factories_[kind] = std::move(factory);
+}
+
+TMDIChild* TMainForm::OpenWindow(const TOpenWindowRequest& request) {
+  const auto found = factories_.find(request.Kind);
+  if (found == factories_.end()) return nullptr;
+  const TWindowFactory& factory = found->second;
+  if (factory.Refusal) {
+    const std::string refusal = factory.Refusal();
+    if (!refusal.empty()) {
+      ShellServices().ShowMessageBox(refusal, ShellServices().MessageCaption(), kMbIconWarning);
+      return nullptr;
+    }
+  }
+  // Kind 2 asks for a further window of kind 1.
+  const int kind = request.Kind == kWinNormBaseNew ? int{kWinNormBase} : request.Kind;
+  TMDIChild* window = nullptr;
+  if (factory.Reuses) {
+    for (int i = 0; i < WindowCount() && window == nullptr; ++i) {
+      TMDIChild* w = WindowByIndex(i);
+      if (w != nullptr && w->WindowKind() == kind && factory.Reuses(*w, request)) window = w;
+    }
+  }
+  const bool created = window == nullptr;
+  if (created) {
+    if (!factory.Create) return nullptr;
+    window = factory.Create(*this, request);
+    if (window == nullptr) return nullptr;
+  }
+  // After may close the window (a register that finds nothing to show).
+  const QPointer<TMDIChild> alive(window);
+  if (factory.After) factory.After(*window, request, created);
+  if (alive.isNull()) return nullptr;
+  if (!factory.Activates || factory.Activates(request)) ActivateWindow(window);
+  return window;
+}
+
 void TMainForm::NotifyRegisters(const TMDIChild* sender) {
   PostToWindowsOfKinds(wmRegistersChanged, 0, 0, kRegisterKinds, sender);
 }
@@ -259,6 +299,7 @@ void TMainForm::ChangeInterfaceLang(int language) {
       QCoreApplication::sendEvent(w.data(), &event);
     }
   }
+  if (LanguageChanged) LanguageChanged(language);
 }
 
 void TMainForm::MainTabs1Close(QTabWidget* strip, int index) {

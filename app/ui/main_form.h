@@ -7,6 +7,9 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "app/window/window_messages.h"
@@ -33,6 +36,38 @@ struct TMainCommand {
 
 // The declared commands, in menu order.
 const std::vector<TMainCommand>& MainCommands();
+
+class TMainForm;
+
+// What OpenWindow is asked; each kind's factory reads what it needs.
+struct TOpenWindowRequest {
+  int Kind = 0;
+  std::string Key;
+  int Number = 1;
+  std::string ObjectId = "00000000-0000-0000-0000-000000000000";
+  std::string SubId;
+  int Value = 0;
+  std::string Mode;
+  std::string Text1;
+  std::string Text2;
+};
+
+// How windows of one kind open; the area of each window registers one.
+struct TWindowFactory {
+  // The message when the kind cannot open now (its databases missing);
+  // empty: it can.
+  std::function<std::string()> Refusal;
+  // Whether an open window of the kind serves the request; none: never
+  // reuse (kind 2, a further normative-base window).
+  std::function<bool(TMDIChild&, const TOpenWindowRequest&)> Reuses;
+  // A new window in one of the main window's strips; null: nothing opens.
+  std::function<TMDIChild*(TMainForm&, const TOpenWindowRequest&)> Create;
+  // Runs on the window found or made.
+  std::function<void(TMDIChild&, const TOpenWindowRequest&, bool created)> After;
+  // Whether the window is activated; none: always (kinds 16 and 17 only
+  // for an empty Key).
+  std::function<bool(const TOpenWindowRequest&)> Activates;
+};
 
 class TMainForm : public QMainWindow {
   Q_OBJECT
@@ -64,6 +99,16 @@ class TMainForm : public QMainWindow {
   // The same selection, each message posted.
   void PostToWindowsOfKinds(int message, std::intptr_t wparam, std::intptr_t lparam, TKindSet kinds,
                             const TMDIChild* except = nullptr);
+  // Registers how windows of a kind open (replacing an earlier factory).
+  void RegisterWindowFactory(int kind, TWindowFactory factory);
+  // Opens or reuses a window of the request's kind: the first window, in
+  // window order, of the factory's kind that it reuses, else a new one; then
+  // After, and the window activated unless the factory says otherwise. A
+  // refusal shows its message (warning) and opens nothing. A kind without a
+  // factory (0, 4, 10, 13, one not registered yet) does nothing. Returns the
+  // window, or null.
+  TMDIChild* OpenWindow(const TOpenWindowRequest& request);
+
   // The registers reload their data (all but the sender's).
   void NotifyRegisters(const TMDIChild* sender);
 
@@ -73,8 +118,10 @@ class TMainForm : public QMainWindow {
   bool ShowCostComponents() const { return show_cost_components_; }
 
   // The interface language: set, the main window retranslated, every
-  // child window told (message 1280).
+  // child window told (message 1280), then LanguageChanged (the session
+  // saves it to the user's profile).
   void ChangeInterfaceLang(int language);
+  std::function<void(int language)> LanguageChanged;
 
  private:
   void BuildMenu();
@@ -87,6 +134,7 @@ class TMainForm : public QMainWindow {
   QTabWidget* main_tabs1_ = nullptr;
   QTabWidget* main_tabs2_ = nullptr;
   bool show_cost_components_ = false;
+  std::map<int, TWindowFactory> factories_;
 };
 
 }  // namespace orven

@@ -16,6 +16,7 @@
 #include "platform/fb/fb_database.h"
 #include "users/settings_base_registry.h"
 #include "users/settings_base_schema.h"
+#include "users/user_store.h"
 
 namespace orven {
 namespace {
@@ -139,6 +140,21 @@ TEST_P(Installation, RefusesAnEmptyPasswordAndASecondInstallation) {
   const std::string settings = Settings().ReadString(svc_ini::kProtocol, svc_ini::kKey);
   EXPECT_THROW(CreateInstallation(Params()), EInvalid);
   EXPECT_EQ(Settings().ReadString(svc_ini::kProtocol, svc_ini::kKey), settings) << "the key stays";
+}
+
+// The login trims what is typed, so the administrator's password is kept
+// trimmed: typed with or without its blanks it opens, and blanks alone are
+// no password.
+TEST_P(Installation, TheAdministratorsPasswordIsKeptAsTheLoginReadsIt) {
+  EXPECT_THROW(CreateInstallation(Params("   ")), EInvalid);
+  EXPECT_FALSE(fs::exists(Root() / "KvSVCUA.GDB"));
+  const TInstallationResult r = CreateInstallation(Params(" Пароль-1 "));
+  FbDatabase db = Open(r.settings_database);
+  TUserStore users(db);
+  EXPECT_TRUE(users.CheckPassword("Пароль-1", kAdministratorUserId));
+  EXPECT_TRUE(users.CheckPassword(" Пароль-1 ", kAdministratorUserId));
+  EXPECT_FALSE(users.CheckPassword("Пароль-2", kAdministratorUserId));
+  db.Detach();
 }
 
 TEST_P(Installation, EachInstallationHasItsOwnSecrets) {

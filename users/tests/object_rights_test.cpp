@@ -64,6 +64,59 @@ TEST_P(ObjectRightsTest, OneProprietor) {
   EXPECT_EQ(FindRightsManager(*dm_, kObject), kB);
 }
 
+// The access list of an object: its users with their names, P's holder
+// with C, administrators and unknown users left out; a new child inherits
+// without S and C, under the root every non-administrator with RW; writing
+// the list back replaces the users and keeps the own row.
+TEST_P(ObjectRightsTest, AccessListsAreLoadedInheritedAndWrittenBack) {
+  constexpr const char* kAdmin = "АДМИНИСТРАТОР";
+  constexpr const char* kStranger = "A0000000-0000-4000-8000-00000000000C";
+  const std::vector<TUserInfo> users = {
+      {kA, "Андрієнко", "G", "", "w", false, false, "", "", "", "", "", ""},
+      {kB, "Бойко", "G", "", "w", false, false, "", "", "", "", "", ""},
+      {kAdmin, "Адміністратор", "!АДМИНИСТРАТОРЫ", "", "w", true, true, "", "", "", "", "", ""},
+  };
+  Row(kA, "RWSP");
+  Row(kB, "Rsc");
+  Row(kAdmin, "RW");
+  Row(kStranger, "R");
+  Row(kObject, "12");
+  TUsersIdNameList list;
+  LoadObjectUsers(*dm_, Estimator(), users, kObject, list);
+  ASSERT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.GetUserNameById(kA), "Андрієнко");
+  EXPECT_EQ(list.GetRights(list.IndexOfUserId(kA)), "RWSPC");
+  EXPECT_EQ(list.GetRights(list.IndexOfUserId(kB)), "Rsc");
+  EXPECT_TRUE(HasUserRightsRow(*dm_, kObject, kStranger));
+  EXPECT_FALSE(HasUserRightsRow(*dm_, kObject, "NOBODY"));
+
+  TSessionUser single = Estimator();
+  single.MultiUserMode = false;
+  TUsersIdNameList none;
+  LoadObjectUsers(*dm_, single, users, kObject, none);
+  EXPECT_EQ(none.Count(), 0) << "on a single workstation everybody is an administrator";
+
+  TUsersIdNameList child;
+  LoadParentRightsForChild(*dm_, Estimator(), users, kObject, child);
+  ASSERT_EQ(child.Count(), 2);
+  EXPECT_EQ(child.GetRights(child.IndexOfUserId(kA)), "RWP");
+  EXPECT_EQ(child.GetRights(child.IndexOfUserId(kB)), "R");
+  TUsersIdNameList root;
+  LoadParentRightsForChild(*dm_, Estimator(), users, "0", root);
+  ASSERT_EQ(root.Count(), 2);
+  EXPECT_EQ(root.GetRights(0), "RW");
+  EXPECT_EQ(root.IndexOfUserId(kAdmin), -1);
+
+  TUsersIdNameList written;
+  written.AddUser(kB, "Бойко", "RWP");
+  SetRightsForUsers(*dm_, written, kObject, TProprietorRule::kExclusive);
+  EXPECT_EQ(Letters(kA), "");
+  EXPECT_EQ(Letters(kB), "RWPSC");
+  EXPECT_EQ(Letters(kObject), "12") << "the own row stays";
+  ClearObjectRights(*dm_, kObject, false);
+  EXPECT_EQ(Letters(kObject), "");
+}
+
 TEST_P(ObjectRightsTest, ChecksByLetters) {
   Row(kA, "RW");
   Row(kObject, "1");

@@ -161,6 +161,55 @@ TEST_F(UserStoreTest, DatabasesAndRightsOfGroups) {
   EXPECT_EQ(store_->GetDatabasePath("NONE", {false, "", "svc"}), "");
 }
 
+// No password-less account: the default estimator comes only with a
+// password, and once; an account of that id in any form keeps it out.
+TEST_F(UserStoreTest, TheDefaultEstimatorComesOnceAndWithAPassword) {
+  EXPECT_THROW(store_->EnsureDefaultEstimator(" "), EInvalid);
+  EXPECT_EQ(store_->GetUserName(kDefaultEstimatorId), "");
+  EXPECT_TRUE(store_->EnsureDefaultEstimator("кошторис-1"));
+  EXPECT_TRUE(IsPasswordHash(Stored(std::string(kDefaultEstimatorId))));
+  EXPECT_TRUE(store_->CheckPassword("кошторис-1", kDefaultEstimatorId));
+  EXPECT_FALSE(store_->EnsureDefaultEstimator("інший"));
+  Exec("UPDATE USERS SET NAMEU = ' сметчик ', FLDELETED = 'D' WHERE NAMEU = :ID",
+       {{"ID", std::string(kDefaultEstimatorId)}});
+  EXPECT_FALSE(store_->EnsureDefaultEstimator("інший")) << "an inactive row in other letters counts";
+}
+
+// The current user on a projects database: his group, the database's users
+// (a group without access left out) and his live role with its codes.
+TEST_F(UserStoreTest, TheCurrentUserGetsHisGroupAndRole) {
+  const std::string petrenko = store_->CreateAccount("Петренко", "пароль");
+  const std::string outsider = store_->CreateAccount("Сидоренко", "пароль");
+  Exec("INSERT INTO GROUPS (NAMEU, NAMEV, FLDELETED) VALUES ('G2', 'ЧУЖІ', 'A')");
+  Exec("UPDATE USERS SET PARENTID = 'G2' WHERE NAMEU = :ID", {{"ID", outsider}});
+  Exec("INSERT INTO HOSTS (NAMEW, NAMEU, ACCESSMASK, PRAVA) VALUES (:DB, 'G2', 0, 'n')",
+       {{"DB", std::string(kProjectsDatabaseKey)}});
+  Exec("INSERT INTO T_ROLE (ID, NAME_ROLE, RIGHTS, DELETED) VALUES ('R1', 'Кошторисник', '1rd2ed2rdXX', 0)");
+  Exec("INSERT INTO T_USERS_ROLES (ID_ROLE, ID_DOMEN, ID_USER) VALUES ('R1', :DB, :U)",
+       {{"DB", std::string(kProjectsDatabaseKey)}, {"U", petrenko}});
+
+  TSessionUser user;
+  user.MultiUserMode = true;
+  std::vector<TUserInfo> users;
+  store_->SetCurrentUser(user, users, petrenko, kProjectsDatabaseKey);
+  EXPECT_EQ(user.UserName, "Петренко");
+  EXPECT_EQ(user.GroupId, std::string(kEstimatorsGroupId));
+  EXPECT_EQ(user.RoleName, "Кошторисник");
+  EXPECT_EQ(user.KindCodes[1], "1rd");
+  EXPECT_EQ(user.KindCodes[2], "2ed2rd");
+  std::vector<std::string> names;
+  for (const TUserInfo& u : users) names.push_back(u.Name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Администратор", "Петренко"}));
+  EXPECT_TRUE(users[0].IsAdmin);
+  EXPECT_EQ(users[1].DatabaseRight, "w");
+
+  // A deleted role is no role; on a single workstation nobody has one.
+  Exec("UPDATE T_ROLE SET DELETED = 1");
+  store_->SetCurrentUser(user, users, petrenko, kProjectsDatabaseKey);
+  EXPECT_EQ(user.RoleName, "");
+  EXPECT_EQ(user.KindCodes[2], "");
+}
+
 TEST(DatabasePathOf, Table) {
   const struct {
     const char* name;

@@ -12,6 +12,7 @@
 
 #include "app/interface_language.h"
 #include "app/ui/mdi_child.h"
+#include "model/services/shell_services.h"
 #include "users/ui/testing/widget_test_support.h"
 
 namespace orven {
@@ -170,6 +171,77 @@ TEST_F(MainFormTest, ANotDockedWindowHasNoTab) {
   EXPECT_TRUE(own->isWindow());
   EXPECT_EQ(main.MainTabs1()->count(), 0);
   own->close();
+}
+
+// Windows open by kind through their area's factory: a project window is
+// reused for its project, the comparison list opens without coming to the
+// front for a key, a refused kind says why, an unregistered kind and kind 2
+// without its factory open nothing.
+TEST_F(MainFormTest, WindowsOpenByKindThroughTheirFactories) {
+  TMainForm form;
+  struct TShell : TShellServices {
+    void ShowMessageBox(const std::string& text, const std::string&, int) override {
+      messages.push_back(text);
+    }
+    std::vector<std::string> messages;
+  } shell;
+  TShellServicesScope scope(shell);
+  int made = 0;
+  TWindowFactory project;
+  project.Reuses = [](TMDIChild& w, const TOpenWindowRequest& r) {
+    return w.property("key").toString().toStdString() == r.Key;
+  };
+  project.Create = [&made](TMainForm& main, const TOpenWindowRequest& r) -> TMDIChild* {
+    ++made;
+    auto* w = new TProbeWindow(main, kWinProject, QString::fromStdString(r.Key), main.MainTabs1());
+    w->setProperty("key", QString::fromStdString(r.Key));
+    return w;
+  };
+  form.RegisterWindowFactory(kWinProject, project);
+  TWindowFactory compare;
+  compare.Reuses = [](TMDIChild&, const TOpenWindowRequest&) { return true; };
+  compare.Create = [](TMainForm& main, const TOpenWindowRequest&) -> TMDIChild* {
+    return new TProbeWindow(main, kWinCompareList, "Сравнение", main.MainTabs1());
+  };
+  compare.Activates = [](const TOpenWindowRequest& r) { return r.Key.empty(); };
+  form.RegisterWindowFactory(kWinCompareList, compare);
+  TWindowFactory news;
+  news.Refusal = [] { return std::string("Отсутствует подключение к базе проектов"); };
+  news.Create = [](TMainForm&, const TOpenWindowRequest&) -> TMDIChild* { return nullptr; };
+  form.RegisterWindowFactory(kWinNews, news);
+
+  TOpenWindowRequest p1;
+  p1.Kind = kWinProject;
+  p1.Key = "P1";
+  TMDIChild* first = form.OpenWindow(p1);
+  TOpenWindowRequest p2 = p1;
+  p2.Key = "P2";
+  TMDIChild* second = form.OpenWindow(p2);
+  EXPECT_EQ(form.GetActiveWindow(), second);
+  EXPECT_EQ(form.OpenWindow(p1), first);
+  EXPECT_EQ(form.GetActiveWindow(), first) << "the project's window comes to the front";
+  EXPECT_EQ(made, 2);
+
+  TOpenWindowRequest c;
+  c.Kind = kWinCompareList;
+  c.Key = "x";
+  TMDIChild* list = form.OpenWindow(c);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(form.GetActiveWindow(), first) << "a comparison list asked with a key stays behind";
+  c.Key.clear();
+  EXPECT_EQ(form.OpenWindow(c), list);
+  EXPECT_EQ(form.GetActiveWindow(), list);
+
+  TOpenWindowRequest n;
+  n.Kind = kWinNews;
+  EXPECT_EQ(form.OpenWindow(n), nullptr);
+  EXPECT_EQ(shell.messages, std::vector<std::string>{"Отсутствует подключение к базе проектов"});
+  for (int kind : {0, int{kWinNormBaseNew}, 4, 10, 13, int{kWinSearch}}) {
+    TOpenWindowRequest r;
+    r.Kind = kind;
+    EXPECT_EQ(form.OpenWindow(r), nullptr) << kind;
+  }
+  EXPECT_EQ(form.WindowCount(), 3);
 }
 
 TEST_F(MainFormTest, TheLanguageSwitchTranslatesBothWays) {

@@ -1,0 +1,352 @@
+#include "app/program_start.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "app/cli_texts.h"
+#include "app/interface_language.h"
+#include "app/program_folders.h"
+#include "core/errors.h"
+#include "core/ids/new_id.h"
+#include "core/net/service_link.h"
+#include "core/text/text_util.h"
+#include "db/dm_prg.h"
+#include "model/profile/user_profile.h"
+#include "model/profile/user_settings_file.h"
+#include "model/services/shell_services.h"
+#include "platform/fb/fb_database.h"
+#include "platform/fb/fb_error.h"
+#include "platform/fb/fb_statement.h"
+#include "platform/fb/fb_transaction.h"
+#include "users/installation.h"
+#include "users/settings_profile_services.h"
+#include "users/user_store.h"
+
+namespace orven {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kEditionCode = 40000;
+
+std::string ComputerName() {
+  char name[256] = {};
+  if (::gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') return "localhost";
+  return name;
+}
+
+// A location with a server part ("host:path", "host/port:path") is the
+// network edition's; a plain path is a file of the embedded engine.
+bool IsPlainPath(std::string_view location) { return location.find(':') == std::string_view::npos; }
+
+}  // namespace
+
+fs::path ProjectsDatabaseOfDataFolder(const fs::path& data) {
+  const fs::path root = ServiceRootOfDataFolder(data);
+  if (InstallationExists(root)) return root / "DATA" / "PROJECT" / "PROJECT1.GDP";
+  return root / "PROJECTS.GDB";
+}
+
+TEditionCheck CheckProjectsEdition(FbDatabase& projects, int edition, std::string_view date) {
+  TEditionCheck check;
+  FbTransaction tr(projects);
+  {
+    FbStatement st(tr, "SELECT VALUEI, VALUESTR FROM OPTIONS2 WHERE COED = :COED AND USERNAME = :USER");
+    st.Param("COED").SetInt32(kEditionCode);
+    st.Param("USER").SetString(kAdministratorUserId);
+    st.Execute();
+    if (st.Fetch()) {
+      check.stored = st.Column(0).AsInt32();
+      check.stored_date = st.Column(1).AsString();
+    }
+    st.Close();
+  }
+  if (check.stored > edition) {
+    check.allowed = false;
+    tr.Commit();
+    return check;
+  }
+  if (check.stored < edition) {
+    FbStatement st(tr,
+                   "UPDATE OR INSERT INTO OPTIONS2 (USERNAME, COED, VALUEI, VALUESTR) VALUES (:USER, :COED, "
+                   ":EDITION, :DATE) MATCHING (COED, USERNAME)");
+    st.Param("USER").SetString(kAdministratorUserId);
+    st.Param("COED").SetInt32(kEditionCode);
+    st.Param("EDITION").SetInt32(edition);
+    st.Param("DATE").SetString(date);
+    st.Execute();
+  }
+  tr.Commit();
+  return check;
+}
+
+void RecordRunningProgram(FbDatabase& settings, const TRunningProgram& program) {
+  FbTransaction tr(settings);
+  {
+    FbStatement st(tr, "DELETE FROM WHOIS WHERE IPADDR = :ADDR");
+    st.Param("ADDR").SetString(program.Address);
+    st.Execute();
+  }
+  {
+    FbStatement st(
+        tr, "INSERT INTO WHOIS (USERID, COMPNAME, IPADDR, LISTENPORT) VALUES (:USER, :COMP, :ADDR, :PORT)");
+    st.Param("USER").SetString(program.UserId);
+    st.Param("COMP").SetString(program.ComputerName);
+    st.Param("ADDR").SetString(program.Address);
+    st.Param("PORT").SetInt32(program.ListenerPort);
+    st.Execute();
+  }
+  tr.Commit();
+}
+
+TProgramStart::TProgramStart(fs::path data_folder) : data_(std::move(data_folder)) {}
+
+TProgramStart::~TProgramStart() {
+  CloseSession();
+  DisconnectSettings();
+  profile_scope_.reset();
+}
+
+fs::path TProgramStart::ServiceRoot() const { return ServiceRootOfDataFolder(data_); }
+
+void TProgramStart::PrepareFolders() {
+  PrepareDataFolder(data_);
+  PrepareEngineFolders(data_);
+}
+
+bool TProgramStart::HasInstallation() const { return InstallationExists(ServiceRoot()); }
+
+void TProgramStart::CreateInstallation(const std::string& admin_password) {
+  TInstallationParams params;
+  params.root = ServiceRoot();
+  params.admin_password = admin_password;
+  params.mode = TInstallMode::kEmbedded;
+  // The engine's folders the program prepared: the service it starts and
+  // every later start share them.
+  params.engine_config_folder = fs::absolute(data_ / "firebird");
+  params.engine_lock_folder = fs::absolute(data_ / "lock");
+  orven::CreateInstallation(params);
+}
+
+void TProgramStart::LinkToService(const TLocalServiceOptions& options) {
+  const TLocalService service = StartLocalService(data_, options);
+  started_service_ = service.started;
+  TServiceLinkSettings s;
+  s.host = service.host;
+  s.port = service.port;
+  s.protocol_key = service.protocol_key;
+  s.computer_name = ComputerName();
+  s.process_session_id = GetNewId();
+  link_ = std::make_unique<TServiceLink>(s);
+  if (!link_->CheckServerHandshake())
+    throw EInvalid(CliFormat("Не удалось подключиться к службе %1",
+                             {service.host + ":" + std::to_string(service.port)}));
+}
+
+void TProgramStart::StartupExchange() {
+  if (!link_) throw EInvalid(CliText("Нет связи со службой"));
+  const TStartupAnswer answer = link_->Startup(link_->MakeStartupRequest());
+  switch (answer.result) {
+    case TStartupResult::kServiceTooOld:
+      throw EInvalid(CliText("Необходимо установить обновление службы до редакции от") + " " +
+                     std::string(kNeededServiceEdition));
+    case TStartupResult::kMaintenance:
+      throw EInvalid(
+          CliText("Служба находится в режиме обслуживания баз данных. Повторите запуск через "
+                  "несколько минут."));
+    case TStartupResult::kForeign:
+      throw EInvalid(CliText("Служба ответила на чужой запрос"));
+    case TStartupResult::kReady:
+      break;
+  }
+  settings_location_ = answer.settings_location;
+  settings_user_ = answer.user.empty() ? std::string("SYSDBA") : answer.user;
+  settings_password_ = answer.password;
+  user_.MultiUserMode = true;
+  // The profile is read and saved where every start of the installation
+  // finds it.
+  profile_scope_.reset();
+  profile_ =
+      std::make_unique<TSettingsProfileServices>([this]() -> FbDatabase& { return SettingsDatabase(); });
+  profile_scope_ = std::make_unique<TProfileServicesScope>(*profile_);
+  try {
+    SettingsDatabase();
+  } catch (const EFbError& e) {
+    throw EInvalid(CliText("Не удалось подключить базу настроек") + " (" + e.StatusText() + ").\n" +
+                   CliText("Строка подключения:") + " \"" + settings_location_ + "\"");
+  }
+}
+
+FbDatabase& TProgramStart::SettingsDatabase() {
+  if (settings_location_.empty()) throw EInvalid(CliText("Нет связи со службой"));
+  if (!settings_ || !settings_->IsAttached()) {
+    FbConnectParams p;
+    p.location = settings_location_;
+    p.user = settings_user_;
+    p.password = settings_password_;
+    settings_ = std::make_unique<FbDatabase>(FbDatabase::Attach(p));
+    users_ = std::make_unique<TUserStore>(*settings_);
+  }
+  return *settings_;
+}
+
+TUserStore& TProgramStart::Users() {
+  SettingsDatabase();
+  return *users_;
+}
+
+void TProgramStart::DisconnectSettings() noexcept {
+  users_.reset();
+  if (settings_) {
+    try {
+      settings_->Detach();
+    } catch (const std::exception&) {
+      // A settings database gone already needs no detaching.
+    }
+    settings_.reset();
+  }
+}
+
+TLoginChoice TProgramStart::LoginWith(std::string_view login, std::string_view password) {
+  TUserStore& store = Users();
+  const std::string id = store.FindUserByLogin(login);
+  if (id.empty()) throw EInvalid(CliFormat("Пользователь \"%1\" не зарегистрирован в программе", {login}));
+  TLoginContext context;
+  context.LastUser = std::string(login);
+  TGetPasswordWindow logic(store, context);
+  logic.PrepareLogin();
+  int index = -1;
+  for (std::size_t i = 0; i < logic.Users().size(); ++i)
+    if (logic.Users()[i].Id == id) index = static_cast<int>(i);
+  if (index < 0 || !logic.SelectUser(index))
+    throw EInvalid(CliFormat("Пользователь \"%1\" не зарегистрирован в программе", {login}));
+  if (!logic.CanApply())
+    throw EInvalid(CliFormat("Пользователю \"%1\" не предоставлен доступ к базе проектов", {login}));
+  const std::optional<TLoginChoice> choice = logic.Apply(std::string(password));
+  if (!choice) throw EInvalid(WrongPasswordText(ShellServices().InterfaceLanguage()));
+  return *choice;
+}
+
+void TProgramStart::StartSession(const TLoginChoice& choice, int listener_port) {
+  CloseSession();
+  TUserStore& store = Users();
+  if (link_) link_->SetSessionUser(choice.UserName);
+  store.SetCurrentUser(user_, database_users_, choice.UserId, choice.DatabaseId);
+  try {
+    LoadUserProfile(choice.UserId);
+  } catch (const EInvalid& e) {
+    // A damaged row: the rest of the profile is applied and the session
+    // goes on; the person is told which row.
+    ShellServices().ShowMessage(e.what());
+  }
+  SetInterfaceLanguage(UserProfile().InterfaceLang == kLangRussian ? kLangRussian : kLangUkrainian);
+
+  TDatabasePathContext context;
+  context.Embedded = IsPlainPath(settings_location_);
+  context.ServiceHost = link_ ? link_->Settings().host : std::string("127.0.0.1");
+  const std::string path = store.GetDatabasePath(choice.DatabaseId, context);
+  if (path.empty())
+    throw EInvalid(CliFormat("База проектов \"%1\" не зарегистрирована", {choice.DatabaseName}));
+  const std::string right = store.GetGroupRight(choice.DatabaseId, user_.GroupId);
+
+  TPrgServices services;
+  const std::string user = settings_user_;
+  const std::string password = settings_password_;
+  services.connect_settings = [user, password] {
+    TPrgConnectSettings s;
+    s.user_name = user;
+    s.password = password;
+    // The embedded engine or a server that refuses now refuses after a
+    // pause too: the person learns it at once.
+    s.attempts = 1;
+    return s;
+  };
+  // The module's own failure texts go to the shell; the start says which
+  // database did not open.
+  projects_ = std::make_unique<TdmPrg>(services);
+  projects_->Connect(path, false);
+  if (!projects_->IsConnected()) {
+    projects_.reset();
+    throw EInvalid(CliFormat("Не удалось подключить базу проектов \"%1\": %2", {choice.DatabaseName, path}));
+  }
+  projects_->SetReadOnlySession(right != "w");
+  dmPrg = projects_.get();
+
+  const TEditionCheck edition =
+      CheckProjectsEdition(projects_->dbProjects(), kProgramEdition, kProgramEditionDate);
+  if (!edition.allowed) {
+    dmPrg = nullptr;
+    projects_.reset();
+    throw EInvalid(CliText("Требуется обновить программу до редакции от") + " " + edition.stored_date);
+  }
+
+  used_files_ = LoadUsedFiles(projects_->dbProjects(), choice.UserId);
+
+  TRunningProgram running;
+  running.UserId = choice.UserId;
+  running.ComputerName = link_ ? link_->Settings().computer_name : ComputerName();
+  running.Address = link_ && !link_->LocalAddress().empty() ? link_->LocalAddress() : "127.0.0.1";
+  running.ListenerPort = listener_port;
+  RecordRunningProgram(SettingsDatabase(), running);
+  SaveLastUser(choice.UserName);
+  choice_ = choice;
+  in_session_ = true;
+}
+
+void TProgramStart::SaveInterfaceLanguage(int language) {
+  UserProfile().InterfaceLang = language;
+  if (in_session_) SaveUserFace(user_.UserId);
+}
+
+TdmPrg& TProgramStart::Projects() {
+  if (!projects_) throw EInvalid(CliText("Сеанс не начат"));
+  return *projects_;
+}
+
+std::string TProgramStart::WindowTitle() const {
+  std::string title = ProgramNameAndVersion();
+  if (!in_session_) return title;
+  title += "  " + CliText("сеанс") + " \"" + choice_.UserName + "\"  " + CliText("домен") + " \"" +
+           choice_.DatabaseName + "\"";
+  if (!user_.RoleName.empty()) title += " " + CliText("роль") + " \"" + user_.RoleName + "\"";
+  return title;
+}
+
+void TProgramStart::CloseSession() noexcept {
+  if (!in_session_ && !projects_) return;
+  if (in_session_ && projects_ && projects_->IsConnected()) {
+    try {
+      SaveUsedFiles(projects_->dbProjects(), user_.UserId, used_files_);
+    } catch (const std::exception& e) {
+      // The session ends all the same; the rows stay as they were.
+      ShellServices().ShowMessage(e.what());
+    }
+  }
+  used_files_.clear();
+  if (link_) link_->Logout();
+  if (dmPrg == projects_.get()) dmPrg = nullptr;
+  // The module disconnects as it goes.
+  projects_.reset();
+  in_session_ = false;
+}
+
+void TProgramStart::StopStartedService(int wait_ms) noexcept {
+  if (!started_service_) return;
+  std::ifstream in(ServiceRoot() / "kvbsvczrx.pid");
+  long pid = 0;
+  if (!(in >> pid) || pid <= 1) return;
+  if (::kill(static_cast<pid_t>(pid), SIGTERM) != 0) return;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  started_service_ = false;
+}
+
+}  // namespace orven

@@ -1,0 +1,167 @@
+// The session start's database work: the edition row of a projects database
+// and the program's WHOIS row in the settings database, on real embedded
+// databases; the data folder's projects database before and after the
+// installation.
+
+#include "app/program_start.h"
+
+#include <gtest/gtest.h>
+
+#include "app/used_files.h"
+#include "db/tests/db_test_support.h"
+#include "platform/fb/fb_database.h"
+#include "users/installation.h"
+
+namespace orven {
+namespace {
+
+namespace fs = std::filesystem;
+using db_test::ConnectedPrgTest;
+using db_test::DbMode;
+using db_test::Engine;
+using db_test::Exec;
+using db_test::Scalar;
+
+struct TEditionCase {
+  const char* name;
+  int stored;  // 0: no row
+  bool allowed;
+  const char* after;  // VALUEI|VALUESTR of the row afterwards
+};
+
+const TEditionCase kEditions[] = {
+    {"NoRowGetsThisEdition", 0, true, "67|20.01.2026"},
+    {"AnOlderEditionIsRaised", 60, true, "67|20.01.2026"},
+    {"TheSameEditionStays", 67, true, "67|01.01.2025"},
+    {"ANewerEditionRefusesAndStays", 70, false, "70|01.01.2025"},
+};
+
+class ProjectsEdition : public ConnectedPrgTest {};
+
+TEST_P(ProjectsEdition, Table) {
+  for (const TEditionCase& c : kEditions) {
+    SCOPED_TRACE(c.name);
+    FbDatabase& db = dm_->dbProjects();
+    Exec(db, {"DELETE FROM OPTIONS2 WHERE COED = 40000"});
+    if (c.stored != 0)
+      Exec(db, {"INSERT INTO OPTIONS2 (USERNAME, COED, VALUEI, VALUESTR) VALUES ('АДМИНИСТРАТОР', 40000, " +
+                std::to_string(c.stored) + ", '01.01.2025')"});
+    const TEditionCheck check = CheckProjectsEdition(db, kProgramEdition, kProgramEditionDate);
+    EXPECT_EQ(check.allowed, c.allowed);
+    EXPECT_EQ(check.stored, c.stored);
+    EXPECT_EQ(Scalar(db,
+                     "SELECT VALUEI || '|' || VALUESTR FROM OPTIONS2 WHERE COED = 40000 AND USERNAME = "
+                     "'АДМИНИСТРАТОР'"),
+              c.after);
+    if (!c.allowed) {
+      EXPECT_EQ(check.stored_date, "01.01.2025");
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ProjectsEdition, ::testing::Values(DbMode::kEmbedded, DbMode::kServer),
+                         db_test::ModeName);
+
+class UsedFilesRows : public ConnectedPrgTest {
+ protected:
+  std::string Rows(const char* user) {
+    return Scalar(dm_->dbProjects(),
+                  "SELECT COALESCE(LIST(COED || ':' || VALUESTR, '|'), '') FROM (SELECT COED, VALUESTR FROM "
+                  "OPTIONS2 WHERE "
+                  "USERNAME = '" +
+                      std::string(user) + "' AND COED BETWEEN 3100 AND 3120 ORDER BY COED)");
+  }
+};
+
+// 20 files give 14 rows, the newest at 3101; read back newest first; no
+// files, no rows; another user's rows stay.
+TEST_P(UsedFilesRows, TheFourteenNewestAreKept) {
+  Exec(dm_->dbProjects(),
+       {"INSERT INTO OPTIONS2 (USERNAME, COED, VALUEI, VALUESTR) VALUES ('ІНШИЙ', 3101, 0, "
+        "'/інший.qmv8=01.01.2025 10:00:00')"});
+  std::vector<TUsedFile> files;
+  for (int i = 0; i < 20; ++i) files.push_back({"/p/" + std::to_string(i) + ".qmv8", 45000.5 - i});
+  SaveUsedFiles(dm_->dbProjects(), "U1", files);
+  const std::vector<TUsedFile> read = LoadUsedFiles(dm_->dbProjects(), "U1");
+  ASSERT_EQ(read.size(), 14u);
+  EXPECT_EQ(read.front().Path, "/p/0.qmv8");
+  EXPECT_EQ(read.back().Path, "/p/13.qmv8");
+  EXPECT_TRUE(Rows("U1").starts_with("3101:/p/0.qmv8=15.03.2023 12:00:00|3102:/p/1.qmv8="));
+  EXPECT_EQ(Scalar(dm_->dbProjects(), "SELECT MAX(COED) FROM OPTIONS2 WHERE USERNAME = 'U1'"), "3114");
+  SaveUsedFiles(dm_->dbProjects(), "U1", {});
+  EXPECT_EQ(Rows("U1"), "");
+  EXPECT_EQ(Rows("ІНШИЙ"), "3101:/інший.qmv8=01.01.2025 10:00:00");
+}
+
+// The rows are replaced in one transaction: a row that cannot be written
+// leaves the old rows as they were.
+TEST_P(UsedFilesRows, AFailedSaveLeavesTheOldRows) {
+  SaveUsedFiles(dm_->dbProjects(), "U1", {{"/p/old.qmv8", 45000}});
+  const std::string before = Rows("U1");
+  std::vector<TUsedFile> files = {{"/p/new.qmv8", 45001}, {"/" + std::string(300, 'x'), 45000}};
+  EXPECT_ANY_THROW(SaveUsedFiles(dm_->dbProjects(), "U1", files));
+  EXPECT_EQ(Rows("U1"), before);
+}
+
+TEST(UsedFileText, PathAndTime) {
+  EXPECT_EQ(UsedFileText({"/a=b.qmv8", 45000.5}), "/a=b.qmv8=15.03.2023 12:00:00");
+  const TUsedFile read = UsedFileOfText("/a.qmv8=15.03.2023 12:00:00");
+  EXPECT_EQ(read.Path, "/a.qmv8");
+  EXPECT_DOUBLE_EQ(read.Time, 45000.5);
+  EXPECT_EQ(UsedFileOfText("/a=b.qmv8=15.03.2023 12:00:00").Path, "/a=b.qmv8") << "a path holding =";
+  EXPECT_EQ(UsedFileOfText("/b.qmv8").Path, "/b.qmv8");
+  EXPECT_GT(UsedFileOfText("/b.qmv8").Time, 45000.0) << "no time: now";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, UsedFilesRows, ::testing::Values(DbMode::kEmbedded, DbMode::kServer),
+                         db_test::ModeName);
+
+// A fresh embedded installation of a data folder.
+class DataFolderInstallation : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "orven_start_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  TInstallationResult Install() {
+    TInstallationParams p;
+    p.root = dir_ / "SERVER";
+    p.admin_password = "Секрет-1";
+    p.engine_config_folder = Engine().root / "conf";
+    p.engine_lock_folder = Engine().root / "lock";
+    return CreateInstallation(p);
+  }
+  fs::path dir_;
+};
+
+TEST_F(DataFolderInstallation, TheCommandLineFollowsTheProjectsDatabaseIntoTheInstallation) {
+  EXPECT_EQ(ProjectsDatabaseOfDataFolder(dir_), dir_ / "SERVER" / "PROJECTS.GDB");
+  const TInstallationResult r = Install();
+  EXPECT_EQ(ProjectsDatabaseOfDataFolder(dir_), r.projects_database);
+}
+
+// Two programs of one computer: the address's rows are replaced, so the
+// second's row stands alone; another computer's row stays.
+TEST_F(DataFolderInstallation, TheRunningProgramReplacesTheRowsOfItsAddress) {
+  const TInstallationResult r = Install();
+  FbConnectParams c;
+  c.location = r.settings_database.string();
+  FbDatabase db = FbDatabase::Attach(c);
+  RecordRunningProgram(db, {"ЧУЖИЙ", "other", "10.0.0.9", 32022});
+  RecordRunningProgram(db, {"АДМИНИСТРАТОР", "here", "127.0.0.1", 32022});
+  RecordRunningProgram(db, {"СМЕТЧИК", "here", "127.0.0.1", 32023});
+  EXPECT_EQ(Scalar(db, "SELECT COUNT(*) FROM WHOIS"), "2");
+  EXPECT_EQ(Scalar(db,
+                   "SELECT USERID || '|' || COMPNAME || '|' || LISTENPORT FROM WHOIS WHERE IPADDR = "
+                   "'127.0.0.1'"),
+            "СМЕТЧИК|here|32023");
+  db.Detach();
+}
+
+}  // namespace
+}  // namespace orven
