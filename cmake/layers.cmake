@@ -48,7 +48,7 @@ set(ORVEN_LAYERS
   "service: users service/testing"
   # Normative bases: their databases, codes, rates and prices.
   "normbase: db"
-  "app: db prices users"
+  "app: db prices users normbase"
   # The shell's windows: main window, child-window base, message window.
   "app/ui: app users/ui"
   # The program's main() builds the windows: it alone sits above them.
