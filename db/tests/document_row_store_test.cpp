@@ -89,19 +89,19 @@ class DocumentRowStore : public db_test::ConnectedPrgTest {
 };
 
 TEST_P(DocumentRowStore, SubtreeGoesIntoTheBinAndComesBack) {
-  MarkRowsDeleted(*o_, true, true, *store_);
+  MarkRowsDeleted(*o_, {.deleted = true, .wholeSubtree = true}, *store_);
   for (const char* id : {"O", "L1", "L2"}) EXPECT_EQ(Column(id, "FLOPT"), "100") << id;
   EXPECT_EQ(Column("O2", "FLOPT"), "1");
   EXPECT_EQ(Column("O2", "PORIADOK"), "1");  // the gap O left is closed
   EXPECT_EQ(Column("O", "USERNAME"), "Інший");
 
-  MarkRowsDeleted(*o_, false, true, *store_);
+  MarkRowsDeleted(*o_, {.deleted = false, .wholeSubtree = true}, *store_);
   for (const char* id : {"O", "L1", "L2"}) EXPECT_EQ(Column(id, "FLOPT"), "1") << id;
   EXPECT_EQ(Column("O", "PORIADOK"), "2");  // back as the last of its chapter
   EXPECT_EQ(Column("L1", "PORIADOK"), "1");
   EXPECT_EQ(Column("L2", "PORIADOK"), "2");
 
-  MarkRowsDeleted(*o_->GetChild(1), true, false, *store_);
+  MarkRowsDeleted(*o_->GetChild(1), {}, *store_);
   EXPECT_EQ(Column("L2", "FLOPT"), "100");
   EXPECT_EQ(Column("L1", "FLOPT"), "1");
 }
@@ -150,7 +150,7 @@ TEST_P(DocumentRowStore, AFailureLeavesTheTablesAsTheyWere) {
   SetUpOptions(l2, [](TOptions& o) { o.GLAVA = 9; });
   const std::string before = DataSnapshot(db());
 
-  EXPECT_THROW(MarkRowsDeleted(*o_, true, true, *store_), EFbError);
+  EXPECT_THROW(MarkRowsDeleted(*o_, {.deleted = true, .wholeSubtree = true}, *store_), EFbError);
   EXPECT_EQ(DataSnapshot(db()), before);
   EXPECT_THROW(StoreChapters(*o_, kRoot, *store_), EFbError);
   EXPECT_EQ(DataSnapshot(db()), before);
@@ -161,7 +161,7 @@ TEST_P(DocumentRowStore, AFailureLeavesTheTablesAsTheyWere) {
 
   dm_->SetReadOnlySession(true);
   EXPECT_THROW(SaveOptionsToDatabase(l1, *store_), EInvalid);
-  EXPECT_THROW(MarkRowsDeleted(l1, true, false, *store_), EInvalid);
+  EXPECT_THROW(MarkRowsDeleted(l1, {}, *store_), EInvalid);
   EXPECT_THROW(StoreChapters(l1, kRoot, *store_), EInvalid);
   EXPECT_EQ(DataSnapshot(db()), before);
   EXPECT_TRUE(l1.OptionsDirty());

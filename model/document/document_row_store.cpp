@@ -26,14 +26,14 @@ void ParentFirst(const TKvDocument& doc, const Visit& visit, int depth = 0) {
 
 }  // namespace
 
-void MarkRowsDeleted(const TKvDocument& doc, bool deleted, bool wholeSubtree, TDocumentRowStore& store) {
+void MarkRowsDeleted(const TKvDocument& doc, const TRowMarks& marks, TDocumentRowStore& store) {
   std::vector<std::string> ids;
-  if (wholeSubtree) {
+  if (marks.wholeSubtree) {
     ChildrenFirst(doc, [&](const TKvDocument& d) { ids.push_back(d.Id); });
   } else {
     ids.push_back(doc.Id);
   }
-  store.MarkRowsDeleted(ids, deleted);
+  store.MarkRowsDeleted(ids, marks.deleted);
 }
 
 std::string DocumentOptionsBlob(const TKvDocument& doc) {

@@ -36,10 +36,14 @@ class TDocumentRowStore {
   virtual void StoreChapters(std::string_view projectId, const std::vector<TDocumentChapter>& chapters) = 0;
 };
 
+struct TRowMarks {
+  bool deleted = true;        // into the bin; false: brought back
+  bool wholeSubtree = false;  // every document below it too, first
+};
 // The rows of the document, and with wholeSubtree those of every document
 // below it first (children before their parent), moved into the bin or
 // brought back in one transaction. The documents in memory are not touched.
-void MarkRowsDeleted(const TKvDocument& doc, bool deleted, bool wholeSubtree, TDocumentRowStore& store);
+void MarkRowsDeleted(const TKvDocument& doc, const TRowMarks& marks, TDocumentRowStore& store);
 
 // The OPTIONS blob as a tree save writes it: the options run, the
 // coefficient-set run and, on a root that carries them, the project options.

@@ -85,9 +85,9 @@ struct Tree {
 TEST(DocumentRowStore, RowsOfASubtreeGoChildrenFirstInOneCall) {
   Tree t;
   TRecordingStore store;
-  MarkRowsDeleted(*t.o, true, true, store);
-  MarkRowsDeleted(*t.o, false, false, store);
-  MarkRowsDeleted(t.project.Root(), false, true, store);
+  MarkRowsDeleted(*t.o, {.deleted = true, .wholeSubtree = true}, store);
+  MarkRowsDeleted(*t.o, {.deleted = false}, store);
+  MarkRowsDeleted(t.project.Root(), {.deleted = false, .wholeSubtree = true}, store);
   EXPECT_EQ(store.calls, (std::vector<std::string>{"delete:L1,L2,O", "restore:O", "restore:L1,L2,O,C,S,P"}));
   EXPECT_EQ(t.o->ChangeState(), kDocUnchanged);
 }
