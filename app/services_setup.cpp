@@ -4,6 +4,7 @@
 #include "calc/document/document_calc.h"
 #include "db/dm_prg.h"
 #include "model/params/cur_param.h"
+#include "normbase/codes/norm_code_forms.h"
 #include "prices/machines/machine_pricing.h"
 #include "prices/params/price_parts.h"
 #include "prices/resources/resource_services.h"
@@ -18,6 +19,8 @@ TProgramServices::TProgramServices(TCliShell& shell)
       material_(MaterialPriceServices()),
       machineHours_(MachineHourCostsFromRecords()),
       resurs_(ResourceRecordServices()),
+      rateCodes_{.NormalizeCode = [](std::string_view code) { return NormalizeCode(code); },
+                 .FormatRateCode = [](std::string_view code) { return FormatRateCode(code); }},
       engine_([](const TCurParam& source, TCalcParams& target) { FillFromProjectParts(target, source); }) {}
 
 void TProgramServices::InstallProjectServices(TdmPrg& prg) {

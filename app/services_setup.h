@@ -19,6 +19,8 @@
 #include "model/document/document_services.h"
 #include "model/dopz/dop_zatrat.h"
 #include "model/params/cur_param_parts.h"
+#include "model/rascenka/correction_rascenka_services.h"
+#include "model/rascenka/rate_code_services.h"
 #include "model/records/calck_material.h"
 #include "model/records/h_properties.h"
 #include "model/records/koeff_hooks.h"
@@ -83,6 +85,13 @@ class TProgramServices {
   // An item read without its formula in use gets it from its parameters.
   TDopServices dop_{DopCalcServices()};
   TDopServicesScope dopScope_{dop_};
+  // Rate items take the normative base's code forms, and their corrections
+  // rebuild their resources; the base's own look-ups (standard resources,
+  // resources of "802000") wait for the base controller of the program.
+  TRateCodeServices rateCodes_;
+  TRateCodeServicesScope rateCodesScope_{rateCodes_};
+  TCorrectionRascenkaServices rascenka_{};
+  TRascenkaServicesScope rascenkaScope_{rascenka_};
   TSectionServices section_{};
   TSectionServicesScope sectionScope_{section_};
   TDocumentServices document_{};

@@ -236,6 +236,17 @@ void RestoreDocument(TdmPrg& prg, std::string_view document, std::string_view us
   savepoint.CommitRetaining();
 }
 
+void RestoreDocument(TdmPrg& prg, FbTransaction& tr, std::string_view document, std::string_view user_name) {
+  prg.CheckWriteAllowed();
+  CheckId(document);
+  CheckText(user_name, kUserNameBytes, "Имя пользователя");
+  const std::optional<TPlace> place = ReadPlace(tr, document);
+  if (!place) return;
+  const int n = NextPosition(tr, place->parent, place->chapter);
+  StampBinState(prg, tr, document, kDocumentPresent, n, user_name);
+  MarkSearchRows(tr, document, 0);
+}
+
 void DeleteDocumentRows(TdmPrg& prg, std::string_view document) {
   prg.CheckWriteAllowed();
   CheckId(document);

@@ -73,6 +73,8 @@ void MarkDocumentDeleted(TdmPrg& prg, FbTransaction& tr, std::string_view docume
 // it was present), with the time and `user_name`, and unmarks its search rows.
 // Nothing for a missing row.
 void RestoreDocument(TdmPrg& prg, std::string_view document, std::string_view user_name);
+// The same inside the caller's transaction, without committing.
+void RestoreDocument(TdmPrg& prg, FbTransaction& tr, std::string_view document, std::string_view user_name);
 
 // Removes the document's own rows (DOCUMENTS, OPTDOCSV2, OPTPRGF,
 // COMMENTUSR); its children and the positions of its siblings stay.

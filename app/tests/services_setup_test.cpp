@@ -6,9 +6,13 @@
 
 #include "app/cli_texts.h"
 #include "core/net/net_texts.h"
+#include "model/rascenka/build_resources.h"
+#include "model/rascenka/rate_code_services.h"
 #include "model/records/calck_material.h"
 #include "model/records/kv_resurs_full.h"
 #include "model/records/variant_of_resurses.h"
+#include "model/section/collection_rasc.h"
+#include "normbase/codes/norm_code_forms.h"
 #include "platform/text/ui_language.h"
 #include "prices/machines/machine_pricing.h"
 #include "prices/machines/param_mash.h"
@@ -85,6 +89,65 @@ TEST(ProgramServices, ResourceRecordsAnswerFromTheirMaterialCalculation) {
   EXPECT_FALSE(material.HasExplicitEstimatePrice());
   EXPECT_EQ(material.GetVatRateText(), "20");
   EXPECT_TRUE(material.HasTransportCalculation());
+}
+
+// Rate items read and show codes in the normative base's forms once the
+// program runs: a blank beside a dash and a zero-led segment are the base's
+// cases the headless defaults do not share.
+TEST(ProgramServices, RateItemsTakeTheBasesCodeForms) {
+  struct TCase {
+    const char* code;
+    const char* display;
+  };
+  const TCase cases[] = {
+      {"Е1 - 1", "Е1-1"},
+      {"Е1-01", "Е1-1"},
+      {"КБ46-306-2", "КБ46-306-2"},
+      {"000000Е100000001000000000000000000000000", "Е1-1"},
+  };
+  std::ostringstream sink;
+  TCliShell shell(sink);
+  const TProgramServices services(shell);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(NormalizeRateCode(c.code), NormalizeCode(c.code));
+    EXPECT_EQ(FormatRateCodeForm(NormalizeRateCode(c.code)), c.display);
+    EXPECT_EQ(FormatRateCodeForm(c.code), FormatRateCode(c.code));
+  }
+  EXPECT_EQ(FormatCorrectionCode("101 - 2"), "С101-2");
+}
+
+// An item with corrections put into a section of the running program has its
+// resources rebuilt from them, and a second section's hand-down starts again
+// from the kept resources.
+TEST(ProgramServices, ItemsPutIntoASectionApplyTheirCorrections) {
+  std::ostringstream sink;
+  TCliShell shell(sink);
+  const TProgramServices services(shell);
+  auto item = std::make_unique<TKvRascenka>();
+  auto resource = std::make_unique<TKvResursFull>();
+  resource->Obosnov = "С101";
+  resource->Norma = 2;
+  resource->TipR = 1;
+  item->AddResource(std::move(resource), false);
+  item->Corrections = std::make_unique<_TPoprCollect>();
+  _TPoprItem correction;
+  correction.PoprName = "Поправка";
+  correction.PoprRes = "+101.0,5/";
+  correction.PoprK = "2=1.5";
+  item->Corrections->Add(correction);
+  item->Corrections->Recalc(false);
+
+  TCollectionRasc section;
+  TKvRascenka& placed = *item;
+  section.AddItem(std::move(item));
+  ASSERT_EQ(placed.ResourceCount(), 1);
+  EXPECT_DOUBLE_EQ(placed.Resources()[0]->Norma, 2.5);
+  EXPECT_DOUBLE_EQ(placed.Coefficients.Koef(2), 1.5);
+  EXPECT_EQ(placed.ExtraResources.size(), 1u);
+  section.InheritCoefficientsTree(nullptr, false, 0);
+  EXPECT_DOUBLE_EQ(placed.Resources()[0]->Norma, 2.5);
+  EXPECT_DOUBLE_EQ(placed.Coefficients.Koef(2), 1.5);
 }
 
 }  // namespace

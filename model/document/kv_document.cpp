@@ -9,6 +9,7 @@
 #include "core/text/text_util.h"
 #include "model/document/project_options.h"
 #include "model/section/collection_rasc.h"
+#include "model/section/section_expand.h"
 #include "model/services/classifiers.h"
 #include "model/services/projects_services.h"
 #include "model/services/settings_services.h"
@@ -694,6 +695,7 @@ void TKvDocument::SetExpandLevel(std::int32_t level) {
   WithChange(
       [&] {
         options_.ExpandLevel = level;
+        if (Collection) orven::SetExpandLevel(*Collection, level);
         for (auto& child : children_) child->SetExpandLevel(level);
       },
       true);

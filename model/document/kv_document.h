@@ -336,7 +336,9 @@ class TKvDocument : public TSectionOwner {
 
   // A child of the kind may be placed under this node.
   bool CanHoldKind(int kind) const;
-  // Stores the expansion level of the tree display for the whole subtree.
+  // Stores the expansion level of the tree display for the whole subtree,
+  // and in the sections and items of every loaded collection
+  // (model/section/section_expand.h).
   void SetExpandLevel(std::int32_t level);
 
   // ---- printed forms of a project -------------------------------------------
