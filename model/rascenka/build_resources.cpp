@@ -158,6 +158,14 @@ std::string FormatCorrectionCode(std::string_view text) {
 
 void BuildResources(TKvRascenka& item, const TBuildResourcesParams& params) {
   if (!item.IsActive() || !item.Corrections) return;
+  // Every coefficient text is checked before anything changes: a text that
+  // does not evaluate leaves the item as it was, not half rebuilt.
+  if (params.applyCoefficients) {
+    for (int n = 0; n < kKoeffCount; ++n) {
+      const TParamKoefItem& k = item.Coefficients.Item(n);
+      if (!IsEmptyOrSpaces(k.ValueText)) (void)TextValue(k);
+    }
+  }
   if (params.rebuildResources) {
     if (!item.ExtraResources.empty()) {
       item.FreeResources();

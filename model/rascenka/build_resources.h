@@ -33,7 +33,7 @@ struct TBuildResourcesParams {
 };
 
 // Only for an active item with corrections. Throws EInvalid when a
-// coefficient's value text does not evaluate.
+// coefficient's value text does not evaluate; the item is then unchanged.
 void BuildResources(TKvRascenka& item, const TBuildResourcesParams& params);
 
 // Comparison form and back; a result of more than one character that begins

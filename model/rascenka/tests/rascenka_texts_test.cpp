@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "core/errors.h"
 #include "core/number/locale_state.h"
 #include "model/rascenka/build_resources.h"
+#include "model/rascenka/correction_rascenka_services.h"
 #include "model/rascenka/rate_code_services.h"
 #include "model/records/calck_material.h"
 
@@ -253,6 +255,32 @@ TEST_F(RascenkaBuildResources, CoefficientsFirstValueWins) {
   EXPECT_DOUBLE_EQ(item.Coefficients.Koef(5), 1.2);
   EXPECT_DOUBLE_EQ(item.Coefficients.Koef(4), 1.0);  // 4 is skipped beside 5
   EXPECT_TRUE(item.Coefficients.Item(47).Changed);
+}
+
+// A coefficient text that does not evaluate: the direct call refuses and
+// changes nothing; the program's service, called while a section loads,
+// leaves the item as it was stored.
+TEST_F(RascenkaBuildResources, AFaultyCoefficientTextChangesNothing) {
+  const auto make = [] {
+    auto item = std::make_unique<TKvRascenka>();
+    item->AddResource(Res("С1", 2), false);
+    item->Coefficients.Item(3).Value = 1.25;
+    item->Coefficients.Item(47).ValueText = "1.1*(";
+    item->Corrections = Corrections({{"3=1.5", "+С1.1/+С7.1"}});
+    return item;
+  };
+  const auto unchanged = [](const TKvRascenka& item) {
+    EXPECT_EQ(Lines(item), (std::vector<std::pair<std::string, double>>{{"С1/0", 2}}));
+    EXPECT_TRUE(item.ExtraResources.empty());
+    EXPECT_DOUBLE_EQ(item.Coefficients.Koef(3), 1.25);
+  };
+  auto item = make();
+  EXPECT_THROW(BuildResources(*item, {}), EInvalid);
+  unchanged(*item);
+  TCorrectionRascenkaServices program;
+  item = make();
+  EXPECT_NO_THROW(program.BuildResources(*item, 0));
+  unchanged(*item);
 }
 
 TEST_F(RascenkaBuildResources, ResourceFactorByKind) {
