@@ -93,8 +93,19 @@ bool ApplyDerivation(const TDerivation& d, TDopZatrat& item, const Parametr& var
   return DeriveShareFormula(variables, item, base, adminOnly, d.subtract ? &early : nullptr);
 }
 
-bool OldMethod(DopZatratList& list, const Parametr& variables, const TDeriveContext& context, int mode,
-               bool keepMarked, bool winterSummer) {
+// How the old method runs: its mode, whether marked items keep their
+// calculation switch, whether the winter and summer rises are derived too.
+struct TOldMethodRun {
+  int mode = 0;
+  bool keepMarked = false;
+  bool winterSummer = false;
+};
+
+bool OldMethod(DopZatratList& list, const Parametr& variables, const TDeriveContext& context,
+               const TOldMethodRun& run) {
+  const int mode = run.mode;
+  const bool keepMarked = run.keepMarked;
+  const bool winterSummer = run.winterSummer;
   const TEarlySums early = EarlyChapterSums(list, context);
   const int L = context.LastEstimateChapter();
   const int F = context.FirstExtraChapter();
@@ -145,8 +156,21 @@ bool OldMethod(DopZatratList& list, const Parametr& variables, const TDeriveCont
   return result;
 }
 
-bool ByChapters(DopZatratList& list, const Parametr& variables, const TDeriveContext& context, bool keepEarly,
-                bool adminOnly, bool keepMarked, bool fromEstimates) {
+// How the derivation by chapters runs (see DeriveFormulasByChapters and its
+// variant from the estimates' chapters).
+struct TChaptersRun {
+  bool keepEarly = false;
+  bool adminOnly = false;
+  bool keepMarked = false;
+  bool fromEstimates = false;
+};
+
+bool ByChapters(DopZatratList& list, const Parametr& variables, const TDeriveContext& context,
+                const TChaptersRun& run) {
+  const bool keepEarly = run.keepEarly;
+  const bool adminOnly = run.adminOnly;
+  const bool keepMarked = run.keepMarked;
+  const bool fromEstimates = run.fromEstimates;
   const TEarlySums early = EarlyChapterSums(list, context);
   const int L = context.LastEstimateChapter();
   const int F = context.FirstExtraChapter();
@@ -346,23 +370,27 @@ bool DeriveColumnShareFormula(const Parametr& variables, TDopZatrat& item, const
 
 bool DeriveFormulasOldMethod(DopZatratList& list, const Parametr& variables, const TDeriveContext& context,
                              int mode, bool keepMarked) {
-  return OldMethod(list, variables, context, mode, keepMarked, false);
+  return OldMethod(list, variables, context, {.mode = mode, .keepMarked = keepMarked, .winterSummer = false});
 }
 
 bool DeriveFormulasWithWinterSummer(DopZatratList& list, const Parametr& variables,
                                     const TDeriveContext& context, int mode, bool keepMarked) {
-  return OldMethod(list, variables, context, mode, keepMarked, true);
+  return OldMethod(list, variables, context, {.mode = mode, .keepMarked = keepMarked, .winterSummer = true});
 }
 
 bool DeriveFormulasByChapters(DopZatratList& list, const Parametr& variables, const TDeriveContext& context,
                               bool keepEarly, bool adminOnly, bool keepMarked) {
-  return ByChapters(list, variables, context, keepEarly, adminOnly, keepMarked, false);
+  return ByChapters(
+      list, variables, context,
+      {.keepEarly = keepEarly, .adminOnly = adminOnly, .keepMarked = keepMarked, .fromEstimates = false});
 }
 
 bool DeriveFormulasFromEstimates(DopZatratList& list, const Parametr& variables,
                                  const TDeriveContext& context, bool keepEarly, bool adminOnly,
                                  bool keepMarked) {
-  return ByChapters(list, variables, context, keepEarly, adminOnly, keepMarked, true);
+  return ByChapters(
+      list, variables, context,
+      {.keepEarly = keepEarly, .adminOnly = adminOnly, .keepMarked = keepMarked, .fromEstimates = true});
 }
 
 bool DeriveChapterShareFormulas(DopZatratList& list, const Parametr& variables,

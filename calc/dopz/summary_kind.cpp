@@ -204,9 +204,15 @@ std::string Cell(const TCellRow* rows, std::size_t count, int languageRow, int c
 std::string ChapterTotalCaption(int chapter) {
   return UiLanguage() == 1 ? "Всього по главі " + N(chapter) : "Всего по главе " + N(chapter);
 }
-std::string RunningTotalCaption(int last, bool po, bool vsego = false) {
-  if (UiLanguage() == 1) return (po ? "Разом по главах 1-" : "Разом за главами 1-") + N(last);
-  return (vsego ? "Всего по главам 1-" : "Итого по главам 1-") + N(last);
+// The wording of a running total: "по главах" or "за главами" in
+// Ukrainian, "Всего" or "Итого" in Russian.
+struct TRunningWording {
+  bool po = false;
+  bool vsego = false;
+};
+std::string RunningTotalCaption(int last, TRunningWording wording) {
+  if (UiLanguage() == 1) return (wording.po ? "Разом по главах 1-" : "Разом за главами 1-") + N(last);
+  return (wording.vsego ? "Всего по главам 1-" : "Итого по главам 1-") + N(last);
 }
 std::string AdditionalCostsCaption() {
   return UiLanguage() == 1 ? "Всього дод. витрат БМР" : "Всего доп. затрат СМР";
@@ -302,11 +308,11 @@ std::string TTipSvSevenChapters::GetChapterTotalCaption(int index) const {
   if (index >= 1 && index <= 7) return ChapterTotalCaption(index);
   switch (index) {
     case 8:
-      return RunningTotalCaption(7, RunningTotalsPo());
+      return RunningTotalCaption(7, {.po = RunningTotalsPo()});
     case 9:
       return AdditionalCostsCaption();
     case 13:
-      return RunningTotalCaption(9, RunningTotalsPo(), true);
+      return RunningTotalCaption(9, {.po = RunningTotalsPo(), .vsego = true});
     case 20:
       return PartBCaption();
     default:
@@ -314,7 +320,8 @@ std::string TTipSvSevenChapters::GetChapterTotalCaption(int index) const {
   }
   if (index >= 10 && index <= 19) {
     const int chapter = 8 + (index - 10) / 2;
-    return index % 2 == 0 ? ChapterTotalCaption(chapter) : RunningTotalCaption(chapter, RunningTotalsPo());
+    return index % 2 == 0 ? ChapterTotalCaption(chapter)
+                          : RunningTotalCaption(chapter, {.po = RunningTotalsPo()});
   }
   return {};
 }
@@ -409,11 +416,11 @@ std::string TTipSvZhelezo::GetChapterTotalCaption(int index) const {
   if (index >= 1 && index <= 9) return ChapterTotalCaption(index);
   switch (index) {
     case 10:
-      return RunningTotalCaption(9, false);
+      return RunningTotalCaption(9, {});
     case 11:
       return AdditionalCostsCaption();
     case 15:
-      return RunningTotalCaption(11, false, true);
+      return RunningTotalCaption(11, {.vsego = true});
     case 22:
       return PartBCaption();
     default:
@@ -421,7 +428,7 @@ std::string TTipSvZhelezo::GetChapterTotalCaption(int index) const {
   }
   if (index >= 12 && index <= 21) {
     const int chapter = 10 + (index - 12) / 2;
-    return index % 2 == 0 ? ChapterTotalCaption(chapter) : RunningTotalCaption(chapter, false);
+    return index % 2 == 0 ? ChapterTotalCaption(chapter) : RunningTotalCaption(chapter, {});
   }
   return {};
 }
