@@ -21,6 +21,7 @@
 #include "core/crypto/cipher_text.h"
 #include "core/errors.h"
 #include "core/ids/new_id.h"
+#include "core/markup/html_text.h"
 #include "core/stream/stream.h"
 #include "model/records/region_type.h"
 #include "model/services/shell_services.h"
@@ -153,38 +154,15 @@ std::string Bilingual(const std::string& ru, const std::string& ua) {
   return SetLocalizedXmlText(SetLocalizedXmlText("", ru, 0), ua, 1);
 }
 
-std::string XmlAttribute(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
 // BOOK.CHAPTER: one element per language with a SOSTAV per chapter, whose
 // OB is the code where the chapter begins.
 std::string ChaptersText(const json& book) {
   std::string ru = "<ru>";
   std::string ua = "<ua>";
   for (const json& c : List(book, "chapters")) {
-    const std::string ob = XmlAttribute(Text(c, "code"));
-    ru += "<SOSTAV NR=\"" + XmlAttribute(Text(c, "name")) + "\" OB=\"" + ob + "\"/>";
-    ua += "<SOSTAV NR=\"" + XmlAttribute(Text(c, "name_ua")) + "\" OB=\"" + ob + "\"/>";
+    const std::string ob = HtmlEscapeText(Text(c, "code"));
+    ru += "<SOSTAV NR=\"" + HtmlEscapeText(Text(c, "name")) + "\" OB=\"" + ob + "\"/>";
+    ua += "<SOSTAV NR=\"" + HtmlEscapeText(Text(c, "name_ua")) + "\" OB=\"" + ob + "\"/>";
   }
   return Utf8ToCp1251(ru + "</ru>" + ua + "</ua>");
 }
@@ -257,8 +235,8 @@ void FillRates(FbTransaction& tr, const json& b, std::int32_t catalog) {
     for (const json& r : List(b, "registered_books")) {
       if (!r.is_array() || r.size() != 2 || !r[0].is_string() || !r[1].is_string())
         Damaged("registered_books: ожидается пара кодов");
-      xml += "<ITMS BAA=\"" + XmlAttribute(r[0].get<std::string>()) + "\" BBB=\"" +
-             XmlAttribute(r[1].get<std::string>()) + "\"/>";
+      xml += "<ITMS BAA=\"" + HtmlEscapeText(r[0].get<std::string>()) + "\" BBB=\"" +
+             HtmlEscapeText(r[1].get<std::string>()) + "\"/>";
     }
     FbStatement options(tr, "INSERT INTO OPTIONS (CODE, PARAM) VALUES (2056, :XML)");
     options.Param("XML").SetBytes(Utf8ToCp1251(xml + "</REGBOOKS>\n"));
