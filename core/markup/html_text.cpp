@@ -32,7 +32,9 @@ std::string HtmlSafeText(std::string_view text) {
 
 std::string TextOrNbsp(std::string_view text) { return text.empty() ? "&nbsp;" : std::string(text); }
 
-std::string HtmlEscapeText(std::string_view text) {
+namespace {
+
+std::string Escaped(std::string_view text, bool apostrophe) {
   std::string out;
   out.reserve(text.size());
   for (char c : text) {
@@ -49,12 +51,24 @@ std::string HtmlEscapeText(std::string_view text) {
       case '"':
         out += "&quot;";
         break;
+      case '\'':
+        if (apostrophe)
+          out += "&#39;";
+        else
+          out.push_back(c);
+        break;
       default:
         out.push_back(c);
     }
   }
   return out;
 }
+
+}  // namespace
+
+std::string HtmlEscapeText(std::string_view text) { return Escaped(text, false); }
+
+std::string HtmlEscapeAttribute(std::string_view text) { return Escaped(text, true); }
 
 std::string HtmlTableStart() {
   return "<table border=\"1\" width=\"100%\" cellspacing=\"0\"  cellpadding=\"1pt\" "

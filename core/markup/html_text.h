@@ -14,6 +14,8 @@ std::string HtmlSafeText(std::string_view text);
 std::string TextOrNbsp(std::string_view text);
 // & < > " replaced by their entities, for text put into HTML as data.
 std::string HtmlEscapeText(std::string_view text);
+// The same and the apostrophe as "&#39;", for values inside '...' in attributes.
+std::string HtmlEscapeAttribute(std::string_view text);
 
 std::string HtmlTableStart();
 std::string HtmlTableEnd();

@@ -23,6 +23,7 @@ TEST(HtmlText, Fragments) {
   EXPECT_EQ(TextOrNbsp(" "), " ");
   EXPECT_EQ(HtmlSafeText("a\x01\"<b>'\x19\x1A"), "a '(b)' \x1A");
   EXPECT_EQ(HtmlEscapeText("a&b<c>\"d'"), "a&amp;b&lt;c&gt;&quot;d'");
+  EXPECT_EQ(HtmlEscapeAttribute("a&b<c>\"d'"), "a&amp;b&lt;c&gt;&quot;d&#39;");
 }
 
 TEST(HtmlComposition, NumberedItemsWithPercentages) {

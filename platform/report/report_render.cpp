@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "core/errors.h"
+#include "core/markup/html_text.h"
 #include "core/text/ui_text.h"
 #include "platform/file/atomic_file.h"
 #include "platform/report/report_fonts.h"
@@ -40,33 +41,6 @@ QPen PenOf(double width) {
   pen.setWidthF(width);
   pen.setCapStyle(Qt::SquareCap);
   return pen;
-}
-
-std::string Escape(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (const char c : s) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
 }
 
 std::string Pt(double v) {
@@ -183,7 +157,7 @@ void WritePdf(const TPreparedReport& report, const std::filesystem::path& path, 
 
 std::string ReportToHtml(const TPreparedReport& report, const std::string& title) {
   std::string out =
-      "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + Escape(title) +
+      "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + HtmlEscapeAttribute(title) +
       "</title>\n<style>.page{position:relative;margin:8px auto;background:#fff;border:1px solid #ccc;"
       "overflow:hidden}.t{position:absolute;box-sizing:border-box;white-space:pre;overflow:hidden;"
       "line-height:1}.l{position:absolute}</style></head>\n<body>\n";
@@ -199,9 +173,10 @@ std::string ReportToHtml(const TPreparedReport& report, const std::string& title
         continue;
       }
       const auto& t = std::get<TPreparedText>(o);
-      std::string style = "left:" + Px(t.box.left) + ";top:" + Px(t.box.top) + ";width:" + Px(t.box.width) +
-                          ";height:" + Px(t.box.height) + ";font-family:'" + Escape(t.font.family) + "','" +
-                          Escape(SubstitutedFamily(t.font.family)) + "';font-size:" + Pt(t.font.size);
+      std::string style =
+          "left:" + Px(t.box.left) + ";top:" + Px(t.box.top) + ";width:" + Px(t.box.width) +
+          ";height:" + Px(t.box.height) + ";font-family:'" + HtmlEscapeAttribute(t.font.family) + "','" +
+          HtmlEscapeAttribute(SubstitutedFamily(t.font.family)) + "';font-size:" + Pt(t.font.size);
       if (t.font.bold) style += ";font-weight:bold";
       if (t.font.italic) style += ";font-style:italic";
       const std::string border = Px(t.frame_width) + " solid #000";
@@ -213,7 +188,7 @@ std::string ReportToHtml(const TPreparedReport& report, const std::string& title
       for (const auto& l : t.lines) {
         out += "<div style=\"position:absolute;left:" + Px(l.left - t.box.left) +
                ";top:" + Px(l.baseline - t.box.top - t.font.size * kUnitsPerInch / 72.0) + "\">" +
-               Escape(l.text) + "</div>";
+               HtmlEscapeAttribute(l.text) + "</div>";
       }
       out += "</div>\n";
     }
