@@ -36,7 +36,9 @@ set(ORVEN_LAYERS
   "model/params: model/document model/acts"
   # Additional costs: their arithmetic sits on the model alone.
   "calc/dopz: model"
-  "calc: model calc/dopz"
+  # The summary estimate and contract price: named totals, formula texts.
+  "calc/summary: model calc/dopz"
+  "calc: model calc/dopz calc/summary"
   # The engine's tests price labour with the built-in wage editions.
   "calc/tests: calc prices"
   "db: calc platform/fb"

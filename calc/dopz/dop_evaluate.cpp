@@ -110,6 +110,46 @@ void ApplyBusinessTripLimit(TDopZatrat& item, Parametr& variables, int moneyDigi
   }
 }
 
+struct TEvalStart {
+  bool hasCode = false;
+  bool active = false;  // switched on and past the ecological filter
+  int money = 2;        // money digits after the item's rounding kind
+};
+
+// What both evaluation routines do first: results cleared, the item's
+// variables reset, the money digits fixed, the previous-period values
+// recomputed and published for an active item.
+TEvalStart BeginEvaluation(TDopZatrat& item, Parametr& variables, const TDopEvalOptions& options) {
+  TEvalStart start;
+  item.Resa.clear();
+  item.Itogo.fill(0);
+  item.IPRD.ClearResults();
+  start.hasCode = !IsEmptyOrSpaces(item.Def);
+  if (start.hasCode) ResetItemVariables(item, &variables);
+  start.money = options.moneyDigits;
+  if (item.Params.RoundingKind == 1) start.money = 0;
+  if (item.Params.RoundingKind == 2) start.money = 2;
+  start.active = item.Calculate && (!options.ecologicalOnly || item.InSvodSmt);
+  if (start.active) {
+    RecalculatePreviousForItem(item.IPRD, start.money);
+    if (start.hasCode)
+      for (int k = 0; k < static_cast<int>(kDopPrevPeriodCodes.size()); ++k)
+        variables.SetValue(item.Def + "." + std::string(kDopPrevPeriodCodes[static_cast<std::size_t>(k)]),
+                           item.IPRD.GetPrevValue(k));
+  }
+  return start;
+}
+
+// An item free of VAT adds its amounts to the VAT-free bases.
+void AddToVatFreeBases(const TDopZatrat& item, Parametr& variables) {
+  AddVariableColumns({"НЕОБЛАГНДС", item.Def}, variables);
+  const auto at = [&item](std::string_view c) {
+    return item.Itogo[static_cast<std::size_t>(DopColumnIndex(c))];
+  };
+  variables.AddValue("НЕОБЛАГНДСПР", at("СР") + at("МР") + at("ПР") + at("ГОР") + at("ПНР") + at("ПИР"));
+  variables.AddValue("НЕОБЛАГНДСОБ", at("ОБ"));
+}
+
 }  // namespace
 
 std::vector<std::string> SplitStatements(std::string_view text) {
@@ -182,27 +222,13 @@ int CheckFormula(const TDopZatrat& item, Parametr& variables, std::string& error
 int EvaluateDopItem(TDopZatrat& item, Parametr& variables, std::string& error,
                     const TDopEvalOptions& options) {
   error.clear();
-  item.Resa.clear();
-  item.Itogo.fill(0);
-  item.IPRD.ClearResults();
-  const bool hasCode = !IsEmptyOrSpaces(item.Def);
-  if (hasCode) ResetItemVariables(item, &variables);
-
-  int money = options.moneyDigits;
-  if (item.Params.RoundingKind == 1) money = 0;
-  if (item.Params.RoundingKind == 2) money = 2;
+  const TEvalStart start = BeginEvaluation(item, variables, options);
+  const bool hasCode = start.hasCode;
+  const int money = start.money;
   const int labour = options.labourDigits;
-  const bool active = item.Calculate && (!options.ecologicalOnly || item.InSvodSmt);
+  const bool active = start.active;
   const TItemNames names{AnsiUpperCase(item.Def)};
   const auto column = [&item](int c) -> double& { return item.Itogo[static_cast<std::size_t>(c)]; };
-
-  if (active) {
-    RecalculatePreviousForItem(item.IPRD, money);
-    if (hasCode)
-      for (int k = 0; k < static_cast<int>(kDopPrevPeriodCodes.size()); ++k)
-        variables.SetValue(item.Def + "." + std::string(kDopPrevPeriodCodes[static_cast<std::size_t>(k)]),
-                           item.IPRD.GetPrevValue(k));
-  }
 
   int failed = -1;
   if (item.Params.UserInputMode == 1 && item.Calculate) {
@@ -306,16 +332,42 @@ int EvaluateDopItem(TDopZatrat& item, Parametr& variables, std::string& error,
       }
     }
   }
-  if (failed < 0 && item.InObjSmt && !IsVatCode(item.Def) && hasCode) {
-    AddVariableColumns({"НЕОБЛАГНДС", item.Def}, variables);
-    const auto at = [&item](std::string_view c) {
-      return item.Itogo[static_cast<std::size_t>(DopColumnIndex(c))];
-    };
-    variables.AddValue("НЕОБЛАГНДСПР", at("СР") + at("МР") + at("ПР") + at("ГОР") + at("ПНР") + at("ПИР"));
-    variables.AddValue("НЕОБЛАГНДСОБ", at("ОБ"));
-  }
+  if (failed < 0 && item.InObjSmt && !IsVatCode(item.Def) && hasCode) AddToVatFreeBases(item, variables);
   if (!item.Resa.empty() && item.Resa.back() == ';') item.Resa.back() = ' ';
   return failed;
+}
+
+int EvaluateDopItemPreparsed(TDopZatrat& item, Parametr& variables, const TDopEvalOptions& options) {
+  const TEvalStart start = BeginEvaluation(item, variables, options);
+  item.Expr = AnsiUpperCase(item.Expr);
+  item.ExprCalc = AnsiUpperCase(item.ExprCalc);
+  // Std 0 walks the item's pre-parsed statements, which are never kept: its
+  // amounts stay cleared.
+  if (item.Std == 1 && start.active) {
+    const TItemNames names{AnsiUpperCase(item.Def)};
+    for (int i = 0; i < item.VV1.Count(); ++i) {
+      TItemParam& p = *item.VV1.GetItem(i);
+      EvaluateItemParamStored(p, variables, options.evaluatorFlag, start.money);
+      variables.SetValue(p.Variable, p.Value);
+    }
+    for (int i = 0; i < item.VV2.Count(); ++i) {
+      TItemParam& p = *item.VV2.GetItem(i);
+      EvaluateItemParamStored(p, variables, options.evaluatorFlag, start.money);
+      const std::string name = AnsiUpperCase(p.Variable);
+      const int kind = names.Classify(name);
+      const bool isColumn = kind >= 0 && kind < kDopColumnCount;
+      if (isColumn) p.Value = Rounded(kind, p.Value, options.labourDigits, start.money);
+      variables.SetValue(p.Variable, p.Value);
+      if (!isColumn) continue;
+      item.Itogo[static_cast<std::size_t>(kind)] = p.Value;
+      const std::string_view code = kDopColumnCodes[static_cast<std::size_t>(kind)];
+      if (code == "СР" || code == "МР" || code == "ОБ" || code == "ПР" || code == "ГОРЗБ")
+        variables.AddValue(item.Def, p.Value);
+    }
+  }
+  if (item.InObjSmt) AddToVatFreeBases(item, variables);
+  if (!item.Resa.empty() && item.Resa.back() == ';') item.Resa.back() = ' ';
+  return -1;
 }
 
 }  // namespace orven

@@ -52,4 +52,11 @@ struct TDopEvalOptions {
 int EvaluateDopItem(TDopZatrat& item, Parametr& variables, std::string& error,
                     const TDopEvalOptions& options);
 
+// The second routine the summary picks in one of its modes: the item's
+// individual calculation (Std 1) from the parameters' stored token lists,
+// nothing parsed. Every input parameter is published whatever its
+// condition; an item of another kind gets its variables reset and no
+// amounts. Never fails: returns -1.
+int EvaluateDopItemPreparsed(TDopZatrat& item, Parametr& variables, const TDopEvalOptions& options);
+
 }  // namespace orven

@@ -30,4 +30,20 @@ TParamEvalResult EvaluateItemParam(TItemParam& param, const Parametr& variables,
   return result;
 }
 
+void EvaluateItemParamStored(TItemParam& param, const Parametr& variables, bool offsetAlways,
+                             std::int32_t digitOffset) {
+  param.FormulaStr.clear();
+  param.Value = 0;
+  if (IsEmptyOrSpaces(param.Variable) || IsEmptyOrSpaces(param.Formula)) return;
+  if (!param.CalckFormula.empty()) {
+    double condition = 0;
+    variables.GetValue(param.CalckFormula, condition);
+    if (RoundToDecimals(6, condition) != 0) return;
+  }
+  Leksema tokens;
+  tokens.Assign(param.LEK);
+  param.Value = CalculateLeksema(tokens, variables, digitOffset, offsetAlways);
+  param.FormulaStr = TrimText(LeksemaToNumberText(tokens));
+}
+
 }  // namespace orven

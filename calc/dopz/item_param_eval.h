@@ -25,4 +25,11 @@ struct TParamEvalResult {
 TParamEvalResult EvaluateItemParam(TItemParam& param, const Parametr& variables, bool offsetAlways,
                                    std::int32_t digitOffset);
 
+// The same from the parameter's stored token list (LEK) instead of its
+// formula text, for lists read with their tokens: nothing is parsed, no
+// explanation is made, and the not-applied mark is left as it was. A copy
+// of the tokens is evaluated, so LEK keeps its names.
+void EvaluateItemParamStored(TItemParam& param, const Parametr& variables, bool offsetAlways,
+                             std::int32_t digitOffset);
+
 }  // namespace orven

@@ -8,6 +8,7 @@
 #include "calc/dopz/dop_evaluate.h"
 #include "calc/dopz/item_variables.h"
 #include "core/expr/evaluate_formula.h"
+#include "core/ids/new_id.h"
 #include "core/number/number_format.h"
 #include "core/number/rounding.h"
 #include "core/text/text_util.h"
@@ -83,6 +84,14 @@ int ItemColumnOf(const TDopZatrat& item, const std::string& name) {
   if (!name.starts_with(prefix)) return -1;
   const int c = DopColumnIndex(std::string_view(name).substr(prefix.size()));
   return c < kSvodColumnCount ? c : -1;
+}
+
+// A line of the coefficient texts.
+void AppendCoefficient(std::string& text, std::string_view label, double value, std::string_view unit = "") {
+  text += '\n';
+  text += label;
+  text += FormatFloatLocale("#,##0.#####", value);
+  text += unit;
 }
 
 }  // namespace
@@ -426,6 +435,112 @@ void CopySettingsAndItems(DopZatratList& list, const DopZatratList& other, bool 
     auto copy = std::make_unique<TDopZatrat>();
     CopyWithAmounts(*copy, d);
     list.Add(std::move(copy));
+  }
+}
+
+std::string BuildCoefficientLines(const TDopZatrat& item, const TDesignWorkFactors* design) {
+  std::string text;
+  const TItemOfSostavSvod& kind = item.SostavSvod;
+  if (kind.USR) return text;
+  const TParametrsDopZt& p = item.Params;
+  const bool justified = !p.Justification.empty();
+  const int select = kind.tSelect;
+  const int code = kind.CodSelect;
+  if (select == 0 && code == 1) {
+    if (p.Linear) AppendCoefficient(text, "К=", p.Coefficient);
+    if (p.HozSposob > 0) AppendCoefficient(text, "Ктруд=", p.ValueC);
+  } else if (select == 0 && code == 2 && justified) {
+    if (p.SwitchB) AppendCoefficient(text, "Ктзона=", p.FactorB);
+    if (p.Linear) AppendCoefficient(text, "К=", p.Coefficient);
+    if (p.SwitchC > 0) AppendCoefficient(text, "Кжит=", p.ValueD);
+    AppendCoefficient(text, "Ктр=", p.ValueG, "%");
+    if (p.SwitchA) {
+      AppendCoefficient(text, "Нормаг1=", p.NormValue);
+      AppendCoefficient(text, "Нормаг8=", p.ValueB);
+    }
+  } else if (select == 0 && code == 11 && justified) {
+    AppendCoefficient(text, "Ктр=", p.ValueG, "%");
+  } else if (select == 1 && (code == 5 || code == 6)) {
+    if (!p.Ident.empty() && p.Linear) AppendCoefficient(text, "К=", p.Coefficient);
+  } else if (select == 2 && code == 3 && justified) {
+    AppendCoefficient(text, "К=", p.Val);
+    if (p.HozSposob > 0) AppendCoefficient(text, "Кчерг=", p.ValueC, "%");
+    if (p.SwitchC > 0) AppendCoefficient(text, "Кповт=", p.ValueD);
+  } else if (select == 2 && code == 4 && design != nullptr) {
+    if (std::fabs(design->Koeff3 - 1) > 1e-6) AppendCoefficient(text, "К=", design->Koeff3);
+    if (std::fabs(design->Koeff1 - 100) > 1e-6) AppendCoefficient(text, "Кпв=", design->Koeff1, "%");
+    if (std::fabs(design->Koeff2) > 1e-6) AppendCoefficient(text, "Кчерг=", design->Koeff2, "%");
+  }
+  return text;
+}
+
+namespace {
+
+// The lines of a document's fixed amounts and their columns.
+constexpr std::size_t kConstructionLine = 0;
+constexpr std::size_t kInstallationLine = 1;
+constexpr std::size_t kEquipmentLine = 2;
+constexpr std::size_t kOtherLine = 3;
+constexpr std::size_t kCommissioningLine = 5;
+constexpr std::size_t kDesignLine = 6;
+constexpr std::size_t kMiningLine = 8;
+constexpr std::size_t kAmountCell = 0;
+constexpr std::size_t kMachinesCell = 3;
+constexpr std::size_t kMaterialsCell = 6;
+constexpr std::size_t kOverheadsCell = 7;
+constexpr std::size_t kReturnableCell = 11;
+
+struct TFixedAmount {
+  std::size_t line;
+  std::size_t cell;  // amount; wages and labour follow it
+  std::string_view amount, wages, labour;
+};
+constexpr TFixedAmount kFixedAmounts[] = {
+    {kConstructionLine, kAmountCell, "СР", "ЗПС", "ТРУДС"},
+    {kInstallationLine, kAmountCell, "МР", "ЗПМ", "ТРУДМ"},
+    {kCommissioningLine, kAmountCell, "ПНР", "ЗППНР", "ТРУДПНР"},
+    {kDesignLine, kAmountCell, "ПИР", "ЗППИР", "ТРУДПИР"},
+    {kMiningLine, kAmountCell, "ГОР", "ЗПГ", "ТРУДГ"},
+    {kConstructionLine, kMachinesCell, "МАШ", "ЗПМАШ", "ТРУДМАШ"},
+    {kConstructionLine, kOverheadsCell, "НР", "ЗПНР", "ТРУДНР"},
+};
+
+}  // namespace
+
+void CreateDocumentsFromItems(DopZatratList& list, TKvDocument& parent) {
+  for (int i = 0; i < list.Count(); ++i) {
+    TDopZatrat& item = *list.GetItem(i);
+    if (item.Chapter != 1 || !item.Calculate) continue;
+    item.Calculate = false;
+    const auto at = [&item](std::string_view code) {
+      return item.Itogo[static_cast<std::size_t>(DopColumnIndex(code))];
+    };
+    auto made = std::make_unique<TKvDocument>();
+    made->SetKind(10);
+    made->SetId(GetNewId());
+    made->Name = item.Name;
+    TKvDocument& doc = *parent.AddChild(std::move(made));
+    doc.SetNumber(item.Obosnov);
+    doc.ChangeOptions([&](TOptions& o) {
+      o.Calculated = false;
+      o.SpareText1.clear();
+      o.Priznak = 0;
+      for (std::size_t line = 0; line < static_cast<std::size_t>(kCostLineCount); ++line) {
+        o.InputK[line] = _RecordKUserInput2{};
+        o.VolumeShares[line].fill(0);
+        o.VolumeShares[line][0] = 100;
+        o.InputP[line].fill(0);
+      }
+      for (const TFixedAmount& f : kFixedAmounts) {
+        o.InputP[f.line][f.cell] = at(f.amount);
+        o.InputP[f.line][f.cell + 1] = at(f.wages);
+        o.InputP[f.line][f.cell + 2] = at(f.labour);
+      }
+      o.InputP[kEquipmentLine][kAmountCell] = at("ОБ");
+      o.InputP[kOtherLine][kAmountCell] = at("ПР");
+      o.InputP[kConstructionLine][kMaterialsCell] = at("МТ");
+      o.InputP[kConstructionLine][kReturnableCell] = at("МТВ");
+    });
   }
 }
 

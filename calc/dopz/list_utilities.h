@@ -12,6 +12,7 @@
 
 #include "calc/dopz/summary_kind.h"
 #include "core/expr/parametr.h"
+#include "model/document/kv_document.h"
 #include "model/dopz/dop_zatrat.h"
 #include "model/dopz/dop_zatrat_list.h"
 
@@ -43,6 +44,19 @@ void UpdateFormulaMode(TDopZatrat& item);
 // mode 1 when the formula holds nothing else, else 2.
 void ReadUserAmounts(TDopZatrat& item);
 
+// The factors of an item's design-work parameters that its coefficient
+// lines show.
+struct TDesignWorkFactors {
+  double Koeff1 = 100;  // share of the work done, %
+  double Koeff2 = 0;    // stage share, %
+  double Koeff3 = 1;    // coefficient
+};
+// The coefficient lines shown beside an item in the explanation texts, each
+// a line feed, a label and a number ("#,##0.#####"), chosen by the chapter
+// data's kind of calculation; empty for a user's item. The design-work
+// lines need the item's design-work factors (nullptr: none).
+std::string BuildCoefficientLines(const TDopZatrat& item, const TDesignWorkFactors* design = nullptr);
+
 // A copy through the stream form plus what it does not carry: amounts,
 // Resa and the limit figures.
 void CopyWithAmounts(TDopZatrat& target, const TDopZatrat& source);
@@ -71,5 +85,12 @@ void CopyFrom(DopZatratList& list, const DopZatratList& other);
 // 8; without `keep` the risk, inflation and contract-total items are left
 // out too.
 void CopySettingsAndItems(DopZatratList& list, const DopZatratList& other, bool keep);
+
+// Every switched-on item of chapter 1 becomes a local estimate under the
+// document whose costs are given explicitly: the item's name and
+// justification as its name and number, the item's amounts as its fixed
+// amounts by kind of work (with machines, overheads, materials and
+// returnable materials on the construction line). The item is switched off.
+void CreateDocumentsFromItems(DopZatratList& list, TKvDocument& parent);
 
 }  // namespace orven

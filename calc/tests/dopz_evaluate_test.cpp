@@ -6,6 +6,7 @@
 
 #include "calc/dopz/dop_evaluate.h"
 #include "calc/dopz/item_variables.h"
+#include "core/expr/calculator.h"
 #include "core/expr/parametr.h"
 
 namespace orven {
@@ -250,6 +251,72 @@ TEST(DopItemVariables, PreviousPeriodRecalculation) {
   EXPECT_DOUBLE_EQ(p.Results[0][0], 1150);
   EXPECT_DOUBLE_EQ(p.Results[0][2], 1.23);
   EXPECT_EQ(p.Coefficients[1].Value, 1.0);
+}
+
+// An individual calculation whose parameters carry their parsed tokens; the
+// formula texts say something else, so a routine that parses them shows.
+TDopZatrat StoredCalculation() {
+  TDopZatrat d = Item("П", "п.ср=1");
+  d.Std = 1;
+  const auto add = [](TParamList& list, const char* variable, const char* tokens, const char* condition) {
+    TItemParam& p = list.Add();
+    p.Variable = variable;
+    p.Formula = "1000";
+    p.CalckFormula = condition;
+    std::string error;
+    EXPECT_TRUE(ParseLeksema(p.LEK, tokens, Parametr{}, error, false)) << error;
+  };
+  add(d.VV1, "ПР1", "10,004", "");
+  add(d.VV1, "ПР2", "5", "УСЛ");
+  add(d.VV2, "П.СР", "ПР1*2", "");
+  add(d.VV2, "П.ТРУДС", "1,23456", "");
+  add(d.VV2, "П.ЗПС", "3", "");
+  add(d.VV2, "П.ОБ", "ПР2+1", "");
+  add(d.VV2, "Х", "4,56789", "");
+  return d;
+}
+
+TEST(DopEvaluatePreparsed, StoredParametersGiveTheAmounts) {
+  struct Case {
+    const char* name;
+    std::uint8_t std;
+    bool calculate;
+    bool vatFree;
+    double sr;     // П.СР and column СР
+    double total;  // the bare code
+  };
+  const Case cases[] = {
+      {"individual calculation", 1, true, false, 20.01, 21.01},
+      {"free of VAT", 1, true, true, 20.01, 21.01},
+      {"own statements are not parsed", 0, true, false, 0, 0},
+      {"switched off", 1, false, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    TDopZatrat d = StoredCalculation();
+    d.Std = c.std;
+    d.Calculate = c.calculate;
+    d.InObjSmt = c.vatFree;
+    d.Itogo.fill(5);
+    Parametr vars;
+    vars.SetValue("УСЛ", 1);
+    vars.SetValue("ПР2", 7);
+    vars.SetValue("П.МР", 9);
+    EXPECT_EQ(EvaluateDopItemPreparsed(d, vars, {.labourDigits = 3, .moneyDigits = 2}), -1) << c.name;
+    EXPECT_EQ(d.Expr, "П.СР=1") << c.name;
+    EXPECT_DOUBLE_EQ(Col(d, "СР"), c.sr) << c.name;
+    EXPECT_DOUBLE_EQ(Var(vars, "П.СР"), c.sr) << c.name;
+    EXPECT_DOUBLE_EQ(Var(vars, "П"), c.total) << c.name;
+    EXPECT_DOUBLE_EQ(Var(vars, "П.МР"), 0) << c.name;
+    EXPECT_DOUBLE_EQ(Var(vars, "НЕОБЛАГНДСПР"), c.vatFree ? c.sr : 0) << c.name;
+    if (c.std != 1 || !c.calculate) continue;
+    EXPECT_DOUBLE_EQ(Col(d, "ТРУДС"), 1.235) << c.name;
+    EXPECT_DOUBLE_EQ(Col(d, "ЗПС"), 3) << c.name;
+    EXPECT_DOUBLE_EQ(Col(d, "ОБ"), 1) << c.name;
+    // An input parameter whose condition stops it is still published.
+    EXPECT_DOUBLE_EQ(Var(vars, "ПР2"), 0) << c.name;
+    // A result that is not one of the item's columns is not rounded.
+    EXPECT_DOUBLE_EQ(Var(vars, "Х"), 4.56789) << c.name;
+  }
 }
 
 }  // namespace

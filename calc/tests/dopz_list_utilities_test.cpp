@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "calc/dopz/list_utilities.h"
@@ -211,6 +213,107 @@ TEST(DopListUtilities, TemplatesVatRoundingAndSubtraction) {
   ClearAllVariables(list, vars);
   EXPECT_EQ(Col(a, "СР"), 0);
   EXPECT_EQ(vars.Count(), 2 * (1 + kDopColumnCount + 8));
+}
+
+TEST(DopListUtilities, CoefficientLinesByKindOfCalculation) {
+  // Numbers written with the locale's separators: "1,5" stands for 1.5.
+  const std::string sep = FormatFloatLocale("#0.0", 0.5).substr(1, 1);
+  const auto num = [&sep](std::string text) {
+    const std::size_t comma = text.find(',');
+    if (comma != std::string::npos) text.replace(comma, 1, sep);
+    return text;
+  };
+  struct Case {
+    const char* name;
+    int select;
+    int code;
+    bool user;
+    bool justified;
+    bool withDesign;
+    std::string lines;
+  };
+  const TDesignWorkFactors design{.Koeff1 = 80, .Koeff2 = 0, .Koeff3 = 1.2};
+  const Case cases[] = {
+      {"temporary buildings", 0, 1, false, false, false, "\nК=" + num("1,1") + "\nКтруд=" + num("0,9")},
+      {"user item", 0, 1, true, true, false, ""},
+      {"winter", 0, 2, false, true, false,
+       "\nКтзона=" + num("1,3") + "\nК=" + num("1,1") + "\nКжит=" + num("1,2") + "\nКтр=" + num("2,3") +
+           "%\nНормаг1=" + num("1,5") + "\nНормаг8=2"},
+      {"winter without justification", 0, 2, false, false, false, ""},
+      {"summer", 0, 11, false, true, false, "\nКтр=" + num("2,3") + "%"},
+      {"profit", 1, 5, false, false, false, "\nК=" + num("1,1")},
+      {"expert review", 2, 3, false, true, false,
+       "\nК=1" + sep + "234\nКчерг=" + num("0,9") + "%\nКповт=" + num("1,2")},
+      {"design works", 2, 4, false, true, true, "\nК=" + num("1,2") + "\nКпв=80%"},
+      {"design works without factors", 2, 4, false, true, false, ""},
+      {"money amount", 5, 0, false, true, false, ""},
+  };
+  for (const Case& c : cases) {
+    TDopZatrat d;
+    d.Reset();
+    d.SostavSvod.USR = c.user;
+    d.SostavSvod.tSelect = static_cast<std::uint8_t>(c.select);
+    d.SostavSvod.CodSelect = static_cast<std::uint8_t>(c.code);
+    TParametrsDopZt& p = d.Params;
+    p.Justification = c.justified ? "п. 3.1" : "";
+    p.Ident = "Т1";
+    p.Linear = true;
+    p.Coefficient = 1.1;
+    p.HozSposob = 1;
+    p.ValueC = 0.9;
+    p.SwitchB = true;
+    p.FactorB = 1.3;
+    p.SwitchC = 1;
+    p.ValueD = 1.2;
+    p.ValueG = 2.3;
+    p.SwitchA = true;
+    p.NormValue = 1.5;
+    p.ValueB = 2;
+    p.Val = 1.234;
+    EXPECT_EQ(BuildCoefficientLines(d, c.withDesign ? &design : nullptr), c.lines) << c.name;
+  }
+}
+
+TEST(DopListUtilities, ChapterOneItemsBecomeEstimatesWithFixedAmounts) {
+  DopZatratList list;
+  TDopZatrat& made = AddItem(list, "ОБ1");
+  made.Chapter = 1;
+  made.Name = "Подготовка территории";
+  made.Obosnov = " ОС-1 ";
+  const std::pair<const char*, double> amounts[] = {
+      {"СР", 100}, {"ЗПС", 40}, {"ТРУДС", 5},    {"МР", 20}, {"ПНР", 7}, {"ЗППИР", 3}, {"ГОР", 11},
+      {"МАШ", 30}, {"НР", 12},  {"ТРУДНР", 0.5}, {"ОБ", 60}, {"ПР", 8},  {"МТ", 25},   {"МТВ", 2}};
+  for (const auto& [code, value] : amounts) Col(made, code) = value;
+  AddItem(list, "ОБ2").Chapter = 1;
+  list.GetItem(1)->Calculate = false;
+  AddItem(list, "ОБ3").Chapter = 2;
+
+  TKvDocument parent;
+  parent.SetKind(8);
+  CreateDocumentsFromItems(list, parent);
+
+  ASSERT_EQ(parent.Count(), 1);
+  const TKvDocument& doc = *parent.GetChild(0);
+  EXPECT_EQ(doc.Kind, 10);
+  EXPECT_EQ(doc.Name, "Подготовка территории");
+  EXPECT_EQ(doc.GetNumber(), "ОС-1");
+  EXPECT_FALSE(doc.Id.empty());
+  EXPECT_FALSE(list.GetItem(0)->Calculate);
+  EXPECT_TRUE(list.GetItem(2)->Calculate);
+  const TOptions& o = doc.Options();
+  EXPECT_FALSE(o.Calculated);
+  const std::array<double, 13> construction{100, 40, 5, 30, 0, 0, 25, 12, 0, 0.5, 0, 2, 0};
+  EXPECT_EQ(o.InputP[0], construction);
+  EXPECT_EQ(o.InputP[1][0], 20);
+  EXPECT_EQ(o.InputP[2][0], 60);
+  EXPECT_EQ(o.InputP[3][0], 8);
+  EXPECT_EQ(o.InputP[5][0], 7);
+  EXPECT_EQ(o.InputP[6][1], 3);
+  EXPECT_EQ(o.InputP[8][0], 11);
+  for (int line = 0; line < kCostLineCount; ++line) {
+    EXPECT_EQ(o.InputK[static_cast<std::size_t>(line)].Value, 1.0);
+    EXPECT_EQ(o.VolumeShares[static_cast<std::size_t>(line)][0], 100);
+  }
 }
 
 }  // namespace
