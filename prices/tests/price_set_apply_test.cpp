@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/stream/stream.h"
+#include "model/document/document_state.h"
+#include "model/document/kv_document.h"
 #include "model/rascenka/kv_rascenka.h"
 #include "model/records/price_nabor.h"
 #include "model/section/collection_rasc.h"
@@ -231,6 +233,60 @@ TEST(PriceSetApply, TheFallbackSetPricesWhatTheNewSetLacks) {
   a.Fallback = &fallback;
   EXPECT_TRUE(ApplyPriceSetToResources(*item, a, nullptr));
   EXPECT_EQ(item->GetResource(1)->ChangeType, setstate::Excluded);
+}
+
+}  // namespace
+}  // namespace orven
+
+namespace orven {
+namespace {
+
+// A project with two local estimates, their collections read whole.
+struct TProjectFixture {
+  TKvDocument root;
+  TKvDocument* first = nullptr;
+  TKvDocument* second = nullptr;
+  TProjectFixture() {
+    root.Id = "project";
+    first = Estimate("estimate-1");
+    second = Estimate("estimate-2");
+  }
+  TKvDocument* Estimate(const char* id) {
+    auto doc = std::make_unique<TKvDocument>();
+    doc->Id = id;
+    doc->SetKind(kDocLocalEstimate);
+    doc->Collection = std::make_unique<TCollectionRasc>();
+    doc->Collection->ReadWhole = true;
+    doc->Collection->AddItem(Item(1));
+    return root.AddChild(std::move(doc));
+  }
+};
+
+TEST(PriceSetApply, OnlyTheNamedEstimatesInCalculationChangeAndAreStoredBack) {
+  const TPriceNabor set = SetOf({Entry("m1-1", pricesetflag::Exclude, "С111-1")});
+  struct TCase {
+    const char* name;
+    std::vector<std::string> ids;
+    bool secondExcluded;
+    bool firstChanges, secondChanges;
+  };
+  const TCase cases[] = {{"all", {}, false, true, true},
+                         {"named", {"estimate-2"}, false, false, true},
+                         {"excluded_from_calculation", {}, true, true, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TProjectFixture f;
+    SetIncludedInCalculation(*f.second, !c.secondExcluded);
+    TDocumentSelection selection;
+    selection.DocumentIds = &c.ids;
+    EXPECT_TRUE(ApplyPriceSetToDocument(f.root, Applying(set), selection));
+    for (const auto& [doc, changes] :
+         {std::pair{f.first, c.firstChanges}, std::pair{f.second, c.secondChanges}}) {
+      EXPECT_EQ(doc->Collection->ItemAt(0)->GetResource(0)->ChangeType,
+                changes ? setstate::Excluded : setstate::InForce);
+      EXPECT_EQ(doc->RawList.Size() > 0, changes);
+    }
+  }
 }
 
 }  // namespace
