@@ -13,6 +13,9 @@ aims=(
   "db_estimate_bench:Versus"
   "db_document_tree_bench:BM_LoadTreeLayerVersusBare"
   "carriage_fee_bench:BM_CarriageFeesVersusInterpolation"
+  "price_nabor_bench:BM_PriceSetVersusMap"
+  "price_set_totals_bench:BM_SupplyAndStatementTotalsVersusLoop"
+  "price_set_store_bench:BM_PriceSetThroughOptprgfVersusBare"
 )
 for run in $(seq 1 "$RUNS"); do
   echo "== run $run"

@@ -37,6 +37,19 @@ inline constexpr std::int32_t GroupingWithChange = 10;
 inline constexpr std::int32_t CodeNameUnit = 30;
 }  // namespace groupmode
 
+// What an entry of the project's price set does to the resources and rate
+// items it names (its flag word, WorkFlags). An entry also carries the
+// factor of the quantity it gives (WorkFactor) and its base value
+// (WorkValue, as every resource does): a resource's base value over the
+// entry's is the price ratio quantities may be converted by.
+namespace pricesetflag {
+inline constexpr std::int32_t TakePrices = 1;
+inline constexpr std::int32_t Exclude = 2;  // a rate item: deleted
+inline constexpr std::int32_t Replace = 4;
+inline constexpr std::int32_t InPlace = 8;  // with Replace: the resource keeps its quantity
+inline constexpr std::int32_t ByPriceRatio = 0x1000000;
+}  // namespace pricesetflag
+
 // An inflated write-off payload larger than this is taken as damaged.
 inline constexpr std::int64_t kMaxWriteOffPayloadBytes = std::int64_t{256} << 20;
 

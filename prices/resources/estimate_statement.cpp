@@ -45,6 +45,7 @@ void TEstimateStatement::Pour(TCollectionRasc& collection, const TCalcParams& en
     AccumulateMachineEnergy(Energy, line, sw, line.Norma);
   };
   PourSection(collection, Set, engine, args);
+  RecalcTransportCosts(Set, Vehicles, {});
 }
 
 }  // namespace orven

@@ -14,6 +14,7 @@
 #include "calc/engine/calc_params.h"
 #include "model/records/price_nabor.h"
 #include "prices/resources/price_set_passes.h"
+#include "prices/resources/price_set_vehicles.h"
 
 namespace orven {
 
@@ -23,11 +24,15 @@ class TEstimateStatement {
  public:
   TPriceNabor Set;
   TPriceSetEnergy Energy;
+  // The vehicles that carry its materials priced by a vehicle model.
+  TPriceSetVehicles Vehicles;
 
   // Pours every rate item in force of the active sections of `collection`
-  // into the set, labelled with `documentId`. The items' statement links
-  // they already hold stay; their own amounts are not touched. Throws
-  // EReadError when a stored calculation or machine record is damaged.
+  // into the set, labelled with `documentId`, then carries every material
+  // priced by a vehicle model again by its vehicle (the vehicles' lists made
+  // anew). The items' statement links they already hold stay; their own
+  // amounts are not touched. Throws EReadError when a stored calculation,
+  // transport model or machine record is damaged.
   void Pour(TCollectionRasc& collection, const TCalcParams& engine, const std::string& documentId);
 
   // The statement totals, rounded to `digits` (the project's digits of

@@ -90,7 +90,9 @@ void PrepareCustomerBlock(const TKvResursFull& r, TCalckMaterial& m) {
 }
 
 void RoundWorkTotals(TKvResursFull& r) {
-  // Zeros stay zeros; rounding is dear and most categories are empty.
+  // Zeros stay zeros; rounding is dear and most categories are empty. An
+  // entry without totals gets no block made for them.
+  if (!r.WorkTotals9.IsMade()) return;
   for (double& t : r.WorkTotals9)
     if (t != 0) t = RoundToDecimals(9, t);
 }
@@ -178,16 +180,19 @@ void ApplyCustomerSupplyPrices(TPriceNabor& set, bool withEquipment) {
     const bool machine = r.TipR == 2 || r.TipR == 3;
     const bool material = r.TipR == 1 || (r.TipR == 4 && withEquipment);
     if (!machine && !material) continue;
-    if (!r.HasMaterial) {
+    const bool had = r.HasMaterial;
+    if (!had) {
       r.HasMaterial = true;
       r.MaterialStored.clear();
     }
     TCalckMaterial m = MaterialOf(r);
+    const TPriceBlock before = m.PriceCustomer;
     if (machine)
       m.PriceCustomer = r.PriceR;
     else
       PrepareCustomerBlock(r, m);
-    StoreMaterial(r, m);
+    // A block already prepared is not written again.
+    if (!had || m.PriceCustomer != before) StoreMaterial(r, m);
   }
 }
 
@@ -372,6 +377,7 @@ struct TSupplyPass {
   void Entry(TKvResursFull& r) {
     const bool hasCalc = r.HasMaterial;
     TCalckMaterial m = hasCalc ? MaterialOf(r) : TCalckMaterial();
+    const TPriceBlock customerBefore = m.PriceCustomer;
     const bool fullyExempt = hasCalc && m.VatFreeOpt && m.VatFreeTr && m.VatFreeZag;
     // The calculation's own look-up: the record's hook is not installed
     // everywhere the passes run.
@@ -540,7 +546,9 @@ struct TSupplyPass {
     if (record && !r.Customer && !r.IsExplicitPrice())
       V("ПОДР_ЭЛЕКТРО") += record->Slot(kPowerSlot).stoim * Q(r);
 
-    if (calcChanged) {
+    // Only the customer block changes here: a calculation that keeps it is
+    // not written again.
+    if (calcChanged && (m.PriceCustomer != customerBefore || !r.HasMaterial)) {
       if (!r.HasMaterial) {
         r.HasMaterial = true;
         r.MaterialStored.clear();

@@ -11,6 +11,7 @@
 #include "model/section/collection_rasc.h"
 #include "prices/machines/param_mash.h"
 #include "prices/price_services.h"
+#include "prices/tests/carried_material.h"
 
 namespace orven {
 namespace {
@@ -98,6 +99,25 @@ TEST(EstimateStatement, TotalsOfTheItemsInForceWithVariantsAndEnergy) {
   EXPECT_DOUBLE_EQ(totals.Materials, 2090);  // 20 x 102.50 + 2 x 10 x 2.00
   EXPECT_DOUBLE_EQ(totals.Machines, 1000);   // 2 x 500.00
   EXPECT_DOUBLE_EQ(totals.Equipment, 0);
+}
+
+// A material carried by a vehicle model brings its vehicle into the
+// statement's lorry list, with the transport work of its quantity.
+TEST(EstimateStatement, MaterialsCarriedByAVehicleModelBringTheirVehicle) {
+  const TProjectPriceServices services(nullptr);
+  TCalcParams params;
+  params.Prices = &services;
+  TCollectionRasc estimate;
+  TKvRascenka& rate = AddRate(estimate, "Е1-1-1");
+  rate.AddResource(std::make_unique<TKvResursFull>(testing_prices::CarriedMaterial("С111-1", 20)), false);
+  ComputeCost(rate, params, TComputeCostArgs{});
+
+  TEstimateStatement statement;
+  statement.Pour(estimate, params, "DOC");
+  ASSERT_EQ(statement.Set.AvtoG.size(), 1u);
+  EXPECT_GT(statement.Set.AvtoG[0].DocTotals[0], 0);
+  ASSERT_EQ(statement.Set.Resources.size(), 1u);
+  EXPECT_EQ(statement.Set.Resources[0].TransportText, statement.Set.AvtoG[0].EntryId);
 }
 
 }  // namespace

@@ -7,10 +7,13 @@
 #include "core/stream/stream.h"
 #include "core/stream/tagged.h"
 #include "model/records/calck_material.h"
+#include "prices/tests/carried_material.h"
 #include "prices/transport/stoim_perevoz.h"
 
 namespace orven {
 namespace {
+
+using testing_prices::CarriedMaterial;
 
 std::string Stored(const auto& record) {
   TMemoryStream s;
@@ -163,31 +166,6 @@ TEST(PriceSetVehicles, MergeAutoKeepsOneVehicleWithAllItsWork) {
 }
 
 // A material carried 10 km by a machine of explicit price.
-TKvResursFull CarriedMaterial(const char* code, double quantity) {
-  TKvResursFull machine;
-  machine.SetCode("С200-9");
-  machine.TipR = 2;
-  machine.Options |= resopt::ExplicitPrice;
-  machine.PriceR = {400, 400, 50, 1, 4};
-  TStoimPerevoz model;
-  model.FTipPerevozki = 0;
-  model.FGruzopod = 10;
-  model.DistCommon = 10;
-  model.ResourceStored.resize(4);
-  const std::int32_t kind = 1;
-  std::memcpy(model.ResourceStored.data(), &kind, 4);
-  model.ResourceStored += Stored(machine);
-  TCalckMaterial calc;
-  calc.TransportStored = Stored(model);
-  TKvResursFull r;
-  r.SetCode(code);
-  r.TipR = 1;
-  r.Norma = quantity;
-  r.Massa = 1;
-  r.SetTransportCalculation(true);
-  StoreMaterial(r, calc);
-  return r;
-}
 
 TEST(PriceSetVehicles, TransportRecalculationCarriesEveryMaterialByItsVehicle) {
   TPriceNabor one;
