@@ -1,6 +1,7 @@
-// 10,000 machine calculations of a region base read and parsed as the
-// pricing reads them (the PRMASH row of a code and region through the base
-// module, deciphered, the operating-cost record read from its run) beside
+// 10,000 machine calculations of a region base read and parsed as a bulk
+// pricing pass reads them (the PRMASH row of a code and region through the
+// base module in its read transaction, the statement kept prepared,
+// deciphered, the operating-cost record read from its run) beside
 // bare reads of the same blobs (one statement prepared once, one
 // transaction, each blob read by its known length), in turn. ratio = bare
 // time / reading time, the reading's rate as a share of the bare rate
@@ -47,12 +48,12 @@ class TRegionBase {
     params_.user = "SYSDBA";
     {
       FbDatabase db = CreateNormBaseDatabase(params_, 17);
-      // The base schema gives PRMASH no index, so every look-up walks the
-      // table and both sides would measure that walk alone;
-      // ORVEN_BENCH_PRMASH_SCAN=1 leaves it so.
+      // The bases the program makes index PRMASH by code and region; both
+      // sides look their rows up through it. ORVEN_BENCH_PRMASH_SCAN=1
+      // drops it, as in a base of an older installation, where every
+      // look-up walks the table.
       const char* scan = std::getenv("ORVEN_BENCH_PRMASH_SCAN");
-      if (scan == nullptr || std::string(scan) != "1")
-        db.ExecuteImmediate("CREATE INDEX PRMASH_CODE_REGION ON PRMASH (OBOSNOV, REGION)");
+      if (scan != nullptr && std::string(scan) == "1") db.ExecuteImmediate("DROP INDEX PRMASH_CODE_REGION");
     }
     if (!bench::KeepForcedWrites()) bench::SetForcedWrites(params_.location, false);
     base_ = std::make_unique<TdmNDI>();
@@ -104,6 +105,10 @@ void BM_MachineCalcsVersusBareReads(benchmark::State& state) {
   std::int64_t checksum = 0;
   const bench::TSide reading{"read and parse", [&] {
                                const auto start = bench::BenchClock::now();
+                               // As a bulk pricing pass reads: in the base's read
+                               // transaction, as the bare side in its one.
+                               if (!base.Base().StartReadTransaction())
+                                 throw std::runtime_error("no read transaction");
                                for (const std::string& code : base.Codes()) {
                                  std::string run;
                                  bool wide = false;
@@ -114,6 +119,7 @@ void BM_MachineCalcsVersusBareReads(benchmark::State& state) {
                                  p.LoadFromStream(view);
                                  checksum += static_cast<std::int64_t>(p.ZpMash);
                                }
+                               base.Base().EndReadTransaction();
                                return bench::SecondsSince(start);
                              }};
   const bench::TSide bareReads{"bare blob reads", [&] {

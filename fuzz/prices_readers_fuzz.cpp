@@ -55,8 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         p.GetCalculationLine(line, line & 1, line % 5, (line & 2) != 0, explanation);
       for (int kind = -1; kind <= 9; ++kind) p.FormatCostPart(kind, 2.5);
       const orven::TMachineHourCosts hours = orven::MachineHourCostsFromRecords();
-      Refusable([&] { hours.EnergyCostPerHour(bytes, {true, true, true}); });
-      Refusable([&] { hours.ExtraHourCost(bytes); });
+      Refusable([&] { hours.Figures(bytes); });
       orven::TKvResursFull machine;
       machine.ParamMashStored = orven::TLeanString(bytes);
       orven::TStoimPerevoz cost;

@@ -1,5 +1,8 @@
 #include "calc/engine/machine_hour_costs.h"
 
+#include <optional>
+#include <string_view>
+
 #include "calc/engine/calc_params.h"
 #include "calc/engine/rascenka_calc.h"
 #include "calc/engine/rascenka_cost.h"
@@ -34,33 +37,53 @@ bool MachineCountsElectricity(bool noElectricity, const TKvResursFull& r) {
   return r.Marker == kClassOwnPower || r.Marker == kClassBoth || noElectricity;
 }
 
+namespace {
+
+// MachineCountsExtraCost and MachineCountsElectricity with the item's
+// materials looked through only when the class byte leaves the answer to
+// them.
+bool CountsExtraCost(const TKvRascenka& item, const TKvResursFull& r) {
+  const bool blank = r.Marker == 0 || r.Marker == 32;
+  return MachineCountsExtraCost(blank && !HasMaterialsOfGroup205(item), r);
+}
+bool CountsElectricity(const TKvRascenka& item, const TKvResursFull& r, const TCalcParams& p) {
+  const bool byClass = r.Marker == kClassOwnPower || r.Marker == kClassBoth;
+  return MachineCountsElectricity(byClass || !HasMaterials204(item, p), r);
+}
+
+}  // namespace
+
 double MachineEnergyCostPerHour(const TKvRascenka& item, const TKvResursFull* r, const TCalcParams& p) {
   const TMachineHourCosts& costs = MachineHourCosts();
   const TPriceBlock& price = r != nullptr ? r->PriceR : item.Price;
-  if (!costs.EnergyCostPerHour) return p.PriceServices().EnergyCostPerHour(item, price);
-  const bool noGroup205 = !HasMaterialsOfGroup205(item);
-  const bool noList112 = !HasListedMaterial112(item);
-  const bool noElectricity = !HasMaterials204(item, p);
-  if (r == nullptr) {
-    if (!item.MachineParams) return p.PriceServices().EnergyCostPerHour(item, price);
-    return costs.EnergyCostPerHour(*item.MachineParams, {noGroup205, noList112, noElectricity});
-  }
-  if (!r->ParamMashStored) return p.PriceServices().EnergyCostPerHour(item, price);
-  return costs.EnergyCostPerHour(*r->ParamMashStored, {MachineCountsExtraCost(noGroup205, *r), noList112,
-                                                       MachineCountsElectricity(noElectricity, *r)});
+  const std::optional<std::string_view> stored =
+      r != nullptr
+          ? (r->ParamMashStored ? std::optional<std::string_view>(*r->ParamMashStored) : std::nullopt)
+          : (item.MachineParams ? std::optional<std::string_view>(*item.MachineParams) : std::nullopt);
+  if (!costs.Figures || !stored) return p.PriceServices().EnergyCostPerHour(item, price);
+  const TMachineHourFigures f = costs.Figures(*stored);
+  // The materials are looked through (per machine line, per pass) only for
+  // the carriers this record's figure depends on; the others take any value.
+  TMachineCarrierSwitches counted;
+  if ((f.Depends & 1u) != 0)
+    counted.Air = r != nullptr ? CountsExtraCost(item, *r) : !HasMaterialsOfGroup205(item);
+  if ((f.Depends & 2u) != 0) counted.Slot9 = !HasListedMaterial112(item);
+  if ((f.Depends & 4u) != 0)
+    counted.Electricity = r != nullptr ? CountsElectricity(item, *r, p) : !HasMaterials204(item, p);
+  return f.EnergyFor(counted);
 }
 
 double MachineExtraHourCost(const TKvRascenka& item, const TKvResursFull* r, const TCalcParams& p) {
   const TMachineHourCosts& costs = MachineHourCosts();
   const TPriceBlock& price = r != nullptr ? r->PriceR : item.Price;
-  if (!costs.ExtraHourCost) return p.PriceServices().ExtraHourCost(item, price);
+  if (!costs.Figures) return p.PriceServices().ExtraHourCost(item, price);
   if (r == nullptr) {
     if (!item.MachineParams) return p.PriceServices().ExtraHourCost(item, price);
-    return HasMaterialsOfGroup205(item) ? 0 : costs.ExtraHourCost(*item.MachineParams);
+    return HasMaterialsOfGroup205(item) ? 0 : costs.Figures(*item.MachineParams).Extra;
   }
   if (!r->ParamMashStored) return p.PriceServices().ExtraHourCost(item, price);
-  if (!MachineCountsExtraCost(!HasMaterialsOfGroup205(item), *r)) return 0;
-  return costs.ExtraHourCost(*r->ParamMashStored);
+  if (!CountsExtraCost(item, *r)) return 0;
+  return costs.Figures(*r->ParamMashStored).Extra;
 }
 
 }  // namespace orven

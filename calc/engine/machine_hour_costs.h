@@ -5,6 +5,8 @@
 // installs it at start-up through TMachineHourCostsScope; without it the
 // engine keeps the prices the items carry (TPriceServices).
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -25,13 +27,29 @@ struct TMachineCarrierSwitches {
   bool Electricity = false;
 };
 
+// What one stored record gives a machine-hour.
+struct TMachineHourFigures {
+  // Energy cost under each set of counted carriers, by CarrierSetIndex.
+  std::array<double, 8> Energy{};
+  // The compressed-air cost.
+  double Extra = 0;
+  // The carriers (bits as in CarrierSetIndex) whose switch changes the
+  // energy figure: the engine looks through an item's materials only for
+  // those.
+  unsigned Depends = 0;
+
+  static int CarrierSetIndex(const TMachineCarrierSwitches& c) {
+    return static_cast<int>(c.Air) | static_cast<int>(c.Slot9) << 1 | static_cast<int>(c.Electricity) << 2;
+  }
+  double EnergyFor(const TMachineCarrierSwitches& c) const {
+    return Energy[static_cast<std::size_t>(CarrierSetIndex(c))];
+  }
+};
+
 struct TMachineHourCosts {
-  // Energy cost of one machine-hour of the stored record (a tagged-block
-  // run) over the slots in use. Empty: not installed. May throw EReadError
-  // on a damaged record.
-  std::function<double(std::string_view stored, const TMachineCarrierSwitches& counted)> EnergyCostPerHour;
-  // The record's extra cost of one machine-hour. Empty: not installed.
-  std::function<double(std::string_view stored)> ExtraHourCost;
+  // The figures of one stored record (a tagged-block run). Empty: not
+  // installed. May throw EReadError on a damaged record.
+  std::function<TMachineHourFigures(std::string_view stored)> Figures;
 };
 TServiceSlot<TMachineHourCosts>& MachineHourCostsSlot();
 inline const TMachineHourCosts& MachineHourCosts() { return MachineHourCostsSlot().Get(); }

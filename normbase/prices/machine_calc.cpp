@@ -34,15 +34,30 @@ void WriteCalc(FbTransaction& tr, TdmNDI& base, std::int32_t row_region, std::in
   st.Execute();
 }
 
-std::optional<std::string> ReadCalcBlob(TdmNDI& base, std::int32_t region, std::string_view code) {
-  base.CountRead();
-  FbTransaction tr(base.Database(), base.TxParams());
-  FbStatement st(tr, "SELECT CALC FROM PRMASH WHERE OBOSNOV = :CODE AND REGION = :REGION");
+std::optional<std::string> ReadCalcBlobIn(FbTransaction& tr, std::int32_t region, std::string_view code) {
+  // Pricing reads a calculation per machine line: the statement stays
+  // prepared on the connection from one read to the next.
+  FbStatement st =
+      FbStatement::Reused(tr, "SELECT CALC FROM PRMASH WHERE OBOSNOV = :CODE AND REGION = :REGION");
   st.Param("CODE").SetString(code);
   st.Param("REGION").SetInt32(region);
   st.Execute();
   if (!st.Fetch()) return std::nullopt;
   return st.Column(0).AsBytes();
+}
+
+// In the base's read transaction when one runs (a bulk walk that already
+// reads the base as of its start), else in a short read-only one.
+std::optional<std::string> ReadCalcBlob(TdmNDI& base, std::int32_t region, std::string_view code) {
+  base.CountRead();
+  if (FbTransaction* held = base.ReadTransaction(); held != nullptr && held->IsActive())
+    return ReadCalcBlobIn(*held, region, code);
+  FbTxParams params = base.TxParams();
+  params.read_only = true;
+  FbTransaction tr(base.Database(), params);
+  std::optional<std::string> blob = ReadCalcBlobIn(tr, region, code);
+  tr.Commit();
+  return blob;
 }
 
 // The blob of the region's row, through the cache when one is active.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "core/crypto/builtin_keys.h"
 #include "db/tests/db_test_support.h"
 #include "model/records/region_type.h"
@@ -96,6 +99,60 @@ TEST_P(MachineCalcTest, TheCacheSparesRepeatedReads) {
   EXPECT_EQ(base->Reads(), reads);
   ASSERT_NE(ActiveRecalcCache(), nullptr);
   EXPECT_EQ(ActiveRecalcCache()->Size(), 1u);
+}
+
+TEST_P(MachineCalcTest, ReadsKeepTheirStatementPreparedAndFindRowsWithOrWithoutTheIndex) {
+  auto base = Open(17, "region.fdb");
+  // The base made here indexes the look-up key.
+  {
+    FbTransaction tr(base->Database());
+    FbStatement st(tr,
+                   "SELECT TRIM(S.RDB$FIELD_NAME) FROM RDB$INDEX_SEGMENTS S JOIN RDB$INDICES I ON "
+                   "I.RDB$INDEX_NAME = S.RDB$INDEX_NAME WHERE I.RDB$RELATION_NAME = 'PRMASH' ORDER BY "
+                   "S.RDB$FIELD_POSITION");
+    st.Execute();
+    std::vector<std::string> key;
+    while (st.Fetch()) key.push_back(st.Column(0).AsString());
+    EXPECT_EQ(key, (std::vector<std::string>{"OBOSNOV", "REGION"}));
+  }
+  for (int i = 0; i < 12; ++i)
+    SaveMachineCalc(*base, 89900011, "М-" + std::to_string(i), "run " + std::to_string(i));
+  const auto readAll = [&] {
+    for (int round = 0; round < 3; ++round) {
+      for (int i = 0; i < 12; ++i) {
+        std::string run;
+        bool wide = true;
+        ASSERT_TRUE(LoadMachineCalc(*base, 89900011, "М-" + std::to_string(i), run, wide));
+        EXPECT_EQ(Unpadded(run), "run " + std::to_string(i));
+        EXPECT_FALSE(wide);
+      }
+      std::string run = "untouched";
+      EXPECT_FALSE(LoadTransportMachineCalc(*base, 89900011, "М-99", run));
+      EXPECT_EQ(run, "untouched");
+    }
+  };
+  const std::uint64_t prepared = base->Database().PreparedStatements();
+  readAll();
+  EXPECT_LE(base->Database().PreparedStatements() - prepared, 1u);
+  // A base of an older installation has no index and reads the same.
+  base->Database().DropReusedStatements();
+  base->Database().ExecuteImmediate("DROP INDEX PRMASH_CODE_REGION");
+  readAll();
+  // A calculation saved between reads is read at once.
+  SaveMachineCalc(*base, 89900011, "М-3", "new run");
+  std::string run;
+  bool wide = false;
+  ASSERT_TRUE(LoadMachineCalc(*base, 89900011, "М-3", run, wide));
+  EXPECT_EQ(Unpadded(run), "new run");
+  // Inside the base's read transaction (a bulk walk) the reads share it and
+  // see the base as of its start.
+  ASSERT_TRUE(base->StartReadTransaction());
+  SaveMachineCalc(*base, 89900011, "М-3", "newer run");
+  ASSERT_TRUE(LoadMachineCalc(*base, 89900011, "М-3", run, wide));
+  EXPECT_EQ(Unpadded(run), "new run");
+  base->EndReadTransaction();
+  ASSERT_TRUE(LoadMachineCalc(*base, 89900011, "М-3", run, wide));
+  EXPECT_EQ(Unpadded(run), "newer run");
 }
 
 TEST(RecalcCache, ExistsOnlyInsideItsScope) {

@@ -606,9 +606,18 @@ TNormUpgradeReport UpgradeUserCatalogBase(FbDatabase& db, const TNormUpgradeHook
 }
 
 TNormUpgradeReport UpgradeNormBase(FbDatabase& db, int kind, const TNormUpgradeHooks& hooks) {
-  if (kind == 30) return UpgradeUserCatalogBase(db, hooks);
-  if (kind == 17) return UpgradeRegionBase(db, hooks);
-  return UpgradeBase(db);
+  TNormUpgradeReport report = kind == 30   ? UpgradeUserCatalogBase(db, hooks)
+                              : kind == 17 ? UpgradeRegionBase(db, hooks)
+                                           : UpgradeBase(db);
+  // Pricing looks a machine calculation up by code and region once per
+  // machine line. Last, once the column types are final; a base that still
+  // lacks it is read all the same.
+  TUpgrade up(db, report);
+  up.Step("PRMASH_CODE_REGION", [](TStep& s) {
+    if (!RelationExists(s.Tr(), "PRMASH") || IndexExists(s.Tr(), "PRMASH_CODE_REGION")) return;
+    s.Ddl({"CREATE INDEX PRMASH_CODE_REGION ON PRMASH (OBOSNOV, REGION)"});
+  });
+  return report;
 }
 
 }  // namespace orven

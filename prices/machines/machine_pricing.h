@@ -24,7 +24,8 @@ bool PriceMachineFromRecord(TKvResursFull& resource, const _uTCollectionRaz& gra
 
 // The engine's machine-hour costs from a machine's stored record: the
 // energy of the carriers that count and the compressed air of an hour. The
-// program installs them at start-up (TMachineHourCostsScope).
+// program installs them at start-up (TMachineHourCostsScope). They keep the
+// figures of each record they read, by its stored bytes.
 TMachineHourCosts MachineHourCostsFromRecords();
 
 }  // namespace orven

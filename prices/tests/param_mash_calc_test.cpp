@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <future>
+#include <string>
+#include <vector>
+
 #include "calc/engine/machine_hour_costs.h"
 #include "core/errors.h"
 #include "core/stream/stream.h"
+#include "core/stream/tagged.h"
 #include "prices/machines/machine_pricing.h"
 #include "prices/machines/param_mash.h"
 #include "prices/wages/tariff_grids.h"
@@ -233,17 +240,74 @@ TEST(MachineHourCostsFromRecords, EachRecordIsReadByItsOwnBytesAndADamagedOneAlw
   const TMachineHourCosts costs = MachineHourCostsFromRecords();
   const TMachineCarrierSwitches fuelOnly{}, withAir{.Air = true};
   for (int round = 0; round < 2; ++round) {
-    EXPECT_DOUBLE_EQ(costs.EnergyCostPerHour(a, fuelOnly), 500);
-    EXPECT_DOUBLE_EQ(costs.EnergyCostPerHour(b, fuelOnly), 320);
-    EXPECT_DOUBLE_EQ(costs.EnergyCostPerHour(a, withAir), 520);
-    EXPECT_DOUBLE_EQ(costs.ExtraHourCost(b), 5);
-    EXPECT_DOUBLE_EQ(costs.ExtraHourCost(a), 20);
+    EXPECT_DOUBLE_EQ(costs.Figures(a).EnergyFor(fuelOnly), 500);
+    EXPECT_DOUBLE_EQ(costs.Figures(b).EnergyFor(fuelOnly), 320);
+    EXPECT_DOUBLE_EQ(costs.Figures(a).EnergyFor(withAir), 520);
+    EXPECT_DOUBLE_EQ(costs.Figures(b).Extra, 5);
+    EXPECT_DOUBLE_EQ(costs.Figures(a).Extra, 20);
   }
   const std::string damaged = a.substr(0, a.size() / 2);
   for (int round = 0; round < 2; ++round) {
-    EXPECT_THROW(costs.EnergyCostPerHour(damaged, fuelOnly), EReadError);
-    EXPECT_THROW(costs.ExtraHourCost(damaged), EReadError);
+    EXPECT_THROW(costs.Figures(damaged), EReadError);
   }
+}
+
+TEST(MachineHourCostsFromRecords, EveryRecordAndCarrierSetGivesTheRecordsOwnFiguresFromEveryThread) {
+  // The costs keep what they read of a record; what they answer is what the
+  // record's arithmetic gives, to the bit, for records that differ in any
+  // slot, mark or rent flag and every set of counted carriers, asked in
+  // turn and from several threads at once.
+  std::vector<TParamMash> records;
+  for (int i = 0; i < 48; ++i) {
+    TParamMash& p = records.emplace_back();
+    for (int n = 1; n <= kCarrierSlotCount; ++n)
+      if ((i + n) % 3 != 0)
+        p.Slot(n) = {0.1 * ((i * 7 + n) % 23) + 0.013 * n, 1.7 * ((i + 3 * n) % 11) + 0.3, 0};
+    p.Mark(4) = i % 2 == 0;
+    p.FLCheckArenda = i % 4 == 1;
+  }
+  std::vector<std::string> stored;
+  for (const TParamMash& p : records) {
+    TMemoryStream s;
+    p.SaveToStream(s);
+    stored.push_back(s.ToString());
+  }
+  const TMachineHourCosts costs = MachineHourCostsFromRecords();
+  const auto check = [&](int offset) {
+    int mismatches = 0;
+    for (int round = 0; round < 3; ++round) {
+      for (std::size_t k = 0; k < stored.size(); ++k) {
+        const std::size_t i = (k * 5 + static_cast<std::size_t>(offset)) % stored.size();
+        TParamMash read;
+        TMemoryView view(stored[i].data(), stored[i].size());
+        read.LoadFromStream(view);
+        for (int set = 0; set < 8; ++set) {
+          const TMachineCarrierSwitches counted{
+              .Air = (set & 1) != 0, .Slot9 = (set & 2) != 0, .Electricity = (set & 4) != 0};
+          const double expected = read.EnergyCostPerHour(
+              {.Air = counted.Air, .Slot9 = counted.Slot9, .Electricity = counted.Electricity}, 1);
+          if (std::bit_cast<std::uint64_t>(costs.Figures(stored[i]).EnergyFor(counted)) !=
+              std::bit_cast<std::uint64_t>(expected))
+            ++mismatches;
+        }
+        // A carrier the figure does not depend on may take either value.
+        const TMachineHourFigures f = costs.Figures(stored[i]);
+        for (unsigned bit : {1u, 2u, 4u})
+          for (unsigned set = 0; set < 8; ++set)
+            if ((f.Depends & bit) == 0 && std::bit_cast<std::uint64_t>(f.Energy[set]) !=
+                                              std::bit_cast<std::uint64_t>(f.Energy[set ^ bit]))
+              ++mismatches;
+        if (std::bit_cast<std::uint64_t>(costs.Figures(stored[i]).Extra) !=
+            std::bit_cast<std::uint64_t>(read.AirCostForHours(1)))
+          ++mismatches;
+      }
+    }
+    return mismatches;
+  };
+  EXPECT_EQ(check(0), 0);
+  std::vector<std::future<int>> threads;
+  for (int t = 0; t < 4; ++t) threads.push_back(std::async(std::launch::async, check, t + 1));
+  for (auto& t : threads) EXPECT_EQ(t.get(), 0);
 }
 
 }  // namespace

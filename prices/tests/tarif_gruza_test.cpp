@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <pugixml.hpp>
 #include <vector>
@@ -109,6 +113,106 @@ TEST(CarriageFee, BandsOfEveryDistanceAsTheDivisionGivesThem) {
       EXPECT_EQ(CarriageFeeForDistance(g, 1, s), byDivision(s)) << s;
     }
   }
+}
+
+// The fee of a set as the tariff rules state it, step by step: the group's
+// cap for the edition, then the fee of the capped distance with its loading
+// and tare parts, rounded to 2 decimals.
+double FeeByTheRules(const TTransGrup& g, int edition, double s) {
+  const auto in = [&](std::initializer_list<int> list) {
+    return std::find(list.begin(), list.end(), g.Nomer) != list.end();
+  };
+  double cap = 0;
+  if (edition == 1) {
+  } else if (edition >= 2 && edition <= 11) {
+    if (in({53, 54})) cap = 50;
+  } else if (edition == 12 || edition >= 100) {
+    if (in({49, 53, 54, 66})) cap = 50;
+    if (g.Nomer == 63) cap = 70;
+  } else if (edition == 13) {
+    if (in({53, 54})) cap = 50;
+    if (in({49, 55, 63, 66})) cap = 100;
+  } else if (edition >= 15 && edition <= 99) {
+    if (g.Nomer == 53) cap = 50;
+    if (in({49, 55, 63, 66})) cap = 100;
+  } else {
+    if (in({53, 54})) cap = 50;
+  }
+  if (cap > 0 && s > cap) s = cap;
+  if (s == 0) return 0;
+  const double l = g.Tara + g.Pogr;
+  const double v[] = {0, g.V1, g.V2, g.V3, g.V4, g.V5, g.V6, g.V7};
+  const auto band = [&](double d) {
+    const int k = static_cast<int>(std::trunc(d / 10));
+    return v[k] + (v[k + 1] - v[k]) / 10 * (d - 10 * k);
+  };
+  double fee = 0;
+  if (s < 10) {
+    fee = l + s * (g.V1 - l) / 10;
+  } else if (edition == 1) {
+    fee = s < 50 ? band(s) : g.V5 + (s - 50) / 10 * g.Adding71;
+  } else if (s < 70) {
+    fee = band(s);
+  } else if (s == 70) {
+    fee = g.V7;
+  } else if (s <= 100) {
+    fee = g.V7 + (s - 70) / 10 * g.Adding71;
+  } else if (s <= 200) {
+    fee = g.V7 + 3 * g.Adding71 + (s - 100) / 10 * g.Adding101;
+  } else if (s <= 500) {
+    fee = g.V7 + 3 * g.Adding71 + 10 * g.Adding101 + (s - 200) / 10 * g.Adding201;
+  } else {
+    const double f500 = g.V7 + 3 * g.Adding71 + 10 * g.Adding101 + 30 * g.Adding201;
+    fee = l + s * (f500 - l) / 500;
+  }
+  return RoundToDecimals(2, fee);
+}
+
+TEST(CarriageFee, EveryEditionGroupAndDistanceAsTheRulesStateIt) {
+  // The set's one-routine fee against the rules taken step by step, to the
+  // bit: every edition rule, the groups with caps and others, and distances
+  // at each bound of a band, a cap or a rule and their neighbours to the
+  // last bit, and a grid between them.
+  TTarifGruza set;
+  for (int n : {1, 7, 48, 49, 50, 53, 54, 55, 56, 62, 63, 64, 66, 67, 1023, 1024, 5000, -2}) {
+    TTransGrup& g = set.Groups.emplace_back(SampleGroup(n));
+    const double f = 1 + (n % 13) / 7.0;
+    g.Tara = 0.37 * f;
+    g.Pogr = 1.13 * f;
+    double* cols[] = {&g.V1, &g.V2, &g.V3, &g.V4, &g.V5, &g.V6, &g.V7};
+    for (int c = 0; c < 7; ++c) *cols[c] = 9.71 * f + 2.03 * c * f;
+    g.Adding71 = 1.01 * f;
+    g.Adding101 = 0.77 * f;
+    g.Adding201 = 0.49 * f;
+  }
+  set.IndexGroups();
+  std::vector<double> distances;
+  for (double bound : {0.0, 10.0, 20.0, 30.0, 40.0, 50.0, 60.0, 70.0, 100.0, 200.0, 500.0, 1000.0}) {
+    double below = bound, above = bound;
+    for (int step = 0; step < 6; ++step) {
+      distances.push_back(below);
+      distances.push_back(above);
+      below = std::nextafter(below, -1.0);
+      above = std::nextafter(above, 2000.0);
+    }
+  }
+  for (int i = 1; i < 1500; ++i) distances.push_back(i * 0.07);
+  distances.insert(distances.end(), {-5.0, -0.0, 1e6});
+  for (int i = 0; i < 800; ++i) distances.push_back(105 + i * 1.37);
+  int compared = 0;
+  for (int edition : {-3, 0, 1, 2, 5, 11, 12, 13, 14, 15, 18, 19, 20, 99, 100, 150}) {
+    set.Edition = edition;
+    for (const TTransGrup& g : set.Groups) {
+      for (double s : distances) {
+        const double fee = set.CarriageFee(g.Nomer, s), expected = FeeByTheRules(g, edition, s);
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(fee), std::bit_cast<std::uint64_t>(expected))
+            << "group " << g.Nomer << " under " << edition << " at " << s << ": " << fee << " / " << expected;
+        ++compared;
+      }
+    }
+  }
+  EXPECT_GT(compared, 500000);
+  EXPECT_EQ(set.CarriageFee(2, 50), 0);  // no such group
 }
 
 TEST(CarriageFee, DistanceCapsByEdition) {

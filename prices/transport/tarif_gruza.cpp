@@ -111,28 +111,32 @@ int Band(double s) {
 }
 
 // The fee with both parts, before rounding.
-double RawFee(const TTransGrup& g, int edition, double s) {
+[[gnu::always_inline]] inline double RawFee(const TTransGrup& g, int edition, double s) {
   if (s == 0) return 0;
   const double l = g.Tara + g.Pogr;
   if (s < 10) return l + s * (g.V1 - l) / 10;
-  const double v[] = {0, g.V1, g.V2, g.V3, g.V4, g.V5, g.V6, g.V7};
-  if (edition == 1) {
-    if (s < 50) {
-      const int k = Band(s);
-      return v[k] + (v[k + 1] - v[k]) / 10 * (s - 10 * k);
-    }
-    return g.V5 + (s - 50) / 10 * g.Adding71;
-  }
-  if (s < 70) {
-    const int k = Band(s);
-    return v[k] + (v[k + 1] - v[k]) / 10 * (s - 10 * k);
-  }
+  // Column k of the fee table is V1..V7 (kBase[k - 1]), read in place.
+  const auto inBand = [&g](double d) {
+    const int k = Band(d);
+    const double from = g.*kBase[k - 1], to = g.*kBase[k];
+    return from + (to - from) / 10 * (d - 10 * k);
+  };
+  if (edition == 1) return s < 50 ? inBand(s) : g.V5 + (s - 50) / 10 * g.Adding71;
+  if (s < 70) return inBand(s);
   if (s == 70) return g.V7;
   if (s <= 100) return g.V7 + (s - 70) / 10 * g.Adding71;
   if (s <= 200) return g.V7 + 3 * g.Adding71 + (s - 100) / 10 * g.Adding101;
   if (s <= 500) return g.V7 + 3 * g.Adding71 + 10 * g.Adding101 + (s - 200) / 10 * g.Adding201;
   const double f500 = g.V7 + 3 * g.Adding71 + 10 * g.Adding101 + 30 * g.Adding201;
   return l + s * (f500 - l) / 500;
+}
+
+// The groups some edition caps (49, 53, 54, 55, 63, 66) as bits from 49:
+// the others, nearly every freight line, skip the edition's rules.
+constexpr std::uint32_t kCappedGroups = 1u << 0 | 1u << 4 | 1u << 5 | 1u << 6 | 1u << 14 | 1u << 17;
+bool MayBeCapped(int group) {
+  const unsigned d = static_cast<unsigned>(group) - 49u;
+  return d < 18 && ((kCappedGroups >> d) & 1u) != 0;
 }
 
 bool InList(int n, std::initializer_list<int> list) {
@@ -143,17 +147,13 @@ bool InList(int n, std::initializer_list<int> list) {
 
 }  // namespace
 
-double CarriageFeeForDistance(const TTransGrup& g, int edition, double s, const TCarriageFeeParts& parts) {
-  if (s == 0) return 0;
-  double fee = RawFee(g, edition, s);
-  if (!parts.Loading) fee -= g.Pogr;
-  if (!parts.Tare) fee -= g.Tara;
-  return RoundToDecimals(2, fee);
-}
+namespace {
 
-double LimitDistanceForTariff(int group, int edition, double s) {
+// The cap and the fee, inlined into the set's CarriageFee (one routine per
+// freight line's fee) and into the public functions below.
+[[gnu::always_inline]] inline double CappedDistance(int group, int edition, double s) {
+  if (edition == 1 || !MayBeCapped(group)) return s;
   double cap = 0;
-  if (edition == 1) return s;
   if (edition >= 2 && edition <= 11) {
     if (InList(group, {53, 54})) cap = 50;
   } else if (edition == 12 || edition >= 100) {
@@ -170,6 +170,23 @@ double LimitDistanceForTariff(int group, int edition, double s) {
   }
   return cap > 0 && s > cap ? cap : s;
 }
+
+[[gnu::always_inline]] inline double Fee(const TTransGrup& g, int edition, double s,
+                                         const TCarriageFeeParts& parts) {
+  if (s == 0) return 0;
+  double fee = RawFee(g, edition, s);
+  if (!parts.Loading) fee -= g.Pogr;
+  if (!parts.Tare) fee -= g.Tara;
+  return RoundToDecimals(2, fee);
+}
+
+}  // namespace
+
+double CarriageFeeForDistance(const TTransGrup& g, int edition, double s, const TCarriageFeeParts& parts) {
+  return Fee(g, edition, s, parts);
+}
+
+double LimitDistanceForTariff(int group, int edition, double s) { return CappedDistance(group, edition, s); }
 
 std::string CarriageTariffEditionName(int edition) {
   static constexpr const char* kNames[] = {
@@ -330,10 +347,7 @@ void TTarifGruza::ClearValues() {
 }
 
 TTransGrup* TTarifGruza::FindGroup(int nomer) {
-  if (nomer >= 0 && static_cast<std::size_t>(nomer) < groupAt_.size()) {
-    const std::size_t at = static_cast<std::size_t>(groupAt_[static_cast<std::size_t>(nomer)]);
-    if (at > 0 && at <= Groups.size() && Groups[at - 1].Nomer == nomer) return &Groups[at - 1];
-  }
+  if (const TTransGrup* indexed = IndexedGroup(nomer)) return const_cast<TTransGrup*>(indexed);
   for (TTransGrup& g : Groups)
     if (g.Nomer == nomer) return &g;
   return nullptr;
@@ -370,9 +384,10 @@ const TTransGrup* TTarifGruza::FindGroupByCode(std::string_view code) const {
 // bands and the rounding compile into one routine: the calculation asks for
 // a fee per freight line.
 double TTarifGruza::CarriageFee(int nomer, double distance) const {
-  const TTransGrup* group = FindGroup(nomer);
-  if (!group) return 0;
-  return CarriageFeeForDistance(*group, Edition, LimitDistanceForTariff(nomer, Edition, distance));
+  const TTransGrup* group = IndexedGroup(nomer);
+  if (group == nullptr) group = FindGroup(nomer);
+  if (group == nullptr) return 0;
+  return Fee(*group, Edition, CappedDistance(nomer, Edition, distance), {});
 }
 
 void TTarifGruza::CalcFeesForDistance(double distance) {

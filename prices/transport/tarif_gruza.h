@@ -9,6 +9,7 @@
 // Every reader parses into a fresh set that replaces this one only when the
 // whole form was read.
 
+#include <cstddef>
 #include <cstdint>
 #include <pugixml.hpp>
 #include <string>
@@ -106,6 +107,14 @@ class TTarifGruza {
   // price list for every line, so the look-up must not walk the groups.
   static constexpr int kIndexedNumbers = 1024;
   std::vector<std::int32_t> groupAt_;
+
+  // The group the index gives for the number when it still has that number;
+  // nullptr otherwise (then the list is searched).
+  const TTransGrup* IndexedGroup(int nomer) const {
+    if (nomer < 0 || static_cast<std::size_t>(nomer) >= groupAt_.size()) return nullptr;
+    const auto at = static_cast<std::size_t>(groupAt_[static_cast<std::size_t>(nomer)]);
+    return at > 0 && at <= Groups.size() && Groups[at - 1].Nomer == nomer ? &Groups[at - 1] : nullptr;
+  }
 };
 
 // Which parts of a fee are counted besides the carriage itself.
