@@ -18,6 +18,7 @@
 #include "model/document/project.h"
 #include "model/document/project_json.h"
 #include "model/document/project_options.h"
+#include "model/rascenka/kv_rascenka.h"
 #include "model/services/shell_services.h"
 #include "platform/fb/fb_transaction.h"
 #include "platform/text/delphi_datetime.h"
@@ -311,6 +312,13 @@ TEST_P(ProjectsWindowTest, OpensAndClosesAnEstimate) {
   EXPECT_NE(w->EstimateTabCaption().find("02-01"), std::string::npos);
   ASSERT_NE(w->CurrentDocument()->Collection, nullptr);
   EXPECT_GT(w->CurrentDocument()->Totals().GetTotalWithEquipment(), 0.0);
+  // Its rows, the first line focused; the estimate filter narrows them.
+  ASSERT_EQ(w->RateItemRows().size(), 3u);
+  EXPECT_EQ(w->FocusedRateLine().Item, w->RateItemRows()[0].Item);
+  w->SetEstimateFilter("кран");
+  ASSERT_EQ(w->RateItemRows().size(), 1u);
+  EXPECT_EQ(w->FocusedRateLine().Item, w->RateItemRows()[0].Item);
+  EXPECT_EQ(w->RateItemRows()[0].Item->Obosnov, "С200-2");
   const std::string stored = Scalar(db(), "SELECT LIST FROM DOCUMENTS WHERE SVOI = '" + id + "'");
 
   // Closing stores the rate items into the document, not the database.

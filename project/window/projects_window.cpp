@@ -17,9 +17,12 @@
 #include "model/document/document_titles.h"
 #include "model/document/kv_document.h"
 #include "model/document/project.h"
+#include "model/document/project_options.h"
 #include "model/params/cur_param.h"
 #include "model/params/cur_param_prepare.h"
 #include "model/profile/user_profile.h"
+#include "model/rascenka/kv_rascenka.h"
+#include "model/section/collection_rasc.h"
 #include "model/services/job_context.h"
 #include "model/services/shell_services.h"
 #include "platform/text/cp1251.h"
@@ -419,6 +422,8 @@ void TProjectsWindow::OpenLocalEstimate() {
       LoadCollection(*doc, false);
       LoadCurrentCollection();
       RecalculateCurrentDocument();
+      FRateFocus = {};
+      FillRateItemTree();
     } catch (const std::exception& e) {
       // A damaged collection names its document; the window goes on with
       // the tree and nothing is written.
@@ -441,6 +446,7 @@ void TProjectsWindow::RefreshCurrentDocument(bool keepCollection) {
       LoadCollection(*doc, false);
       LoadCurrentCollection();
       RecalculateCurrentDocument();
+      FillRateItemTree();
     } catch (const std::exception& e) {
       FCurrentDocument = nullptr;
       ShellServices().ShowMessageBox(
@@ -459,6 +465,8 @@ bool TProjectsWindow::CloseLocalEstimate(bool clear) {
     if (clear) {
       FCurrentDocument = nullptr;
       FLastDocumentId = "  ";
+      FRateRows.clear();
+      FRateFocus = {};
     }
   } else {
     FLastDocumentId = "  ";
@@ -483,6 +491,32 @@ void TProjectsWindow::RecalculateCurrentDocument() {
   run.Engine = &engine;
   run.Context.KeepNumbering = true;
   CalculateDocument(*FCurrentDocument, *FCurParam, run);
+}
+
+void TProjectsWindow::FillRateItemTree() {
+  std::int32_t refocus = 0;
+  if (FRateFocus.Section) refocus = FRateFocus.Section->FUnicode;
+  if (FRateFocus.Item) refocus = FRateFocus.Item->FUnicode;
+  FRateRows.clear();
+  FRateFocus = {};
+  if (!FCurrentDocument || !FCurrentDocument->Collection) return;
+  TRateItemFilter filter;
+  filter.Words = FilterWords(FEstimateFilter);
+  filter.ShowDeleted = FShowDeletedItems;
+  filter.Language = FProject->Options().FLanguage;
+  TRateItemFocus focus;
+  BuildRateItemRows(*FCurrentDocument->Collection, filter, refocus, FRateRows, focus);
+  FRateFocus = focus.Empty() ? FirstLeaf(FRateRows) : focus;
+}
+
+void TProjectsWindow::SetEstimateFilter(std::string_view text) {
+  FEstimateFilter = AnsiUpperCase(text);
+  FillRateItemTree();
+}
+
+void TProjectsWindow::SetShowDeletedItems(bool show) {
+  FShowDeletedItems = show;
+  FillRateItemTree();
 }
 
 void TProjectsWindow::TreeDoubleClick() {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "project/window/project_access.h"
+#include "project/window/rate_item_rows.h"
 
 namespace orven {
 
@@ -163,6 +164,19 @@ class TProjectsWindow {
   // The double click in the document tree: opens a local estimate that is
   // not deleted.
   void TreeDoubleClick();
+  // The rows of the open estimate under the estimate filter (empty without
+  // one), and the focused line.
+  const std::vector<TRateItemRow>& RateItemRows() const { return FRateRows; }
+  TRateItemFocus FocusedRateLine() const { return FRateFocus; }
+  void FocusRateLine(TRateItemFocus line) { FRateFocus = line; }
+  // The filter of view 1: upper-cased, the rows rebuilt.
+  void SetEstimateFilter(std::string_view text);
+  const std::string& EstimateFilter() const { return FEstimateFilter; }
+  // Deleted rate items and sections shown or hidden; the rows rebuilt.
+  void SetShowDeletedItems(bool show);
+  // Rebuilds the rows, keeping the focused line when it is still shown,
+  // else the first line without children.
+  void FillRateItemTree();
   // Caption of tab 1: the open estimate's title and number, or "Локальная
   // смета"; two blanks on each side.
   std::string EstimateTabCaption() const;
@@ -226,6 +240,9 @@ class TProjectsWindow {
   std::string FRootBuildingId, FBuildingId, FParentContractId, FBuildingSectionId;
   std::string FTreeFilter, FEstimateFilter;
   int FReviewMode = 0;
+  bool FShowDeletedItems = false;
+  std::vector<TRateItemRow> FRateRows;
+  TRateItemFocus FRateFocus;
   bool FSaving = false;
   std::string FCaption = std::string(20, '*');
   std::unique_ptr<TDocumentTreeNode> FTree;
