@@ -58,6 +58,8 @@ set(ORVEN_LAYERS
   "service: users service/testing"
   # Normative bases: their databases, codes, rates and prices.
   "normbase: db"
+  # The project window: its UI-free logic (window/) and its database work.
+  "project: db calc prices normbase"
   "app: db prices users normbase"
   # The shell's windows: main window, child-window base, message window.
   "app/ui: app users/ui"

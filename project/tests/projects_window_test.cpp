@@ -1,0 +1,507 @@
+#include "project/window/projects_window.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/ids/new_id.h"
+#include "db/prg_document_tree.h"
+#include "db/prg_new_project.h"
+#include "db/prg_status.h"
+#include "db/tests/db_test_support.h"
+#include "model/document/kv_document.h"
+#include "model/document/project.h"
+#include "model/document/project_json.h"
+#include "model/document/project_options.h"
+#include "model/rascenka/kv_rascenka.h"
+#include "model/services/shell_services.h"
+#include "platform/fb/fb_transaction.h"
+#include "platform/text/delphi_datetime.h"
+
+namespace orven {
+namespace {
+
+using db_test::DbMode;
+using db_test::Exec;
+using db_test::Scalar;
+
+constexpr const char* kRootBuilding = "ROOT-BUILDING";
+
+// The demo project of the program saved as project number 12 of a building
+// "Будинок" under a root building; the estimates fetch their rate items from
+// the database as the program's do.
+class ProjectsWindowTest : public db_test::ConnectedPrgTest {
+ protected:
+  void SetUp() override {
+    ConnectedPrgTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    listSource_.emplace(*dm_);
+    listScope_.emplace(*listSource_);
+    projectId_ = SaveDemoProject();
+    Exec(db(), {Building(projectId_, "Будинок"), Building(kRootBuilding, "Комплекс"),
+                "UPDATE PROJECTS SET UNIQNUM = 12 WHERE GUID = '" + projectId_ + "'"});
+  }
+  void TearDown() override {
+    listScope_.reset();
+    listSource_.reset();
+    ConnectedPrgTest::TearDown();
+  }
+
+  static std::string Building(const std::string& id, const std::string& name) {
+    return "INSERT INTO BUILDING (ID, ID_PARENT_ROOT, NAME, ID_STATUS, DELETED, CREATE_USERID, "
+           "CREATE_USERNAME) VALUES ('" +
+           id + "', '" + kRootBuilding + "', '" + name + "', 0, 0, 'creator', 'creator')";
+  }
+
+  std::string SaveDemoProject() {
+    std::ifstream in(ORVEN_DEMO_PROJECT);
+    return SaveProject(nlohmann::json::parse(in));
+  }
+
+  // A project of the demo file's form saved as a new project.
+  std::string SaveProject(const nlohmann::json& demo) {
+    TProject project;
+    TKvDocument& root = project.Root();
+    root.Kind = kDocProject;
+    root.Id = GetNewId();
+    root.Name = demo.at("name").get<std::string>();
+    project.Options().ProjectNumber = demo.at("number").get<std::string>();
+    SetAllCoefficients(root.Coefficients, 1.0);
+    for (const auto& e : demo.at("estimates")) AddEstimateFromJson(root, e, false);
+    FbTransaction tr(db());
+    InsertNewProjectRow(*dm_, tr, root.Id, 1, Now());
+    TDocumentSaveParams params;
+    params.projectId = root.Id;
+    SaveToDatabase(*dm_, root, tr, params);
+    return root.Id;
+  }
+
+  std::unique_ptr<TProjectsWindow> Open(TProjectsWindowServices services = {}) {
+    auto w = std::make_unique<TProjectsWindow>(*dm_, projectId_, "", false, std::move(services));
+    EXPECT_TRUE(w->Load());
+    return w;
+  }
+
+  // The id of the demo estimate whose name starts so.
+  std::string EstimateId(TProjectsWindow& w, std::string_view namePrefix) {
+    TKvDocument* root = w.ProjectRoot();
+    for (int i = 0; i < root->Count(); ++i)
+      if (root->GetChild(i)->Name.starts_with(namePrefix)) return root->GetChild(i)->Id;
+    ADD_FAILURE() << "no estimate " << namePrefix;
+    return {};
+  }
+
+  // The shown tree as "name(child child)".
+  static std::string Shown(const TDocumentTreeNode& node) {
+    std::string out = node.Document->Name;
+    if (node.Children.empty()) return out;
+    out += "(";
+    for (std::size_t i = 0; i < node.Children.size(); ++i) out += (i ? " | " : "") + Shown(node.Children[i]);
+    return out + ")";
+  }
+
+  FbDatabase& db() { return dm_->dbProjects(); }
+
+  std::string projectId_;
+  std::optional<TPrgDocumentListSource> listSource_;
+  std::optional<TDocumentListSourceScope> listScope_;
+};
+
+TEST_P(ProjectsWindowTest, LoadsTheProjectWithItsNumberAndCaption) {
+  auto w = Open();
+  ASSERT_NE(w->ProjectRoot(), nullptr);
+  EXPECT_EQ(w->ProjectRoot()->Count(), 2);
+  EXPECT_EQ(w->ProjectNumber(), 12);
+  EXPECT_EQ(w->ViewMode(), kViewDocumentTree);
+  EXPECT_FALSE(w->ReadOnly());
+  EXPECT_EQ(w->Caption(), "12 Демонстраційний проект");
+  // The number stands twice without an open estimate.
+  EXPECT_EQ(w->GetCaptionText(), "12 12 Демонстраційний проект");
+  EXPECT_EQ(w->FocusedDocument(), w->ProjectRoot());
+  EXPECT_EQ(w->GetCurrentDocumentKind(), 0);
+  // Only opening the project leaves nothing to write.
+  EXPECT_FALSE(w->ProjectRoot()->HasChanges());
+}
+
+TEST_P(ProjectsWindowTest, AnUnnamedRootTakesTheBuildingsName) {
+  {
+    TProject project;
+    TKvDocument& root = project.Root();
+    root.Id = projectId_;
+    ASSERT_TRUE(LoadDocumentTreeFromDatabase(*dm_, root, projectId_, TTreeLoadParams{}));
+    root.Rename("");
+    SaveWithOwnTransaction(*dm_, root);
+  }
+  auto w = Open();
+  EXPECT_EQ(w->ProjectRoot()->Name, "Будинок");
+  EXPECT_EQ(w->ProjectName(), "Будинок");
+  EXPECT_EQ(w->Caption(), "12 Будинок");
+  // Taking the building's name is no change of the project.
+  EXPECT_FALSE(w->ProjectRoot()->HasChanges());
+  // A renamed building renames a root that had no name of its own.
+  Exec(db(), {"UPDATE BUILDING SET NAME = 'Школа' WHERE ID = '" + projectId_ + "'"});
+  w->RefreshProjectHeader();
+  EXPECT_EQ(w->ProjectRoot()->Name, "Школа");
+  EXPECT_EQ(w->Caption(), "12 Школа");
+}
+
+TEST_P(ProjectsWindowTest, AProjectThatIsNotThereIsALoadFailure) {
+  TProjectsWindow w(*dm_, "NO-SUCH-PROJECT", "", false);
+  EXPECT_FALSE(w.Load());
+  ASSERT_EQ(rec.messages.size(), 1u);
+  EXPECT_EQ(rec.messages[0].flags, kMbIconError);
+  EXPECT_NE(rec.messages[0].text.find("NO-SUCH-PROJECT"), std::string::npos);
+  EXPECT_EQ(w.TreeRoot(), nullptr);
+  EXPECT_EQ(w.GetCurrentDocumentKind(), 0);
+}
+
+// Rights and status: what the database and the session say, and what the
+// window shows.
+struct AccessCase {
+  const char* name;
+  std::vector<std::string> sql;  // run before loading; $P is the project id
+  bool readOnlySession;
+  TProjectUser user;
+  bool readOnly;
+  int status;
+  TColorRef colour;
+};
+
+TProjectUser Member(std::string id, std::string role) {
+  TProjectUser u;
+  u.Id = std::move(id);
+  u.Administrator = false;
+  u.TeamRoleText = std::move(role);
+  return u;
+}
+
+std::string Replace(std::string text, const std::string& id) {
+  for (std::size_t at; (at = text.find("$P")) != std::string::npos;) text.replace(at, 2, id);
+  return text;
+}
+
+const AccessCase kAccessCases[] = {
+    {"Writable", {}, false, TProjectUser{}, false, 0, 0xFFFFFF},
+    {"ReadOnlyDatabase", {}, true, TProjectUser{}, true, 101000, kColorRed},
+    {"DeletedObject",
+     {"UPDATE BUILDING SET DELETED = 1 WHERE ID = '$P'"},
+     false,
+     TProjectUser{},
+     true,
+     100000,
+     kColorRed},
+    {"LockingStatus",
+     {"UPDATE BUILDING SET ID_STATUS = 105 WHERE ID = '$P'"},
+     false,
+     TProjectUser{},
+     true,
+     105,
+     0xFFFFFF},
+    {"OpenStatus",
+     {"UPDATE BUILDING SET ID_STATUS = 3 WHERE ID = '$P'"},
+     false,
+     TProjectUser{},
+     false,
+     3,
+     0xFFFFFF},
+    {"RootBuildingLocks",
+     {"UPDATE BUILDING SET ID_STATUS = 302 WHERE ID = 'ROOT-BUILDING'"},
+     false,
+     TProjectUser{},
+     true,
+     302,
+     0xFFFFFF},
+    // A team of the root building without the user: role 0.
+    {"NotInTheTeam",
+     {"INSERT INTO T_TEAM_LIST (ID_BUILD, ID_USER, ID_TEAM_ROLE) VALUES ('ROOT-BUILDING', 'OTHER', 2)"},
+     false,
+     Member("U1", "1rd1ed"),
+     true,
+     101000,
+     kColorRed},
+    {"InTheTeam",
+     {"INSERT INTO T_TEAM_LIST (ID_BUILD, ID_USER, ID_TEAM_ROLE) VALUES ('ROOT-BUILDING', 'U1', 2)"},
+     false,
+     Member("U1", "1rd1ed"),
+     false,
+     0,
+     0xFFFFFF},
+    // Nobody in the team: the role alone decides.
+    {"NoTeam", {}, false, Member("U1", "1rd1ed"), false, 0, 0xFFFFFF},
+    {"RoleWithoutEdit", {}, false, Member("U1", "1rd"), true, 101000, kColorRed},
+};
+
+TEST_P(ProjectsWindowTest, RightsAndStatus) {
+  for (const AccessCase& c : kAccessCases) {
+    SCOPED_TRACE(c.name);
+    Exec(db(), {"UPDATE BUILDING SET DELETED = 0, ID_STATUS = 0", "DELETE FROM T_TEAM_LIST"});
+    for (const std::string& sql : c.sql) Exec(db(), {Replace(sql, projectId_)});
+    dm_->SetReadOnlySession(c.readOnlySession);
+    TProjectsWindowServices services;
+    services.user = [&c](int) { return c.user; };
+    services.object_rights = [](std::string_view) { return std::string("R"); };
+    auto w = Open(services);
+    EXPECT_EQ(w->ReadOnly(), c.readOnly);
+    EXPECT_EQ(w->ObjectStatus(), c.status);
+    EXPECT_EQ(w->StatusColor(), c.colour);
+  }
+  dm_->SetReadOnlySession(false);
+}
+
+TEST_P(ProjectsWindowTest, StatusColourFollowsTheStatusRow) {
+  Exec(db(), {"UPDATE BUILDING SET ID_STATUS = 3 WHERE ID = '" + projectId_ + "'"});
+  TProjectsWindowServices services;
+  services.status_colour = [](int status) {
+    return status == 3 ? std::string("128,128,128") : std::string();
+  };
+  auto w = Open(services);
+  // Grey beside the light tab: 80 darker.
+  EXPECT_EQ(w->StatusColor(), 0x303030u);
+}
+
+TEST_P(ProjectsWindowTest, TreeFilter) {
+  struct Case {
+    const char* filter;
+    const char* shown;
+  };
+  auto w = Open();
+  for (const Case& c : {
+           Case{"", "Демонстраційний проект(Загальнобудівельні роботи | Монтажні роботи та обладнання)"},
+           Case{"загальнобуд", "Демонстраційний проект(Загальнобудівельні роботи)"},
+           // Every word must be found in the name, the number or the archive
+           // number of one document.
+           Case{"02-02 монтажні", "Демонстраційний проект(Монтажні роботи та обладнання)"},
+           Case{"  роботи   02-0 ",
+                "Демонстраційний проект(Загальнобудівельні роботи | Монтажні роботи та обладнання)"},
+           Case{"02-01 монтажні", "Демонстраційний проект"},
+       }) {
+    SCOPED_TRACE(c.filter);
+    w->SetTreeFilter(c.filter);
+    ASSERT_NE(w->TreeRoot(), nullptr);
+    EXPECT_EQ(Shown(*w->TreeRoot()), c.shown);
+  }
+}
+
+TEST_P(ProjectsWindowTest, DocumentNumbersSortBySegments) {
+  nlohmann::json demo = {{"name", "Порядок"}, {"number", "7"}, {"estimates", nlohmann::json::array()}};
+  for (const char* number : {"1-10", "1-2/a", "1-2"})
+    demo["estimates"].push_back({{"number", number},
+                                 {"chapter", 2},
+                                 {"name", std::string("Кошторис ") + number},
+                                 {"items", nlohmann::json::array()}});
+  projectId_ = SaveProject(demo);
+  auto w = Open();
+  EXPECT_EQ(Shown(*w->TreeRoot()), "Порядок(Кошторис 1-2 | Кошторис 1-2/a | Кошторис 1-10)");
+}
+
+TEST_P(ProjectsWindowTest, OpensAndClosesAnEstimate) {
+  auto w = Open();
+  const std::string id = EstimateId(*w, "Загальнобуд");
+  ASSERT_TRUE(w->FocusDocument(id));
+  w->OpenDocument(kViewEstimate);
+  ASSERT_EQ(w->ViewMode(), kViewEstimate);
+  ASSERT_NE(w->CurrentDocument(), nullptr);
+  EXPECT_EQ(w->CurrentDocument()->Id, id);
+  EXPECT_EQ(w->GetCurrentDocumentKind(), kDocLocalEstimate);
+  EXPECT_EQ(w->GetCaptionText(), "12 Загальнобудівельні роботи");
+  EXPECT_NE(w->EstimateTabCaption().find("02-01"), std::string::npos);
+  ASSERT_NE(w->CurrentDocument()->Collection, nullptr);
+  EXPECT_GT(w->CurrentDocument()->Totals().GetTotalWithEquipment(), 0.0);
+  // Its rows, the first line focused; the estimate filter narrows them.
+  ASSERT_EQ(w->RateItemRows().size(), 3u);
+  EXPECT_EQ(w->FocusedRateLine().Item, w->RateItemRows()[0].Item);
+  w->SetEstimateFilter("кран");
+  ASSERT_EQ(w->RateItemRows().size(), 1u);
+  EXPECT_EQ(w->FocusedRateLine().Item, w->RateItemRows()[0].Item);
+  EXPECT_EQ(w->RateItemRows()[0].Item->Obosnov, "С200-2");
+  const std::string stored = Scalar(db(), "SELECT LIST FROM DOCUMENTS WHERE SVOI = '" + id + "'");
+
+  // Closing stores the rate items into the document, not the database.
+  w->OpenDocument(kViewDocumentTree);
+  EXPECT_EQ(w->ViewMode(), kViewDocumentTree);
+  EXPECT_EQ(w->CurrentDocument(), nullptr);
+  EXPECT_EQ(w->FocusedDocument()->Id, id);
+  EXPECT_EQ(Scalar(db(), "SELECT LIST FROM DOCUMENTS WHERE SVOI = '" + id + "'"), stored);
+  EXPECT_EQ(w->GetCaptionText(), "12 12 Демонстраційний проект");
+}
+
+TEST_P(ProjectsWindowTest, OnlyEstimatesOpen) {
+  auto w = Open();
+  // The root is no estimate: the view stays.
+  w->OpenDocument(kViewEstimate);
+  EXPECT_EQ(w->ViewMode(), kViewDocumentTree);
+  w->TreeDoubleClick();
+  EXPECT_EQ(w->ViewMode(), kViewDocumentTree);
+  // An estimate whose cost is set by hand does not open either.
+  ASSERT_TRUE(w->FocusDocument(EstimateId(*w, "Монтажні")));
+  w->FocusedDocument()->ChangeOptions([](TOptions& o) { o.Calculated = false; });
+  w->TreeDoubleClick();
+  EXPECT_EQ(w->ViewMode(), kViewDocumentTree);
+  EXPECT_EQ(w->CurrentDocument(), nullptr);
+}
+
+TEST_P(ProjectsWindowTest, AReadOnlyWindowOffersNoEstimateToOthers) {
+  dm_->SetReadOnlySession(true);
+  auto w = Open();
+  ASSERT_TRUE(w->FocusDocument(EstimateId(*w, "Загальнобуд")));
+  w->OpenDocument(kViewEstimate);
+  ASSERT_NE(w->CurrentDocument(), nullptr);
+  EXPECT_EQ(w->GetCurrentDocumentKind(), 0);
+}
+
+TEST_P(ProjectsWindowTest, ADamagedCollectionNamesItsEstimateAndWritesNothing) {
+  auto w = Open();
+  const std::string id = EstimateId(*w, "Загальнобуд");
+  Exec(db(), {"UPDATE DOCUMENTS SET LIST = 'not a collection' WHERE SVOI = '" + id + "'"});
+  const std::string before = db_test::DataSnapshot(db());
+  ASSERT_TRUE(w->FocusDocument(id));
+  w->OpenDocument(kViewEstimate);
+  EXPECT_EQ(w->ViewMode(), kViewDocumentTree);
+  EXPECT_EQ(w->CurrentDocument(), nullptr);
+  ASSERT_EQ(rec.messages.size(), 1u);
+  EXPECT_NE(rec.messages[0].text.find("Загальнобудівельні роботи"), std::string::npos);
+  // The window goes on: the other estimate opens.
+  ASSERT_TRUE(w->FocusDocument(EstimateId(*w, "Монтажні")));
+  w->OpenDocument(kViewEstimate);
+  EXPECT_EQ(w->ViewMode(), kViewEstimate);
+  w->OpenDocument(kViewDocumentTree);
+  EXPECT_EQ(db_test::DataSnapshot(db()), before);
+}
+
+TEST_P(ProjectsWindowTest, DeletedDocumentsShownOnRequest) {
+  auto w0 = Open();
+  const std::string id = EstimateId(*w0, "Монтажні");
+  w0.reset();
+  Exec(db(), {"UPDATE DOCUMENTS SET FLOPT = " + std::to_string(kDocumentRowDeleted) + " WHERE SVOI = '" + id +
+              "'"});
+  auto w = Open();
+  EXPECT_EQ(w->FindNodeByDocumentId(id), nullptr);
+  w->ToggleShowDeletedDocuments();
+  EXPECT_TRUE(w->ShowsDeletedDocuments());
+  ASSERT_NE(w->FindNodeByDocumentId(id), nullptr);
+  // A deleted estimate does not open.
+  ASSERT_TRUE(w->FocusDocument(id));
+  w->TreeDoubleClick();
+  EXPECT_EQ(w->ViewMode(), kViewDocumentTree);
+  w->ToggleShowDeletedDocuments();
+  EXPECT_EQ(w->FindNodeByDocumentId(id), nullptr);
+  EXPECT_EQ(w->ProjectRoot()->FindById(id), nullptr);
+}
+
+TEST_P(ProjectsWindowTest, AReloadReopensTheOpenEstimate) {
+  auto w = Open();
+  const std::string id = EstimateId(*w, "Монтажні");
+  ASSERT_TRUE(w->FocusDocument(id));
+  w->OpenDocument(kViewEstimate);
+  ASSERT_NE(w->CurrentDocument(), nullptr);
+  w->CloseLocalEstimate(false);  // as a save does before reloading
+  TLoadGridParams reload;
+  ASSERT_TRUE(w->LoadGrid(reload));
+  EXPECT_EQ(w->ViewMode(), kViewEstimate);
+  ASSERT_NE(w->CurrentDocument(), nullptr);
+  EXPECT_EQ(w->CurrentDocument()->Id, id);
+  EXPECT_NE(w->CurrentDocument()->Collection, nullptr);
+}
+
+TEST_P(ProjectsWindowTest, SaveWritesTheChangesAndStampsTheProject) {
+  TProjectsWindowServices services;
+  services.user = [](int) {
+    TProjectUser u;
+    u.Id = "U1";
+    u.Name = "Іван";
+    return u;
+  };
+  auto w = Open(services);
+  const std::string id = EstimateId(*w, "Монтажні");
+  w->ProjectRoot()->FindById(id)->Rename("Монтаж");
+  ASSERT_TRUE(w->SaveProject(kSaveReloadFromDatabase, false));
+  EXPECT_EQ(Scalar(db(), "SELECT TRIM(CREATE_USERNAME) FROM BUILDING WHERE ID = '" + projectId_ + "'"),
+            "Іван");
+  EXPECT_NE(Scalar(db(), "SELECT EDITDATE FROM PROJECTS WHERE GUID = '" + projectId_ + "'"), "<null>");
+  // Reloaded from the database: the new name, nothing left to write.
+  EXPECT_EQ(w->ProjectRoot()->FindById(id)->Name, "Монтаж");
+  EXPECT_FALSE(w->ProjectRoot()->HasChanges());
+}
+
+TEST_P(ProjectsWindowTest, AFailingSaveWritesNothingAndKeepsTheChangeMarks) {
+  // The edit date, written last, is refused: the documents written before
+  // it must not stay.
+  Exec(db(), {"CREATE EXCEPTION E_REFUSED 'refused'",
+              "CREATE TRIGGER PROJECTS_REFUSE FOR PROJECTS ACTIVE BEFORE UPDATE POSITION 0 AS "
+              "BEGIN EXCEPTION E_REFUSED; END"});
+  int released = 0;
+  TProjectsWindowServices services;
+  services.release_save_lock = [&released](std::string_view) { ++released; };
+  auto w = Open(services);
+  TKvDocument* estimate = w->ProjectRoot()->FindById(EstimateId(*w, "Монтажні"));
+  estimate->Rename("Монтаж");
+  const std::string before = db_test::DataSnapshot(db());
+  EXPECT_ANY_THROW(w->SaveProject(kSaveRebuildFromMemory, false));
+  EXPECT_EQ(db_test::DataSnapshot(db()), before);
+  EXPECT_TRUE(estimate->CommonDirty());
+  EXPECT_TRUE(w->ProjectRoot()->HasChanges());
+  EXPECT_FALSE(w->Saving());
+  EXPECT_EQ(released, 1);
+  // Once the refusal is gone the same changes save.
+  Exec(db(), {"DROP TRIGGER PROJECTS_REFUSE"});
+  ASSERT_TRUE(w->SaveProject(kSaveRebuildFromMemory, false));
+  EXPECT_FALSE(w->ProjectRoot()->HasChanges());
+  EXPECT_NE(db_test::DataSnapshot(db()), before);
+}
+
+TEST_P(ProjectsWindowTest, SaveLockHeldElsewhere) {
+  std::string holder = "WS-2";
+  std::vector<std::string> asked;
+  bool retry = true;
+  TProjectsWindowServices services;
+  services.ask_save_lock = [&holder](std::string_view) { return holder; };
+  services.ask_retry = [&](const std::string& text) {
+    asked.push_back(text);
+    if (retry) holder.clear();  // the other save ends meanwhile
+    return retry;
+  };
+  auto w = Open(services);
+  TKvDocument* estimate = w->ProjectRoot()->FindById(EstimateId(*w, "Монтажні"));
+  estimate->Rename("Монтаж");
+  const std::string before = db_test::DataSnapshot(db());
+
+  // The auto-save skips without a word.
+  w->AutoSave();
+  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(db_test::DataSnapshot(db()), before);
+  // Cancel saves nothing.
+  retry = false;
+  EXPECT_FALSE(w->SaveProject(kSaveRebuildFromMemory, false));
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_NE(asked[0].find("WS-2"), std::string::npos);
+  EXPECT_EQ(db_test::DataSnapshot(db()), before);
+  EXPECT_TRUE(estimate->CommonDirty());
+  // Retry once the holder is done saves.
+  retry = true;
+  EXPECT_TRUE(w->SaveProject(kSaveRebuildFromMemory, false));
+  EXPECT_EQ(asked.size(), 2u);
+  EXPECT_FALSE(w->ProjectRoot()->HasChanges());
+}
+
+TEST_P(ProjectsWindowTest, AReadOnlyWindowSavesNothing) {
+  auto w = Open();
+  w->ProjectRoot()->FindById(EstimateId(*w, "Монтажні"))->Rename("Монтаж");
+  dm_->SetReadOnlySession(true);
+  w->RefreshProjectHeader();
+  ASSERT_TRUE(w->ReadOnly());
+  const std::string before = db_test::DataSnapshot(db());
+  EXPECT_TRUE(w->SaveProject(kSaveRebuildFromMemory, false));
+  w->AutoSave();
+  EXPECT_EQ(db_test::DataSnapshot(db()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ProjectsWindowTest, ::testing::Values(DbMode::kEmbedded, DbMode::kServer),
+                         db_test::ModeName);
+
+}  // namespace
+}  // namespace orven

@@ -1,0 +1,123 @@
+#include "project/window/rate_item_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "model/document/collection_store.h"
+#include "model/document/project_json.h"
+#include "model/rascenka/kv_rascenka.h"
+#include "model/section/collection_rasc.h"
+#include "platform/text/cp1251.h"
+#include "project/window/projects_window.h"
+
+namespace orven {
+namespace {
+
+nlohmann::json Item(const char* code, const char* name, const char* volume) {
+  return {{"tipRasc", 0}, {"vidZatrat", 0}, {"code", code}, {"name", name}, {"volume", volume}};
+}
+
+// An estimate with a top-level item, a section holding two items and a
+// nested section, and a second section.
+class RateItemRows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const nlohmann::json estimate = {
+        {"items", {Item("Е1-1-1", "Розробка ґрунту", "10")}},
+        {"sections",
+         {{{"name", "Фундаменти"},
+           {"items", {Item("Е6-1", "Бетонування", "2.5"), Item("С111-5", "Щебінь", "3")}},
+           {"sections", {{{"name", "Гідроізоляція"}, {"items", {Item("Е8-2", "Обмазка", "1")}}}}}},
+          {{"name", "Покрівля"}, {"items", {Item("Е12-1", "Покриття", "4")}}}}}};
+    FillSectionFromJson(root_, estimate);
+    // The volumes as the calculation evaluates them.
+    std::vector<TCollectionRasc*> sections{&root_};
+    while (!sections.empty()) {
+      TCollectionRasc* s = sections.back();
+      sections.pop_back();
+      for (int i = 0; i < s->Count(); ++i) {
+        if (TKvRascenka* item = s->ItemAt(i)) item->EvaluateVolumeFormulas({.volume = true}, nullptr);
+        if (TCollectionRasc* nested = s->SectionAt(i)) sections.push_back(nested);
+      }
+    }
+    std::int32_t counter = 0;
+    root_.AssignNumbers(counter);
+    NumberRateItems(root_, true, false);
+  }
+
+  // "number name(children)" of every row, " | " between siblings.
+  static std::string Outline(const std::vector<TRateItemRow>& rows, const TRateItemFilter& filter) {
+    std::string out;
+    for (const TRateItemRow& row : rows) {
+      if (!out.empty()) out += " | ";
+      out +=
+          RateItemCellText(row, kRascColNumber, filter) + " " + RateItemCellText(row, kRascColName, filter);
+      if (!row.Children.empty()) out += "(" + Outline(row.Children, filter) + ")";
+    }
+    return out;
+  }
+
+  std::string Shown(const std::string& filterText, bool showDeleted = false) {
+    TRateItemFilter filter;
+    filter.Words = TProjectsWindow::FilterWords(AnsiUpperCase(filterText));
+    filter.ShowDeleted = showDeleted;
+    std::vector<TRateItemRow> rows;
+    TRateItemFocus focus;
+    BuildRateItemRows(root_, filter, 0, rows, focus);
+    return Outline(rows, filter);
+  }
+
+  TCollectionRasc root_;
+};
+
+TEST_F(RateItemRows, FilterKeepsMatchesAndTheirSections) {
+  struct Case {
+    const char* filter;
+    const char* shown;
+  };
+  for (const Case& c : {
+           Case{"",
+                "1 Розробка ґрунту | 1 Фундаменти(2 Бетонування | 3 Щебінь | 1.1 Гідроізоляція(4 Обмазка)) | "
+                "2 Покрівля(5 Покриття)"},
+           // A section that matches stays without its members.
+           Case{"фундам", "1 Фундаменти"},
+           Case{"щебінь", "1 Фундаменти(3 Щебінь)"},
+           // Every word, each in any of the texts: the code and the volume.
+           Case{"с111 3.00", "1 Фундаменти(3 Щебінь)"},
+           Case{"с111 бетон", ""},
+           Case{"обмазка", "1 Фундаменти(1.1 Гідроізоляція(4 Обмазка))"},
+           Case{"1.1", "1 Фундаменти(1.1 Гідроізоляція)"},
+       }) {
+    SCOPED_TRACE(c.filter);
+    EXPECT_EQ(Shown(c.filter), c.shown);
+  }
+}
+
+TEST_F(RateItemRows, DeletedLinesShowOnlyWhenAsked) {
+  root_.SectionAt(1)->ItemAt(0)->SetDeleted(true);  // Бетонування
+  root_.SectionAt(2)->SetDeleted(true);             // Покрівля with its item
+  NumberRateItems(root_, true, false);
+  EXPECT_EQ(Shown(""), "1 Розробка ґрунту | 1 Фундаменти(2 Щебінь | 1.1 Гідроізоляція(3 Обмазка))");
+  // A deleted item has number 0: its number cell is empty.
+  EXPECT_EQ(Shown("бетон", true), "1 Фундаменти( Бетонування)");
+  EXPECT_NE(Shown("", true).find("Покриття"), std::string::npos);
+}
+
+TEST_F(RateItemRows, FocusFollowsTheLinesId) {
+  TKvRascenka* target = root_.SectionAt(1)->SectionAt(2)->ItemAt(0);  // Обмазка
+  TRateItemFilter filter;
+  std::vector<TRateItemRow> rows;
+  TRateItemFocus focus;
+  BuildRateItemRows(root_, filter, target->FUnicode, rows, focus);
+  EXPECT_EQ(focus.Item, target);
+  // Without a line to focus: the first line without children.
+  EXPECT_EQ(FirstLeaf(rows).Item, root_.ItemAt(0));
+  EXPECT_EQ(RateItemCellText(rows[0], kRascColCode, filter), "Е1-1-1");
+  EXPECT_EQ(RateItemCellText(rows[0], kRascColVolume, filter), "10.00");
+}
+
+}  // namespace
+}  // namespace orven

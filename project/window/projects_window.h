@@ -1,0 +1,253 @@
+#pragma once
+// The project window's logic without widgets (its widget is TfmProjects in
+// project/ui/): one open project, loaded from the projects database, with
+// the rights and status it is shown with, its document tree under the
+// tree filter, the view in front and the local estimate open in view 1.
+//
+// The window owns the project's tree for as long as it is open; the
+// estimate open in view 1 is a node of it whose rate items are unpacked
+// from its blob on opening and stored back on closing (an unchanged
+// estimate is not written back). Everything runs on the main thread.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "project/window/project_access.h"
+#include "project/window/rate_item_rows.h"
+
+namespace orven {
+
+class TdmPrg;
+class TKvDocument;
+class TProject;
+class TCurParam;
+
+// The views of the window (FViewMode).
+inline constexpr int kViewDocumentTree = 0;
+inline constexpr int kViewEstimate = 1;
+inline constexpr int kViewCompareResources = 2;
+inline constexpr int kViewCompareTotals = 3;
+inline constexpr int kViewCompareTotalsBlank = 4;
+inline constexpr int kViewRoadMaterials = 5;
+
+// What the window asks of the areas above it; every empty hook has the
+// default of a single workstation, where the user is an administrator.
+struct TProjectsWindowServices {
+  // The session's user, with his role texts for the root's kind.
+  std::function<TProjectUser(int rootKind)> user;
+  // The user's rights letters on an object (default "RW").
+  std::function<std::string(std::string_view objectId)> object_rights;
+  // STATUS_B.COLORSTR of a status (default "255,255,255").
+  std::function<std::string(int status)> status_colour;
+  // The main window's tab colour (default the button face).
+  std::function<TColorRef()> tab_colour;
+  // The save lock of the network service: the workstation saving the
+  // project at this moment, empty for nobody (the default, also when the
+  // service cannot be asked); and its release after a save.
+  std::function<std::string(std::string_view projectId)> ask_save_lock;
+  std::function<void(std::string_view projectId)> release_save_lock;
+  // The message window with Retry and Cancel: true for Retry (default
+  // Cancel).
+  std::function<bool(const std::string& text)> ask_retry;
+};
+TProjectsWindowServices WithDefaults(TProjectsWindowServices services);
+
+// A node of the document tree as shown: a document the filter keeps, or an
+// ancestor of one.
+struct TDocumentTreeNode {
+  TKvDocument* Document = nullptr;
+  std::vector<TDocumentTreeNode> Children;
+  bool Expanded = false;
+};
+
+// What SaveProject does after saving.
+inline constexpr int kSaveReloadFromDatabase = 0;
+inline constexpr int kSaveReloadOrder = 1;
+inline constexpr int kSaveRebuildFromMemory = 2;
+
+struct TLoadGridParams {
+  bool reload = true;        // read the project from the database again
+  bool showDeleted = false;  // deleted documents loaded and shown
+  bool filterOnly = false;   // only the shown tree rebuilt with the filter
+};
+
+class TProjectsWindow {
+ public:
+  // Nothing is read until Load. An empty document id focuses the root.
+  TProjectsWindow(TdmPrg& prg, std::string projectId, std::string documentId, bool showDeletedDocs,
+                  TProjectsWindowServices services = {});
+  ~TProjectsWindow();
+  TProjectsWindow(const TProjectsWindow&) = delete;
+  TProjectsWindow& operator=(const TProjectsWindow&) = delete;
+
+  // The first load. False when it failed: the failure was shown (message
+  // window, error icon) and the window is to close without a tab.
+  bool Load();
+  // Builds the tree (reload: from the database) and the shown tree; false,
+  // with the failure shown and no project left, when it could not be read.
+  bool LoadGrid(const TLoadGridParams& params);
+  // Rights, status, colour, the root's defaulted name and the caption again,
+  // without touching the tree. Database failures propagate.
+  void RefreshProjectHeader();
+
+  // ---- state ----------------------------------------------------------------
+  const std::string& ProjectId() const { return FProjectId; }
+  TKvDocument* ProjectRoot() const;
+  TKvDocument* CurrentDocument() const { return FCurrentDocument; }
+  int ViewMode() const { return FViewMode; }
+  bool ReadOnly() const { return FReadOnly; }
+  int ObjectStatus() const { return FObjectStatus; }
+  TColorRef StatusColor() const { return FStatusColor; }
+  bool ClassifierRights() const { return FClassifierRights; }
+  std::int64_t ProjectNumber() const { return FProjectNumber; }
+  const std::string& ProjectName() const { return FProjectName; }
+  int ReviewMode() const { return FReviewMode; }
+  const std::string& LastDocumentId() const { return FLastDocumentId; }
+  const std::string& MoneyFormat() const { return FMoneyFormat; }
+  // The window's caption: the project number and name (the root's title
+  // too for a contract price or act); twenty asterisks until loaded.
+  const std::string& Caption() const { return FCaption; }
+  TCurParam& CurParam() { return *FCurParam; }
+  // Ids of the object the project belongs to.
+  const std::string& RootBuildingId() const { return FRootBuildingId; }
+  const std::string& BuildingId() const { return FBuildingId; }
+  const std::string& ParentContractId() const { return FParentContractId; }
+
+  // ---- document tree --------------------------------------------------------
+  // The shown tree; null before a load.
+  const TDocumentTreeNode* TreeRoot() const { return FTree.get(); }
+  // The first shown node of the document, depth first; null when none.
+  const TDocumentTreeNode* FindNodeByDocumentId(std::string_view id) const;
+  TKvDocument* FocusedDocument() const { return FFocused; }
+  // Focuses the shown node of the document; false (focus unchanged) when
+  // the tree does not show it.
+  bool FocusDocument(std::string_view id);
+  // The filter of view 0: upper-cased, the shown tree rebuilt.
+  void SetTreeFilter(std::string_view text);
+  const std::string& TreeFilter() const { return FTreeFilter; }
+  // The words of a filter text (split at blanks, empty ones dropped).
+  static std::vector<std::string> FilterWords(std::string_view text);
+  // Every (upper-case) word is in the upper-cased name, number text or
+  // archive number; true without words.
+  static bool DocumentMatchesFilter(const TKvDocument& doc, const std::vector<std::string>& words);
+  bool ShowsDeletedDocuments() const { return FShowDeletedDocs; }
+  // Closes the open estimate (keeping the view), flips the switch and
+  // refreshes the tree from memory (deleted rows read when turned on).
+  void ToggleShowDeletedDocuments();
+  // The same, only turning the switch on.
+  void ShowDeletedDocuments();
+
+  // ---- views and the open estimate -------------------------------------------
+  // A local estimate (kinds 10 to 12), not deleted, priced from its rate
+  // items.
+  static bool CanOpenEstimate(const TKvDocument* doc);
+  // Switches to the view. View 1 opens the focused estimate (nothing when it
+  // cannot be opened); view 0 closes the open one. Views 2 to 5 belong to
+  // later work and are refused (the view stays).
+  void OpenDocument(int view);
+  // Opens the focused document when it is a local estimate.
+  void OpenLocalEstimate();
+  // Rebuilds the open estimate; unless keepCollection its rate items are
+  // unpacked again and recalculated.
+  void RefreshCurrentDocument(bool keepCollection);
+  // Stores the open estimate back into its document (written only when it
+  // changed); with clear the estimate is closed. Always true.
+  bool CloseLocalEstimate(bool clear);
+  // Unpacks and numbers the open estimate's rate items.
+  void LoadCurrentCollection();
+  // Calculates the open estimate with the window's parameters.
+  void RecalculateCurrentDocument();
+  // The double click in the document tree: opens a local estimate that is
+  // not deleted.
+  void TreeDoubleClick();
+  // The rows of the open estimate under the estimate filter (empty without
+  // one), and the focused line.
+  const std::vector<TRateItemRow>& RateItemRows() const { return FRateRows; }
+  TRateItemFocus FocusedRateLine() const { return FRateFocus; }
+  void FocusRateLine(TRateItemFocus line) { FRateFocus = line; }
+  // The filter of view 1: upper-cased, the rows rebuilt.
+  void SetEstimateFilter(std::string_view text);
+  const std::string& EstimateFilter() const { return FEstimateFilter; }
+  // Deleted rate items and sections shown or hidden; the rows rebuilt.
+  void SetShowDeletedItems(bool show);
+  // Rebuilds the rows, keeping the focused line when it is still shown,
+  // else the first line without children.
+  void FillRateItemTree();
+  // Caption of tab 1: the open estimate's title and number, or "Локальная
+  // смета"; two blanks on each side.
+  std::string EstimateTabCaption() const;
+
+  // ---- saving ----------------------------------------------------------------
+  // Saves the project: asks the save lock (silent: a project another
+  // workstation is saving is skipped; else Retry or Cancel with the
+  // holder's name), then writes in ONE transaction the changed documents,
+  // the object's change stamp and the project's edit date; the documents'
+  // change marks are cleared only once it is committed, so a failure leaves
+  // the database and the marks as they were and passes to the caller (the
+  // lock released). Then the tree is reloaded as reloadKind says. A
+  // read-only window only reloads (true). False when nothing was saved.
+  bool SaveProject(int reloadKind, bool silent);
+  // The main window's timer: stores the open estimate back and saves
+  // silently, rebuilding the tree from memory. Nothing in a read-only
+  // window.
+  void AutoSave();
+  // The open estimate's rate items written back into its blob (when they
+  // changed), the estimate staying open.
+  void StoreOpenEstimate();
+  bool Saving() const { return FSaving; }
+
+  // ---- entry points of other windows ----------------------------------------
+  // The kind of the open estimate; 0 when read-only, not in view 1 or none.
+  int GetCurrentDocumentKind() const;
+  // The window's text in the lists of open projects.
+  std::string GetCaptionText() const;
+
+ private:
+  void EvaluateAccess();
+  void ReadObjectData();
+  void NameRoot();
+  void BuildShownTree();
+  bool FillDocumentTreeNode(TDocumentTreeNode& node, const std::vector<std::string>& words);
+  void MakeCaption();
+  void ShowLoadFailure(const std::string& why);
+  void WriteProject();
+  void ReloadAfterSave(int reloadKind);
+
+  TdmPrg& prg_;
+  TProjectsWindowServices services_;
+
+  std::string FProjectId;
+  std::string FFocusDocumentId;
+  std::unique_ptr<TProject> FProject;  // FProjectRoot is its root
+  TKvDocument* FCurrentDocument = nullptr;
+  std::string FLastDocumentId = "  ";
+  int FViewMode = kViewDocumentTree;
+  bool FReadOnly = false;
+  int FObjectStatus = 0;
+  TColorRef FStatusColor = 0;
+  bool FClassifierRights = false;
+  std::int64_t FProjectNumber = 0;
+  bool FShowDeletedDocs = false;
+  std::unique_ptr<TCurParam> FCurParam;
+  std::string FMoneyFormat = "#,##0;-#,##0; ";
+  std::string FProjectName;
+  std::string FDefaultedName;
+  std::string FRootBuildingName;
+  std::string FRootBuildingId, FBuildingId, FParentContractId, FBuildingSectionId;
+  std::string FTreeFilter, FEstimateFilter;
+  int FReviewMode = 0;
+  bool FShowDeletedItems = false;
+  std::vector<TRateItemRow> FRateRows;
+  TRateItemFocus FRateFocus;
+  bool FSaving = false;
+  std::string FCaption = std::string(20, '*');
+  std::unique_ptr<TDocumentTreeNode> FTree;
+  TKvDocument* FFocused = nullptr;
+  std::vector<std::string> FExpandedNodes;
+};
+
+}  // namespace orven

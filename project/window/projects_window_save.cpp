@@ -1,0 +1,120 @@
+#include <exception>
+#include <vector>
+
+#include "core/errors.h"
+#include "db/dm_prg.h"
+#include "db/prg_document_tree.h"
+#include "model/document/collection_store.h"
+#include "model/document/kv_document.h"
+#include "model/document/project.h"
+#include "model/services/shell_services.h"
+#include "platform/fb/fb_statement.h"
+#include "platform/fb/fb_transaction.h"
+#include "platform/text/delphi_datetime.h"
+#include "project/window/projects_window.h"
+
+namespace orven {
+
+namespace {
+
+std::string LockHolderText(const std::string& holder) {
+  return T("Сохранение проекта невозможно, в данный момент") + "\n" + T("он сохраняется на рабочем месте") +
+         " " + holder + ".\n" + T("Повторите попытку сохранения через некоторое время!");
+}
+
+}  // namespace
+
+void TProjectsWindow::StoreOpenEstimate() {
+  if (!FCurrentDocument) return;
+  StoreCollection(*FCurrentDocument);
+}
+
+bool TProjectsWindow::SaveProject(int reloadKind, bool silent) {
+  if (FSaving) return false;
+  if (FReadOnly) {
+    ReloadAfterSave(reloadKind);
+    return true;
+  }
+  if (!FProject) return false;
+  while (true) {
+    const std::string holder = services_.ask_save_lock ? services_.ask_save_lock(FProjectId) : std::string();
+    if (holder.empty()) break;
+    if (silent) return false;
+    if (!services_.ask_retry || !services_.ask_retry(LockHolderText(holder))) return false;
+  }
+  FSaving = true;
+  const auto end = [this] {
+    if (services_.release_save_lock) services_.release_save_lock(FProjectId);
+    FSaving = false;
+  };
+  if (reloadKind == kSaveReloadOrder || reloadKind == kSaveRebuildFromMemory) {
+    FFocusDocumentId = FFocused ? FFocused->Id : FProjectId;
+    FExpandedNodes.clear();
+    std::vector<const TDocumentTreeNode*> stack;
+    if (FTree) stack.push_back(FTree.get());
+    while (!stack.empty()) {
+      const TDocumentTreeNode* node = stack.back();
+      stack.pop_back();
+      if (node->Expanded) FExpandedNodes.push_back(node->Document->Id);
+      for (const TDocumentTreeNode& child : node->Children) stack.push_back(&child);
+    }
+  }
+  try {
+    WriteProject();
+  } catch (...) {
+    end();
+    throw;
+  }
+  end();
+  ReloadAfterSave(reloadKind);
+  return true;
+}
+
+void TProjectsWindow::WriteProject() {
+  TKvDocument& root = FProject->Root();
+  prg_.CheckWriteAllowed();
+  // The documents, the object's stamp and the edit date land together or
+  // not at all: every write goes into this transaction, and the documents'
+  // marks are cleared only after its commit.
+  FbTransaction tr(prg_.dbProjects(), FbTxParams::FromNames({"read_committed", "rec_version", "nowait"}));
+  const TProjectUser user = services_.user(root.Kind);
+  TDocumentSaveParams params;
+  params.projectId = FProjectId;
+  params.userName = user.Name;
+  std::vector<TWrittenDocument> written;
+  WriteDatabaseRows(prg_, root, tr, params, written);
+  const TDateTime now = Now();
+  for (const char* sql :
+       {"UPDATE BUILDING SET CREATE_DATE = ?, CREATE_USERID = ?, CREATE_USERNAME = ? WHERE ID = ?",
+        "UPDATE DOGOVOR SET CREATE_DATE = ?, CREATE_USERID = ?, CREATE_USERNAME = ? WHERE ID = ?"}) {
+    FbStatement st(tr, sql);
+    st.Param(0).SetDateTime(now);
+    st.Param(1).SetString(user.Id);
+    st.Param(2).SetString(user.Name);
+    st.Param(3).SetString(FProjectId);
+    st.Execute();
+  }
+  FbStatement edit(tr, "UPDATE PROJECTS SET EDITDATE = ? WHERE GUID = ?");
+  edit.Param(0).SetDateTime(static_cast<double>(static_cast<long long>(now)));
+  edit.Param(1).SetString(FProjectId);
+  edit.Execute();
+  tr.Commit();
+  MarkDocumentsSaved(written);
+}
+
+void TProjectsWindow::ReloadAfterSave(int reloadKind) {
+  if (!FProject) return;
+  TLoadGridParams params;
+  params.showDeleted = FShowDeletedDocs;
+  params.reload = reloadKind == kSaveReloadFromDatabase;
+  LoadGrid(params);
+}
+
+void TProjectsWindow::AutoSave() {
+  if (FReadOnly || !FProject) return;
+  FLastDocumentId = FCurrentDocument ? FCurrentDocument->Id : std::string("  ");
+  StoreOpenEstimate();
+  SaveProject(kSaveRebuildFromMemory, true);
+}
+
+}  // namespace orven

@@ -1,0 +1,118 @@
+#include "project/window/rate_item_rows.h"
+
+#include <algorithm>
+
+#include "model/rascenka/kv_rascenka.h"
+#include "model/rascenka/rascenka_services.h"
+#include "model/rascenka/rascenka_texts.h"
+#include "model/section/collection_rasc.h"
+#include "platform/text/cp1251.h"
+#include "platform/text/format_float.h"
+
+namespace orven {
+
+namespace {
+
+std::string VolumeText(double v) { return FormatFloat("#0.00####", v); }
+
+std::string ItemNameText(const TKvRascenka& item, int language) {
+  return item.Name + GetCorrectionFormulaText(item, language);
+}
+
+}  // namespace
+
+bool RateItemPassesFilter(const std::array<std::string, 5>& texts, bool deleted,
+                          const TRateItemFilter& filter) {
+  if (deleted && !filter.ShowDeleted) return false;
+  if (filter.Words.empty()) return true;
+  std::array<std::string, 5> upper;
+  for (std::size_t i = 0; i < texts.size(); ++i) upper[i] = AnsiUpperCase(texts[i]);
+  return std::all_of(filter.Words.begin(), filter.Words.end(), [&](const std::string& word) {
+    return std::any_of(upper.begin(), upper.end(),
+                       [&](const std::string& text) { return text.find(word) != std::string::npos; });
+  });
+}
+
+std::array<std::string, 5> SectionFilterTexts(const TCollectionRasc& section) {
+  // The fragment's name belongs to the standard fragments, not read here yet.
+  return {section.mName, section.PrintNum, VolumeText(section.VolumeUser), std::string(), std::string()};
+}
+
+std::array<std::string, 5> RateItemFilterTexts(const TKvRascenka& item, int language) {
+  return {ItemNameText(item, language), std::to_string(item.Num),
+          VolumeText(item.VolumeUser) + " " + VolumeText(item.VipUser), item.PopravkaOB,
+          RascenkaServices().DisplayCode(item)};
+}
+
+void BuildRateItemRows(TCollectionRasc& section, const TRateItemFilter& filter, std::int32_t refocusId,
+                       std::vector<TRateItemRow>& rows, TRateItemFocus& focus) {
+  for (int i = 0; i < section.Count(); ++i) {
+    if (TCollectionRasc* nested = section.SectionAt(i)) {
+      const bool passes = RateItemPassesFilter(SectionFilterTexts(*nested), nested->IsDeleted(), filter);
+      TRateItemRow row;
+      row.Section = nested;
+      // A deleted section hides what it holds unless deleted lines show.
+      if (!nested->IsDeleted() || filter.ShowDeleted)
+        BuildRateItemRows(*nested, filter, refocusId, row.Children, focus);
+      if (!passes && row.Children.empty()) continue;
+      row.Expanded = nested->Expanded || !filter.Words.empty();
+      if (refocusId != 0 && nested->FUnicode == refocusId) focus = {nested, nullptr};
+      rows.push_back(std::move(row));
+    } else if (TKvRascenka* item = section.ItemAt(i)) {
+      if (!RateItemPassesFilter(RateItemFilterTexts(*item, filter.Language), item->IsDeleted(), filter))
+        continue;
+      TRateItemRow row;
+      row.Item = item;
+      if (refocusId != 0 && item->FUnicode == refocusId) focus = {nullptr, item};
+      rows.push_back(std::move(row));
+    }
+  }
+}
+
+std::string RateItemCellText(const TRateItemRow& row, int column, const TRateItemFilter& filter) {
+  if (row.Section) {
+    const TCollectionRasc& s = *row.Section;
+    switch (column) {
+      case kRascColNumber:
+        return s.PrintNum;
+      case kRascColName:
+        return s.mName;
+      case kRascColUnit:
+        return s.mSize;
+      case kRascColVolume:
+        return VolumeText(s.VolumeUser);
+      default:
+        return {};
+    }
+  }
+  if (!row.Item) return {};
+  const TKvRascenka& item = *row.Item;
+  switch (column) {
+    case kRascColNumber:
+      return item.Num == 0 ? std::string() : std::to_string(item.Num);
+    case kRascColCode:
+      return RascenkaServices().DisplayCode(item);
+    case kRascColName:
+      return ItemNameText(item, filter.Language);
+    case kRascColUnit:
+      return item.Size;
+    case kRascColVolume:
+      return VolumeText(item.VolumeUser);
+    case kRascColPerformed:
+      return VolumeText(item.VipUser);
+    default:
+      return {};
+  }
+}
+
+TRateItemFocus FirstLeaf(const std::vector<TRateItemRow>& rows) {
+  const std::vector<TRateItemRow>* level = &rows;
+  while (!level->empty()) {
+    const TRateItemRow& first = level->front();
+    if (first.Children.empty()) return {first.Section, first.Item};
+    level = &first.Children;
+  }
+  return {};
+}
+
+}  // namespace orven

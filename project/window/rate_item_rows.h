@@ -1,0 +1,81 @@
+#pragma once
+// The rows of the rate-item tree of an open local estimate: its sections
+// and rate items as the estimate view shows them under the row filter, and
+// the texts of their cells. A row holds the model object itself.
+//
+// Row test: a deleted line shows only when deleted lines are shown; then,
+// with filter words, every word must be found in one of the line's five
+// texts (upper-cased): for a section its name, print number, volume and
+// fragment name; for a rate item its name with its corrections text, its
+// number, its volume and executed volume, its corrections code text and its
+// displayed code. A section that fails stays when one of its members is
+// shown, and is then expanded.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orven {
+
+class TCollectionRasc;
+class TKvRascenka;
+
+// Fixed column indexes of the rate-item tree.
+enum TRateItemColumn : int {
+  kRascColNumber = 0,
+  kRascColContractNumber = 1,
+  kRascColClassifierCode = 2,
+  kRascColCode = 3,
+  kRascColName = 4,
+  kRascColUnit = 5,
+  kRascColVolume = 6,
+  kRascColVolumeWithK = 7,
+  kRascColPerformed = 8,
+};
+
+struct TRateItemRow {
+  // Exactly one of the two is set.
+  TCollectionRasc* Section = nullptr;
+  TKvRascenka* Item = nullptr;
+  std::vector<TRateItemRow> Children;
+  bool Expanded = false;
+};
+
+struct TRateItemFilter {
+  std::vector<std::string> Words;  // upper case
+  bool ShowDeleted = false;
+  int Language = 0;  // of the corrections text: 0 Russian, else Ukrainian
+};
+
+// The line to focus after a rebuild: the section or item whose FUnicode the
+// estimate asked for.
+struct TRateItemFocus {
+  TCollectionRasc* Section = nullptr;
+  TKvRascenka* Item = nullptr;
+  bool Empty() const { return !Section && !Item; }
+};
+
+// The rows of the section's members (appended to `rows`) under the filter;
+// `focus` receives the line whose FUnicode equals refocusId (0: none).
+void BuildRateItemRows(TCollectionRasc& section, const TRateItemFilter& filter, std::int32_t refocusId,
+                       std::vector<TRateItemRow>& rows, TRateItemFocus& focus);
+
+// The row test on a line's five texts.
+bool RateItemPassesFilter(const std::array<std::string, 5>& texts, bool deleted,
+                          const TRateItemFilter& filter);
+
+// The five texts of the row test.
+std::array<std::string, 5> SectionFilterTexts(const TCollectionRasc& section);
+std::array<std::string, 5> RateItemFilterTexts(const TKvRascenka& item, int language);
+
+// The text of a cell of the columns the view fills itself (number, code,
+// name, unit, volume, executed volume); empty for the others.
+std::string RateItemCellText(const TRateItemRow& row, int column, const TRateItemFilter& filter);
+
+// The first line without children, descending the first rows; null rows
+// give an empty focus.
+TRateItemFocus FirstLeaf(const std::vector<TRateItemRow>& rows);
+
+}  // namespace orven
