@@ -142,11 +142,14 @@ void TKVBServiceZRX::OpenPorts() {
   config.max_connections = options_.max_connections;
   config.wait_per_request = options_.wait_per_request;
   config.allow = [this](const std::string& peer) { return Settings()->allow.Allows(peer); };
+  config.before_queue = [this](TMemoryStream& buffer, const std::string& local, const std::string& peer) {
+    return AnswerBeforeQueue(*this, buffer, local, peer);
+  };
   // The handler is in place before the first port opens: no request meets
   // a server without it.
   hub_ = std::make_unique<TServerHub>(
       config, [this](TMemoryStream& buffer, const std::string& local, const std::string& peer) {
-        HandleServiceRequest(*this, buffer, local, peer);
+        AnswerQueuedRequest(*this, buffer, local, peer);
       });
   const std::string bind = options_.bind.empty() ? settings->bind : options_.bind;
   const TIniFile ini = TIniFile::FromFile(SettingsFile().string());

@@ -392,38 +392,72 @@ void WriteFileListAnswer(const fs::path& folder, std::string_view name, std::str
   buffer.SetPosition(end);
 }
 
+namespace {
+
+// Answers the deciphered request in the buffer; see HandleServiceRequest.
+void AnswerDeciphered(TKVBServiceZRX& service, const TProtocolCipher& cipher, TMemoryStream& buffer,
+                      const std::string& local_address, const std::string& peer_address) {
+  TRequestRun run(service, buffer, local_address, peer_address);
+  std::string reason;
+  try {
+    run.Run();
+  } catch (const ERefused& e) {
+    run.answer = kAnswerRefused;
+    reason = e.reason;
+  } catch (const std::exception&) {
+    // A short request, a file or database error: refused.
+    run.answer = kAnswerRefused;
+  }
+
+  TMemoryStream out;
+  TNetWriter w(out);
+  w.U16(run.program).U8(run.answer).RawStr(run.session);
+  if (run.answer != kAnswerRefused) {
+    out.WriteBuffer(run.results_.Memory(), static_cast<std::size_t>(run.results_.Size()));
+  } else if (!reason.empty()) {
+    w.Str(reason);
+  }
+  cipher.EncipherAnswer(out, run.session);
+  buffer.Clear();
+  buffer.WriteBuffer(out.Memory(), static_cast<std::size_t>(out.Size()));
+  buffer.SetPosition(0);
+}
+
+}  // namespace
+
 void HandleServiceRequest(TKVBServiceZRX& service, TMemoryStream& buffer, const std::string& local_address,
                           const std::string& peer_address) noexcept {
+  if (AnswerBeforeQueue(service, buffer, local_address, peer_address)) return;
+  AnswerQueuedRequest(service, buffer, local_address, peer_address);
+}
+
+bool AnswerBeforeQueue(TKVBServiceZRX& service, TMemoryStream& buffer, const std::string& local_address,
+                       const std::string& peer_address) noexcept {
   try {
     const auto settings = service.Settings();
     const TProtocolCipher cipher(settings->protocol_key);
     cipher.DecipherRequest(buffer);
-    if (buffer.Size() == 0) return;
-
-    TRequestRun run(service, buffer, local_address, peer_address);
-    std::string reason;
-    try {
-      run.Run();
-    } catch (const ERefused& e) {
-      run.answer = kAnswerRefused;
-      reason = e.reason;
-    } catch (const std::exception&) {
-      // A short request, a file or database error: refused.
-      run.answer = kAnswerRefused;
-    }
-
-    TMemoryStream out;
-    TNetWriter w(out);
-    w.U16(run.program).U8(run.answer).RawStr(run.session);
-    if (run.answer != kAnswerRefused) {
-      out.WriteBuffer(run.results_.Memory(), static_cast<std::size_t>(run.results_.Size()));
-    } else if (!reason.empty()) {
-      w.Str(reason);
-    }
-    cipher.EncipherAnswer(out, run.session);
-    buffer.Clear();
-    buffer.WriteBuffer(out.Memory(), static_cast<std::size_t>(out.Size()));
+    if (buffer.Size() == 0) return true;
+    // The handshake reads nothing but the settings: it takes no turn.
+    constexpr std::int64_t kCodeAt = 2;
     buffer.SetPosition(0);
+    if (buffer.Size() <= kCodeAt ||
+        buffer.Memory()[kCodeAt] != static_cast<std::uint8_t>(TNetRequest::kHandshake))
+      return false;
+    AnswerDeciphered(service, cipher, buffer, local_address, peer_address);
+  } catch (...) {
+    // Nothing that could be enciphered: an empty answer, never the request.
+    buffer.Clear();
+  }
+  return true;
+}
+
+void AnswerQueuedRequest(TKVBServiceZRX& service, TMemoryStream& buffer, const std::string& local_address,
+                         const std::string& peer_address) noexcept {
+  try {
+    const auto settings = service.Settings();
+    const TProtocolCipher cipher(settings->protocol_key);
+    AnswerDeciphered(service, cipher, buffer, local_address, peer_address);
   } catch (...) {
     // Nothing that could be enciphered: an empty answer, never the request.
     buffer.Clear();

@@ -36,6 +36,17 @@ class TKVBServiceZRX;
 void HandleServiceRequest(TKVBServiceZRX& service, TMemoryStream& buffer, const std::string& local_address,
                           const std::string& peer_address) noexcept;
 
+// HandleServiceRequest in two steps, for the server's request queue: the
+// first deciphers the request in place on the connection's own thread and
+// answers at once what needs no turn (the handshake; a failure that cannot
+// even be answered leaves the buffer empty): true, the buffer holds the
+// answer. Otherwise (false) the
+// deciphered request waits its turn and the second step answers it.
+bool AnswerBeforeQueue(TKVBServiceZRX& service, TMemoryStream& buffer, const std::string& local_address,
+                       const std::string& peer_address) noexcept;
+void AnswerQueuedRequest(TKVBServiceZRX& service, TMemoryStream& buffer, const std::string& local_address,
+                         const std::string& peer_address) noexcept;
+
 // Appends the count and the files (name, 32-bit size, bytes) of the
 // description files: every *.DES below the folder for "*", else the one
 // file name + ".DES" in the folder itself (letter case ignored). A name

@@ -419,6 +419,22 @@ void TServerHub::ServeConnection(TTcpConnection& connection) {
   TMemoryStream buffer;
   for (;;) {
     if (ReadFrame(connection, buffer, config_.frames) != TFrameRead::kDone) break;
+    if (config_.before_queue) {
+      bool answered = false;
+      TIoResult written = TIoResult::kFailed;
+      try {
+        answered = config_.before_queue(buffer, local, peer);
+        if (answered) written = WriteFrame(connection, buffer, config_.frames.write);
+      } catch (const std::exception&) {
+        // No memory for the answer: the connection ends as a failed write.
+        answered = true;
+        connection.Close();
+      }
+      if (answered) {
+        if (written != TIoResult::kDone) break;
+        continue;
+      }
+    }
     TAnswerJob job(callback_, connection, buffer, local, peer, config_.frames.write);
     // Served here or by the thread ahead in the queue; the answer has been
     // written (or failed) when this returns.

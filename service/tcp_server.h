@@ -152,6 +152,11 @@ struct TServerConfig {
   std::chrono::milliseconds idle_thread_keep{std::chrono::seconds(30)};
   // Whether a peer (dotted address) may connect; empty: everyone.
   std::function<bool(const std::string& peer_address)> allow;
+  // Run on the connection's own thread before a request joins the queue;
+  // true: the buffer holds the answer and the request takes no turn.
+  std::function<bool(TMemoryStream& buffer, const std::string& local_address,
+                     const std::string& peer_address)>
+      before_queue;
 };
 
 // What every TMyServer of the service shares: the configuration, the

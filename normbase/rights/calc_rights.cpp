@@ -68,30 +68,11 @@ bool CalcHasNoRights(TdmNDI& base, TCalcKind kind, std::int32_t calc_id) {
 
 void SetCalcRights(TdmNDI& base, TCalcKind kind, std::int32_t calc_id, std::string_view user_key,
                    std::string_view rights) {
-  if (!base.IsUserCatalogBase()) return;
-  FbTransaction tr(base.Database(), base.TxParams());
-  if (rights.find('P') != std::string_view::npos) {
-    struct Row {
-      std::string user, letters;
-    };
-    std::vector<Row> owners;
-    {
-      FbStatement st(
-          tr,
-          "SELECT ID_USER, CRIGHTS FROM CALC_ACC WHERE TYPE_CALC = :TYPE_CALC AND ID_CALC = :ID_CALC "
-          "AND ID_USER <> :OWN AND CRIGHTS CONTAINING 'P'");
-      BindKey(st, kind, calc_id);
-      st.Param("OWN").SetString(std::to_string(calc_id));
-      st.Execute();
-      while (st.Fetch()) owners.push_back({st.Column(0).AsString(), st.Column(1).AsString()});
-    }
-    for (auto& o : owners) {
-      o.letters.erase(o.letters.find('P'), 1);
-      Upsert(tr, kind, calc_id, o.user, o.letters);
-    }
-  }
-  Upsert(tr, kind, calc_id, user_key, rights);
-  tr.Commit();
+  SetRightsInTable(base,
+                   {"CALC_ACC",
+                    {{"TYPE_CALC", static_cast<std::int32_t>(kind)}, {"ID_CALC", calc_id}},
+                    std::to_string(calc_id)},
+                   user_key, rights);
 }
 
 void SetCalcOwnRights(TdmNDI& base, TCalcKind kind, std::int32_t calc_id, std::string_view rights) {

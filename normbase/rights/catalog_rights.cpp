@@ -99,29 +99,64 @@ bool CatalogHasNoRights(TdmNDI& base, std::int32_t catalog_id) {
 
 void SetCatalogRights(TdmNDI& base, std::int32_t catalog_id, std::string_view user_key,
                       std::string_view rights) {
+  SetRightsInTable(base, {"PRICECATALOG_ACC", {{"ID_CAT", catalog_id}}, std::to_string(catalog_id)}, user_key,
+                   rights);
+}
+
+void SetRightsInTable(TdmNDI& base, const TRightsTable& table, std::string_view user_key,
+                      std::string_view rights) {
   if (!base.IsUserCatalogBase()) return;
+  std::string where, columns, values;
+  for (const auto& key : table.key) {
+    const std::string c(key.first);
+    if (!where.empty()) where.append(" AND ");
+    where.append(c).append(" = :").append(c);
+    columns.append(c).append(", ");
+    values.append(":").append(c).append(", ");
+  }
+  const auto bind_key = [&](FbStatement& st) {
+    for (const auto& [column, value] : table.key) st.Param(std::string(column)).SetInt32(value);
+  };
+  std::string upsert_sql("UPDATE OR INSERT INTO ");
+  upsert_sql.append(table.table)
+      .append(" (")
+      .append(columns)
+      .append("ID_USER, CRIGHTS) VALUES (")
+      .append(values)
+      .append(":ID_USER, :CRIGHTS) MATCHING (")
+      .append(columns)
+      .append("ID_USER)");
   FbTransaction tr(base.Database(), base.TxParams());
+  const auto upsert = [&](std::string_view user, std::string_view letters) {
+    FbStatement st(tr, upsert_sql);
+    bind_key(st);
+    st.Param("ID_USER").SetString(user);
+    st.Param("CRIGHTS").SetString(letters);
+    st.Execute();
+  };
   if (rights.find('P') != std::string_view::npos) {
     struct Row {
       std::string user, letters;
     };
     std::vector<Row> owners;
     {
-      FbStatement st(
-          tr,
-          "SELECT ID_USER, CRIGHTS FROM PRICECATALOG_ACC WHERE ID_CAT = :ID_CAT AND ID_USER <> :OWN "
-          "AND CRIGHTS CONTAINING 'P'");
-      st.Param("ID_CAT").SetInt32(catalog_id);
-      st.Param("OWN").SetString(std::to_string(catalog_id));
+      std::string sql("SELECT ID_USER, CRIGHTS FROM ");
+      sql.append(table.table)
+          .append(" WHERE ")
+          .append(where)
+          .append(" AND ID_USER <> :OWN AND CRIGHTS CONTAINING 'P'");
+      FbStatement st(tr, sql);
+      bind_key(st);
+      st.Param("OWN").SetString(table.own_key);
       st.Execute();
       while (st.Fetch()) owners.push_back({st.Column(0).AsString(), st.Column(1).AsString()});
     }
     for (auto& o : owners) {
       o.letters.erase(o.letters.find('P'), 1);
-      Upsert(tr, catalog_id, o.user, o.letters);
+      upsert(o.user, o.letters);
     }
   }
-  Upsert(tr, catalog_id, user_key, rights);
+  upsert(user_key, rights);
   tr.Commit();
 }
 

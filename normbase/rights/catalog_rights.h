@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace orven {
@@ -42,6 +43,20 @@ bool CatalogHasNoRights(TdmNDI& base, std::int32_t catalog_id);
 void SetCatalogRights(TdmNDI& base, std::int32_t catalog_id, std::string_view user_key,
                       std::string_view rights);
 void SetCatalogOwnRights(TdmNDI& base, std::int32_t catalog_id, std::string_view rights);
+
+// A rights table of the user-catalog base as SetRightsInTable sees it: the
+// object's key columns with their values (constant names, never request
+// values), then ID_USER and CRIGHTS.
+struct TRightsTable {
+  std::string_view table;
+  std::vector<std::pair<std::string_view, std::int32_t>> key;
+  std::string own_key;  // the user key of the object's own row
+};
+// The letters of a user on one object of the table; giving P takes it from
+// every other user but the object's own row. One transaction. Nothing
+// outside the user-catalog base.
+void SetRightsInTable(TdmNDI& base, const TRightsTable& table, std::string_view user_key,
+                      std::string_view rights);
 // False when a delete failed; nothing is deleted then.
 bool DeleteCatalogRights(TdmNDI& base, std::int32_t catalog_id, const std::vector<std::string>& user_keys);
 void ClearCatalogRights(TdmNDI& base, std::int32_t catalog_id, bool keep_own_row);

@@ -307,7 +307,8 @@ std::string FloatToStrGeneral(double value, int precision, std::string_view deci
       out.append(decimalSeparator);
       out.append(d.digits, 1, std::string::npos);
     }
-    out += "E" + std::to_string(d.exponent - 1);
+    out.push_back('E');
+    out.append(std::to_string(d.exponent - 1));
     return out;
   }
   if (d.exponent <= 0) {

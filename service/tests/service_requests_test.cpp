@@ -122,6 +122,23 @@ TEST_F(ServiceRequests, HandshakeAnswersAnyProgramWithoutASession) {
   }
 }
 
+TEST_F(ServiceRequests, OnlyTheHandshakeIsAnsweredBeforeTheQueue) {
+  // The first step answers the handshake itself; any other request is left
+  // deciphered for its turn.
+  const auto first_step = [&](std::uint8_t code) {
+    TMemoryStream buffer;
+    TNetWriter w(buffer);
+    w.U16(kMainProgramCode).U8(code).Str(GetNewId()).Str("host");
+    TProtocolCipher(kKey).EncipherRequest(buffer);
+    const bool answered = AnswerBeforeQueue(*service_, buffer, "127.0.0.1", "127.0.0.1");
+    buffer.SetPosition(0);
+    return std::make_pair(answered, answered || buffer.Size() < 3 ? -1 : int{buffer.Memory()[2]});
+  };
+  EXPECT_EQ(first_step(144), std::make_pair(true, -1));
+  for (std::uint8_t code : {112, 113, 126, 127, 151})
+    EXPECT_EQ(first_step(code), std::make_pair(false, int{code}));
+}
+
 TEST_F(ServiceRequests, LoginAnswersTheSettingsDatabaseOfAWorkstation) {
   const Answer a = Login("host[10.0.0.1]", Id("1"));
   ASSERT_EQ(a.code, kAnswerData);

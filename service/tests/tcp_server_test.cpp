@@ -407,6 +407,57 @@ TEST(TcpServerPorts, QueuedRequestsRunOnTheThreadAheadInOrderAndADroppedClientHo
   hub.Shutdown();
 }
 
+TEST(TcpServerPorts, ARequestAnsweredBeforeTheQueueTakesNoTurn) {
+  // The queue is held by a request; one the first step answers is answered
+  // meanwhile and never reaches the queued step, one it leaves waits.
+  TServerConfig config;
+  config.frames.idle = 2s;
+  config.frames.read = 1s;
+  config.frames.write = 1s;
+  std::atomic<bool> hold{true};
+  std::atomic<int> queued{0};
+  config.before_queue = [](TMemoryStream& buffer, const std::string&, const std::string&) {
+    const std::string request = buffer.ToString();
+    if (request.rfind("q", 0) != 0) return false;
+    const std::string answer = "now:" + request;
+    buffer.Clear();
+    buffer.WriteBuffer(answer.data(), answer.size());
+    return true;
+  };
+  TServerHub hub(config, [&](TMemoryStream& buffer, const std::string&, const std::string&) {
+    queued.fetch_add(1);
+    const std::string request = buffer.ToString();
+    while (hold.load()) std::this_thread::sleep_for(1ms);
+    const std::string answer = "ok:" + request;
+    buffer.Clear();
+    buffer.WriteBuffer(answer.data(), answer.size());
+  });
+  TMyServer server(hub, FreePort());
+  ASSERT_TRUE(server.Start("127.0.0.1"));
+  const int held = RawConnect(server.Port());
+  Send(held, Head(2) + "r0");
+  const auto deadline = std::chrono::steady_clock::now() + 2s;
+  while (hub.Queue().Length() < 1 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(1ms);
+  ASSERT_EQ(hub.Queue().Length(), 1u);
+
+  const int quick = RawConnect(server.Port());
+  Send(quick, Head(2) + "q1" + Head(2) + "q2");
+  EXPECT_EQ(Receive(quick, 1s, 18).bytes, Head(6) + "now:q1" + Head(6) + "now:q2");
+  const int waiting = RawConnect(server.Port());
+  Send(waiting, Head(2) + "r1");
+  EXPECT_TRUE(Receive(waiting, 200ms).bytes.empty());
+  EXPECT_EQ(queued.load(), 1);
+
+  hold.store(false);
+  EXPECT_EQ(Receive(held, 1s, 9).bytes, Head(5) + "ok:r0");
+  EXPECT_EQ(Receive(waiting, 1s, 9).bytes, Head(5) + "ok:r1");
+  EXPECT_EQ(queued.load(), 2);
+  for (int fd : {held, quick, waiting}) ::close(fd);
+  server.Stop();
+  hub.Shutdown();
+}
+
 TEST_F(TcpServer, ATakenPortDoesNotListen) {
   TMyServer second(*hub_, port_);
   EXPECT_FALSE(second.Start("127.0.0.1"));
