@@ -11,7 +11,9 @@
 #include "model/document/document_state.h"
 #include "model/document/document_tree_services.h"
 #include "model/document/kv_document.h"
+#include "model/rascenka/norm_code_series.h"
 #include "model/section/collection_rasc.h"
+#include "model/section/section_expand.h"
 #include "model/section/section_services.h"
 
 namespace orven {
@@ -264,6 +266,45 @@ void ConvertToRemainingVolumes(TKvDocument& doc, bool fromPerformed, TBulkUndo* 
       if (d.Collection == nullptr) return;
       ConvertToRemainingVolumes(*d.Collection, fromPerformed);
       Settle(d);
+    });
+  });
+}
+
+void ConvertToNewSeries(TKvDocument& doc, const TCurParam* parameters, TBulkUndo* undo) {
+  AsOneStep(doc, undo, [&] {
+    std::function<void(TKvDocument&, int)> convert = [&](TKvDocument& d, int depth) {
+      if (depth > kMaxDocumentDepth || d.ChangeState() == kDocDeleted) return;
+      if (d.Kind > 9 && d.Options().Calculated) {
+        LoadCollection(d, false);
+        if (d.Collection != nullptr) {
+          SetExpandLevel(*d.Collection, 0);
+          if (ConvertToNewSeries(*d.Collection, parameters)) Settle(d);
+        }
+      }
+      for (int i = 0; i < d.Count(); ++i) convert(*d.GetChild(i), depth + 1);
+    };
+    convert(doc, 0);
+  });
+}
+
+void RefreshResourceTexts(TKvDocument& doc, int language, int mode, TBulkUndo* undo) {
+  AsOneStep(doc, undo, [&] {
+    ForSubtree(doc, [&](TKvDocument& d) {
+      if (d.Kind <= 9) return;
+      LoadCollection(d, false);
+      if (d.Collection == nullptr) return;
+      bool changed = false;
+      std::function<void(TCollectionRasc&, int)> refresh = [&](TCollectionRasc& s, int depth) {
+        if (depth > kMaxSectionDepth) return;
+        for (const TSectionEntry& e : s.Entries()) {
+          if (const auto* item = std::get_if<std::unique_ptr<TKvRascenka>>(&e))
+            changed = RefreshResourceTexts(**item, language, mode) || changed;
+          else
+            refresh(*std::get<std::unique_ptr<TCollectionRasc>>(e), depth + 1);
+        }
+      };
+      refresh(*d.Collection, 0);
+      if (changed) Settle(d);
     });
   });
 }

@@ -90,6 +90,14 @@ void ClearCoefficients(TKvDocument& doc, TBulkUndo* undo = nullptr);
 // subtree marked calculated (LIST, state 1).
 void ConvertToRemainingVolumes(TKvDocument& doc, bool fromPerformed, TBulkUndo* undo = nullptr);
 
+// Every local estimate of the subtree not deleted and marked calculated:
+// its expand level reset and its rate items converted to the current code
+// series (LIST, state 1 when one changed).
+void ConvertToNewSeries(TKvDocument& doc, const TCurParam* parameters, TBulkUndo* undo = nullptr);
+// Mode 1 of the resource-text refresh for every rate item of every local
+// estimate of the subtree (model/rascenka/norm_code_series.h).
+void RefreshResourceTexts(TKvDocument& doc, int language, int mode, TBulkUndo* undo = nullptr);
+
 // StoreCollection for every document of the subtree.
 void StoreCollections(TKvDocument& doc, const TStoreCollectionParams& params);
 

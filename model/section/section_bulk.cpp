@@ -13,6 +13,7 @@
 #include "core/text/text_util.h"
 #include "model/rascenka/copy_calc_parts.h"
 #include "model/rascenka/kv_rascenka.h"
+#include "model/rascenka/norm_code_series.h"
 #include "model/rascenka/rascenka_services.h"
 #include "model/section/collection_rasc.h"
 #include "model/section/resource_replacements.h"
@@ -236,6 +237,24 @@ bool ConvertSection(TCollectionRasc& section, bool fromPerformed, int depth) {
 
 bool ConvertToRemainingVolumes(TCollectionRasc& section, bool fromPerformed) {
   return ConvertSection(section, fromPerformed, 0);
+}
+
+TServiceSlot<TSeriesServices>& SeriesServicesSlot() {
+  static TServiceSlot<TSeriesServices> slot;
+  return slot;
+}
+
+bool ConvertToNewSeries(TCollectionRasc& section, const TCurParam* parameters) {
+  return WalkItems(section, [&](TKvRascenka& item) {
+    if (IsSpecialPosition(item)) return false;
+    const std::string newCode = MapRateCodeToNewSeries(item.Obosnov);
+    if (newCode == item.Obosnov) return false;
+    if (const auto& withBase = SeriesServices().ConvertWithBase)
+      withBase(item, item.Obosnov, newCode, parameters);
+    item.Obosnov = newCode;
+    item.DisplayCode = newCode;
+    return true;
+  });
 }
 
 }  // namespace orven

@@ -20,6 +20,7 @@ namespace orven {
 class Parametr;
 class TCollectionRasc;
 class TCurParam;
+class TKvRascenka;
 class TSectionOwner;
 
 // Position kinds 0..15.
@@ -93,5 +94,25 @@ bool ClearItemCoefficientMarks(TCollectionRasc& section);
 // volume becomes 0 are removed, and sections left empty. True when
 // anything changed.
 bool ConvertToRemainingVolumes(TCollectionRasc& section, bool fromPerformed);
+
+// What the series conversion asks of the normative-base area for an item
+// whose code changes: its region, name, unit and (for a norm whose
+// resources are the old norm's own) resources from the new norm, and its
+// corrections read again under their new codes. Default: nothing (no base
+// open), so only the codes change.
+struct TSeriesServices {
+  std::function<void(TKvRascenka& item, std::string_view oldCode, std::string_view newCode,
+                     const TCurParam* parameters)>
+      ConvertWithBase{};
+};
+TServiceSlot<TSeriesServices>& SeriesServicesSlot();
+inline const TSeriesServices& SeriesServices() { return SeriesServicesSlot().Get(); }
+using TSeriesServicesScope = TServiceScope<TSeriesServices, &SeriesServicesSlot>;
+
+// Every rate item that is no special position and whose code maps to
+// another in the current series (model/rascenka/norm_code_series.h) takes
+// the new code as its code and displayed code, after the base's part.
+// True when an item changed.
+bool ConvertToNewSeries(TCollectionRasc& section, const TCurParam* parameters);
 
 }  // namespace orven

@@ -138,6 +138,17 @@ TEST(BulkChanges, PerformedVolumesOfADocumentNotCalculatedGoToItsShares) {
   EXPECT_DOUBLE_EQ(std::get<std::unique_ptr<TKvRascenka>>(t.b->Collection->Entries()[0])->VipUser, 4);
 }
 
+TEST(BulkChanges, NewSeriesOnlyInCalculatedEstimates) {
+  TTree t;
+  t.b->ChangeOptions([](TOptions& o) { o.Calculated = false; });
+  t.project.Root().SetDirtyFlags(false, kAllDirtyFlags);
+  ConvertToNewSeries(t.project.Root(), nullptr);
+  EXPECT_EQ(std::get<std::unique_ptr<TKvRascenka>>(t.a->Collection->Entries()[0])->Obosnov, "КБ1-1-1");
+  EXPECT_TRUE(t.a->ListDirty());
+  EXPECT_EQ(std::get<std::unique_ptr<TKvRascenka>>(t.b->Collection->Entries()[0])->Obosnov, "Е2-2-2");
+  EXPECT_FALSE(t.b->ListDirty());
+}
+
 TEST(BulkChanges, ComplexesInOrderOnce) {
   TProject project;
   TKvDocument& root = project.Root();

@@ -172,5 +172,30 @@ TEST(SectionBulk, ReloadNormsKeepsVolumesAndCorrections) {
   EXPECT_EQ(line->Name, "лінія");
 }
 
+TEST(SectionBulk, NewSeriesLeavesSpecialPositionsAndAsksTheBase) {
+  TSeriesServices base;
+  std::vector<std::string> asked;
+  base.ConvertWithBase = [&](TKvRascenka& item, std::string_view from, std::string_view to,
+                             const TCurParam*) {
+    asked.push_back(std::string(from) + ">" + std::string(to));
+    item.Name = "нова назва";
+  };
+  TSeriesServicesScope scope(base);
+  TCollectionRasc root;
+  TKvRascenka* old = AddItem(*AddSection(root), kRascNorm, 1);
+  old->Obosnov = "Е30-3-5";
+  TKvRascenka* special = AddItem(root, kRascSpecial, 1);
+  special->Obosnov = "Е1-1-1";
+  TKvRascenka* current = AddItem(root, kRascNorm, 1);
+  current->Obosnov = "КБ1-1-1";
+  EXPECT_TRUE(ConvertToNewSeries(root, nullptr));
+  EXPECT_EQ(old->Obosnov, "КБ30-1-5");
+  EXPECT_EQ(old->DisplayCode, "КБ30-1-5");
+  EXPECT_EQ(old->Name, "нова назва");
+  EXPECT_EQ(special->Obosnov, "Е1-1-1");
+  EXPECT_EQ(asked, (std::vector<std::string>{"Е30-3-5>КБ30-1-5"}));
+  EXPECT_FALSE(ConvertToNewSeries(root, nullptr));
+}
+
 }  // namespace
 }  // namespace orven
