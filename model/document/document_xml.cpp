@@ -16,6 +16,7 @@
 #include "model/document/global_variables.h"
 #include "model/document/kv_document.h"
 #include "model/document/project_options.h"
+#include "model/document/sign_person.h"
 #include "model/section/collection_rasc.h"
 #include "model/services/shell_services.h"
 
@@ -148,6 +149,21 @@ void TakeActNumber(TDocumentXmlReadState& state, const std::string& text, bool t
   state.actNumber = trim ? TrimText(text) : text;
 }
 
+// The signers of "Signs" into the options' stored block; a document
+// without the element keeps its block as it is.
+void ReadSigners(TOptions& o, const pugi::xml_node& opt) {
+  if (!FindBelow(opt, "Signs")) return;
+  TSignPerson signers;
+  if (o.Signers.Present) {
+    TMemoryStream kept(o.Signers.Payload);
+    signers.LoadFromStream(kept);
+  }
+  signers.LoadFromXml(opt);
+  TMemoryStream m;
+  signers.SaveToStream(m);
+  o.Signers = {.Present = true, .Payload = m.ToString()};
+}
+
 void ReadOptions(TKvDocument& doc, TOptions& o, const pugi::xml_node& opt,
                  const TDocumentXmlReadParams& params, TDocumentXmlReadState& state, bool projectDocument) {
   o.Priznak = OptInt(opt, "Priznak");
@@ -169,8 +185,7 @@ void ReadOptions(TKvDocument& doc, TOptions& o, const pugi::xml_node& opt,
   o.ObjectName = OptText(opt, "ObjectName");
   o.Act2Name = OptText(opt, "Act2Name");
   TakeActNumber(state, o.Act2Name, false);
-  // Signers ("Signs") stay as the options keep them until their record is
-  // modelled: the stored block is not rebuilt from XML.
+  ReadSigners(o, opt);
   ReadInputs(o, opt);
   if (pugi::xml_node attributes = FindBelow(opt, "FShowAttrib")) o.ShowAttrib.ReadXml(attributes);
 
@@ -255,6 +270,26 @@ void Load(TKvDocument& doc, const pugi::xml_node& docum, const TDocumentXmlReadP
 
 // ---- the exchange tree written -------------------------------------------------------
 
+// "Signs": one "Item" per slot with its place (NUM from 0), the position
+// and the full name (written for both languages, read Ukrainian first).
+// Nothing for options without a signer block.
+void WriteSigners(const TOptions& o, pugi::xml_node opt) {
+  if (!o.Signers.Present) return;
+  TSignPerson signers;
+  TMemoryStream kept(o.Signers.Payload);
+  signers.LoadFromStream(kept);
+  pugi::xml_node signs = opt.append_child("Signs");
+  for (int i = 0; i < signers.Count(); ++i) {
+    const TSignItem& item = *signers.GetItem(i);
+    pugi::xml_node e = signs.append_child("Item");
+    SetInt(e, "NUM", i);
+    SetText(e, "DolzhUA", item.Position);
+    SetText(e, "DolzhRU", item.Position);
+    SetText(e, "FIOUA", item.FullName);
+    SetText(e, "FIORU", item.FullName);
+  }
+}
+
 void WriteOptions(const TKvDocument& doc, pugi::xml_node opt) {
   const TOptions& o = doc.Options();
   ValInt(opt, "Priznak", o.Priznak);
@@ -274,6 +309,7 @@ void WriteOptions(const TKvDocument& doc, pugi::xml_node opt) {
   ValInt(opt, "Calculated", o.Calculated ? 1 : 0);
   ValText(opt, "ObjectName", o.ObjectName);
   ValText(opt, "Act2Name", o.Act2Name);
+  WriteSigners(o, opt);
   pugi::xml_node inputP = opt.append_child("InputP");
   for (int i = 0; i < kCostLineCount; ++i) {
     for (int j = 0; j <= 11; ++j) {

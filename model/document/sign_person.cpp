@@ -197,7 +197,12 @@ void TSignPerson::LoadFromXml(const pugi::xml_node& node) {
   }
   // A slot number far beyond any layout is damage, not a signer.
   highest = std::min<long>(highest, 1000);
-  while (Count() <= highest) items_.emplace_back();
+  // Slots made here are keyed by their place, as the layouts number them,
+  // so that the stored form's reading does not add its fifteen again.
+  while (Count() <= highest) {
+    TSignItem& slot = items_.emplace_back();
+    slot.Key = std::to_string(Count());
+  }
   for (pugi::xml_node c = signs.first_child(); c; c = c.next_sibling()) {
     if (c.type() != pugi::node_element) continue;
     const int index = c.attribute("NUM").as_int(0);

@@ -14,6 +14,7 @@
 #include "core/markup/xml_document.h"
 #include "model/document/kv_document.h"
 #include "model/document/project_options.h"
+#include "model/document/sign_person.h"
 
 namespace orven {
 namespace {
@@ -49,6 +50,14 @@ std::unique_ptr<TProject> Sample() {
     o.WinterTable.FChekIndividual = true;
     o.WinterTable.Pokazatel = 1.7;
     o.UIDSRC = "SRC-1";
+    // The program's lists hold the fifteen slots in order.
+    TSignPerson signers;
+    for (int k = 1; k <= kSignerSlots; ++k) signers.SetItem(std::to_string(k), "", "", "", "");
+    signers.SetItem("1", "", "Головний інженер проекту", "Петренко П.П.", "");
+    signers.SetItem("3", "", "Кошторисник", "Іваненко І.І.", "");
+    TMemoryStream m;
+    signers.SaveToStream(m);
+    o.Signers = {.Present = true, .Payload = m.ToString()};
   });
   object->Coefficients.Item(7).Value = 1.2;
   object->Coefficients.Item(7).ValueText = "1.2";
@@ -119,6 +128,13 @@ TEST(DocumentXml, TreeRoundTripsByteForByte) {
   EXPECT_DOUBLE_EQ(object.Coefficients.Koef(7), 1.2);
   EXPECT_TRUE(std::as_const(object.Coefficients).Item(7).Changed);
   EXPECT_FALSE(local.Collection);  // no Collect: no rate-item collection
+  TSignPerson signers;
+  TMemoryStream kept(object.Options().Signers.Payload);
+  signers.LoadFromStream(kept);
+  EXPECT_EQ(signers.Count(), kSignerSlots);
+  EXPECT_EQ(signers.FindByKey("3")->FullName, "Іваненко І.І.");
+  EXPECT_EQ(signers.FindByKey("1")->Position, "Головний інженер проекту");
+  EXPECT_FALSE(local.Options().Signers.Present);
 }
 
 TEST(DocumentXml, ValueForms) {

@@ -134,6 +134,24 @@ TEST(SignPerson, DocumentXmlExtendsTheList) {
   EXPECT_EQ(p.GetItem(20)->Position, "Двадцять перший");
 }
 
+// Slots the XML form makes are keyed by their place, so that the stored
+// form read back does not add the fifteen numbered slots beside them.
+TEST(SignPerson, SlotsFromXmlKeepTheirCountThroughTheStoredForm) {
+  TSignPerson p;
+  pugi::xml_document xml;
+  ASSERT_TRUE(xml.load_string("<OPT><Signs><S NUM=\"2\" DolzhUA=\"Інженер\"/></Signs></OPT>"));
+  p.LoadFromXml(xml.child("OPT"));
+  ASSERT_EQ(p.Count(), 3);
+  EXPECT_EQ(p.GetItem(2)->Key, "3");
+  TMemoryStream m;
+  p.SaveToStream(m);
+  m.SetPosition(0);
+  TSignPerson back;
+  back.LoadFromStream(m);
+  EXPECT_EQ(back.Count(), kSignerSlots);
+  EXPECT_EQ(back.FindByKey("3")->Position, "Інженер");
+}
+
 TEST(SignPerson, SettingsTextFillsSlotsByRole) {
   TSignPerson p;
   p.SetItem("1", "", "Посада", "Прізвище", "");

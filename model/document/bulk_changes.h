@@ -1,0 +1,111 @@
+#pragma once
+// Bulk changes over a document subtree: the group recalculation's steps
+// (norms read again for a region, prices re-pointed to other catalogs,
+// resources replaced, coefficient marks cleared), the act commands
+// (performed volumes as a share, remaining volumes), notes cleared, every
+// collection stored, and the complexes of list exports.
+//
+// One walk serves them all: a deleted document (state 2) is skipped with
+// its subtree, and most operations also skip, with its subtree, a document
+// excluded from calculation or not marked calculated. A local estimate
+// whose collection loads runs the collection step (model/section/
+// section_bulk.h); when that changed something its LIST mark and state 1
+// are set and, when collections are released after operations, it is
+// stored and released. The children follow. The answer is that of the
+// document the walk was called on.
+//
+// Each operation is one step over the whole subtree: it either completes
+// or, when something throws, leaves every document of the subtree as it
+// was (options, coefficients, collections, stored blobs, state and marks)
+// and passes the error on. Given a TBulkUndo, a completed step can also be
+// taken back.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/document/collection_store.h"
+#include "model/section/resource_replacements.h"
+#include "model/section/section_bulk.h"
+
+namespace orven {
+
+class TKvDocument;
+
+// What a bulk step changed, kept so that it can be taken back: the state of
+// every document of the subtree before the step.
+class TBulkUndo {
+ public:
+  TBulkUndo();
+  ~TBulkUndo();
+  TBulkUndo(TBulkUndo&&) noexcept;
+  TBulkUndo& operator=(TBulkUndo&&) noexcept;
+
+  // Takes down the subtree's state. A loaded collection is kept as it is
+  // and the document is given a copy made through the stream form to work
+  // on, so that an undo gives back the very objects (and bytes) it had;
+  // pointers into a collection held across a bulk step go stale. Throws
+  // what the section stream form throws; the documents are then as they
+  // were.
+  void Capture(TKvDocument& doc);
+  bool Empty() const;
+  // Puts every captured document back as it was and empties the record.
+  // The subtree must still hold the captured documents (a bulk step never
+  // adds or removes documents). Never throws.
+  void Undo();
+
+ private:
+  struct TDocState;
+  void CaptureSubtree(TKvDocument& doc);
+  std::vector<TDocState> docs_;
+};
+
+// Notes of rate items of the given position kinds emptied; deleted
+// documents alone are skipped; every local estimate visited is marked
+// changed (LIST, state 1).
+void ClearNotes(TKvDocument& doc, const TPositionKinds& kinds, TBulkUndo* undo = nullptr);
+
+// Performed volumes of an act as a share (deleted skipped). A document not
+// marked calculated takes, for its first eight rows of the volume shares,
+// 100 % (fromRemainder) or share x 100 %, is marked (OPTIONS, LIST, state 1)
+// and its children are not visited.
+bool SetPerformedVolumes(TKvDocument& doc, const TPerformedShare& how, TBulkUndo* undo = nullptr);
+
+// Skipping deleted, excluded and not calculated documents.
+bool ReloadNorms(TKvDocument& doc, const std::vector<TRegionEntry>& regions, const TCurParam* parameters,
+                 TBulkUndo* undo = nullptr);
+bool RepointCatalogs(TKvDocument& doc, const TCatalogTargets& targets, TBulkUndo* undo = nullptr);
+// The replacement list as one step (model/document/document_replacements.h
+// gives the walk).
+bool ApplyResourceReplacementsStep(TKvDocument& doc, TZamenaList& replacements, const TCurParam* parameters,
+                                   TBulkUndo* undo = nullptr);
+
+// Every document not deleted: the application marks of its coefficient set
+// cleared, marked changed (OPTIONS, state 1); in a local estimate the sets
+// of the rate items too (LIST).
+void ClearCoefficients(TKvDocument& doc, TBulkUndo* undo = nullptr);
+
+// The volumes that remain after an act, for every local estimate of the
+// subtree marked calculated (LIST, state 1).
+void ConvertToRemainingVolumes(TKvDocument& doc, bool fromPerformed, TBulkUndo* undo = nullptr);
+
+// Every local estimate of the subtree not deleted and marked calculated:
+// its expand level reset and its rate items converted to the current code
+// series (LIST, state 1 when one changed).
+void ConvertToNewSeries(TKvDocument& doc, const TCurParam* parameters, TBulkUndo* undo = nullptr);
+// Mode 1 of the resource-text refresh for every rate item of every local
+// estimate of the subtree (model/rascenka/norm_code_series.h).
+void RefreshResourceTexts(TKvDocument& doc, int language, int mode, TBulkUndo* undo = nullptr);
+
+// StoreCollection for every document of the subtree.
+void StoreCollections(TKvDocument& doc, const TStoreCollectionParams& params);
+
+// The complexes of the included documents of the subtree as texts
+// "n-й ", once each, by ascending number.
+std::vector<std::string> CollectComplexes(const TKvDocument& doc);
+// False for an excluded document; true for 0; otherwise the document or an
+// included descendant has the complex number.
+bool BelongsToComplex(const TKvDocument& doc, std::int32_t complex);
+
+}  // namespace orven
