@@ -97,7 +97,10 @@ std::string RawProgramNameText() { return std::string(ScrambledProgramName()); }
 std::string ContractPriceKindText(int language, int kind) {
   static constexpr std::string_view kWords[2][2] = {{"твердая", "динамичная"}, {"тверда", "динамічна"}};
   if (language < 0 || language > 1 || kind < 0 || kind > 1) return {};
-  return "\"" + std::string(kWords[language][kind]) + "\"";
+  std::string text = "\"";
+  text += kWords[language][kind];
+  text += '"';
+  return text;
 }
 
 int SwapZeroAndOne(int value) {
