@@ -10,6 +10,7 @@
 
 #include "app/cli_texts.h"
 #include "app/interface_language.h"
+#include "app/norm_bases.h"
 #include "app/program_folders.h"
 #include "core/errors.h"
 #include "core/ids/new_id.h"
@@ -23,6 +24,7 @@
 #include "platform/fb/fb_error.h"
 #include "platform/fb/fb_statement.h"
 #include "platform/fb/fb_transaction.h"
+#include "prices/transport/carriage_tariff_source.h"
 #include "users/installation.h"
 #include "users/settings_profile_services.h"
 #include "users/user_store.h"
@@ -130,6 +132,11 @@ void TProgramStart::CreateInstallation(const std::string& admin_password) {
   // every later start share them.
   params.engine_config_folder = fs::absolute(data_ / "firebird");
   params.engine_lock_folder = fs::absolute(data_ / "lock");
+  // The demo bases are made and registered with the installation, as the
+  // command line's start makes them.
+  const fs::path program_data = ProgramDataFolder();
+  params.demo_bases_source = DemoBasesSource(program_data);
+  params.seed_region_base = [program_data](FbDatabase& db) { SeedDemoCarriageTariffs(db, program_data); };
   orven::CreateInstallation(params);
 }
 

@@ -1,16 +1,15 @@
 #include "db/prg_first_start.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <optional>
 #include <string>
 #include <system_error>
-#include <thread>
 
 #include "core/errors.h"
+#include "db/creation_lock.h"
 #include "db/prg_base_schema.h"
 #include "model/services/shell_services.h"
 
@@ -39,31 +38,6 @@ class TFd {
 
  private:
   int fd_;
-};
-
-// The exclusive lock of the lock file, held while the object lives. The
-// kernel drops it when the process dies, so a killed start never blocks the
-// next one.
-class TCreationLock {
- public:
-  TCreationLock(const fs::path& file, std::chrono::milliseconds wait)
-      : fd_(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600)) {
-    if (fd_.get() < 0) Fail("Не удалось открыть файл блокировки базы проектов", file, errno);
-    const auto deadline = std::chrono::steady_clock::now() + wait;
-    while (::flock(fd_.get(), LOCK_EX | LOCK_NB) != 0) {
-      if (errno == EINTR) continue;
-      if (errno != EWOULDBLOCK) Fail("Не удалось заблокировать файл", file, errno);
-      if (std::chrono::steady_clock::now() >= deadline) {
-        throw EInvalid(T("База проектов создаётся другим запуском программы, и он не закончил за отведённое "
-                         "время. Закройте другие запуски программы и повторите. Файл блокировки:") +
-                       " " + file.string());
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-  }
-
- private:
-  TFd fd_;
 };
 
 // Writes what the file holds, or the names a folder holds, to disk.
@@ -115,7 +89,12 @@ bool EnsureProjectsDatabase(const fs::path& path, const TProjectsDatabaseParams&
   const auto step = [&](TFirstStartStep s) {
     if (params.after_step) params.after_step(s);
   };
-  const TCreationLock lock(ProjectsDatabaseLockPath(path), params.lock_wait);
+  const TCreationLock lock(
+      ProjectsDatabaseLockPath(path), params.lock_wait,
+      {.cannotOpen = "Не удалось открыть файл блокировки базы проектов",
+       .cannotLock = "Не удалось заблокировать файл",
+       .busy = "База проектов создаётся другим запуском программы, и он не закончил за отведённое "
+               "время. Закройте другие запуски программы и повторите. Файл блокировки:"});
   step(TFirstStartStep::kLocked);
   if (fs::exists(path, ec)) return false;  // made by the start this one waited for
 

@@ -4,12 +4,14 @@
 #include <memory>
 #include <variant>
 
+#include "calc/engine/rate_item_refresh.h"
 #include "core/number/rounding.h"
 #include "model/document/collection_store.h"
 #include "model/document/kv_document.h"
 #include "model/rascenka/kv_rascenka.h"
 #include "model/section/collection_rasc.h"
 #include "model/section/section_services.h"
+#include "platform/text/format_float.h"
 
 namespace orven {
 
@@ -280,6 +282,53 @@ void ZeroOverheadNormOverridesInTree(TKvDocument& root) {
 
 void ApplyChapterMarkInTree(TKvDocument& root, int firstAdditionalChapter) {
   ChapterMarks(root, firstAdditionalChapter);
+}
+
+void RecalcOverheadNormsInTree(TKvDocument& root, int overheadMethod, int pricingMethod) {
+  WalkCollections(
+      root, [](const TKvDocument& d) { return d.Options().Calculated; },
+      [&](TKvDocument&, TCollectionRasc& collection) {
+        WalkSection(collection,
+                    [&](TKvRascenka& item) { item.ResetOverheadNorms(overheadMethod, pricingMethod); }, {});
+      });
+}
+
+namespace {
+
+void ScaleVolume(double& volume, std::string& text, double factor) {
+  if (text.empty())
+    volume = RoundToDecimals(9, factor * volume);
+  else
+    text = "(" + text + ") * " + FormatFloat("#0.0####", factor);
+}
+
+}  // namespace
+
+bool ReplaceRateItemFromResourceInTree(TKvDocument& root, std::string_view code, std::string_view itemId,
+                                       const TKvResursFull& resource, double factor) {
+  bool changed = false;
+  ForEachRateItemInTree(root, TTreeScope::Included, [&](TKvRascenka& item) {
+    if (item.FGUIDRASC != itemId) return;
+    if (item.Obosnov != code) {
+      changed = item.ReplaceResource(code, "-1", resource, factor) || changed;
+      return;
+    }
+    const double volume = item.VolumeUser;
+    const double performed = item.VipUser;
+    std::string volumeText = item.VolumeT;
+    std::string performedText = item.VipT;
+    AssignFromResource(item, resource);
+    item.VolumeUser = volume;
+    item.VipUser = performed;
+    if (factor != 1) {
+      ScaleVolume(item.VolumeUser, volumeText, factor);
+      ScaleVolume(item.VipUser, performedText, factor);
+    }
+    item.VolumeT = std::move(volumeText);
+    item.VipT = std::move(performedText);
+    changed = true;
+  });
+  return changed;
 }
 
 }  // namespace orven

@@ -18,6 +18,7 @@ namespace orven {
 class TCollectionRasc;
 class TKvDocument;
 class TKvRascenka;
+class TKvResursFull;
 
 // Documents a walk visits.
 enum class TTreeScope {
@@ -104,5 +105,21 @@ void ZeroOverheadNormOverridesInTree(TKvDocument& root);
 // Every document's summary-kind mark (TipSmetu): 1 in the chapter after the
 // kind's first additional chapter, else 0.
 void ApplyChapterMarkInTree(TKvDocument& root, int firstAdditionalChapter);
+
+// Overhead norms back to each item's definition (TKvRascenka::
+// ResetOverheadNorms), in every document whose costs are calculated.
+// `overheadMethod` and `pricingMethod` are the calculation parameters'.
+void RecalcOverheadNormsInTree(TKvDocument& root, int overheadMethod, int pricingMethod);
+
+// For the item with the id, in documents included in calculation: when
+// `code` is another code, its first resource of that code is replaced by
+// the given resource with the quantity times `factor`; when it is the
+// item's own code, the item becomes a line of the resource
+// (AssignFromResource) keeping its volumes and their texts, and a factor
+// other than 1 then multiplies the volume and this act's volume: the number
+// (rounded to 9 decimals) when there is no text, else the text becomes
+// "(" text ") * " factor. True when something changed.
+bool ReplaceRateItemFromResourceInTree(TKvDocument& root, std::string_view code, std::string_view itemId,
+                                       const TKvResursFull& resource, double factor);
 
 }  // namespace orven

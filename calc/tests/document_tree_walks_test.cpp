@@ -238,5 +238,62 @@ TEST_F(TreeWalks, UnloadedEstimatesAreCollectedAndLoadedOnesFreed) {
   EXPECT_EQ(list, std::vector<TKvDocument*>{docs[0]});
 }
 
+TEST_F(TreeWalks, AnItemRebuiltFromAResourceKeepsItsVolumesScaledByTheFactor) {
+  TKvResursFull lorry;
+  lorry.SetCode("С311-1");
+  lorry.TipR = 3;
+  lorry.Name = "Перевозка";
+  lorry.PriceR[tprAll] = 7;
+  Item(1, 0).VolumeUser = 1.5;
+  Item(1, 0).VolumeT = "1+0.5";
+  EXPECT_TRUE(ReplaceRateItemFromResourceInTree(root, "С1-1", "L2-0", lorry, 2));
+  FreeCollectionsInTree(*docs[1]);
+  LoadCollection(*docs[1], false);  // what was stored back
+  const TKvRascenka& item = Item(1, 0);
+  EXPECT_EQ(item.Obosnov, "С311-1");
+  EXPECT_EQ(item.TipRasc, 3);
+  EXPECT_EQ(item.Price[tprAll], 7);
+  EXPECT_EQ(item.VolumeUser, 1.5);  // the text rules it
+  EXPECT_EQ(item.VolumeT, "(1+0.5) * 2.0");
+  EXPECT_EQ(item.VipUser, 6);
+  EXPECT_EQ(item.VipT, "");
+  EXPECT_EQ(Item(0, 0).Obosnov, "С1-1");  // another id
+}
+
+TEST_F(TreeWalks, AResourceOfAnotherCodeIsReplacedWithTheFactor) {
+  TKvResursFull other;
+  other.SetCode("С111-9");
+  other.TipR = 1;
+  other.Norma = 3;
+  EXPECT_TRUE(ReplaceRateItemFromResourceInTree(root, "С111-1", "L1-0", other, 2));
+  EXPECT_EQ(Item(0, 0).Obosnov, "С1-1");
+  EXPECT_NE(Item(0, 0).FindResourceByCode("С111-9"), nullptr);
+  EXPECT_FALSE(ReplaceRateItemFromResourceInTree(root, "С999-9", "L1-0", other, 2));
+}
+
+TEST_F(TreeWalks, OverheadNormsResetOnlyWhereCostsAreCalculated) {
+  for (int d : {0, 1}) {
+    TParamKoefItem& k = Item(d, 0).Coefficients.Item(37);
+    k.Value = 5;
+    k.ValueText = "5";
+    k.Changed = true;
+    Item(d, 0).FDefinition = 1005;
+    Item(d, 0).SavedDefinition = 12;
+  }
+  SetUpOptions(*docs[1], [](TOptions& o) { o.Calculated = false; });
+  RecalcOverheadNormsInTree(root, 1, 1);
+  EXPECT_EQ(Item(0, 0).Coefficients.Item(37).Value, 0);
+  EXPECT_FALSE(Item(0, 0).Coefficients.Item(37).Changed);
+  EXPECT_EQ(Item(0, 0).FDefinition, 12);
+  EXPECT_EQ(Item(0, 0).SavedDefinition, 0);
+  EXPECT_EQ(Item(1, 0).Coefficients.Item(37).Value, 5);  // costs set by hand
+  EXPECT_EQ(Item(1, 0).FDefinition, 1005);
+  // Methods that keep the item's own norms leave 37 and 38 alone.
+  Item(0, 0).Coefficients.Item(37).Value = 4;
+  Item(0, 0).Coefficients.Item(37).Changed = true;
+  RecalcOverheadNormsInTree(root, 2, 1);
+  EXPECT_EQ(Item(0, 0).Coefficients.Item(37).Value, 4);
+}
+
 }  // namespace
 }  // namespace orven

@@ -2,18 +2,12 @@
 
 #include "normbase/demo/demo_bases.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <system_error>
-#include <thread>
 
 #include "core/clipboard/localized_xml_text.h"
 #include "core/crypto/builtin_keys.h"
@@ -23,6 +17,7 @@
 #include "core/ids/new_id.h"
 #include "core/markup/html_text.h"
 #include "core/stream/stream.h"
+#include "db/creation_lock.h"
 #include "model/records/region_type.h"
 #include "model/services/shell_services.h"
 #include "normbase/codes/norm_code_forms.h"
@@ -119,36 +114,6 @@ TDemoBaseSource ReadBase(const json& b) {
   s.price_count = List(b, "prices").size();
   return s;
 }
-
-// The exclusive lock of the lock file while the object lives; the kernel
-// drops it when the process dies, so a killed start blocks nobody.
-class TDemoLock {
- public:
-  explicit TDemoLock(const fs::path& file)
-      : fd_(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600)) {
-    if (fd_ < 0)
-      throw EInvalid(T("Не удалось открыть файл блокировки") + " " + file.string() + ": " +
-                     std::system_category().message(errno));
-    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
-    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-      if (errno == EINTR) continue;
-      if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
-        const int error = errno;
-        ::close(fd_);
-        throw EInvalid(T("Демонстрационные базы создаются другим запуском программы. Файл блокировки:") +
-                       " " + file.string() +
-                       (error == EWOULDBLOCK ? "" : ": " + std::system_category().message(error)));
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-  }
-  ~TDemoLock() { ::close(fd_); }
-  TDemoLock(const TDemoLock&) = delete;
-  TDemoLock& operator=(const TDemoLock&) = delete;
-
- private:
-  int fd_;
-};
 
 std::string Bilingual(const std::string& ru, const std::string& ua) {
   return SetLocalizedXmlText(SetLocalizedXmlText("", ru, 0), ua, 1);
@@ -388,7 +353,11 @@ TDemoBasesResult EnsureDemoBases(const TDemoBasesParams& params) {
   const json& rows = List(source, "bases");
 
   TDemoBasesResult result;
-  const TDemoLock lock(params.norm_folder / kLockName);
+  const TCreationLock lock(
+      params.norm_folder / kLockName, kLockWait,
+      {.cannotOpen = "Не удалось открыть файл блокировки",
+       .cannotLock = "Демонстрационные базы создаются другим запуском программы. Файл блокировки:",
+       .busy = "Демонстрационные базы создаются другим запуском программы. Файл блокировки:"});
   for (std::size_t i = 0; i < bases.size(); ++i) {
     const TDemoBaseSource& s = bases[i];
     const fs::path folder = s.base.kind == kKindUserCatalog ? params.user_folder : params.norm_folder;
