@@ -178,11 +178,13 @@ bool ReadOptions(TKvDocument& doc, const std::string& bytes, std::string_view id
   return read;
 }
 
-void ReadResults(TKvDocument& doc, const std::string& bytes, std::string_view id) {
+// The blob is kept as it is and made into the totals when first asked for:
+// most loaded documents are never asked.
+void ReadResults(TKvDocument& doc, std::string bytes, std::string_view id) {
   ReadBlob(id, "RASCHET", [&] {
     if (bytes.empty()) throw EReadError();
-    TMemoryView s = View(bytes);
-    doc.ChangeTotals([&](TZatratNakop& totals) { totals.LoadFromStream(s); });
+    TDocumentChangeScope scope(doc);
+    doc.LoadStoredTotals(scope, std::move(bytes));
   });
 }
 
@@ -1021,7 +1023,7 @@ bool LoadDocumentTreeFromDatabase(TdmPrg& prg, TKvDocument& root, std::string_vi
       log.Add("   Rascenki blob ", Now(log) - mark);
 
       mark = Now(log);
-      if (!row.raschet.empty()) ReadResults(node, row.raschet, row.id);
+      if (!row.raschet.empty()) ReadResults(node, std::move(row.raschet), row.id);
       if (row.flopt == kDocumentRowDeleted) node.SetStoredState(kDocDeleted);
       log.Add("   RSCHT   ", Now(log) - mark);
 

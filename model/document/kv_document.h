@@ -134,6 +134,12 @@ class TKvDocument : public TSectionOwner {
   // tree open (the calculation, the readers), whose one event covers the
   // write; raises nothing itself.
   TZatratNakop& EditTotals(TDocumentChangeScope& /*openScope*/) { return totals_.Edit(); }
+  // The totals from their stored form (RASCHET), made when first asked for
+  // (TLazyZatratNakop::LoadStored; throws as it does), by a reader that
+  // holds a change scope of this tree open.
+  void LoadStoredTotals(TDocumentChangeScope& /*openScope*/, std::string bytes) {
+    totals_.LoadStored(std::move(bytes));
+  }
   // Any other write: `change` gets the totals inside one change event.
   template <typename Change>
   void ChangeTotals(const Change& change) {

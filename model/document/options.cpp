@@ -12,13 +12,25 @@ namespace {
 void PutInt(TStream& s, std::int32_t v) { s.WriteValue<std::int32_t>(v); }
 void PutDouble(TStream& s, double v) { s.WriteValue<double>(v); }
 void PutBool(TStream& s, bool v) { s.WriteValue<std::int32_t>(v ? 1 : 0); }
-std::int32_t GetInt(TStream& s) { return s.ReadValue<std::int32_t>(); }
-double GetDouble(TStream& s) { return s.ReadValue<double>(); }
-bool GetBool(TStream& s) { return s.ReadValue<std::int32_t>() == 1; }
+// Values are read with the stream's own type, so that a block read in place
+// (TMemoryView) reads them inline.
+template <typename S>
+std::int32_t GetInt(S& s) {
+  return s.template ReadValue<std::int32_t>();
+}
+template <typename S>
+double GetDouble(S& s) {
+  return s.template ReadValue<double>();
+}
+template <typename S>
+bool GetBool(S& s) {
+  return s.template ReadValue<std::int32_t>() == 1;
+}
 
 // A count of doubles that follows in the block; refused when the doubles
 // cannot all be there, so a damaged count never runs on.
-std::int32_t CheckedDoubleCount(TStream& s) {
+template <typename S>
+std::int32_t CheckedDoubleCount(S& s) {
   const std::int32_t n = GetInt(s);
   if (n <= 0) return 0;
   if (n > s.Remaining() / static_cast<std::int64_t>(sizeof(double))) throw EReadError();
@@ -26,8 +38,8 @@ std::int32_t CheckedDoubleCount(TStream& s) {
 }
 
 // Reads n doubles, keeping the first `keep` of them.
-template <std::size_t N>
-void ReadCountedDoubles(TStream& s, std::array<double, N>& into) {
+template <typename S, std::size_t N>
+void ReadCountedDoubles(S& s, std::array<double, N>& into) {
   const std::int32_t n = CheckedDoubleCount(s);
   for (std::int32_t i = 0; i < n; ++i) {
     const double v = GetDouble(s);
@@ -39,8 +51,8 @@ template <std::size_t N>
 void WriteRow(TStream& s, const std::array<double, N>& row) {
   for (double v : row) PutDouble(s, v);
 }
-template <std::size_t N>
-void ReadRow(TStream& s, std::array<double, N>& row) {
+template <typename S, std::size_t N>
+void ReadRow(S& s, std::array<double, N>& row) {
   for (double& v : row) v = GetDouble(s);
 }
 
@@ -54,9 +66,9 @@ void WriteKept(const TKeptBlock& kept, TStream& dest, std::int16_t tag) {
   WriteTaggedBlock(payload, dest, tag);
 }
 
-void Keep(TKeptBlock& kept, const TMemoryStream& block) {
+void Keep(TKeptBlock& kept, const TMemoryView& block) {
   kept.Present = true;
-  kept.Payload = block.ToString();
+  kept.Payload = block.View();
 }
 
 }  // namespace
@@ -234,9 +246,12 @@ void TOptions::SaveToStream(TStream& stream) const {
 
 void TOptions::LoadFromStream(TStream& stream) {
   Reset();
-  TMemoryStream b;
+  // Each block is read where it lies when the stream is in memory (a
+  // document's OPTIONS blob): no copy of it.
+  TTaggedRunReader reader(stream);
+  TMemoryView b;
   for (;;) {
-    const std::int16_t tag = ReadTaggedBlock(stream, b);
+    const std::int16_t tag = reader.Next(b);
     if (tag == kTaggedEndMark) break;
     switch (tag) {
       case 1: {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <mutex>
 
 #include "core/number/number_format.h"
 #include "core/number/rounding.h"
@@ -39,7 +40,10 @@ void ZeroRebuiltCells(TZatratNakopWorkItem& r) {
 void WriteMain(TStream& s, const TZatratNakopWorkItem& r) {
   for (int c = 0; c < kMainCount; ++c) WriteDouble(s, r[c]);
 }
-void ReadMain(TStream& s, TZatratNakopWorkItem& r) {
+// The readers take the stream's own type, so that a block read in place
+// (TMemoryView) reads its values inline.
+template <typename S>
+void ReadMain(S& s, TZatratNakopWorkItem& r) {
   for (int c = 0; c < kMainCount; ++c) r[c] = ReadDouble(s);
 }
 
@@ -53,7 +57,8 @@ void WriteLegacyNorms(TStream& s, const TZatratNakopWorkItem& r) {
     for (int i : {0, 1, 2}) WriteDouble(s, p.D[static_cast<std::size_t>(i)]);
 }
 
-void SkipRecords(TStream& s, std::int64_t recordBytes) {
+template <typename S>
+void SkipRecords(S& s, std::int64_t recordBytes) {
   const std::int32_t count = ReadInt(s);
   if (count <= 0) return;
   const std::int64_t bytes = count * recordBytes;
@@ -61,7 +66,8 @@ void SkipRecords(TStream& s, std::int64_t recordBytes) {
   s.SetPosition(s.Position() + bytes);
 }
 
-void SkipLegacyNorms(TStream& s) {
+template <typename S>
+void SkipLegacyNorms(S& s) {
   SkipRecords(s, kLegacyNakladBytes);
   SkipRecords(s, kLegacyPribulBytes);
 }
@@ -73,13 +79,15 @@ void WriteNorms(TStream& s, const TZatratNakopWorkItem& r) {
   for (const TKvPribul& p : r.Pribul) p.SaveToStream(s);
 }
 
-std::int32_t ReadNormCount(TStream& s) {
+template <typename S>
+std::int32_t ReadNormCount(S& s) {
   const std::int32_t count = CheckedCount(s, ReadInt(s), kMinNormObjectBytes);
   if (count > kMaxNormsPerList) throw EReadError();
   return count;
 }
 
-void ReadNorms(TStream& s, TZatratNakopWorkItem& r) {
+template <typename S>
+void ReadNorms(S& s, TZatratNakopWorkItem& r) {
   r.Naklad.clear();
   r.Pribul.clear();
   for (std::int32_t i = ReadNormCount(s); i > 0; --i) r.Naklad.emplace_back().LoadFromStream(s);
@@ -89,7 +97,8 @@ void ReadNorms(TStream& s, TZatratNakopWorkItem& r) {
 void WriteRow(TStream& s, const TEquipmentRow& row) {
   for (int c = 0; c <= 8; ++c) WriteDouble(s, row[static_cast<std::size_t>(c)]);
 }
-void ReadRow(TStream& s, TEquipmentRow& row) {
+template <typename S>
+void ReadRow(S& s, TEquipmentRow& row) {
   for (int c = 0; c <= 8; ++c) row[static_cast<std::size_t>(c)] = ReadDouble(s);
 }
 
@@ -99,7 +108,8 @@ void WritePairs(TStream& s, const TZatratNakopWorkItem& r, int first, int second
     WriteDouble(s, r[second + n]);
   }
 }
-void ReadPairs(TStream& s, TZatratNakopWorkItem& r, int first, int second) {
+template <typename S>
+void ReadPairs(S& s, TZatratNakopWorkItem& r, int first, int second) {
   for (int n = 0; n < kMainCount; ++n) {
     r[first + n] = ReadDouble(s);
     r[second + n] = ReadDouble(s);
@@ -516,7 +526,9 @@ void TZatratNakop::LoadFromStream(TStream& stream) {
     } catch (const EReadError&) {
     }
   };
-  ReadTaggedRun(stream, [&](std::int16_t tag, TMemoryStream& b) {
+  // Each block is read where it lies when the stream is in memory (a
+  // document's RASCHET blob): no copy of it.
+  ReadTaggedRunView(stream, [&](std::int16_t tag, TMemoryView& b) {
     switch (tag) {
       case 1:
         for (TZatratNakopWorkItem& blk : Blocks) {
@@ -528,7 +540,7 @@ void TZatratNakop::LoadFromStream(TStream& stream) {
         ReadMain(b, Totals);
         SkipLegacyNorms(b);
         ReadRow(b, EquipmentTotal);
-        for (std::string& t : Texts) t = StrFromStream(b);
+        for (std::string& t : Texts) StrFromStream(b, t);
         break;
       case 2:
         for (TZatratNakopWorkItem& blk : Blocks) ReadNorms(b, blk);
@@ -564,6 +576,88 @@ void TZatratNakop::LoadFromStream(TStream& stream) {
         break;
     }
   });
+}
+
+// ---- made on first use --------------------------------------------------------
+
+namespace {
+// Two readers of one accumulator may meet on its first read; they are rare
+// (a tree's first read of each document's totals), so one lock serves all.
+std::mutex g_makeLock;
+}  // namespace
+
+TLazyZatratNakop::TLazyZatratNakop(TLazyZatratNakop&& other) noexcept
+    : made_(std::move(other.made_)), ready_(made_.get()), stored_(std::move(other.stored_)) {
+  other.ready_.store(nullptr);
+  other.stored_.clear();
+}
+
+TLazyZatratNakop& TLazyZatratNakop::operator=(TLazyZatratNakop&& other) noexcept {
+  if (this != &other) {
+    made_ = std::move(other.made_);
+    ready_.store(made_.get());
+    other.ready_.store(nullptr);
+    stored_ = std::move(other.stored_);
+    other.stored_.clear();
+  }
+  return *this;
+}
+
+void TLazyZatratNakop::Adopt(std::unique_ptr<TZatratNakop> made) const {
+  made_ = std::move(made);
+  ready_.store(made_.get(), std::memory_order_release);
+}
+
+const TZatratNakop& TLazyZatratNakop::MakeFromStored() const {
+  std::lock_guard hold(g_makeLock);
+  if (const TZatratNakop* made = ready_.load(std::memory_order_acquire)) return *made;
+  auto made = std::make_unique<TZatratNakop>();
+  TMemoryView s(stored_.data(), stored_.size());
+  // LoadStored read these very bytes without fault.
+  made->LoadFromStream(s);
+  Adopt(std::move(made));
+  return *made_;
+}
+
+TZatratNakop& TLazyZatratNakop::Edit() {
+  if (!made_) {
+    if (stored_.empty()) {
+      Adopt(std::make_unique<TZatratNakop>());
+    } else {
+      MakeFromStored();
+    }
+  }
+  // Written from now on: the stored form no longer tells what it holds.
+  std::string().swap(stored_);
+  return *made_;
+}
+
+void TLazyZatratNakop::Clear() {
+  if (made_) {
+    made_->Clear();
+  } else if (!stored_.empty()) {
+    // Taken from a stored form it counts as made, and stays so cleared.
+    Adopt(std::make_unique<TZatratNakop>());
+  }
+  std::string().swap(stored_);
+}
+
+void TLazyZatratNakop::Release() {
+  std::string().swap(stored_);
+  ready_.store(nullptr);
+  made_.reset();
+}
+
+void TLazyZatratNakop::LoadStored(std::string bytes) {
+  // Read once into the thread's own accumulator, whose memory is warm and
+  // reused: a damaged form fails here as a plain read would, and nothing
+  // of the 52 KB is made for a document whose totals no one asks for.
+  thread_local std::unique_ptr<TZatratNakop> scratch;
+  if (!scratch) scratch = std::make_unique<TZatratNakop>();
+  TMemoryView s(bytes.data(), bytes.size());
+  scratch->LoadFromStream(s);
+  Release();
+  stored_ = std::move(bytes);
 }
 
 void TZatratNakop::CopyFrom(const TZatratNakop& other) {

@@ -10,6 +10,7 @@
 // the summing getters add blocks 0-5 and 7.
 
 #include <array>
+#include <atomic>
 #include <bitset>
 #include <cstdint>
 #include <memory>
@@ -182,24 +183,47 @@ class TZatratNakop {
 // several, each about 52 KB, and most are never written (a loaded project
 // that is not recalculated, the passes a project does not use), so one
 // never written costs a pointer and reads as zeros without being made.
+//
+// A stored form (a document's RASCHET blob) can be taken as it is: it is
+// read once to prove it sound, kept as bytes, and made into the accumulator
+// on the first read or write, since a loaded tree seldom asks for the
+// totals of most of its documents. Reads of one accumulator from several
+// threads are safe; a write, Clear, Release or LoadStored needs the
+// accumulator to itself.
 class TLazyZatratNakop {
  public:
-  const TZatratNakop& Get() const { return made_ ? *made_ : TZatratNakop::Empty(); }
-  // Makes the accumulator, cleared, on the first call.
-  TZatratNakop& Edit() {
-    if (!made_) made_ = std::make_unique<TZatratNakop>();
-    return *made_;
+  TLazyZatratNakop() = default;
+  TLazyZatratNakop(TLazyZatratNakop&& other) noexcept;
+  TLazyZatratNakop& operator=(TLazyZatratNakop&& other) noexcept;
+  TLazyZatratNakop(const TLazyZatratNakop&) = delete;
+  TLazyZatratNakop& operator=(const TLazyZatratNakop&) = delete;
+
+  const TZatratNakop& Get() const {
+    if (const TZatratNakop* made = ready_.load(std::memory_order_acquire)) return *made;
+    return stored_.empty() ? TZatratNakop::Empty() : MakeFromStored();
   }
-  bool IsMade() const { return made_ != nullptr; }
+  // Makes the accumulator on the first call: from the stored form when one
+  // was taken, else cleared.
+  TZatratNakop& Edit();
+  // Made, or holding a stored form that reads as it.
+  bool IsMade() const { return ready_.load(std::memory_order_acquire) != nullptr || !stored_.empty(); }
   // Zeros again; a made accumulator is kept for the next write.
-  void Clear() {
-    if (made_) made_->Clear();
-  }
+  void Clear();
   // Zeros again, and the memory given back.
-  void Release() { made_.reset(); }
+  void Release();
+  // Takes a stored form (TZatratNakop::SaveToStream's bytes, read from the
+  // start) in place of what it held. Throws as TZatratNakop::LoadFromStream
+  // does, the accumulator then left as it was.
+  void LoadStored(std::string bytes);
 
  private:
-  std::unique_ptr<TZatratNakop> made_;
+  const TZatratNakop& MakeFromStored() const;
+  void Adopt(std::unique_ptr<TZatratNakop> made) const;
+
+  mutable std::unique_ptr<TZatratNakop> made_;
+  // made_ as readers see it, set once made_ is whole.
+  mutable std::atomic<const TZatratNakop*> ready_{nullptr};
+  std::string stored_;  // a stored form not yet made, kept while made_ is null
 };
 
 }  // namespace orven

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "core/errors.h"
 #include "core/stream/tagged.h"
@@ -528,6 +530,57 @@ TEST(NakopStream, DamagedCountsAndTruncation) {
   WriteTaggedEndMark(neg);
   neg.SetPosition(0);
   EXPECT_NO_THROW(n.LoadFromStream(neg));
+}
+
+TEST(NakopLazy, AStoredFormIsProvedWhenTakenAndReadsAsItsAccumulator) {
+  TMemoryStream s;
+  Sample().SaveToStream(s);
+  const std::string bytes = s.ToString();
+  TLazyZatratNakop lazy;
+  lazy.LoadStored(bytes);
+  ASSERT_TRUE(lazy.IsMade());
+  TMemoryStream again;
+  lazy.Get().SaveToStream(again);
+  EXPECT_EQ(again.ToString(), bytes);
+  EXPECT_EQ(&lazy.Get(), &lazy.Get());  // made once
+  EXPECT_DOUBLE_EQ(lazy.Edit().DocAmount, 12.5);
+
+  // A damaged form fails on taking and leaves what was held.
+  lazy.Edit().DocAmount = 3;
+  EXPECT_THROW(lazy.LoadStored(bytes.substr(0, bytes.size() / 2)), EReadError);
+  EXPECT_DOUBLE_EQ(lazy.Get().DocAmount, 3);
+
+  // Cleared before it was ever read: zeros, and still made.
+  TLazyZatratNakop cleared;
+  cleared.LoadStored(bytes);
+  cleared.Clear();
+  EXPECT_TRUE(cleared.IsMade());
+  EXPECT_DOUBLE_EQ(cleared.Get().DocAmount, 0);
+  cleared.LoadStored(bytes);
+  cleared.Release();
+  EXPECT_FALSE(cleared.IsMade());
+  EXPECT_EQ(&cleared.Get(), &TZatratNakop::Empty());
+
+  // Moved before it was read, it reads the same.
+  TLazyZatratNakop source;
+  source.LoadStored(bytes);
+  TLazyZatratNakop moved(std::move(source));
+  EXPECT_DOUBLE_EQ(moved.Get().DocAmount, 12.5);
+}
+
+TEST(NakopLazy, ThreadsReadingAStoredFormShareOneAccumulator) {
+  TMemoryStream s;
+  Sample().SaveToStream(s);
+  TLazyZatratNakop lazy;
+  lazy.LoadStored(s.ToString());
+  std::vector<const TZatratNakop*> seen(8, nullptr);
+  {
+    std::vector<std::thread> readers;
+    for (std::size_t i = 0; i < seen.size(); ++i) readers.emplace_back([&, i] { seen[i] = &lazy.Get(); });
+    for (std::thread& t : readers) t.join();
+  }
+  for (const TZatratNakop* p : seen) EXPECT_EQ(p, &lazy.Get());
+  EXPECT_DOUBLE_EQ(lazy.Get().DocAmount, 12.5);
 }
 
 TEST(NakopStream, CopyDropsWhatIsNotStored) {
