@@ -4,11 +4,11 @@
 #include <memory>
 #include <variant>
 
-#include "calc/engine/rate_item_refresh.h"
 #include "core/number/rounding.h"
 #include "model/document/collection_store.h"
 #include "model/document/kv_document.h"
 #include "model/rascenka/kv_rascenka.h"
+#include "model/rascenka/rate_item_refresh.h"
 #include "model/section/collection_rasc.h"
 #include "model/section/section_services.h"
 #include "platform/text/format_float.h"

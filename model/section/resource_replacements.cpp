@@ -12,9 +12,9 @@
 #include "core/number/rounding.h"
 #include "core/stream/tagged.h"
 #include "core/text/text_util.h"
-#include "model/rascenka/copy_calc_parts.h"
 #include "model/rascenka/kv_rascenka.h"
 #include "model/rascenka/rascenka_services.h"
+#include "model/rascenka/rate_item_refresh.h"
 #include "model/section/collection_rasc.h"
 #include "platform/text/cp1251.h"
 
@@ -157,7 +157,7 @@ bool ApplyToLine(TKvRascenka& item, TZamenaList& list, const TCurParam* paramete
     std::string vipT = item.VipT;
     const double volumeUser = item.VolumeUser;
     const double vipUser = item.VipUser;
-    CopyCalcPartsFrom(item, *fresh, TCopyCalcParts{.keepCorrections = false});
+    CopyCalcPartsFrom(item, *fresh, false);
     item.VolumeT = std::move(volumeT);
     item.VipT = std::move(vipT);
     item.VolumeUser = volumeUser;

@@ -11,10 +11,10 @@
 #include "core/number/number_format.h"
 #include "core/number/rounding.h"
 #include "core/text/text_util.h"
-#include "model/rascenka/copy_calc_parts.h"
 #include "model/rascenka/kv_rascenka.h"
 #include "model/rascenka/norm_code_series.h"
 #include "model/rascenka/rascenka_services.h"
+#include "model/rascenka/rate_item_refresh.h"
 #include "model/section/collection_rasc.h"
 #include "model/section/resource_replacements.h"
 #include "model/section/section_services.h"
@@ -99,7 +99,7 @@ bool ReloadNorms(TCollectionRasc& section, const std::vector<TRegionEntry>& regi
       std::string volumeT = item.VolumeT;
       std::string vipT = item.VipT;
       const double volumeUser = item.VolumeUser;
-      CopyCalcPartsFrom(item, *fresh, TCopyCalcParts{.keepCorrections = true});
+      CopyCalcPartsFrom(item, *fresh, true);
       item.VolumeT = std::move(volumeT);
       item.VipT = std::move(vipT);
       item.VolumeUser = volumeUser;

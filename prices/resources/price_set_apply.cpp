@@ -13,6 +13,7 @@
 #include "model/rascenka/kv_rascenka.h"
 #include "model/rascenka/rascenka_state.h"
 #include "model/rascenka/rate_code_services.h"
+#include "model/rascenka/rate_item_refresh.h"
 #include "model/records/calck_material.h"
 #include "model/records/price_nabor.h"
 #include "model/section/collection_rasc.h"
@@ -22,9 +23,7 @@ namespace orven {
 
 namespace {
 
-constexpr std::uint8_t kTransportResource = 3;
 constexpr std::uint8_t kEquipmentResource = 4;
-constexpr std::int32_t kTransportWithoutText = 8412;
 
 // The coefficients an extra item takes over from the item it follows.
 constexpr std::initializer_list<std::pair<int, int>> kExtraItemCoefficients = {
@@ -55,7 +54,7 @@ std::unique_ptr<TKvRascenka> ExtraItem(const TKvRascenka& owner, const TKvResurs
                                        const TExtraItemText& text, std::uint8_t mark,
                                        const TPriceSetApplication& a) {
   auto item = std::make_unique<TKvRascenka>();
-  AssignItemFromResource(*item, from);
+  AssignFromResource(*item, from);
   for (const auto& [first, last] : kExtraItemCoefficients) {
     for (int n = first; n <= last; ++n) {
       const TParamKoefItem& source = owner.Coefficients.Item(n);
@@ -258,7 +257,7 @@ bool ApplyItemEntry(TKvRascenka& item, const TKvResursFull& entry, const TPriceS
   }
   if (Has(entry, pricesetflag::Replace)) {
     ConvertVolumes(item, entry, a);
-    AssignItemFromResource(item, entry);
+    AssignFromResource(item, entry);
     if (entry.WorkFactor != 1.0) {
       ScaleVolume(item.VolumeT, item.VolumeUser, entry.WorkFactor);
       ScaleVolume(item.VipT, item.VipUser, entry.WorkFactor);
@@ -269,7 +268,7 @@ bool ApplyItemEntry(TKvRascenka& item, const TKvResursFull& entry, const TPriceS
   }
   if (Has(entry, pricesetflag::TakePrices)) {
     ConvertVolumes(item, entry, a);
-    AssignItemFromResource(item, entry);
+    AssignFromResource(item, entry);
     EquipmentStep(item);
     return true;
   }
@@ -296,39 +295,6 @@ const TKvResursFull* FindEntryFor(const TPriceNabor& set, const TPriceSetApplica
 }
 
 double EntryPriceRatio(double value, const TKvResursFull& entry) { return SafeRatio(value, entry.WorkValue); }
-
-void AssignItemFromResource(TKvRascenka& item, const TKvResursFull& r) {
-  item.ShowAttrib.FTextColor = r.FTextColor;
-  item.ShowAttrib.FBackColor = r.FBackColor;
-  item.Obosnov = r.Obosnov;
-  item.Name = r.Name;
-  item.Size = r.Size;
-  if (item.TipRasc != kRascSpecial) item.TipRasc = r.TipR;
-  item.Price = r.PriceR;
-  if (item.TipRasc == kRascSpecial && r.TipR == kEquipmentResource) item.Edinica[4] = r.PriceR[tprOpt];
-  item.SetCustomerSupplied(r.Customer);
-  item.Region = r.Region;
-  item.Massa = r.Massa;
-  item.StorageBasis = r.GetStorageCostBasis() ? 1 : 0;
-  item.GruppaTr = r.GruppaTr;
-  item.SetIndividualNorm(r.IsIndividualPrice());
-  item.BookType = BookTypeForResource(r, item.BookType);
-  if (r.TipR == kTransportResource) {
-    if (TrimBlanks(r.TransportText) == "*")
-      item.FDefinition = kTransportWithoutText;
-    else
-      item.Sostav = r.TransportText;
-  }
-  item.Primechanie = TrimBlanks(r.Note);
-  item.MachineParams =
-      r.ParamMashStored ? std::optional<std::string>(std::string(*r.ParamMashStored)) : std::nullopt;
-  item.MaterialCalc = r.HasMaterial && !r.MaterialStored.empty()
-                          ? std::optional<std::string>(r.MaterialStored)
-                          : std::nullopt;
-  if (item.MaterialCalc && MaterialOf(r).NonMounted) item.VidZatrat = 8;
-  item.DisplayCode = r.DisplayCode.empty() ? std::string(r.Obosnov) : std::string(r.DisplayCode);
-  item.Options = r.Options;
-}
 
 bool ApplyPriceSetToResources(TKvRascenka& item, const TPriceSetApplication& a,
                               std::vector<std::unique_ptr<TKvRascenka>>* made) {

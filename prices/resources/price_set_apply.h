@@ -64,10 +64,6 @@ const TKvResursFull* FindEntryFor(const TPriceNabor& set, const TPriceSetApplica
 // to 9 decimals; 1 when the entry has none.
 double EntryPriceRatio(double value, const TKvResursFull& entry);
 
-// The item becomes a line of the single resource: code, texts, kind, prices,
-// region, price calculation and machine parameters.
-void AssignItemFromResource(TKvRascenka& item, const TKvResursFull& resource);
-
 // The set on the item's resources. Extra items for equipment are appended
 // to `made` (none without it). True when something changed.
 bool ApplyPriceSetToResources(TKvRascenka& item, const TPriceSetApplication& a,

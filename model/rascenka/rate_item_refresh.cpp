@@ -1,4 +1,4 @@
-#include "calc/engine/rate_item_refresh.h"
+#include "model/rascenka/rate_item_refresh.h"
 
 #include <memory>
 #include <string>

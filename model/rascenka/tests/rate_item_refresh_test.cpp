@@ -2,12 +2,13 @@
 // copied into another, resource prices taken from another item while each
 // resource keeps its own transport settings.
 
+#include "model/rascenka/rate_item_refresh.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "calc/engine/rate_item_refresh.h"
 #include "model/rascenka/kv_rascenka.h"
 #include "model/records/calck_material.h"
 #include "model/records/kv_resurs_full.h"
@@ -217,6 +218,76 @@ TEST(RateItemRefresh, AResourceWhoseCalculationDoesNotReadKeepsItsPrices) {
   source.GetResource(0)->PriceR[tprAll] = 99;
   EXPECT_EQ(UpdateResourcePricesFrom(item, source, 0), 0);
   EXPECT_EQ(item.GetResource(0)->PriceR[tprAll], 10);
+}
+
+std::unique_ptr<_TPoprCollect> Corrections(const char* code) {
+  auto c = std::make_unique<_TPoprCollect>();
+  _TPoprItem p;
+  p.Obosnov = code;
+  p.PoprName = code;
+  c->Add(p);
+  return c;
+}
+
+struct TPair {
+  TKvRascenka item;
+  TKvRascenka source;
+  TPair() {
+    item.Obosnov = "Е1-1-1";
+    item.Name = "старе";
+    item.Num = 4;
+    item.FUnicode = 17;
+    item.LineKey = "K";
+    item.VarName = "V1";
+    item.Coefficients.Item(7).Changed = true;
+    item.Corrections = Corrections("П1");
+    item.PopravkaOB = "П1";
+    item.TechReport.Numbers = "1-2";
+    source.Obosnov = "С9";
+    source.LineKey = "S";
+    source.Name = "нове";
+    source.Size = "т";
+    source.TipRasc = kRascMaterial;
+    source.VolumeUser = 3;
+    source.Corrections = Corrections("П2");
+    source.PopravkaOB = "П2";
+    auto r = std::make_unique<TKvResursFull>();
+    r->SetCode("С9");
+    r->Norma = 1;
+    source.AddResource(std::move(r), false);
+  }
+};
+
+TEST(CopyCalcParts, TakesTheNormAndKeepsTheLinesPlace) {
+  TPair p;
+  const std::string id = p.item.FGUIDRASC;
+  CopyCalcPartsFrom(p.item, p.source, false);
+  EXPECT_EQ(p.item.Obosnov, "С9");
+  EXPECT_EQ(p.item.Name, "нове");
+  EXPECT_EQ(p.item.TipRasc, kRascMaterial);
+  EXPECT_DOUBLE_EQ(p.item.VolumeUser, 3);
+  ASSERT_EQ(p.item.ResourceCount(), 1);
+  EXPECT_NE(p.item.GetResource(0), p.source.GetResource(0));
+  EXPECT_EQ(p.item.PopravkaOB, "П2");
+  ASSERT_TRUE(p.item.Corrections);
+  EXPECT_EQ(p.item.Corrections->Item(0)->Obosnov, "П2");
+
+  EXPECT_EQ(p.item.FGUIDRASC, id);
+  EXPECT_EQ(p.item.Num, 4);
+  EXPECT_EQ(p.item.FUnicode, 17);
+  EXPECT_EQ(p.item.LineKey, "S");  // the identity mark is the norm's
+  EXPECT_EQ(p.item.VarName, "V1");
+  EXPECT_TRUE(p.item.Coefficients.Item(7).Changed);
+  EXPECT_EQ(p.item.TechReport.Numbers, "");
+}
+
+TEST(CopyCalcParts, KeepingCorrections) {
+  TPair p;
+  CopyCalcPartsFrom(p.item, p.source, true);
+  EXPECT_EQ(p.item.Obosnov, "С9");
+  EXPECT_EQ(p.item.PopravkaOB, "П1");
+  ASSERT_TRUE(p.item.Corrections);
+  EXPECT_EQ(p.item.Corrections->Item(0)->Obosnov, "П1");
 }
 
 }  // namespace
