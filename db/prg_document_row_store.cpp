@@ -10,22 +10,9 @@
 
 namespace orven {
 
-namespace {
-
-void CheckId(std::string_view id) {
-  if (!prg_lookup::FitsId(id)) {
-    throw EInvalid(T("Идентификатор документа длиннее допустимого") + " (" +
-                   std::to_string(prg_lookup::kIdBytes) + "): \"" + std::string(id) + "\".");
-  }
-}
-
-FbTxParams OwnTransaction() { return FbTxParams::FromNames({"read_committed", "rec_version", "nowait"}); }
-
-}  // namespace
-
 void TPrgDocumentRowStore::MarkRowsDeleted(const std::vector<std::string>& ids, bool deleted) {
   prg_.CheckWriteAllowed();
-  FbTransaction tr(prg_.dbProjects(), OwnTransaction());
+  FbTransaction tr(prg_.dbProjects(), prg_lookup::OwnWriteTransaction());
   for (const std::string& id : ids) {
     if (deleted) {
       MarkDocumentDeleted(prg_, tr, id, userName_);
@@ -38,8 +25,8 @@ void TPrgDocumentRowStore::MarkRowsDeleted(const std::vector<std::string>& ids, 
 
 bool TPrgDocumentRowStore::SaveOptions(std::string_view id, std::string_view blob) {
   prg_.CheckWriteAllowed();
-  CheckId(id);
-  FbTransaction tr(prg_.dbProjects(), OwnTransaction());
+  prg_lookup::CheckDocumentId(id);
+  FbTransaction tr(prg_.dbProjects(), prg_lookup::OwnWriteTransaction());
   FbStatement st(tr, "UPDATE DOCUMENTS SET OPTIONS = :OPTIONS WHERE SVOI = :SVOI");
   st.Param("OPTIONS").SetBytes(blob);
   st.Param("SVOI").SetString(id);
@@ -52,9 +39,9 @@ bool TPrgDocumentRowStore::SaveOptions(std::string_view id, std::string_view blo
 void TPrgDocumentRowStore::StoreChapters(std::string_view projectId,
                                          const std::vector<TDocumentChapter>& chapters) {
   prg_.CheckWriteAllowed();
-  CheckId(projectId);
-  for (const TDocumentChapter& c : chapters) CheckId(c.id);
-  FbTransaction tr(prg_.dbProjects(), OwnTransaction());
+  prg_lookup::CheckDocumentId(projectId);
+  for (const TDocumentChapter& c : chapters) prg_lookup::CheckDocumentId(c.id);
+  FbTransaction tr(prg_.dbProjects(), prg_lookup::OwnWriteTransaction());
   FbStatement st(tr, "UPDATE DOCUMENTS SET CHAPTER = :CHAPTER WHERE SVOI = :SVOI AND PROJECTID = :PROJECTID");
   for (const TDocumentChapter& c : chapters) {
     st.Param("CHAPTER").SetInt32(c.chapter);

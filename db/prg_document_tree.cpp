@@ -17,6 +17,7 @@
 #include "core/stream/tagged.h"
 #include "db/dm_prg.h"
 #include "db/prg_documents.h"
+#include "db/prg_lookup_util.h"
 #include "model/document/collection_store.h"
 #include "model/document/kv_document.h"
 #include "model/document/project_options.h"
@@ -40,13 +41,6 @@ constexpr std::size_t kIdBytes = 36;
 constexpr std::size_t kSearchFieldChars = 32;
 constexpr int kSearchDeleted = 1;
 constexpr int kSearchPresent = 0;
-
-void CheckId(std::string_view id) {
-  if (Utf8ToCp1251(id).size() > kIdBytes) {
-    throw EInvalid(T("Идентификатор документа длиннее допустимого") + " (" + std::to_string(kIdBytes) +
-                   "): \"" + std::string(id) + "\".");
-  }
-}
 
 // Ids are compared without regard to letter case.
 std::string IdKey(std::string_view id) { return AnsiUpperCase(TrimText(id)); }
@@ -114,8 +108,8 @@ constexpr const char* kSearchEntrySql =
 
 bool WriteSearchEntry(FbStatement& st, const TSearchEntry& e) {
   if (TrimText(e.objectId).empty()) return false;
-  CheckId(e.objectId);
-  CheckId(e.documentId);
+  prg_lookup::CheckDocumentId(e.objectId);
+  prg_lookup::CheckDocumentId(e.documentId);
   st.Param("ID_BLD").SetString(e.objectId);
   st.Param("ID_DOC").SetString(e.documentId);
   st.Param("NUMBER").SetString(CutChars(e.number, kSearchFieldChars));
@@ -398,7 +392,7 @@ class TRowWriter {
   }
 
   void WriteResults(TKvDocument& doc) {
-    CheckId(doc.Id);
+    prg_lookup::CheckDocumentId(doc.Id);
     if (!results_)
       results_.emplace(
           FbStatement::Reused(tr_, "UPDATE DOCUMENTS SET RASCHET = :RASCHET WHERE SVOI = :SVOI"));
@@ -460,8 +454,8 @@ class TRowWriter {
   }
 
   void WriteRow(TKvDocument& doc, std::vector<TWrittenDocument>& written, std::int32_t plannedOrder) {
-    CheckId(doc.Id);
-    CheckId(doc.ParentId);
+    prg_lookup::CheckDocumentId(doc.Id);
+    prg_lookup::CheckDocumentId(doc.ParentId);
     const bool deleted = doc.ChangeState() == kDocDeleted;
     if (deleted) MarkDocumentDeleted(prg_, tr_, doc.Id, params_.userName);
     if (!params_.keepCollections) StoreCollection(doc);
@@ -814,7 +808,7 @@ bool UpdateSearchIndexEntry(TdmPrg& prg, FbTransaction& tr, const TSearchEntry& 
 void WriteDatabaseRows(TdmPrg& prg, TKvDocument& doc, FbTransaction& tr, const TDocumentSaveParams& params,
                        std::vector<TWrittenDocument>& written) {
   prg.CheckWriteAllowed();
-  CheckId(params.projectId);
+  prg_lookup::CheckDocumentId(params.projectId);
   // Storing the collections may mark their lists: one event for the save.
   TDocumentChangeScope scope(doc.GetRoot(), TDocumentEventKind::Changed, true);
   TJobProgress progress(params.job, nullptr, 0);
@@ -840,7 +834,7 @@ void MarkDocumentsSaved(const std::vector<TWrittenDocument>& written) {
 
 void SaveToDatabase(TdmPrg& prg, TKvDocument& doc, FbTransaction& tr, const TDocumentSaveParams& params) {
   prg.CheckWriteAllowed();
-  CheckId(params.projectId);
+  prg_lookup::CheckDocumentId(params.projectId);
   // One event for the save, whatever storing the collections and clearing
   // the flags touch.
   TDocumentChangeScope scope(doc.GetRoot(), TDocumentEventKind::Changed, true);
@@ -897,7 +891,7 @@ void SaveCalculationResults(TdmPrg& prg, TKvDocument& doc, FbTransaction& tr, TJ
 
 bool LoadFromDatabase(TdmPrg& prg, TKvDocument& doc, std::string_view id, const TDocumentLoadParams& params) {
   FbDatabase& db = prg.dbProjects();
-  CheckId(id);
+  prg_lookup::CheckDocumentId(id);
   // One event for the load, not one per document.
   TDocumentChangeScope scope(doc, TDocumentEventKind::Changed, true);
   if (params.withDescendants) doc.ClearChildren();
@@ -960,7 +954,7 @@ bool LoadFromDatabase(TdmPrg& prg, TKvDocument& doc, std::string_view id, const 
 bool LoadDocumentTreeFromDatabase(TdmPrg& prg, TKvDocument& root, std::string_view projectId,
                                   const TTreeLoadParams& params) {
   FbDatabase& db = prg.dbProjects();
-  CheckId(projectId);
+  prg_lookup::CheckDocumentId(projectId);
   // One event for the load, not one per document.
   TDocumentChangeScope scope(root, TDocumentEventKind::Changed, true);
   FbTransaction tr(db, FbTxParams::ReadCommitted());
@@ -1099,7 +1093,7 @@ bool LoadDocumentTreeFromDatabase(TdmPrg& prg, TKvDocument& root, std::string_vi
 
 bool FetchDocumentList(TdmPrg& prg, std::string_view documentId, TMemoryStream& into) {
   into.Clear();
-  CheckId(documentId);
+  prg_lookup::CheckDocumentId(documentId);
   std::lock_guard<std::recursive_mutex> lock(prg.BodyReadLock());
   FbTransaction tr(prg.dbProjects(), FbTxParams::ReadCommitted());
   FbStatement st = FbStatement::Reused(tr, "SELECT LIST FROM DOCUMENTS WHERE SVOI = :SVOI");

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/errors.h"
+#include "model/services/shell_services.h"
 #include "platform/fb/fb_statement.h"
 #include "platform/fb/fb_transaction.h"
 #include "platform/text/cp1251.h"
@@ -23,6 +25,20 @@ inline constexpr int kKindChild = 3;
 inline constexpr std::size_t kIdBytes = 36;
 
 inline bool FitsId(std::string_view id) { return Utf8ToCp1251(id).size() <= kIdBytes; }
+
+// A write names its document: an id too long for the key is refused, not
+// cut by the database.
+inline void CheckDocumentId(std::string_view id) {
+  if (!FitsId(id)) {
+    throw EInvalid(T("Идентификатор документа длиннее допустимого") + " (" + std::to_string(kIdBytes) +
+                   "): \"" + std::string(id) + "\".");
+  }
+}
+
+// The transaction of a write that is whole on its own.
+inline FbTxParams OwnWriteTransaction() {
+  return FbTxParams::FromNames({"read_committed", "rec_version", "nowait"});
+}
 
 // Prepares `sql` in `tr`, binds `ids` to its positional parameters and runs
 // it; true when a first row came (then readable through the statement).

@@ -11,29 +11,16 @@
 
 namespace orven {
 
-namespace {
-
-void CheckId(std::string_view id) {
-  if (!prg_lookup::FitsId(id)) {
-    throw EInvalid(T("Идентификатор документа длиннее допустимого") + " (" +
-                   std::to_string(prg_lookup::kIdBytes) + "): \"" + std::string(id) + "\".");
-  }
-}
-
-FbTxParams OwnTransaction() { return FbTxParams::FromNames({"read_committed", "rec_version", "nowait"}); }
-
-}  // namespace
-
 void TPrgPerformedVolumeStore::ReplaceRows(std::string_view projectId,
                                            const std::vector<TPerformedVolumeRow>& rows) {
   prg_.CheckWriteAllowed();
-  CheckId(projectId);
+  prg_lookup::CheckDocumentId(projectId);
   for (const TPerformedVolumeRow& r : rows) {
-    CheckId(r.documentId);
-    CheckId(r.objectId);
-    CheckId(r.sourceId);
+    prg_lookup::CheckDocumentId(r.documentId);
+    prg_lookup::CheckDocumentId(r.objectId);
+    prg_lookup::CheckDocumentId(r.sourceId);
   }
-  FbTransaction tr(prg_.dbProjects(), OwnTransaction());
+  FbTransaction tr(prg_.dbProjects(), prg_lookup::OwnWriteTransaction());
   {
     FbStatement del(tr, "DELETE FROM PROJ_VIPOL WHERE PR_ID = :PR_ID");
     del.Param("PR_ID").SetString(projectId);
@@ -57,7 +44,7 @@ void TPrgPerformedVolumeStore::ReplaceRows(std::string_view projectId,
 TPerformedVolumeSums TPrgPerformedVolumeStore::SumVolumes(const std::vector<std::string>& projectIds,
                                                           std::string_view sourceId) {
   TPerformedVolumeSums sums;
-  FbTransaction tr(prg_.dbProjects(), OwnTransaction());
+  FbTransaction tr(prg_.dbProjects(), prg_lookup::OwnWriteTransaction());
   FbStatement st(tr, "SELECT OBJ_ID, KT_VOL_T FROM PROJ_VIPOL WHERE PR_ID = :PR_ID AND IS_ID = :IS_ID");
   for (const std::string& project : projectIds) {
     st.Param("PR_ID").SetString(project);
