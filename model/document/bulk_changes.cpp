@@ -308,7 +308,7 @@ bool CoefficientWalk(TKvDocument& d, const _TListOfKoeffAdd2& records, int depth
 
 void ShowDocument(TJobContext* job, const TKvDocument& d) {
   if (job == nullptr) return;
-  job->ShowText(T("Документ") + "  " + GetTitle(d));
+  job->ShowText(T("Документ") + "  " + GetNumberAndName(d, false));
   job->Advance();
 }
 
