@@ -17,6 +17,7 @@
 #include "model/document/project.h"
 #include "model/rascenka/kv_rascenka.h"
 #include "model/section/collection_rasc.h"
+#include "model/services/job_context.h"
 
 namespace orven {
 namespace {
@@ -325,6 +326,23 @@ TEST(SplitByClassifierShare, ABinThatFailsLeavesEveryDocumentAsItWas) {
   EXPECT_THROW(SplitByClassifierShare(t.project.Root(), how), EInvalid);
   EXPECT_EQ(FirstDifference(t.State(), before), "same");
   EXPECT_NE(t.o->ChangeState(), kDocDeleted);
+}
+
+class TextsJob : public TJobContext {
+ public:
+  std::vector<std::string> texts;
+  int steps = 0;
+  void ShowText(const std::string& text) override { texts.push_back(text); }
+  void Advance() override { ++steps; }
+};
+
+TEST(BulkChanges, RemainingVolumesTellTheJobEachDocument) {
+  TTree t;
+  TextsJob job;
+  ConvertToRemainingVolumes(t.project.Root(), TRemainingVolumes{.job = &job});
+  ASSERT_EQ(job.texts.size(), 3u);
+  EXPECT_EQ(job.steps, 3);
+  for (const std::string& text : job.texts) EXPECT_EQ(text.rfind("Документ  ", 0), 0u) << text;
 }
 
 }  // namespace
