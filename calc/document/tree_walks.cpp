@@ -10,6 +10,7 @@
 #include "model/rascenka/kv_rascenka.h"
 #include "model/rascenka/rate_item_refresh.h"
 #include "model/section/collection_rasc.h"
+#include "model/section/section_bulk.h"
 #include "model/section/section_services.h"
 #include "platform/text/format_float.h"
 
@@ -150,6 +151,29 @@ void SetItemMarksInTree(TKvDocument& root, const TItemMarks& marks) {
         if (marks.MarkMode == 1) section.NumFixedMark = "*";
         if (marks.MarkMode == 2) section.NumFixedMark.clear();
       });
+}
+
+namespace {
+
+void ClearOptionAmounts(TKvDocument& d) {
+  if (!d.Options().Calculated) {
+    d.ChangeOptions([](TOptions& o) {
+      for (auto& row : o.InputP)
+        for (std::size_t c = 0; c < row.size(); ++c)
+          if (c != 2 && c != 5 && c != 9) row[c] = 0;
+      for (auto& row : o.VolumeShares) row.fill(0);
+    });
+  }
+  for (int i = 0; i < d.Count(); ++i) ClearOptionAmounts(*d.GetChild(i));
+}
+
+}  // namespace
+
+void ResetRateItemsInTree(TKvDocument& root) {
+  WalkCollections(
+      root, [](const TKvDocument&) { return true; },
+      [](TKvDocument&, TCollectionRasc& c) { ResetRateItems(c); });
+  ClearOptionAmounts(root);
 }
 
 bool HasCoefficientsFirstKind(const TKvDocument& document) {

@@ -102,6 +102,15 @@ void MakeVolumesFromCompletedInTree(TKvDocument& root);
 // whatever its switch.
 void ZeroOverheadNormOverridesInTree(TKvDocument& root);
 
+// Prices cleared before a whole-tree recalculation, in every document: the
+// rate items of each local estimate reset (ResetRateItems, model/section/
+// section_bulk.h; an item with its own calculation object keeps its unit
+// amounts) and its collection stored back; a document whose costs are set
+// by hand has its option amount rows cleared (the 13 amounts of its 11 input
+// rows but the labour columns 2, 5 and 9, and the 6 amounts of its 11 share
+// rows). Throws what LoadCollection and StoreCollection throw.
+void ResetRateItemsInTree(TKvDocument& root);
+
 // Every document's summary-kind mark (TipSmetu): 1 in the chapter after the
 // kind's first additional chapter, else 0.
 void ApplyChapterMarkInTree(TKvDocument& root, int firstAdditionalChapter);

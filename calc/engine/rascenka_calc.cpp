@@ -285,26 +285,6 @@ double ProportionalQuantity(const TKvRascenka& item, TCollectionRasc* section) {
   return item.Volume * section->FirstItemRatio;
 }
 
-void ClearItemResults(TKvRascenka& item, bool keepUnitAmounts) {
-  item.TechReport.Clear();
-  item.CostLines.Clear();
-  item.CostLinePairs.Clear();
-  item.DerivedAmounts.fill(0);
-  item.PensionLevy = item.SoilVolume = item.SoilMass = 0;
-  item.GroupALabour = item.GroupAWages = item.GroupBLabour = item.GroupBWages = 0;
-  item.K1Nk = item.K2Nk = 0;
-  item.SummaObTransport = 0;
-  item.PriceFactor = 0;
-  item.Vsego.fill(0);
-  if (!keepUnitAmounts) {
-    item.UnitCost.fill(0);
-    item.UnitCostAlt.fill(0);
-  }
-  item.ObosnovPrice.clear();
-  item.AuxText4.clear();
-  item.ChangeMarks = static_cast<std::uint8_t>(item.ChangeMarks & ~kMarkResourceGap);
-}
-
 int ComputeCost(TKvRascenka& item, const TCalcParams& p, const TComputeCostArgs& a) {
   item.PensionLevy = 0;
   item.VolumeFactor = 0;

@@ -11,6 +11,7 @@
 
 #include "calc/engine/calc_params.h"
 #include "model/rascenka/rascenka_calc_hook.h"
+#include "model/rascenka/rascenka_reset.h"
 
 namespace orven {
 
@@ -73,11 +74,8 @@ void ScaleSectionTotals(TCollectionRasc& section, const TCalcParams& params, dou
 // DerivedAmounts[16] total) for the quantity q.
 void CommercialIndexAmounts(TKvRascenka& item, const TCalcParams& params, double q);
 
-// Sets the item's computed amounts to 0 (technical report, cost lines and
-// pairs, derived and auxiliary amounts, PriceFactor, Vsego and, unless
-// `keepUnitAmounts`, UnitCost and UnitCostAlt), empties ObosnovPrice and
-// AuxText4 and clears bit value 1 of ChangeMarks.
-void ClearItemResults(TKvRascenka& item, bool keepUnitAmounts);
+// ClearItemResults lives with the rate item (model/rascenka/rascenka_reset.h):
+// the price reset before a whole-tree recalculation clears the same amounts.
 
 // Makes element 1 (labour) and element 6 (wages) of the cost lines add up
 // to the item's rounded totals.

@@ -75,6 +75,36 @@ TEST_F(TreeWalks, SeasonSwitchesReachEveryItemButFreightStaysOffInSummer) {
   EXPECT_FALSE(Item(1, 1).CoefficientFlag2());
 }
 
+TEST_F(TreeWalks, ResetClearsPricesOfEveryItemAndTheHandSetAmounts) {
+  for (int d : {0, 1}) {
+    Item(d, 0).GetResource(0)->PriceR = {1, 2, 3, 4, 5};
+    Item(d, 1).Price = {1, 2, 3, 4, 5};
+    Item(d, 1).Vsego.fill(7);
+  }
+  auto hand = std::make_unique<TKvDocument>();
+  hand->Kind = kDocObjectEstimate;
+  TKvDocument* byHand = root.AddChild(std::move(hand));
+  byHand->ChangeOptions([](TOptions& o) {
+    o.Calculated = false;
+    for (auto& row : o.InputP) row.fill(9);
+    for (auto& row : o.VolumeShares) row.fill(9);
+  });
+  ResetRateItemsInTree(root);
+  for (int d : {0, 1}) {
+    EXPECT_EQ(Item(d, 0).GetResource(0)->PriceR, TPriceBlock{});
+    // A lorry keeps its transport and procurement.
+    EXPECT_EQ(Item(d, 1).Price, (TPriceBlock{0, 0, 0, 4, 5}));
+    EXPECT_EQ(Item(d, 1).Vsego, TCostRow{});
+    EXPECT_GT(docs[d]->RawList.Size(), 0);  // stored back
+  }
+  for (std::size_t row = 0; row < kCostLineCount; ++row) {
+    const auto& p = byHand->Options().InputP[row];
+    for (std::size_t c = 0; c < p.size(); ++c)
+      EXPECT_DOUBLE_EQ(p[c], c == 2 || c == 5 || c == 9 ? 9 : 0) << row << "/" << c;
+    EXPECT_EQ(byHand->Options().VolumeShares[row], (TOptions::TRow<6>{}));
+  }
+}
+
 TEST_F(TreeWalks, ExcludeTakesTheResourceOrTheItemItself) {
   EXPECT_TRUE(ExcludeResourceInTree(root, "С111-1", "L2-0", "-1"));
   EXPECT_EQ(Item(1, 0).GetResource(0)->ChangeType, 1);

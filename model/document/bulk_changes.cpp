@@ -3,18 +3,30 @@
 #include "model/document/bulk_changes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <string>
 #include <utility>
+#include <variant>
+#include <vector>
 
+#include "core/expr/evaluate_formula.h"
+#include "core/number/rounding.h"
 #include "core/stream/stream.h"
+#include "core/text/text_util.h"
 #include "model/document/document_replacements.h"
+#include "model/document/document_row_store.h"
 #include "model/document/document_state.h"
+#include "model/document/document_titles.h"
 #include "model/document/document_tree_services.h"
 #include "model/document/kv_document.h"
 #include "model/rascenka/norm_code_series.h"
 #include "model/section/collection_rasc.h"
 #include "model/section/section_expand.h"
 #include "model/section/section_services.h"
+#include "model/services/classifiers.h"
+#include "model/services/job_context.h"
+#include "model/services/shell_services.h"
 
 namespace orven {
 
@@ -258,15 +270,174 @@ void ClearCoefficients(TKvDocument& doc, TBulkUndo* undo) {
   });
 }
 
-void ConvertToRemainingVolumes(TKvDocument& doc, bool fromPerformed, TBulkUndo* undo) {
+namespace {
+
+template <typename OnItem>
+bool AnyItem(TCollectionRasc& section, const OnItem& onItem, int depth = 0) {
+  if (depth > kMaxSectionDepth) return false;
+  bool changed = false;
+  for (const TSectionEntry& e : section.Entries()) {
+    if (const auto* item = std::get_if<std::unique_ptr<TKvRascenka>>(&e))
+      changed = onItem(**item) || changed;
+    else
+      changed = AnyItem(*std::get<std::unique_ptr<TCollectionRasc>>(e), onItem, depth + 1) || changed;
+  }
+  return changed;
+}
+
+bool CoefficientWalk(TKvDocument& d, const _TListOfKoeffAdd2& records, int depth) {
+  if (depth > kMaxDocumentDepth || Skipped(d, TSkips{})) return false;
+  const bool own = d.Coefficients.ApplyCoefficientPairs(records);
+  if (own) d.ChangeOptions([](TOptions&) {});
+  bool items = false;
+  if (IsLocalEstimate(d)) {
+    LoadCollection(d, false);
+    if (d.Collection != nullptr) {
+      items = AnyItem(*d.Collection,
+                      [&](TKvRascenka& item) { return item.Coefficients.ApplyCoefficientPairs(records); });
+      if (items) {
+        d.Collection->InheritCoefficients(&d);
+        Settle(d);
+      }
+    }
+  }
+  if (own || items) d.InheritCoefficients(nullptr, false);
+  for (int i = 0; i < d.Count(); ++i) CoefficientWalk(*d.GetChild(i), records, depth + 1);
+  return own || items;
+}
+
+void ShowDocument(TJobContext* job, const TKvDocument& d) {
+  if (job == nullptr) return;
+  job->ShowText(T("Документ") + "  " + GetNumberAndName(d, false));
+  job->Advance();
+}
+
+constexpr int kInputRows = 8;
+
+// A document whose costs are set by hand keeps what remains of its rows.
+void RemainingInputRows(TKvDocument& d, const TRemainingVolumes& how) {
+  d.ChangeOptions([&](TOptions& o) {
+    for (std::size_t i = 0; i < kInputRows; ++i) {
+      auto& shares = o.VolumeShares[i];
+      auto& amounts = o.InputP[i];
+      _RecordKUserInput2& factor = o.InputK[i];
+      const double p = shares[0];
+      shares[0] = 0;
+      if (std::trunc(p) >= 100) {
+        amounts.fill(0);
+      } else if (std::fabs(p) > 0.00001) {
+        for (std::size_t c = 0; c < amounts.size(); ++c) {
+          const int digits = c == 2 || c == 5 || c == 9 ? how.labourDigits : how.moneyDigits;
+          amounts[c] -= RoundToDecimals(digits, amounts[c] * p / 100);
+        }
+      }
+      if (!IsEmptyOrSpaces(factor.Text)) {
+        double value = 1.0;
+        std::string error;
+        if (!EvaluateFormula(factor.Text, value, error)) value = 1.0;
+        factor.Value = RoundToDecimals(4, value);
+      }
+      const double f = factor.Value;
+      shares[2] = RoundToDecimals(how.moneyDigits, amounts[0] * f) +
+                  RoundToDecimals(how.moneyDigits, amounts[7] * f) +
+                  RoundToDecimals(how.moneyDigits, amounts[10] * f);
+    }
+  });
+}
+
+// Children before their parent, as the bin takes them.
+void SubtreeIds(const TKvDocument& d, std::vector<std::string>& ids, int depth = 0) {
+  if (depth > kMaxDocumentDepth) return;
+  for (int i = 0; i < d.Count(); ++i) SubtreeIds(*d.GetChild(i), ids, depth + 1);
+  ids.push_back(d.Id);
+}
+
+constexpr int kShareDigits = 9;
+
+void SplitSection(TCollectionRasc& section, const TClassifierSplit& how, bool second, Parametr* globals,
+                  int depth) {
+  if (depth > kMaxSectionDepth) return;
+  std::vector<const void*> gone;
+  for (const TSectionEntry& e : section.Entries()) {
+    if (const auto* p = std::get_if<std::unique_ptr<TKvRascenka>>(&e)) {
+      TKvRascenka& item = **p;
+      EvaluateVolumeFormulas(item, kBothVolumeFormulas, globals);
+      const double x = how.share ? how.share(item, second) : 1.0;
+      item.VipUser = RoundToDecimals(kShareDigits, item.VipUser * x);
+      item.VolumeUser = RoundToDecimals(kShareDigits, item.VolumeUser * x);
+      item.Ostatok = 0;
+      item.VolumeT.clear();
+      item.VipT.clear();
+      if (RoundToDecimals(7, item.VolumeUser) == 0) gone.push_back(&item);
+    } else {
+      TCollectionRasc& nested = *std::get<std::unique_ptr<TCollectionRasc>>(e);
+      SplitSection(nested, how, second, globals, depth + 1);
+      if (nested.Count() == 0) gone.push_back(&nested);
+    }
+  }
+  for (const void* entry : gone) section.DetachEntry(entry);
+}
+
+bool SplitWalk(TKvDocument& d, const TClassifierSplit& how, bool second, std::vector<std::string>& binned,
+               int depth) {
+  if (depth > kMaxDocumentDepth) return false;
+  ShowDocument(how.job, d);
+  bool emptied = false;
+  if (d.Options().Calculated && d.Kind >= 10) {
+    LoadCollection(d, false);
+    if (d.Collection != nullptr) {
+      SplitSection(*d.Collection, how, second, DocumentGlobals(d), 0);
+      d.MarkListChanged();
+      emptied = d.Collection->Count() == 0;
+    }
+  }
+  for (int i = 0; i < d.Count(); ++i) {
+    TKvDocument& child = *d.GetChild(i);
+    if (!SplitWalk(child, how, second, binned, depth + 1)) continue;
+    child.SetChangeState(kDocDeleted);
+    SubtreeIds(child, binned);
+  }
+  return emptied || (d.Kind < 10 && d.Count() == 0);
+}
+
+}  // namespace
+
+bool ApplyCoefficientRecords(TKvDocument& doc, const _TListOfKoeffAdd2& records, TBulkUndo* undo) {
+  return AsOneStep(doc, undo, [&] { return CoefficientWalk(doc, records, 0); });
+}
+
+void ConvertToRemainingVolumes(TKvDocument& doc, const TRemainingVolumes& how, TBulkUndo* undo) {
   AsOneStep(doc, undo, [&] {
     ForSubtree(doc, [&](TKvDocument& d) {
-      if (!IsLocalEstimate(d) || !d.Options().Calculated) return;
+      ShowDocument(how.job, d);
+      if (!d.Options().Calculated) {
+        RemainingInputRows(d, how);
+        return;
+      }
+      if (!IsLocalEstimate(d)) return;
       LoadCollection(d, false);
       if (d.Collection == nullptr) return;
-      ConvertToRemainingVolumes(*d.Collection, fromPerformed);
+      ConvertToRemainingVolumes(*d.Collection, how.fromPerformed);
       Settle(d);
     });
+  });
+}
+
+void ConvertToRemainingVolumes(TKvDocument& doc, bool fromPerformed, TBulkUndo* undo) {
+  ConvertToRemainingVolumes(doc, TRemainingVolumes{.fromPerformed = fromPerformed}, undo);
+}
+
+bool SplitByClassifierShare(TKvDocument& doc, const TClassifierSplit& how, TBulkUndo* undo) {
+  TKvDocument* root = &doc;
+  for (int depth = 0; root->Parent() != nullptr && depth <= kMaxDocumentDepth; ++depth) root = root->Parent();
+  const bool second = root->Classifiers().Mode() == 2;
+  return AsOneStep(doc, undo, [&] {
+    std::vector<std::string> binned;
+    const bool emptied = SplitWalk(doc, how, second, binned, 0);
+    // One transaction for every document left empty: a failure leaves the
+    // rows, and through the step the documents, as they were.
+    if (!binned.empty() && how.rows != nullptr) how.rows->MarkRowsDeleted(binned, true);
+    return emptied;
   });
 }
 

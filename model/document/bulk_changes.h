@@ -21,17 +21,22 @@
 // taken back.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "model/document/collection_store.h"
+#include "model/records/h_properties.h"
 #include "model/section/resource_replacements.h"
 #include "model/section/section_bulk.h"
 
 namespace orven {
 
+class TDocumentRowStore;
+class TJobContext;
 class TKvDocument;
+class TKvRascenka;
 
 // What a bulk step changed, kept so that it can be taken back: the state of
 // every document of the subtree before the step.
@@ -86,9 +91,56 @@ bool ApplyResourceReplacementsStep(TKvDocument& doc, TZamenaList& replacements, 
 // of the rate items too (LIST).
 void ClearCoefficients(TKvDocument& doc, TBulkUndo* undo = nullptr);
 
-// The volumes that remain after an act, for every local estimate of the
-// subtree marked calculated (LIST, state 1).
+// Coefficient records (number, old value or any, new value) applied where a
+// coefficient has no mark of its own yet (THProperties::
+// ApplyCoefficientPairs), skipping deleted, excluded and not calculated
+// documents with their subtrees: to the document's set (OPTIONS, state 1 on
+// a change) and to every rate item's set of a local estimate (LIST, state 1;
+// the collection then inherits the document's coefficients again). When
+// either changed, the document hands its coefficients down its subtree.
+// True when the document the walk was called on changed.
+bool ApplyCoefficientRecords(TKvDocument& doc, const _TListOfKoeffAdd2& records, TBulkUndo* undo = nullptr);
+
+// How the volumes that remain after an act are made.
+struct TRemainingVolumes {
+  bool fromPerformed = false;  // the volume becomes the performed volume
+  int moneyDigits = 2;         // the parameters' total-cost digits
+  int labourDigits = 2;        // the parameters' total-labour digits
+  TJobContext* job = nullptr;  // told "Документ  <title>" and advanced per document
+};
+// For every document of the subtree: a local estimate marked calculated has
+// its collection converted (model/section/section_bulk.h; LIST, state 1); a
+// document whose costs are set by hand has its first eight input rows
+// reduced by the share done (the row's percentage, then 0): the thirteen
+// amounts cleared at 100 % or more, else each less its rounded share; the
+// row's factor evaluated again from its text (1.0 when it does not
+// evaluate, 4 decimals); the row's total := the parts 0, 7 and 10 times the
+// factor, each rounded (OPTIONS, state 1).
+void ConvertToRemainingVolumes(TKvDocument& doc, const TRemainingVolumes& how, TBulkUndo* undo = nullptr);
 void ConvertToRemainingVolumes(TKvDocument& doc, bool fromPerformed, TBulkUndo* undo = nullptr);
+
+// What the split by classifier share asks.
+struct TClassifierSplit {
+  // The item's share of the selected classifier items, from its second
+  // classifier set when `secondSet` (two classifiers active), else from its
+  // first. Empty: no selection, every share 1.
+  std::function<double(const TKvRascenka& item, bool secondSet)> share{};
+  // Where the rows of documents left empty go to the bin; none: only the
+  // documents in memory are marked deleted.
+  TDocumentRowStore* rows = nullptr;
+  TJobContext* job = nullptr;
+};
+// Every local estimate of the subtree marked calculated keeps only its share
+// of each rate item: formulas evaluated with the global variables, the
+// performed volume and the volume times the share (9 decimals), nothing done
+// before, both formulas cleared; an item whose volume then rounds (7
+// decimals) to 0 goes, and a section left empty (LIST, state 1). A child
+// left empty (a local estimate without entries, or a document below the
+// local estimates without children) is marked deleted; the rows of all of
+// them and of their subtrees go to the bin in one transaction at the end.
+// When that fails, every document is as it was. True when the document the
+// walk was called on was left empty.
+bool SplitByClassifierShare(TKvDocument& doc, const TClassifierSplit& how, TBulkUndo* undo = nullptr);
 
 // Every local estimate of the subtree not deleted and marked calculated:
 // its expand level reset and its rate items converted to the current code

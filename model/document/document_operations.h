@@ -16,6 +16,15 @@ class TKvDocument;
 // 7 or below; otherwise its parent's answer (null at the top).
 TKvDocument* GetObjectEstimate(TKvDocument& doc);
 
+// The classifier sets of the subtree refreshed from the project's
+// assignments, and the codes texts rebuilt: `which` 0 both classifiers, 1 the
+// first, 2 the second. Both texts are emptied first; with no active
+// classifier nothing else happens. The top node reads the project's
+// assignments; every node refills its own set, the sets of its loaded
+// collection, its children, and then appends its own set's codes to its
+// texts (each code followed by "#", a code already there left out).
+void GetClassifierTexts(TKvDocument& doc, int which);
+
 enum class TOptionsTable { TemporaryBuildings, Winter, Summer, Risk };
 enum class TCoefficientTable { Profit, Admin, SecondProfit, SecondAdmin };
 

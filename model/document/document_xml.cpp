@@ -290,6 +290,22 @@ void WriteSigners(const TOptions& o, pugi::xml_node opt) {
   }
 }
 
+// The option tables OPT and POPT share, in this order: the display
+// attributes (left out when they write nothing), the coefficient set and the
+// four individual tables in full, the previous-period totals.
+void WriteOptionTables(const TKvDocument& doc, const TItogoUserInputPred& previous, pugi::xml_node node) {
+  const TOptions& o = doc.Options();
+  pugi::xml_node attributes = node.append_child("FShowAttrib");
+  o.ShowAttrib.WriteXml(attributes);
+  if (!attributes.first_child()) node.remove_child(attributes);
+  doc.Coefficients.SaveToXml(node, true, 0);
+  o.TempBuildingsTable.SaveToXml(node, "ivrem", true);
+  o.WinterTable.SaveToXml(node, "izima", true);
+  o.SummerTable.SaveToXml(node, "ileto", true);
+  o.RiskTable.SaveToXml(node, "irisk", true);
+  previous.SaveToXml(node);
+}
+
 void WriteOptions(const TKvDocument& doc, pugi::xml_node opt) {
   const TOptions& o = doc.Options();
   ValInt(opt, "Priznak", o.Priznak);
@@ -329,15 +345,7 @@ void WriteOptions(const TKvDocument& doc, pugi::xml_node opt) {
     SetFloat(item, "VAL", k.Value);
     SetText(item, "VVF", k.Text);
   }
-  pugi::xml_node attributes = opt.append_child("FShowAttrib");
-  o.ShowAttrib.WriteXml(attributes);
-  if (!attributes.first_child()) opt.remove_child(attributes);
-  doc.Coefficients.SaveToXml(opt, true, 0);
-  o.TempBuildingsTable.SaveToXml(opt, "ivrem", true);
-  o.WinterTable.SaveToXml(opt, "izima", true);
-  o.SummerTable.SaveToXml(opt, "ileto", true);
-  o.RiskTable.SaveToXml(opt, "irisk", true);
-  o.PreviousPeriod.SaveToXml(opt);
+  WriteOptionTables(doc, o.PreviousPeriod, opt);
 }
 
 pugi::xml_node WriteTree(const TKvDocument& doc, pugi::xml_node parent, const char* name, int depth) {
@@ -448,18 +456,12 @@ void WriteProjectOptions(const TKvDocument& root, const TProjectOptions& po, pug
   if (po.OpenData) ValInt(popt, "OpenData", 1);
 
   const TOptions& o = root.Options();
-  pugi::xml_node attributes = popt.append_child("FShowAttrib");
-  o.ShowAttrib.WriteXml(attributes);
-  if (!attributes.first_child()) popt.remove_child(attributes);
-  root.Coefficients.SaveToXml(popt, true, 0);
-  o.TempBuildingsTable.SaveToXml(popt, "ivrem", true);
-  o.WinterTable.SaveToXml(popt, "izima", true);
-  o.SummerTable.SaveToXml(popt, "ileto", true);
-  o.RiskTable.SaveToXml(popt, "irisk", true);
+  // The project's switch and period of the previous-period totals travel
+  // with the document's totals.
   TItogoUserInputPred previous = o.PreviousPeriod;
   previous.SetExplicit(po.checkPred);
   previous.UserPeriod = po.UserPeriodPred;
-  previous.SaveToXml(popt);
+  WriteOptionTables(root, previous, popt);
   if (!o.WorkSections.empty()) {
     pugi::xml_node list = popt.append_child("ListOfAdaR");
     for (const TItemAdaRazdel& s : o.WorkSections) {

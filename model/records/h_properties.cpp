@@ -857,7 +857,8 @@ bool THProperties::ApplyCoefficientText(std::string_view text, bool expand) {
   return true;
 }
 
-void THProperties::ApplyCoefficientPairs(const _TListOfKoeffAdd2& pairs) {
+bool THProperties::ApplyCoefficientPairs(const _TListOfKoeffAdd2& pairs) {
+  bool changed = false;
   for (const _TRecKoeff2& pr : pairs) {
     if (!ValidNumber(pr.Number)) continue;
     const TParamKoefItem& cur = Get(pr.Number);
@@ -879,7 +880,9 @@ void THProperties::ApplyCoefficientPairs(const _TListOfKoeffAdd2& pairs) {
     it.Changed = true;
     it.Note.clear();
     it.Marks[TParamKoefItem::kMarkApplied] = true;
+    changed = true;
   }
+  return changed;
 }
 
 bool THProperties::SetCoefficient(int n, std::string_view text, const TCoefficientFlags& flags,

@@ -170,7 +170,9 @@ class THProperties {
   // Sets coefficients from a "K" list; false (set unchanged) when the list
   // does not parse.
   bool ApplyCoefficientText(std::string_view text, bool expand);
-  void ApplyCoefficientPairs(const _TListOfKoeffAdd2& pairs);
+  // Applies the pairs to coefficients not marked applied yet (and marks
+  // them); true when one was set.
+  bool ApplyCoefficientPairs(const _TListOfKoeffAdd2& pairs);
   struct TCoefficientFlags {
     bool hidden = false;
     bool changed = false;

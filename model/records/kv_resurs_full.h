@@ -82,6 +82,9 @@ struct TKvResursServices {
   std::function<void(TKvResursFull&, const pugi::xml_node& element, const TCurParam*, bool asStored,
                      std::uint32_t paramtr)>
       ReadXmlExtras;
+  // The machine parameters' stored run put back to their defaults (amounts
+  // 0, default kind settings). Empty: a reset keeps them as they are.
+  std::function<std::string(std::string_view stored)> ResetMachineParams;
   // Name of an averaged-indicators region by code.
   std::function<std::string(std::int32_t code)> AveragedRegionName;
   std::function<std::string(const std::string&)> TranslateUiText;

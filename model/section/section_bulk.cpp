@@ -13,6 +13,7 @@
 #include "core/text/text_util.h"
 #include "model/rascenka/kv_rascenka.h"
 #include "model/rascenka/norm_code_series.h"
+#include "model/rascenka/rascenka_reset.h"
 #include "model/rascenka/rascenka_services.h"
 #include "model/rascenka/rate_item_refresh.h"
 #include "model/section/collection_rasc.h"
@@ -152,6 +153,13 @@ bool RepointCatalogs(TCollectionRasc& section, const TCatalogTargets& targets) {
     for (const auto& r : item.Resources())
       moved = Repoint(r->Region, std::string(r->Obosnov), TargetOfKind(targets, r->TipR)) || moved;
     return moved;
+  });
+}
+
+void ResetRateItems(TCollectionRasc& section) {
+  WalkItems(section, [](TKvRascenka& item) {
+    ResetForRecalculation(item);
+    return false;
   });
 }
 

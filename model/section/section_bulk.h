@@ -82,6 +82,10 @@ using TCatalogLookupServicesScope = TServiceScope<TCatalogLookupServices, &Catal
 // table holds their code; each keeps its own region and zone part.
 bool RepointCatalogs(TCollectionRasc& section, const TCatalogTargets& targets);
 
+// Every rate item of the section and of its nested sections reset for a
+// new calculation (ResetForRecalculation, model/rascenka/rascenka_reset.h).
+void ResetRateItems(TCollectionRasc& section);
+
 // The four application marks of every coefficient of every rate item's set
 // cleared (the sections' own sets are left alone).
 bool ClearItemCoefficientMarks(TCollectionRasc& section);

@@ -69,6 +69,10 @@ class TSectionClassifierServices {
                                 std::string& /*codesText*/) {
     return false;
   }
+  // Reads the project's assignments of active classifier `which` (1 or 2)
+  // for the project id, so that the objects' sets can be filled from them.
+  virtual void LoadAssignments(TClassifierList& /*rootList*/, int /*which*/,
+                               const std::string& /*projectId*/) {}
   // The classifier texts the list builds; empty by default.
   virtual std::string MainCodesText(TClassifierList& /*rootList*/, const TKvDocument& /*doc*/) { return {}; }
   virtual std::string SecondCodesText(TClassifierList& /*rootList*/, const TCollectionRasc& /*s*/) {

@@ -1,6 +1,8 @@
 #include "prices/resources/resource_services.h"
 
+#include "core/errors.h"
 #include "core/stream/stream.h"
+#include "core/stream/tagged.h"
 #include "model/records/calck_material.h"
 #include "model/records/variant_of_resurses.h"
 #include "model/services/shell_services.h"
@@ -58,12 +60,29 @@ void EnsureResourceRentMode(TKvResursFull& r, bool clearWages) {
   r.ParamMashStored = out.ToString();
 }
 
+std::string ResetMachineRecord(std::string_view stored) {
+  TParamMash record;
+  try {
+    TMemoryView view(stored.data(), stored.size());
+    record.LoadFromStream(view);
+  } catch (const EReadError&) {
+    // A record that does not read is reset all the same: the defaults of a
+    // fresh one.
+    record = TParamMash();
+  }
+  record.Clear();
+  TMemoryStream out;
+  record.SaveToStream(out);
+  return out.ToString();
+}
+
 TKvResursServices ResourceRecordServices() {
   TKvResursServices s;
   s.HasActivePriceVariants = ResourceHasActiveVariants;
   s.HasExplicitEstimatePrice = ResourceHasExplicitEstimatePrice;
   s.VatRateText = ResourceVatRateText;
   s.EnsureRentModeParams = EnsureResourceRentMode;
+  s.ResetMachineParams = ResetMachineRecord;
   s.TranslateUiText = [](const std::string& text) { return T(text); };
   return s;
 }

@@ -3,7 +3,8 @@
 // model/records/kv_resurs_full.h), answered from the material calculation
 // and machine record the resource carries: whether its price variants are in
 // force, whether its estimate price is given explicitly, its VAT rate text,
-// the rent mode of a rented machine's record and the interface translation.
+// the rent mode of a rented machine's record, the reset of a machine record
+// and the interface translation.
 // The program installs them at start-up (app/services_setup.h).
 //
 // Not answered yet: the XML keys of the material calculation and machine
@@ -27,5 +28,8 @@ std::string ResourceVatRateText(const TKvResursFull& resource);
 // estimate price unless that is explicit; with `clearWages` the record's
 // wage amounts cleared. A record already in rent mode keeps its payment.
 void EnsureResourceRentMode(TKvResursFull& resource, bool clearWages);
+// A machine record's stored run back to its defaults; a run that does not
+// read gives a fresh record's.
+std::string ResetMachineRecord(std::string_view stored);
 
 }  // namespace orven

@@ -6,13 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/errors.h"
+#include "model/document/document_row_store.h"
 #include "model/document/document_state.h"
 #include "model/document/project.h"
 #include "model/rascenka/kv_rascenka.h"
 #include "model/section/collection_rasc.h"
+#include "model/services/job_context.h"
 
 namespace orven {
 namespace {
@@ -162,6 +167,182 @@ TEST(BulkChanges, ComplexesInOrderOnce) {
   EXPECT_TRUE(BelongsToComplex(root, 3));
   EXPECT_FALSE(BelongsToComplex(root, 7));
   EXPECT_FALSE(BelongsToComplex(*excluded, 0));
+}
+
+TKvRascenka& FirstItem(const TKvDocument& doc) {
+  return *std::get<std::unique_ptr<TKvRascenka>>(doc.Collection->Entries()[0]);
+}
+
+TEST(BulkChanges, CoefficientRecordsReachOnlyCalculatedDocuments) {
+  TTree t;
+  TKvDocument* c = t.project.Root().AddChild(Local("c"));
+  GiveItem(*c, "Е3-3-3");
+  c->ChangeOptions([](TOptions& o) { o.Calculated = false; });
+  t.project.Root().SetDirtyFlags(false, kAllDirtyFlags);
+  EXPECT_TRUE(ApplyCoefficientRecords(*t.a, {{.Number = 5, .NewValue = 1.25, .Text = ""}}));
+  EXPECT_DOUBLE_EQ(t.a->Coefficients.Koef(5), 1.25);
+  EXPECT_TRUE(t.a->OptionsDirty());
+  EXPECT_TRUE(t.a->ListDirty());
+  EXPECT_DOUBLE_EQ(FirstItem(*t.a).Coefficients.Koef(5), 1.25);
+  EXPECT_DOUBLE_EQ(FirstItem(*t.b).Coefficients.Koef(5), 1.25);
+
+  // A document whose costs are set by hand is skipped with its items; its
+  // own set only inherits what the root hands down.
+  EXPECT_TRUE(ApplyCoefficientRecords(t.project.Root(), {{.Number = 7, .NewValue = 2, .Text = ""}}));
+  EXPECT_DOUBLE_EQ(FirstItem(*c).Coefficients.Koef(7), 1.0);
+  EXPECT_FALSE(c->ListDirty());
+  EXPECT_DOUBLE_EQ(FirstItem(*t.b).Coefficients.Koef(7), 2);
+}
+
+TEST(BulkChanges, CoefficientRecordsOfAnotherOldValueChangeNothing) {
+  TTree t;
+  t.project.Root().SetDirtyFlags(false, kAllDirtyFlags);
+  EXPECT_FALSE(ApplyCoefficientRecords(*t.a, {{.Number = 5, .OldValue = 3, .NewValue = 1.25, .Text = ""}}));
+  EXPECT_FALSE(t.a->OptionsDirty());
+  EXPECT_FALSE(t.a->ListDirty());
+}
+
+// The amounts of one hand-set row after an act that did `share` percent.
+struct RemainingRowCase {
+  const char* name;
+  double share;
+  const char* factorText;
+  double amount0, amount2, amount7;  // expected
+  double factor;
+  double total;
+};
+void PrintTo(const RemainingRowCase& c, std::ostream* os) { *os << c.name; }
+
+class RemainingInputRows : public ::testing::TestWithParam<RemainingRowCase> {};
+
+TEST_P(RemainingInputRows, KeepWhatTheActLeft) {
+  const RemainingRowCase& c = GetParam();
+  TTree t;
+  t.a->ChangeOptions([&](TOptions& o) {
+    o.Calculated = false;
+    o.VolumeShares[1][0] = c.share;
+    o.InputP[1][0] = 1000.55;
+    o.InputP[1][2] = 10.126;  // labour
+    o.InputP[1][7] = 200;
+    o.InputK[1].Text = c.factorText;
+  });
+  ConvertToRemainingVolumes(*t.a, TRemainingVolumes{.moneyDigits = 2, .labourDigits = 3});
+  const TOptions& o = t.a->Options();
+  EXPECT_DOUBLE_EQ(o.VolumeShares[1][0], 0);
+  EXPECT_DOUBLE_EQ(o.InputP[1][0], c.amount0);
+  EXPECT_DOUBLE_EQ(o.InputP[1][2], c.amount2);
+  EXPECT_DOUBLE_EQ(o.InputP[1][7], c.amount7);
+  EXPECT_DOUBLE_EQ(o.InputK[1].Value, c.factor);
+  EXPECT_DOUBLE_EQ(o.VolumeShares[1][2], c.total);
+  EXPECT_TRUE(t.a->OptionsDirty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shares, RemainingInputRows,
+                         ::testing::Values(RemainingRowCase{"nothing_done", 0, "", 1000.55, 10.126, 200, 1.0,
+                                                            1200.55},
+                                           RemainingRowCase{"a_quarter_done", 25, "", 1000.55 - 250.14,
+                                                            10.126 - 2.532, 150, 1.0, 750.41 + 150},
+                                           RemainingRowCase{"all_done", 100, "", 0, 0, 0, 1.0, 0},
+                                           RemainingRowCase{"more_than_all", 120.5, "", 0, 0, 0, 1.0, 0},
+                                           RemainingRowCase{"factor_from_its_text", 0, "1.5*1.1", 1000.55,
+                                                            10.126, 200, 1.65, 1650.91 + 330},
+                                           RemainingRowCase{"factor_text_that_does_not_evaluate", 0, "1.5*",
+                                                            1000.55, 10.126, 200, 1.0, 1200.55}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class RecordingRows : public TDocumentRowStore {
+ public:
+  std::vector<std::vector<std::string>> calls;
+  bool fail = false;
+  void MarkRowsDeleted(const std::vector<std::string>& ids, bool deleted) override {
+    if (fail) throw EInvalid("база недоступна");
+    EXPECT_TRUE(deleted);
+    calls.push_back(ids);
+  }
+  bool SaveOptions(std::string_view, std::string_view) override { return false; }
+  void StoreChapters(std::string_view, const std::vector<TDocumentChapter>&) override {}
+};
+
+// A tree: root - a (items a1 volume 4 and, in a section, a2 volume 10) - b
+// (one item, volume 4), and an object estimate o without children.
+struct TSplitTree : TTree {
+  TKvDocument* o;
+  TCollectionRasc* section;
+  TSplitTree() {
+    auto nested = std::make_unique<TCollectionRasc>();
+    auto item = std::make_unique<TKvRascenka>();
+    item->Obosnov = "Е9-9-9";
+    item->BookType = 1;
+    item->VolumeUser = 10;
+    item->VipUser = 2;
+    nested->AddItem(std::move(item));
+    section = nested.get();
+    a->Collection->AddItem(std::move(nested));
+    a->Collection->InheritCoefficients(a);
+    o = project.Root().AddChild(Local("o"));
+    o->Kind = kDocObjectEstimate;
+    project.Root().SetDirtyFlags(false, kAllDirtyFlags);
+  }
+};
+
+TEST(SplitByClassifierShare, ItemsKeepTheirShareAndEmptiedDocumentsGoToTheBinAtOnce) {
+  TSplitTree t;
+  RecordingRows rows;
+  TClassifierSplit how;
+  how.rows = &rows;
+  // The item "Е9-9-9" and everything of b lie outside the selection.
+  how.share = [](const TKvRascenka& item, bool) { return item.Obosnov == "Е1-1-1" ? 0.25 : 0.0; };
+  EXPECT_FALSE(SplitByClassifierShare(t.project.Root(), how));
+  TKvRascenka& kept = FirstItem(*t.a);
+  EXPECT_DOUBLE_EQ(kept.VolumeUser, 1);  // 2*2 evaluated, then a quarter
+  EXPECT_DOUBLE_EQ(kept.VipUser, 0.25);
+  EXPECT_EQ(kept.VolumeT, "");
+  EXPECT_EQ(kept.Ostatok, 0);
+  // The section lost its only item and went with it.
+  EXPECT_EQ(t.a->Collection->Count(), 1);
+  EXPECT_TRUE(t.a->ListDirty());
+  EXPECT_EQ(t.b->ChangeState(), kDocDeleted);
+  EXPECT_EQ(t.o->ChangeState(), kDocDeleted);
+  EXPECT_NE(t.a->ChangeState(), kDocDeleted);
+  EXPECT_EQ(rows.calls, (std::vector<std::vector<std::string>>{{"ID-b", "ID-o"}}));
+}
+
+TEST(SplitByClassifierShare, WithoutASelectionEveryItemStaysWhole) {
+  TSplitTree t;
+  EXPECT_FALSE(SplitByClassifierShare(t.project.Root(), {}));
+  EXPECT_DOUBLE_EQ(FirstItem(*t.a).VolumeUser, 4);
+  EXPECT_EQ(t.a->Collection->Count(), 2);
+  EXPECT_NE(t.b->ChangeState(), kDocDeleted);
+  // Only the object estimate without children is left empty.
+  EXPECT_EQ(t.o->ChangeState(), kDocDeleted);
+}
+
+TEST(SplitByClassifierShare, ABinThatFailsLeavesEveryDocumentAsItWas) {
+  TSplitTree t;
+  const std::string before = t.State();
+  RecordingRows rows;
+  rows.fail = true;
+  TClassifierSplit how{.share = [](const TKvRascenka&, bool) { return 0.0; }, .rows = &rows};
+  EXPECT_THROW(SplitByClassifierShare(t.project.Root(), how), EInvalid);
+  EXPECT_EQ(FirstDifference(t.State(), before), "same");
+  EXPECT_NE(t.o->ChangeState(), kDocDeleted);
+}
+
+class TextsJob : public TJobContext {
+ public:
+  std::vector<std::string> texts;
+  int steps = 0;
+  void ShowText(const std::string& text) override { texts.push_back(text); }
+  void Advance() override { ++steps; }
+};
+
+TEST(BulkChanges, RemainingVolumesTellTheJobEachDocument) {
+  TTree t;
+  TextsJob job;
+  ConvertToRemainingVolumes(t.project.Root(), TRemainingVolumes{.job = &job});
+  ASSERT_EQ(job.texts.size(), 3u);
+  EXPECT_EQ(job.steps, 3);
+  for (const std::string& text : job.texts) EXPECT_EQ(text.rfind("Документ  ", 0), 0u) << text;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "core/errors.h"
 #include "core/expr/parametr.h"
+#include "model/document/document_operations.h"
 #include "model/document/global_variables.h"
 #include "model/document/kv_document.h"
 #include "model/document/user_comments.h"
@@ -608,6 +609,80 @@ TEST_F(ClassifierSets, LoadedForSectionNestedSectionsAndItems) {
   recorder.calls.clear();
   LoadClassifierSets(t.collection, *t.estimate, 2, false);
   EXPECT_EQ(recorder.calls, std::vector<std::string>{"2/11/EST/" + s0});
+}
+
+// Each object's set gives the codes the table names for it.
+class CodeClassifiers : public RecordingClassifiers {
+ public:
+  std::map<std::string, std::string> codes;  // by document id + "/" + object id
+  std::vector<std::string> assignments;
+  bool LoadSetForObject(TClassifierList&, int which, int, const std::string& documentId,
+                        const std::string& objectId, std::string& codesText) override {
+    const auto it = codes.find(documentId + "/" + objectId);
+    if (it == codes.end()) return false;
+    codesText += (which == 2 ? "B" : "") + it->second;
+    return true;
+  }
+  void LoadAssignments(TClassifierList&, int which, const std::string& projectId) override {
+    assignments.push_back(std::to_string(which) + "/" + projectId);
+  }
+};
+
+class ClassifierTexts : public ::testing::Test {
+ protected:
+  ModeFactory factory;
+  CodeClassifiers classifiers;
+  TSectionServices services{.Classifiers = &classifiers};
+  TClassifierServicesScope factoryScope{factory};
+  TSectionServicesScope servicesScope{services};
+  TKvDocument root;
+  TKvDocument* estimate = nullptr;
+
+  void SetUp() override {
+    root.Id = "ROOT";
+    estimate = root.AddChild(std::make_unique<TKvDocument>());
+    estimate->Id = "EST";
+    estimate->Collection = std::make_unique<TCollectionRasc>();
+    estimate->Collection->InheritCoefficients(estimate);
+    classifiers.codes = {
+        {"ROOT/", "1#"}, {"EST/", "11#1#7#"}, {"EST/" + estimate->Collection->FGUIDCOLLECT, "7#"}};
+  }
+};
+
+TEST_F(ClassifierTexts, EachDocumentCollectsItsSectionsThenItsOwnCodesOnce) {
+  root.ClassifierCodes = "old#";
+  estimate->ClassifierCodes2 = "old#";
+  GetClassifierTexts(root, 0);
+  EXPECT_EQ(classifiers.assignments, (std::vector<std::string>{"1/ROOT", "2/ROOT"}));
+  EXPECT_EQ(root.ClassifierCodes, "1#");
+  EXPECT_EQ(root.ClassifierCodes2, "B1#");
+  // "1" is no repeat of "11"; "7" came with the section already.
+  EXPECT_EQ(estimate->ClassifierCodes, "7#11#1#");
+  EXPECT_EQ(estimate->ClassifierCodes2, "B7#B11#1#7#");
+}
+
+TEST_F(ClassifierTexts, OneClassifierLeavesTheSecondTextEmpty) {
+  GetClassifierTexts(root, 1);
+  EXPECT_EQ(classifiers.assignments, (std::vector<std::string>{"1/ROOT"}));
+  EXPECT_EQ(estimate->ClassifierCodes, "7#11#1#");
+  EXPECT_EQ(estimate->ClassifierCodes2, "");
+}
+
+TEST_F(ClassifierTexts, BelowTheTopTheProjectsAssignmentsAreNotRead) {
+  GetClassifierTexts(*estimate, 0);
+  EXPECT_TRUE(classifiers.assignments.empty());
+  EXPECT_EQ(estimate->ClassifierCodes, "7#11#1#");
+}
+
+TEST_F(ClassifierTexts, WithoutAnActiveClassifierTheTextsAreOnlyEmptied) {
+  factory.mode = 0;
+  TKvDocument plain;
+  plain.ClassifierCodes = "old#";
+  plain.ClassifierCodes2 = "old#";
+  GetClassifierTexts(plain, 0);
+  EXPECT_EQ(plain.ClassifierCodes, "");
+  EXPECT_EQ(plain.ClassifierCodes2, "");
+  EXPECT_TRUE(classifiers.assignments.empty());
 }
 
 TEST_F(ClassifierSets, NothingWithoutAnActiveClassifier) {
