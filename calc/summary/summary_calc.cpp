@@ -251,17 +251,7 @@ const char* SupplyRowName(TSupplyRow row) { return kSupplyRows[row].Name; }
 
 void GetRoadWorksNorms(const std::vector<TRoadNormRow>& table, double directCost, double labour,
                        TRoadNorms& norms) {
-  if (table.empty()) return;
-  const double x = directCost != 0 ? labour / directCost * 1000 : 17;
-  const TRoadNormRow* row = &table.back();
-  for (const TRoadNormRow& r : table) {
-    if (r.LowPr >= x) {
-      row = &r;
-      break;
-    }
-  }
-  norms.Admin = row->NormaAdmin;
-  norms.Profit = row->NormaPrib;
+  LookupAvtoDorNorms(table, labour, directCost, norms.Admin, norms.Profit);
 }
 
 void BalanceWorkKindParts(double total, std::array<double, 9>& parts) {

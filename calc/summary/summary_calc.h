@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/document/document_calc.h"
 #include "calc/dopz/summary_kind.h"
 #include "calc/summary/rate_table_bases.h"
 #include "core/expr/parametr.h"
@@ -103,18 +104,14 @@ class TSummaryPriceSet {
   virtual TSupplyBreakdown GetSupplyBreakdown(const TCurParam&) { return {}; }
 };
 
-// One row of the road-works norm table.
-struct TRoadNormRow {
-  double LowPr = 0;  // man-hours per 1000 of direct costs
-  double NormaAdmin = 0;
-  double NormaPrib = 0;
-};
+// The road-works norm table's rows are the document calculation's
+// (TRoadNormRow: bound, administrative norm, profit norm).
 struct TRoadNorms {
   double Admin = 0;
   double Profit = 0;
 };
 // The row of the ratio labour / direct cost × 1000 (17 without direct
-// costs): the first whose LowPr is not below it, else the last; an empty
+// costs): the first whose bound is not below it, else the last; an empty
 // table leaves `norms` as they are.
 void GetRoadWorksNorms(const std::vector<TRoadNormRow>& table, double directCost, double labour,
                        TRoadNorms& norms);
