@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "calc/document/document_calc.h"
 #include "calc/dopz/summary_kind.h"
 #include "calc/summary/rate_table_bases.h"
+#include "calc/summary/road_norms.h"
 #include "core/expr/parametr.h"
 #include "model/document/kv_document.h"
 #include "model/dopz/dop_zatrat_list.h"
@@ -104,8 +104,6 @@ class TSummaryPriceSet {
   virtual TSupplyBreakdown GetSupplyBreakdown(const TCurParam&) { return {}; }
 };
 
-// The road-works norm table's rows are the document calculation's
-// (TRoadNormRow: bound, administrative norm, profit norm).
 struct TRoadNorms {
   double Admin = 0;
   double Profit = 0;
