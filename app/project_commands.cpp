@@ -19,6 +19,7 @@
 #include "db/dm_prg.h"
 #include "db/prg_document_tree.h"
 #include "db/prg_new_project.h"
+#include "db/prg_resultat.h"
 #include "model/document/collection_thread.h"
 #include "model/document/document_titles.h"
 #include "model/document/kv_document.h"
@@ -185,6 +186,7 @@ void RecalculateProject(TdmPrg& prg, std::string_view projectText, int threadCou
 
   std::vector<TEstimateStatementTotals> statements;
   std::vector<TSummaryLine> summary;
+  TProjectResults results;
   if (problems == 0) {
     TCurParam params;
     PrepareCurParam(params, root);
@@ -217,6 +219,9 @@ void RecalculateProject(TdmPrg& prg, std::string_view projectText, int threadCou
     sum.CalculateDocuments = [&params, &run](TKvDocument& d) { CalculateDocument(d, params, run); };
     CalculateSummary(sum);
     summary = SummaryTotalLines(options.WorkDopZatrat);
+    TCustomerSupplyTotals supply;
+    results.Total = CalcCustomerSupplyTotals(root, root, &table, supply, &options.WorkDopZatrat);
+    results.Resultat = ResultatRowOf(supply, 0);
     problems += run.Failures.size();
   }
   if (problems > 0) {
@@ -226,8 +231,7 @@ void RecalculateProject(TdmPrg& prg, std::string_view projectText, int threadCou
         {std::to_string(problems)}));
   }
 
-  FbTransaction tr(prg.dbProjects());
-  SaveCalculationResults(prg, root, tr);
+  StoreCalculationResults(prg, root, results);
   PrintTotals(root, project, out);
   PrintSummaryLines(summary, out);
   PrintStatementTotals(statements, out);

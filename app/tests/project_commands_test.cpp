@@ -23,6 +23,7 @@
 #include "core/errors.h"
 #include "db/dm_prg.h"
 #include "db/prg_base_schema.h"
+#include "db/prg_resultat.h"
 #include "db/tests/db_test_support.h"
 #include "model/services/document_list_source.h"
 #include "model/services/shell_services.h"
@@ -168,6 +169,17 @@ TEST_F(ProjectCommands, DemoIsSavedListedFoundAndRecalculated) {
             std::string::npos)
       << out;
   EXPECT_NE(Scalar(db(), "SELECT RASCHET FROM DOCUMENTS WHERE SVOI = '" + id + "'"), before);
+  // The results row beside the documents: the summary total; direct costs
+  // of wages 2 855 + 1 506, machines 1 386, materials 274 and equipment
+  // 3 000 make the whole 9 021, so nothing is left for additional costs.
+  const std::optional<TResultatRow> row = LoadResultat(*prg_, id);
+  ASSERT_TRUE(row.has_value());
+  EXPECT_DOUBLE_EQ(row->SummVse, 9021);
+  EXPECT_DOUBLE_EQ(row->Zp, 4361);
+  EXPECT_DOUBLE_EQ(row->Ob, 3000);
+  EXPECT_DOUBLE_EQ(row->PrZatrat, 9021);
+  EXPECT_DOUBLE_EQ(row->Dz, 0);
+  EXPECT_FALSE(LoadResultat(*prg_, second).has_value());
   EXPECT_TRUE(shell_.messages.empty());
 }
 
