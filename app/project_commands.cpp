@@ -217,6 +217,11 @@ void RecalculateProject(TdmPrg& prg, std::string_view projectText, int threadCou
     sum.Params = &params;
     sum.IncludeEquipment = options.IncOborud;
     sum.CalculateDocuments = [&params, &run](TKvDocument& d) { CalculateDocument(d, params, run); };
+    if (params.RoadRepair) {
+      TAvtoDor norms;
+      norms.LoadFromRun(options.AvtoDor);
+      sum.RoadNormTable = RoadNormTableOf(norms);
+    }
     CalculateSummary(sum);
     summary = SummaryTotalLines(options.WorkDopZatrat);
     TCustomerSupplyTotals supply;

@@ -2,6 +2,13 @@
 
 namespace orven {
 
+std::vector<TRoadNormRow> RoadNormTableOf(const TAvtoDor& norms) {
+  std::vector<TRoadNormRow> rows;
+  rows.reserve(norms.Rows.size());
+  for (const TAvtoDorRow& r : norms.Rows) rows.push_back({r.LowPr, r.NormaAdmin, r.NormaPrib});
+  return rows;
+}
+
 bool LookupAvtoDorNorms(const std::vector<TRoadNormRow>& table, double labour, double directCost,
                         double& norm1, double& norm2) {
   if (table.empty()) return false;

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "calc/summary/customer_supply.h"
+#include "calc/summary/road_norms.h"
 #include "calc/summary/vat_formula_texts.h"
 #include "model/document/project.h"
 #include "model/document/project_options.h"
@@ -319,6 +321,31 @@ TEST(SummaryCalculation, TheDocumentHookRunsBeforeTheTotalsAreRead) {
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_DOUBLE_EQ(lines[0].Amount, 100);
   EXPECT_DOUBLE_EQ(lines[2].Amount, 120);
+}
+
+TEST(SummaryCalculation, RoadWorksNormsFromTheProjectsTable) {
+  TSummaryFixture f;
+  f.run.RoadWorksOn = true;
+  TAvtoDor norms;
+  norms.SetKind(0);
+  f.run.RoadNormTable = RoadNormTableOf(norms);
+  std::map<std::string, TRoadNorms> values;
+  f.run.Values = &values;
+  CalculateSummary(f.run);  // no direct costs: the row of 17
+  EXPECT_EQ(Var(f.table, "АВТОДОР_АДМИН"), 1.08);
+  EXPECT_EQ(Var(f.table, "АВТОДОР_ПРИБ"), 4.0);
+  EXPECT_EQ(values["ADMIN"].Profit, 4.0);
+
+  // A calculation of its own keeps what the values hold; one over a given
+  // collection takes them.
+  values["ADMIN"] = {9, 8};
+  CalculateSummary(f.run);
+  EXPECT_EQ(values["ADMIN"].Admin, 9);
+  EXPECT_EQ(Var(f.table, "АВТОДОР_АДМИН"), 1.08);
+  f.run.WithCollection = true;
+  CalculateSummary(f.run);
+  EXPECT_EQ(Var(f.table, "АВТОДОР_АДМИН"), 9);
+  EXPECT_EQ(Var(f.table, "АВТОДОР_ПРИБ"), 8);
 }
 
 // ---- customer supply -------------------------------------------------------
