@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 
 #include "calc/dopz/chapter_data_init.h"
@@ -74,6 +75,74 @@ int IndexOf(const DopZatratList& list, const TDopZatrat* item) {
   for (int i = 0; i < list.Count(); ++i)
     if (list.GetItem(i) == item) return i;
   return -1;
+}
+
+// The chapter of the generated lines, the running total they sum and the
+// document language.
+struct TBuildPlace {
+  int Chapter;
+  std::string S12;
+  int Lang;
+};
+
+TDopZatrat* InsertAt(DopZatratList& list, int position, std::unique_ptr<TDopZatrat> line) {
+  return &list.InsertItem(position, std::move(line));
+}
+
+// The contract-discount lines ИТОГОДДС, ИТОГОДСОБ, ИТОГОДС when the list
+// has a discount; returns ИТОГОДС (nullptr without them).
+TDopZatrat* AddContractDiscountLines(DopZatratList& list, const TProjectOptions& o, int documentKind,
+                                     const TBuildPlace& at, const TDopZatrat* lastBelow7) {
+  if (std::fabs(list.DOGOV) < 0.00001 && std::fabs(list.DOGOVOB) < 0.00001) return nullptr;
+  const TCustomerSupplyTexts texts = BuildCustomerSupplyTexts(o, at.S12 == "ИТОГ1_14" ? 14 : 9);
+  const bool act = documentKind == kDocAct;
+  constexpr const char* kNames[2] = {"Договорная скидка", "Договірна знижка"};
+
+  auto before = NewLine(at.Chapter, "ИТОГОДДС", at.Lang == 0 ? "Итого" : "Разом",
+                        "СУММА(ИТОГОДДС," + at.S12 + ",ИТОГ_Б);");
+  before->Separate = true;
+  before->InLocSmet = true;
+  const int beforeAt = lastBelow7 != nullptr ? IndexOf(list, lastBelow7) + 1 : 0;
+  TDopZatrat* subtotal = InsertAt(list, beforeAt, std::move(before));
+
+  const double d = list.DOGOV;
+  std::string formula = list.DOGOVP
+                            ? "ДОГК=" + FormatFloatPoint("#0.#########", d / 100) + ";"
+                            : "ДОГК=" + FormatFloatPoint("#0.########", d) + "/(ИТОГОДДС - ИТОГОДДС.ОБ );";
+  if (list.DOGOVP || act) {
+    std::string x = texts.WithoutMachines;
+    if (o.Recv(kRecvMash)) x = "(" + texts.WithoutMachines + "+МАШ_ЗАКАЗЧИКА)";
+    formula += x.empty() ? "ИТОГОДС.СР = (ИТОГОДДС - ИТОГОДДС.ОБ - ИТОГОДДС.ПР) * ДОГК; "
+                         : "ИТОГОДС.СР = (ИТОГОДДС - ИТОГОДДС.ОБ - ИТОГОДДС.ПР -" + x + ") * ДОГК; ";
+    formula += "ИТОГОДС.ПР = ИТОГОДДС.ПР  * ДОГК; ";
+  } else {
+    formula += "ИТОГОДС.СР = " + FormatFloatPoint("#0.########", d) + ";";
+  }
+  formula += "ИТОГ_Б.ПР=ИТОГ_Б.ПР - ИТОГОДС.ПР;ИТОГ_Б.СР=ИТОГ_Б.СР - ИТОГОДС.СР;ИТОГ_Б=ИТОГ_Б - ИТОГОДС;";
+  std::string name = kNames[at.Lang];
+  if (list.DOGOVP) name += " - " + FormatFloatPoint("#0.####", d) + " %";
+  auto discount = NewLine(at.Chapter, "ИТОГОДС", name, formula);
+  discount->SostavSvod.chaper = 8;
+  discount->InLocSmet = true;
+  TDopZatrat* itogods = InsertAt(list, IndexOf(list, subtotal) + 1, std::move(discount));
+
+  const double e = list.DOGOVOB;
+  std::string eq = list.DOGOVPOB ? "ДОГКОБ=" + FormatFloatPoint("#0.#########", e / 100) + ";"
+                                 : "ДОГКОБ=" + FormatFloatPoint("#0.########", e) + "/ИТОГОДДС.ОБ;";
+  if (list.DOGOVPOB || act) {
+    eq += texts.Equipment.empty() ? "ИТОГОДСОБ.ОБ = (ИТОГОДДС.ОБ ) * ДОГКОБ; "
+                                  : "ИТОГОДСОБ.ОБ = (ИТОГОДДС.ОБ - " + texts.Equipment + ") * ДОГКОБ; ";
+  } else {
+    eq += "ИТОГОДСОБ.ОБ = " + FormatFloatPoint("#0.########", e) + ";";
+  }
+  eq += "ИТОГ_Б.ОБ=ИТОГ_Б.ОБ - ИТОГОДСОБ.ОБ;ИТОГ_Б=ИТОГ_Б - ИТОГОДСОБ;";
+  std::string eqName = kNames[at.Lang];
+  if (list.DOGOVPOB) eqName += " - " + FormatFloatPoint("#0.####", e) + " %";
+  auto equipment = NewLine(at.Chapter, "ИТОГОДСОБ", eqName, eq);
+  equipment->SostavSvod.chaper = 8;
+  equipment->InSvodSmt = false;
+  InsertAt(list, IndexOf(list, itogods), std::move(equipment));
+  return itogods;
 }
 
 }  // namespace
@@ -201,10 +270,12 @@ void BuildVatFormulaTexts(const TKvDocument& document, DopZatratList& list, TVat
 
   TDopZatrat* vi = nullptr;
   TDopZatrat* lastB = nullptr;
+  TDopZatrat* lastBelow7 = nullptr;
   for (int i = 0; i < list.Count(); ++i) {
     TDopZatrat& item = *list.GetItem(i);
     if (!item.Calculate) continue;
     if (item.Chapter == b) lastB = &item;
+    if (item.SostavSvod.chaper < 7) lastBelow7 = &item;
     if (item.SostavSvod.USR || item.SostavSvod.VARNAME != "НДС") continue;
     if (vi == nullptr) vi = &item;
     item.Params.RoundingKind = twoDecimals;
@@ -224,6 +295,8 @@ void BuildVatFormulaTexts(const TKvDocument& document, DopZatratList& list, TVat
   const auto place = [&list](const TDopZatrat* anchor, int offset) {
     return anchor == nullptr ? 0 : IndexOf(list, anchor) + offset;
   };
+  if (TDopZatrat* discount = AddContractDiscountLines(list, *o, document.Kind, {b, s12, lang}, lastBelow7))
+    lastB = discount;
   // The summary total: before the VAT item, else after the last line of
   // the generated lines' chapter.
   auto total = NewLine(b, "ИТОГОС", vi != nullptr ? names.total[lang] : names.totalWithVat[lang],

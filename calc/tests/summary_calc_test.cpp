@@ -43,6 +43,7 @@ TDopZatrat& AddVatItem(DopZatratList& list, double rate) {
   d->Name = "Податок на додану вартість";
   d->SostavSvod.VARNAME = "НДС";
   d->SostavSvod.USR = false;
+  d->SostavSvod.chaper = 8;  // the catalog's chapter index of the VAT item
   d->Chapter = 14;
   d->Include = true;
   d->Params.Val = rate;
@@ -208,6 +209,57 @@ TEST(SummaryVatTexts, ADisabledVatItemIsLeftAloneAndGetsNoVatLines) {
   ASSERT_EQ(Codes(list), expected);
   EXPECT_EQ(list.GetItem(1)->Expr, "НДС.ПР=1");
   EXPECT_EQ(list.GetItem(0)->Name, "Всього по зведеному кошторисному розрахунку");
+}
+
+TEST(SummaryVatTexts, ContractDiscountLines) {
+  struct Case {
+    const char* name;
+    double discount;
+    bool percent;
+    std::vector<std::string> codes;
+    const char* formulaStart;  // of ИТОГОДС
+    const char* title;
+  };
+  const Case cases[] = {
+      {"none", 0, false, {"ИТОГОС", "ОБ_7НДСР", "НЕОБЛАГНДСР", "НДС", "ИТОГОСНДС"}, nullptr, nullptr},
+      {"below the tolerance",
+       0.000009,
+       true,
+       {"ИТОГОС", "ОБ_7НДСР", "НЕОБЛАГНДСР", "НДС", "ИТОГОСНДС"},
+       nullptr,
+       nullptr},
+      {"five per cent",
+       5,
+       true,
+       {"ИТОГОДДС", "ИТОГОДСОБ", "ИТОГОДС", "ИТОГОС", "ОБ_7НДСР", "НЕОБЛАГНДСР", "НДС", "ИТОГОСНДС"},
+       "ДОГК=0.05;ИТОГОДС.СР = (ИТОГОДДС - ИТОГОДДС.ОБ - ИТОГОДДС.ПР) * ДОГК; ИТОГОДС.ПР = ИТОГОДДС.ПР  * "
+       "ДОГК; "
+       "ИТОГ_Б.ПР=ИТОГ_Б.ПР - ИТОГОДС.ПР;",
+       "Договірна знижка - 5 %"},
+      {"an amount",
+       120.5,
+       false,
+       {"ИТОГОДДС", "ИТОГОДСОБ", "ИТОГОДС", "ИТОГОС", "ОБ_7НДСР", "НЕОБЛАГНДСР", "НДС", "ИТОГОСНДС"},
+       "ДОГК=120.5/(ИТОГОДДС - ИТОГОДДС.ОБ );ИТОГОДС.СР = 120.5;",
+       "Договірна знижка"},
+  };
+  for (const Case& c : cases) {
+    TProject project;
+    project.Root().Kind = kDocProject;
+    project.Options().RecvFlags.fill(0);
+    DopZatratList& list = project.Options().DopZatrat;
+    list.DOGOV = c.discount;
+    list.DOGOVP = c.percent;
+    AddVatItem(list, 20);
+    BuildVatFormulaTexts(project.Root(), list);
+    EXPECT_EQ(Codes(list), c.codes) << c.name;
+    if (c.formulaStart == nullptr) continue;
+    const TDopZatrat* d = list.FindByCode("ИТОГОДС");
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->Expr.starts_with(c.formulaStart)) << c.name << ": " << d->Expr;
+    EXPECT_EQ(d->Name, c.title);
+    EXPECT_FALSE(list.FindByCode("ИТОГОДСОБ")->InSvodSmt);
+  }
 }
 
 // ---- the whole summary ---------------------------------------------------
