@@ -3,12 +3,14 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "calc/dopz/dop_evaluate.h"
 #include "calc/summary/chapter_items.h"
 #include "calc/summary/chapter_variables.h"
 #include "calc/summary/named_totals.h"
 #include "calc/summary/vat_formula_texts.h"
 #include "core/number/rounding.h"
 #include "core/text/text_util.h"
+#include "model/document/document_calc_hook.h"
 #include "model/document/project_options.h"
 #include "model/dopz/dop_columns.h"
 
@@ -447,6 +449,63 @@ int CalculateSummary(TSummaryRun& run) {
     params.CostRulesLevelSet = project->OptionsVersion > 0;
   }
   return result;
+}
+
+int AddItemsPreviousPeriodValues(int defaultDigits, int chapter, const TTipSvCom& kind, Parametr* table,
+                                 DopZatratList* list) {
+  int itemDigits = defaultDigits;
+  if (list == nullptr) return itemDigits;
+  const std::string total = kind.GetChapterTotalName(chapter);
+  Parametr scratch;
+  for (int i = 0; i < list->Count(); ++i) {
+    TDopZatrat& item = *list->GetItem(i);
+    if (item.Chapter != chapter) continue;
+    itemDigits = ItemMoneyDigits(&item, defaultDigits);
+    std::string error;
+    // A formula fault is the item's own, as in the full pass.
+    EvaluateDopItem(item, table != nullptr ? *table : scratch, error, {.moneyDigits = defaultDigits});
+    if (IsEmptyOrSpaces(item.Def) || table == nullptr || !item.Include) continue;
+    for (std::size_t k = 0; k < kDopPrevPeriodCodes.size(); ++k)
+      table->AddValue(Var(total, kDopPrevPeriodCodes[k]), item.IPRD.GetPrevValue(static_cast<int>(k)));
+  }
+  return itemDigits;
+}
+
+void CalculatePreviousPeriodSummary(TKvDocument& document, DopZatratList* list, Parametr* table,
+                                    const TCurParam& params) {
+  RecalcUserTotals(document, params);
+  Parametr scratch;
+  Parametr& variables = table != nullptr ? *table : scratch;
+  AddDocumentTotalsToVariables(document, variables, params);
+  const TProjectOptions* project = document.GetRoot().ProjectOptions();
+  const auto kind = NewSummaryKind(project != nullptr ? project->TipSvodChN : 0);
+  const bool topLevelUnits = false;  // the options keep no such switch yet
+  for (int chapter = kind->FirstTitleIndex; chapter <= kind->LastTitleIndex; ++chapter) {
+    if (table != nullptr) {
+      const std::string t = kind->GetChapterTotalName(chapter);
+      if (!IsEmptyOrSpaces(t)) table->SetValue(t, 0);
+    }
+    const auto explicitValues = [&](const TKvDocument& d) {
+      if (table != nullptr) AddExplicitPreviousPeriodValues(d, *kind, *table, chapter);
+    };
+    if (document.Kind >= kDocProject && document.Kind <= kDocAct && !topLevelUnits) {
+      // A unit with children counts by its own input when that is explicit.
+      for (int i = 0; i < document.Count(); ++i) {
+        const TKvDocument& child = *document.GetChild(i);
+        if (child.Count() == 0 || PreviousPeriodExplicit(child)) {
+          explicitValues(child);
+          continue;
+        }
+        for (int k = 0; k < child.Count(); ++k) explicitValues(*child.GetChild(k));
+      }
+    } else {
+      ChapterDocuments(document, topLevelUnits, *kind, table, chapter, explicitValues);
+    }
+    AddItemsPreviousPeriodValues(
+        project != nullptr ? project->RounderVartistVsego : params.RounderVartistVsego, chapter, *kind, table,
+        list);
+    SumChaptersIntoRunningTotal(*kind, variables, chapter);
+  }
 }
 
 std::vector<TSummaryLine> SummaryTotalLines(const DopZatratList& list) {

@@ -157,6 +157,17 @@ struct TSummaryRun {
 // hooks throw passes on; the table then holds what was reached.
 int CalculateSummary(TSummaryRun& run);
 
+// The reduced chapter pass of the project window: only the previous-period
+// values of the documents' explicit input and of the list's items go into
+// the chapter and running totals. `table` and `list` may be nullptr.
+void CalculatePreviousPeriodSummary(TKvDocument& document, DopZatratList* list, Parametr* table,
+                                    const TCurParam& params);
+// Each item of the chapter evaluated (rounded by its kind, `defaultDigits`
+// otherwise) and, with a code and Include, its previous-period values added
+// to the chapter's total. Returns the last item's digits.
+int AddItemsPreviousPeriodValues(int defaultDigits, int chapter, const TTipSvCom& kind, Parametr* table,
+                                 DopZatratList* list);
+
 // The summary's total lines of the list (kinds 1 to 3, 10 to 12), code and
 // money total, in list order: what the command line prints.
 struct TSummaryLine {

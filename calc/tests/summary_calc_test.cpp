@@ -400,6 +400,24 @@ TEST(SummaryCalculation, RoadWorksNormsFromTheProjectsTable) {
   EXPECT_EQ(Var(f.table, "АВТОДОР_ПРИБ"), 8);
 }
 
+TEST(SummaryCalculation, PreviousPeriodPassCollectsExplicitInputAndItems) {
+  TSummaryFixture f;
+  TKvDocument& estimate = AddEstimate(f.project.Root(), 2, {{"СР", 500}});
+  estimate.ChangeOptions([](TOptions& o) { o.PreviousPeriod.SetPrevValue(0, 40); });
+  auto item = std::make_unique<TDopZatrat>();
+  item->Reset();
+  item->Def = "А";
+  item->Chapter = 2;
+  item->Expr = "А.СР=1;А.ПРЕДПЕРСР=2.5";
+  f.project.Options().DopZatrat.Add(std::move(item));
+  CalculatePreviousPeriodSummary(f.project.Root(), &f.project.Options().DopZatrat, &f.table, f.params);
+  EXPECT_DOUBLE_EQ(Var(f.table, "Г2.ПРЕДПЕРСР"), 42.5);
+  EXPECT_DOUBLE_EQ(Var(f.table, "ИТОГ1_7.ПРЕДПЕРСР"), 42.5);
+  EXPECT_DOUBLE_EQ(Var(f.table, "Г2"), 0);  // only previous periods count here
+  // Without a table nothing is published and nothing fails.
+  CalculatePreviousPeriodSummary(f.project.Root(), &f.project.Options().DopZatrat, nullptr, f.params);
+}
+
 // ---- customer supply -------------------------------------------------------
 
 TEST(SummaryCustomerSupply, WithoutTotalLinesTheRunningTotalAndItogBCount) {
