@@ -11,12 +11,15 @@
 #include "calc/document/document_calc.h"
 #include "calc/engine/cur_param_bridge.h"
 #include "calc/engine/rascenka_calc.h"
+#include "calc/summary/summary_calc.h"
+#include "calc/summary/vat_formula_texts.h"
 #include "core/errors.h"
 #include "core/ids/new_id.h"
 #include "core/text/text_util.h"
 #include "db/dm_prg.h"
 #include "db/prg_document_tree.h"
 #include "db/prg_new_project.h"
+#include "db/prg_resultat.h"
 #include "model/document/collection_thread.h"
 #include "model/document/document_titles.h"
 #include "model/document/kv_document.h"
@@ -71,6 +74,11 @@ struct TEstimateStatementTotals {
 // Stored and exchanged number form: '.' and two decimals.
 std::string AmountText(double v) { return FormatFloat("0.00", v); }
 
+// One line per total line of the summary, after the column totals.
+void PrintSummaryLines(const std::vector<TSummaryLine>& lines, std::ostream& out) {
+  for (const TSummaryLine& l : lines) out << "  " << l.Code << " = " << AmountText(l.Amount) << "\n";
+}
+
 void PrintStatementTotals(const std::vector<TEstimateStatementTotals>& estimates, std::ostream& out) {
   for (const TEstimateStatementTotals& e : estimates) {
     out << CliText("Ведомость ресурсов") << ": " << e.Title << "\n"
@@ -112,6 +120,8 @@ std::string CreateDemoProject(TdmPrg& prg, const std::filesystem::path& file) {
     project.Options().ProjectNumber = demo.value("number", std::string());
     SetAllCoefficients(root.Coefficients, 1.0);
     for (const auto& e : demo.at("estimates")) AddEstimateFromJson(root, e, false);
+    // The demo's summary: the standard list with VAT on.
+    AddCatalogVatItem(root, project.Options().DopZatrat, demo.value("vat", 20.0));
   } catch (const nlohmann::json::exception& e) {
     throw EInvalid(CliFormat("Файл демонстрационного проекта %1 повреждён: %2", {file.string(), e.what()}));
   }
@@ -175,6 +185,8 @@ void RecalculateProject(TdmPrg& prg, std::string_view projectText, int threadCou
   problems += unread.size();
 
   std::vector<TEstimateStatementTotals> statements;
+  std::vector<TSummaryLine> summary;
+  TProjectResults results;
   if (problems == 0) {
     TCurParam params;
     PrepareCurParam(params, root);
@@ -193,7 +205,28 @@ void RecalculateProject(TdmPrg& prg, std::string_view projectText, int threadCou
       if (!d.Name.empty()) title += (title.empty() ? "" : " ") + std::string("«") + d.Name + "»";
       statements.push_back({title, statement.Totals(e.TotalDigits)});
     };
-    CalculateDocument(root, params, run);
+    // The summary calculates the tree first and then its chapters, over a
+    // working copy of the project's list: the generated lines are not stored.
+    TProjectOptions& options = tree.Options();
+    options.WorkDopZatrat.Assign(options.DopZatrat);
+    Parametr table;
+    TSummaryRun sum;
+    sum.Document = &root;
+    sum.List = &options.WorkDopZatrat;
+    sum.Table = &table;
+    sum.Params = &params;
+    sum.IncludeEquipment = options.IncOborud;
+    sum.CalculateDocuments = [&params, &run](TKvDocument& d) { CalculateDocument(d, params, run); };
+    if (params.RoadRepair) {
+      TAvtoDor norms;
+      norms.LoadFromRun(options.AvtoDor);
+      sum.RoadNormTable = RoadNormTableOf(norms);
+    }
+    CalculateSummary(sum);
+    summary = SummaryTotalLines(options.WorkDopZatrat);
+    TCustomerSupplyTotals supply;
+    results.Total = CalcCustomerSupplyTotals(root, root, &table, supply, &options.WorkDopZatrat);
+    results.Resultat = ResultatRowOf(supply, 0);
     problems += run.Failures.size();
   }
   if (problems > 0) {
@@ -203,9 +236,9 @@ void RecalculateProject(TdmPrg& prg, std::string_view projectText, int threadCou
         {std::to_string(problems)}));
   }
 
-  FbTransaction tr(prg.dbProjects());
-  SaveCalculationResults(prg, root, tr);
+  StoreCalculationResults(prg, root, results);
   PrintTotals(root, project, out);
+  PrintSummaryLines(summary, out);
   PrintStatementTotals(statements, out);
   out << CliText("Итоги проекта сохранены.") << "\n";
 }

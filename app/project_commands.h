@@ -43,8 +43,10 @@ struct TProjectRef {
 TProjectRef FindProject(TdmPrg& prg, std::string_view text);
 
 // Loads the project (FindProject's rules for the id), unpacks its
-// collections (on `threadCount` workers), calculates it, stores the results
-// of every document in one transaction and prints the project's totals.
+// collections (on `threadCount` workers), calculates it with its summary,
+// stores the results of every document, the project's RESULTAT row and its
+// object's sums in one transaction and prints the project's totals and the
+// summary's total lines.
 // Every row of the project the load could not place and every document
 // whose collection could not be read or that could not be calculated is
 // named through the shell's ShowMessage; then nothing is stored and

@@ -11,6 +11,7 @@
 namespace orven {
 
 class TdmPrg;
+class FbTransaction;
 
 // Which row UpdateObjectSums writes.
 enum class TSumsKind : int { kObject = 1, kContract = 2, kAct = 3 };
@@ -47,5 +48,10 @@ int GetContractTipDc(TdmPrg& prg, std::string_view id);
 // stored).
 void UpdateObjectSums(TdmPrg& prg, int kind, std::string_view id, const TObjectSums& sums,
                       std::string_view rootId, const TSummableStatuses* statuses);
+// The same writes within the caller's transaction, which it commits (a
+// calculation stores its documents, sums and results together). A lock
+// conflict is not waited out here: EFbError passes on.
+void WriteObjectSums(TdmPrg& prg, FbTransaction& tr, int kind, std::string_view id, const TObjectSums& sums,
+                     std::string_view rootId, const TSummableStatuses* statuses);
 
 }  // namespace orven

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the readers of the additional-cost records kept
 // as classes (parameter lists of an individual calculation, construction
-// periods), to the XML readers of parameter lists, chapter data and the
+// periods, road-construction norms), to the XML readers of parameter lists, chapter data and the
 // list's text with its compositions, and to the evaluation of an item's
 // formula: readers may refuse with their read error or EInvalid, never
 // crash; a form that reads writes bytes that read back to the same form;
@@ -15,6 +15,7 @@
 #include "calc/dopz/dop_evaluate.h"
 #include "core/errors.h"
 #include "fuzz/stream_round_trip.h"
+#include "model/dopz/avto_dor.h"
 #include "model/dopz/dop_zatrat_list.h"
 #include "model/dopz/periods_budivnuctva.h"
 
@@ -38,6 +39,9 @@ void CheckXml(std::string_view bytes) {
   TParamList again;
   again.LoadFromXml(vv);
   if (again.Count() != list.Count()) std::abort();
+
+  TAvtoDor norms;
+  norms.ReadXml(doc);
 
   TItemOfSostavSvod info;
   info.LoadFromXml(doc.first_child());
@@ -77,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   // The first byte picks the reader, so that every reader gets whole inputs.
   const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-  switch (data[0] % 5) {
+  switch (data[0] % 6) {
     case 0:
       Check<TParamList>(bytes);
       break;
@@ -89,6 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     case 3:
       CheckListText(bytes);
+      break;
+    case 4:
+      Check<TAvtoDor>(bytes);
       break;
     default:
       CheckItemFormula(bytes);

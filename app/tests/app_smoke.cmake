@@ -1,6 +1,6 @@
 # The program on a fresh data folder: the demo project is created, listed,
 # recalculated through the document rows and its totals printed, with the
-# resource-statement totals of each local estimate.
+# summary's total lines and the resource-statement totals of each local estimate.
 file(REMOVE_RECURSE "${DATA}")
 set(ENV{ORVEN_DATA_DIR} "${DATA}")
 execute_process(COMMAND "${PROGRAM}" --demo RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -22,6 +22,7 @@ execute_process(COMMAND "${PROGRAM}" --recalc "${typed}" RESULT_VARIABLE rc OUTP
 if(NOT rc EQUAL 0 OR NOT out MATCHES "ОБ \\(устаткування\\): 3 000,00 грн" OR NOT out MATCHES "МТ \\(вартість матеріалів\\): 274,00 грн"
    OR NOT out MATCHES "Усього робіт із загальновиробничими витратами: 6 021,00 грн"
    OR NOT out MATCHES "Устаткування: 3 000,00 грн" OR NOT out MATCHES "Підсумки проекту збережено"
+   OR NOT out MATCHES "\n  ИТОГОС = 9021\\.00\n  НДС = 1804\\.00\n  ИТОГОСНДС = 10825\\.00\n"
    OR NOT out MATCHES "Відомість ресурсів: 02-01[^\n]*\n  ВЕДРЕСМТ = 238\\.00\n  ВЕДРЕСМАШ = 1320\\.00\n  ВЕДРЕСОБ = 0\\.00\n"
    OR NOT out MATCHES "Відомість ресурсів: 02-02[^\n]*\n  ВЕДРЕСМТ = 36\\.00\n  ВЕДРЕСМАШ = 66\\.00\n  ВЕДРЕСОБ = 3000\\.00\n")
   message(FATAL_ERROR "--recalc (${rc}): ${out}${err}")

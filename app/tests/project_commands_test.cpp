@@ -23,6 +23,7 @@
 #include "core/errors.h"
 #include "db/dm_prg.h"
 #include "db/prg_base_schema.h"
+#include "db/prg_resultat.h"
 #include "db/tests/db_test_support.h"
 #include "model/services/document_list_source.h"
 #include "model/services/shell_services.h"
@@ -147,9 +148,15 @@ TEST_F(ProjectCommands, DemoIsSavedListedFoundAndRecalculated) {
   // 5 x 40.00, crushed stone 3 x 12.50; the excavator 2 x 500.00 and the
   // crane 4 x 80.00; bolts 5 x 7.25; the freight line 12 x 5.50 among the
   // machines; the pump 2 x 1 500.00.
+  // Then the summary of the demo's standard list: ИТОГОС is the works
+  // chapters' 6 021 and the equipment's 3 000; VAT at 20 per cent on it,
+  // 1 804.20, goes to the project's whole hryvnias: 1 804; with VAT 10 825.
   EXPECT_NE(out.find("  Усього робіт із загальновиробничими витратами: 6 021,00 грн\n"
                      "  Устаткування: 3 000,00 грн\n"
                      "  Усього з устаткуванням: 9 021,00 грн\n"
+                     "  ИТОГОС = 9021.00\n"
+                     "  НДС = 1804.00\n"
+                     "  ИТОГОСНДС = 10825.00\n"
                      "Відомість ресурсів: 02-01 «Загальнобудівельні роботи»\n"
                      "  ВЕДРЕСМТ = 238.00\n"
                      "  ВЕДРЕСМАШ = 1320.00\n"
@@ -162,6 +169,17 @@ TEST_F(ProjectCommands, DemoIsSavedListedFoundAndRecalculated) {
             std::string::npos)
       << out;
   EXPECT_NE(Scalar(db(), "SELECT RASCHET FROM DOCUMENTS WHERE SVOI = '" + id + "'"), before);
+  // The results row beside the documents: the summary total; direct costs
+  // of wages 2 855 + 1 506, machines 1 386, materials 274 and equipment
+  // 3 000 make the whole 9 021, so nothing is left for additional costs.
+  const std::optional<TResultatRow> row = LoadResultat(*prg_, id);
+  ASSERT_TRUE(row.has_value());
+  EXPECT_DOUBLE_EQ(row->SummVse, 9021);
+  EXPECT_DOUBLE_EQ(row->Zp, 4361);
+  EXPECT_DOUBLE_EQ(row->Ob, 3000);
+  EXPECT_DOUBLE_EQ(row->PrZatrat, 9021);
+  EXPECT_DOUBLE_EQ(row->Dz, 0);
+  EXPECT_FALSE(LoadResultat(*prg_, second).has_value());
   EXPECT_TRUE(shell_.messages.empty());
 }
 

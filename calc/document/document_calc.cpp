@@ -691,21 +691,6 @@ void AddPreviousPeriod(TItogoUserInputPred& target, const TItogoUserInputPred& s
     }
 }
 
-bool LookupAvtoDorNorms(const std::vector<TRoadNormRow>& table, double labour, double directCost,
-                        double& norm1, double& norm2) {
-  if (table.empty()) return false;
-  const double ratio = directCost == 0 ? 17.0 : labour * 1000 / directCost;
-  const TRoadNormRow* row = &table.back();
-  for (const TRoadNormRow& r : table)
-    if (r.Bound >= ratio) {
-      row = &r;
-      break;
-    }
-  norm1 = row->Norm1;
-  norm2 = row->Norm2;
-  return true;
-}
-
 void SpreadRoundingRemainder(double& a, double& b, double& c, double roundedSum) {
   const double diff = roundedSum - (a + b + c);
   if (diff == 0) return;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "calc/section/section_calc.h"
+#include "calc/summary/road_norms.h"
 #include "model/document/document_calc_hook.h"
 
 namespace orven {
@@ -176,19 +177,6 @@ void ComputePreviousPeriod(TItogoUserInputPred& input, int costDigits, int labou
 // A child's results added into the parent's, each sum rounded the same way.
 void AddPreviousPeriod(TItogoUserInputPred& target, const TItogoUserInputPred& source, int costDigits,
                        int labourDigits);
-
-// One row of a road-works norm table: the bound of labour × 1000 / direct
-// costs and the two norms.
-struct TRoadNormRow {
-  double Bound = 0;
-  double Norm1 = 0;
-  double Norm2 = 0;
-};
-// The ratio labour × 1000 / direct costs (17 for zero direct costs) looked
-// up: the first row whose bound is not below it, the last when it is above
-// every bound. False for an empty table.
-bool LookupAvtoDorNorms(const std::vector<TRoadNormRow>& table, double labour, double directCost,
-                        double& norm1, double& norm2);
 
 // Corrects three rounded parts so that they add up to the rounded sum: the
 // difference goes to the part largest in absolute value (the first of

@@ -7,8 +7,6 @@
 
 namespace orven {
 
-namespace {
-
 // The full chapter name of a column: current names, and the older edition
 // where it differs (nullptr: the same).
 struct TCellRow {
@@ -17,6 +15,8 @@ struct TCellRow {
   const char* olderRu;
   const char* olderUa;
 };
+
+namespace {
 
 constexpr TCellRow kCapCells[] = {
     {"Глава 1. Подготовка территории строительства", "Глава 1. Підготовка території будівництва", nullptr,
@@ -189,6 +189,35 @@ constexpr TCellRow kZhelezoCells[] = {
     {"Раздел B. Стоимостные показатели", "Раздел B. Кошториснi показники", nullptr, nullptr},
 };
 
+}  // namespace
+
+// Which edition value asks for a kind's current chapter names.
+enum class TEditionRule { kAnyNonNegative, kFromOne, kOnlyTwo };
+
+struct TSevenChapterKindRow {
+  int Number;
+  bool RunningTotalsPo;
+  TEditionRule Edition;
+  const TCellRow* Cells;
+  std::size_t CellCount;
+};
+
+namespace {
+
+constexpr TSevenChapterKindRow kSevenChapterKinds[] = {
+    {0, false, TEditionRule::kFromOne, kCapCells, std::size(kCapCells)},
+    {2, false, TEditionRule::kOnlyTwo, kAutoCells, std::size(kAutoCells)},
+    {3, true, TEditionRule::kAnyNonNegative, kZKHCells, std::size(kZKHCells)},
+    {5, true, TEditionRule::kAnyNonNegative, kMinPromCells, std::size(kMinPromCells)},
+    {6, true, TEditionRule::kOnlyTwo, kAutoSodCells, std::size(kAutoSodCells)},
+};
+
+const TSevenChapterKindRow* SevenChapterKindRow(int number) {
+  for (const TSevenChapterKindRow& r : kSevenChapterKinds)
+    if (r.Number == number) return &r;
+  return &kSevenChapterKinds[0];
+}
+
 std::string N(int n) { return std::to_string(n); }
 
 std::string Cell(const TCellRow* rows, std::size_t count, int languageRow, int column, bool current) {
@@ -247,7 +276,7 @@ int TTipSvCom::MapChapterIndex(int n) const {
 
 // ---- the seven-chapter kinds -------------------------------------------------------
 
-TTipSvSevenChapters::TTipSvSevenChapters() {
+TTipSvSevenChapters::TTipSvSevenChapters(int kindNumber) : row_(SevenChapterKindRow(kindNumber)) {
   FirstVarIndex = 1;
   LastVarIndex = 20;
   FirstTitleIndex = 1;
@@ -335,20 +364,23 @@ std::string TTipSvSevenChapters::GetChapterTitle(int index) const {
   return {};
 }
 
-std::string TTipSvSevenChapters::GetCellText(int languageRow, int column, int edition) const {
-  const bool current = CurrentEdition(edition);
-  switch (KindNumber()) {
-    case 2:
-      return Cell(kAutoCells, std::size(kAutoCells), languageRow, column, current);
-    case 3:
-      return Cell(kZKHCells, std::size(kZKHCells), languageRow, column, current);
-    case 5:
-      return Cell(kMinPromCells, std::size(kMinPromCells), languageRow, column, current);
-    case 6:
-      return Cell(kAutoSodCells, std::size(kAutoSodCells), languageRow, column, current);
+int TTipSvSevenChapters::KindNumber() const { return row_->Number; }
+
+bool TTipSvSevenChapters::RunningTotalsPo() const { return row_->RunningTotalsPo; }
+
+bool TTipSvSevenChapters::CurrentEdition(int edition) const {
+  switch (row_->Edition) {
+    case TEditionRule::kFromOne:
+      return edition >= 1;
+    case TEditionRule::kOnlyTwo:
+      return edition == 2;
     default:
-      return Cell(kCapCells, std::size(kCapCells), languageRow, column, current);
+      return edition >= 0;
   }
+}
+
+std::string TTipSvSevenChapters::GetCellText(int languageRow, int column, int edition) const {
+  return Cell(row_->Cells, row_->CellCount, languageRow, column, CurrentEdition(edition));
 }
 
 int TTipSvSevenChapters::MapChapterToColumn(int n) const { return TTipSvCom::MapChapterToColumn(n); }
@@ -472,16 +504,8 @@ std::unique_ptr<TTipSvCom> NewSummaryKind(std::int32_t kindNumber) {
   switch (kindNumber) {
     case 1:
       return std::make_unique<TTipSvZhelezo>();
-    case 2:
-      return std::make_unique<TTipSvAuto>();
-    case 3:
-      return std::make_unique<TTipSvZKH>();
-    case 5:
-      return std::make_unique<TTipSvMinProm>();
-    case 6:
-      return std::make_unique<TTipSvAutoSod>();
     default:
-      return std::make_unique<TTipSvCap>();
+      return std::make_unique<TTipSvSevenChapters>(kindNumber);
   }
 }
 

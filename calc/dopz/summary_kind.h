@@ -61,9 +61,18 @@ class TTipSvCom {
   int MapChapterIndex(int n) const;
 };
 
-// The five kinds of seven object chapters.
+// What tells the five kinds of seven object chapters apart, one row per
+// kind in the table of summary_kind.cpp.
+struct TSevenChapterKindRow;
+
+// The five kinds of seven object chapters: one class, its kind's row of
+// the table giving the number, the wording of running totals, the edition
+// that asks for the current names and the chapter names.
 class TTipSvSevenChapters : public TTipSvCom {
  public:
+  // 0, 2, 3, 5 or 6; any other number is capital construction (0).
+  explicit TTipSvSevenChapters(int kindNumber);
+  int KindNumber() const override;
   TListVar GetChapterVarList(int index) const override;
   std::string GetChapterTotalName(int number) const override;
   std::string GetRunningTotalName(int number) const override;
@@ -74,53 +83,35 @@ class TTipSvSevenChapters : public TTipSvCom {
   std::string GetCellText(int languageRow, int column, int edition) const override;
   int MapChapterToColumn(int n) const override;
 
- protected:
-  TTipSvSevenChapters();
+ private:
   // Running totals in Ukrainian read "Разом по главах" instead of "Разом за главами".
-  virtual bool RunningTotalsPo() const { return false; }
+  bool RunningTotalsPo() const;
   // Whether the edition value asks for the current names.
-  virtual bool CurrentEdition(int edition) const { return edition >= 0; }
+  bool CurrentEdition(int edition) const;
+
+  const TSevenChapterKindRow* row_;
 };
 
+// The kinds by their names.
 class TTipSvCap : public TTipSvSevenChapters {
  public:
-  int KindNumber() const override { return 0; }
-
- protected:
-  bool CurrentEdition(int edition) const override { return edition >= 1; }
+  TTipSvCap() : TTipSvSevenChapters(0) {}
 };
-
 class TTipSvAuto : public TTipSvSevenChapters {
  public:
-  int KindNumber() const override { return 2; }
-
- protected:
-  bool CurrentEdition(int edition) const override { return edition == 2; }
+  TTipSvAuto() : TTipSvSevenChapters(2) {}
 };
-
 class TTipSvZKH : public TTipSvSevenChapters {
  public:
-  int KindNumber() const override { return 3; }
-
- protected:
-  bool RunningTotalsPo() const override { return true; }
+  TTipSvZKH() : TTipSvSevenChapters(3) {}
 };
-
 class TTipSvMinProm : public TTipSvSevenChapters {
  public:
-  int KindNumber() const override { return 5; }
-
- protected:
-  bool RunningTotalsPo() const override { return true; }
+  TTipSvMinProm() : TTipSvSevenChapters(5) {}
 };
-
 class TTipSvAutoSod : public TTipSvSevenChapters {
  public:
-  int KindNumber() const override { return 6; }
-
- protected:
-  bool RunningTotalsPo() const override { return true; }
-  bool CurrentEdition(int edition) const override { return edition == 2; }
+  TTipSvAutoSod() : TTipSvSevenChapters(6) {}
 };
 
 class TTipSvZhelezo : public TTipSvCom {

@@ -137,9 +137,9 @@ void SumDirectAndOverheadTotals(Parametr& variables) {
   });
 }
 
-TStatementTotals ApplyResourceStatementTotals(const TKvDocument& document, Parametr& variables,
-                                              bool withEquipment) {
-  TStatementTotals r;
+TSummaryStatementTotals ApplyResourceStatementTotals(const TKvDocument& document, Parametr& variables,
+                                                     bool withEquipment) {
+  TSummaryStatementTotals r;
   const TProjectOptions* project = document.GetRoot().ProjectOptions();
   if (project == nullptr || !project->IsOkruglVol || document.Kind == 1) return r;
   const auto kind = SummaryKindOfDocument(document);

@@ -49,7 +49,7 @@ void AddDocumentTotalsToVariables(const TKvDocument& document, Parametr& variabl
 // ПРЯМОНАК := ПРЯМО + ОБЩЕПРОИЗВ (not its ТРУД).
 void SumDirectAndOverheadTotals(Parametr& variables);
 
-struct TStatementTotals {
+struct TSummaryStatementTotals {
   std::string Column;  // the column that took the difference
   double Materials = 0;
   double Machines = 0;
@@ -62,7 +62,7 @@ struct TStatementTotals {
 // resource statement (ВЕДРЕСМТ, ВЕДРЕСМАШ), the difference placed in the
 // running total, the direct costs and one works chapter. Runs only under
 // the project's rounded-volumes option and not for a project document.
-TStatementTotals ApplyResourceStatementTotals(const TKvDocument& document, Parametr& variables,
-                                              bool withEquipment);
+TSummaryStatementTotals ApplyResourceStatementTotals(const TKvDocument& document, Parametr& variables,
+                                                     bool withEquipment);
 
 }  // namespace orven

@@ -165,7 +165,7 @@ TEST(SummaryNamedTotals, TheResourceStatementReplacesMaterialsAndMachines) {
     vars.SetValue("ПРЯМО", 900);
     vars.SetValue("Г1.СР", 0.005);
     vars.SetValue("Г3.СР", c.chapter3Sr);
-    const TStatementTotals r = ApplyResourceStatementTotals(root, vars, false);
+    const TSummaryStatementTotals r = ApplyResourceStatementTotals(root, vars, false);
     EXPECT_EQ(r.Column, c.column) << c.name;
     EXPECT_EQ(r.Equipment, 0) << c.name;
     if (!c.rounded) {

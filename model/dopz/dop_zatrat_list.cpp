@@ -71,6 +71,15 @@ TDopZatrat& DopZatratList::InsertItem(int position, std::unique_ptr<TDopZatrat> 
   return ref;
 }
 
+int DopZatratList::RemoveGeneratedItems() {
+  const auto generated = [](const std::unique_ptr<TDopZatrat>& item) {
+    return item->Std == 2 || item->Std == 4 || item->Std == 5 || item->Std == 6;
+  };
+  const auto before = items_.size();
+  std::erase_if(items_, generated);
+  return static_cast<int>(before - items_.size());
+}
+
 int DopZatratList::MoveItemToChapterOrder(int index) {
   if (index < 0 || index >= Count()) return -1;
   const int chapter = SignedChapter(*items_[static_cast<std::size_t>(index)]);

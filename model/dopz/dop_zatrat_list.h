@@ -65,6 +65,9 @@ class DopZatratList {
   void SortItems(const std::function<bool(const TDopZatrat&, const TDopZatrat&)>& less);
   // Removes every item and clears the settings.
   void Clear();
+  // Removes the lines a formula-text build generated (Std 2, 4, 5 or 6),
+  // keeping the order of the rest; returns how many went.
+  int RemoveGeneratedItems();
 
   // The settings and a copy (through the stream form) of every item.
   void Assign(const DopZatratList& other);
