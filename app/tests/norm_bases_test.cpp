@@ -14,7 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path SourceData() { return fs::path(__FILE__).parent_path().parent_path().parent_path() / "data"; }
+// An absolute path: __FILE__ is relative to the build folder when ccache
+// rewrites paths.
+fs::path SourceData() { return fs::path(ORVEN_DEMO_PROJECT).parent_path().parent_path(); }
 
 class NormBases : public ::testing::Test {
  protected:

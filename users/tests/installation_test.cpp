@@ -17,6 +17,7 @@
 #include "users/settings_base_registry.h"
 #include "users/settings_base_schema.h"
 #include "users/user_store.h"
+#include "users/window/get_password_window.h"
 
 namespace orven {
 namespace {
@@ -157,6 +158,46 @@ TEST_P(Installation, TheAdministratorsPasswordIsKeptAsTheLoginReadsIt) {
   db.Detach();
 }
 
+// Tied to the system login, the administrator's session opens by that
+// login alone; another login, or a plain installation, asks for a password.
+TEST_P(Installation, TheAdministratorTiedToTheSystemLoginNeedsNoPasswordThere) {
+  struct TCase {
+    const char* name;
+    const char* tied;     // the installation's system login
+    const char* sitting;  // the system login at the computer
+    bool automatic;
+  };
+  const TCase cases[] = {
+      {"TiedAndSitting", "olena", "olena", true},
+      {"TiedAndSittingInAnotherCase", "olena", "OLENA", true},
+      {"TiedButAnotherSits", "olena", "petro", false},
+      {"NotTied", "", "olena", false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(Root());
+    TInstallationParams p = Params();
+    p.admin_system_login = c.tied;
+    const TInstallationResult r = CreateInstallation(p);
+    FbDatabase db = Open(r.settings_database);
+    {
+      TUserStore users(db);
+      EXPECT_EQ(users.LoadGlobalSwitches().WindowsLoginMode, *c.tied != '\0');
+      EXPECT_TRUE(users.CheckPassword("Пароль-1", kAdministratorUserId)) << "the password is kept";
+      TLoginContext context;
+      context.SystemLogin = c.sitting;
+      TGetPasswordWindow login(users, context);
+      const std::optional<TLoginChoice> choice = login.TryAutoLogin();
+      EXPECT_EQ(choice.has_value(), c.automatic);
+      if (choice) {
+        EXPECT_EQ(choice->UserId, kAdministratorUserId);
+        EXPECT_EQ(choice->UserName, c.tied);
+      }
+    }
+    db.Detach();
+  }
+}
+
 TEST_P(Installation, EachInstallationHasItsOwnSecrets) {
   CreateInstallation(Params());
   const std::string key = Settings().ReadString(svc_ini::kProtocol, svc_ini::kKey);
@@ -180,8 +221,10 @@ TEST_P(Installation, KeepsTheProjectsOfAnEarlierVersionOnce) {
 
 TEST_P(Installation, RegistersTheDemoBasesWhichTheControllerOpens) {
   TInstallationParams p = Params();
-  p.demo_bases_source = fs::path(__FILE__).parent_path().parent_path().parent_path() / "data" / "normbase" /
-                        "demo" / "demo_norms.json";
+  // From the test's own data folder (an absolute path): __FILE__ is
+  // relative to the build folder when ccache rewrites paths.
+  p.demo_bases_source = fs::path(ORVEN_TEST_DATA_DIR).parent_path().parent_path().parent_path() / "data" /
+                        "normbase" / "demo" / "demo_norms.json";
   int seeded = 0;
   p.seed_region_base = [&seeded](FbDatabase&) { ++seeded; };
   const TInstallationResult r = CreateInstallation(p);
