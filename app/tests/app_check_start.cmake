@@ -80,6 +80,15 @@ endif()
 
 # Logged in by name, without the secret; a wrong password is refused.
 check_start(0 --user Администратор --password-file "${WORK}/admin.txt")
+
+# The session closed by the menu's command and opened again in the same
+# window, without a restart: a session line for each.
+check_start(0 --reopen-session --user АДМИНИСТРАТОР --password-file "${WORK}/admin.txt")
+string(REGEX MATCHALL "session: [^\n]*\n" sessions "${out}")
+list(LENGTH sessions count)
+if(NOT count EQUAL 2)
+  fail("--reopen-session: ${count} session lines: ${out}${err}")
+endif()
 check_start(1 --user АДМИНИСТРАТОР --password-file "${WORK}/wrong.txt")
 if(NOT err MATCHES "Помилка введення пароля!")
   fail("a wrong password: ${out}${err}")
@@ -87,6 +96,22 @@ endif()
 check_start(1 --user НІХТО --password-file "${WORK}/admin.txt")
 if(NOT err MATCHES "не зареєстрований у програмі")
   fail("an unknown user: ${out}${err}")
+endif()
+stop_service()
+
+# A data folder whose administrator is tied to the system login: the first
+# start and every later one open his session by that login, no password.
+set(ENV{ORVEN_DATA_DIR} "${WORK}/tied")
+set(root "${WORK}/tied/SERVER")
+check_start(0 --admin-password-file "${WORK}/admin.txt" --admin-system-login)
+if(NOT out MATCHES "session: OrvenUA8 [0-9.]+  сеанс \"[^\"]+\"  домен \"ПРОЕКТЫ\"")
+  fail("the tied administrator's first start: ${out}${err}")
+endif()
+check_start(0 --reopen-session)
+string(REGEX MATCHALL "session: [^\n]*\n" sessions "${out}")
+list(LENGTH sessions count)
+if(NOT count EQUAL 2)
+  fail("the tied administrator's start and reopened session: ${out}${err}")
 endif()
 stop_service()
 file(REMOVE_RECURSE "${WORK}")
