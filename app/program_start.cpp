@@ -61,7 +61,8 @@ TEditionCheck CheckProjectsEdition(FbDatabase& projects, int edition, std::strin
   TEditionCheck check;
   FbTransaction tr(projects);
   {
-    FbStatement st(tr, "SELECT VALUEI, VALUESTR FROM OPTIONS2 WHERE COED = :COED AND USERNAME = :USER");
+    FbStatement st = FbStatement::Reused(
+        tr, "SELECT VALUEI, VALUESTR FROM OPTIONS2 WHERE COED = :COED AND USERNAME = :USER");
     st.Param("COED").SetInt32(kEditionCode);
     st.Param("USER").SetString(kAdministratorUserId);
     st.Execute();
@@ -77,9 +78,10 @@ TEditionCheck CheckProjectsEdition(FbDatabase& projects, int edition, std::strin
     return check;
   }
   if (check.stored < edition) {
-    FbStatement st(tr,
-                   "UPDATE OR INSERT INTO OPTIONS2 (USERNAME, COED, VALUEI, VALUESTR) VALUES (:USER, :COED, "
-                   ":EDITION, :DATE) MATCHING (COED, USERNAME)");
+    FbStatement st = FbStatement::Reused(
+        tr,
+        "UPDATE OR INSERT INTO OPTIONS2 (USERNAME, COED, VALUEI, VALUESTR) VALUES (:USER, :COED, "
+        ":EDITION, :DATE) MATCHING (COED, USERNAME)");
     st.Param("USER").SetString(kAdministratorUserId);
     st.Param("COED").SetInt32(kEditionCode);
     st.Param("EDITION").SetInt32(edition);

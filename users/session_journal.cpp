@@ -25,7 +25,8 @@ void OpenJournalSession(TdmPrg& prg, std::string_view computer, std::string_view
   const TDateTime now = Now(prg);
   bool found = false;
   {
-    FbStatement st(tr, "SELECT COUNT(*) FROM JURNAL WHERE PGUID = :GUID AND NAMEUSER = :COMP");
+    FbStatement st =
+        FbStatement::Reused(tr, "SELECT COUNT(*) FROM JURNAL WHERE PGUID = :GUID AND NAMEUSER = :COMP");
     st.Param("GUID").SetString(kJournalSessionGuid);
     st.Param("COMP").SetString(key);
     st.Execute();
@@ -33,9 +34,10 @@ void OpenJournalSession(TdmPrg& prg, std::string_view computer, std::string_view
     st.Close();
   }
   if (!found) {
-    FbStatement st(tr,
-                   "INSERT INTO JURNAL (PGUID, NAMEUSER, DOSTUP, OPENS, CLOSES, NAMECU, PRIM) "
-                   "VALUES (:GUID, :COMP, :DOSTUP, :OPENS, :CLOSES, :NAME, ' ')");
+    FbStatement st =
+        FbStatement::Reused(tr,
+                            "INSERT INTO JURNAL (PGUID, NAMEUSER, DOSTUP, OPENS, CLOSES, NAMECU, PRIM) "
+                            "VALUES (:GUID, :COMP, :DOSTUP, :OPENS, :CLOSES, :NAME, ' ')");
     st.Param("GUID").SetString(kJournalSessionGuid);
     st.Param("COMP").SetString(key);
     st.Param("DOSTUP").SetInt32(kJournalOpen);
@@ -44,9 +46,10 @@ void OpenJournalSession(TdmPrg& prg, std::string_view computer, std::string_view
     st.Param("NAME").SetString(JournalText(user_name));
     st.Execute();
   } else {
-    FbStatement st(tr,
-                   "UPDATE JURNAL SET DOSTUP = :DOSTUP, CLOSES = :CLOSES, OPENS = :OPENS, NAMECU = :NAME "
-                   "WHERE PGUID = :GUID AND NAMEUSER = :COMP");
+    FbStatement st = FbStatement::Reused(
+        tr,
+        "UPDATE JURNAL SET DOSTUP = :DOSTUP, CLOSES = :CLOSES, OPENS = :OPENS, NAMECU = :NAME "
+        "WHERE PGUID = :GUID AND NAMEUSER = :COMP");
     st.Param("DOSTUP").SetInt32(kJournalOpen);
     st.Param("CLOSES").SetDateTime(now);
     st.Param("OPENS").SetDateTime(now);
@@ -61,7 +64,7 @@ void OpenJournalSession(TdmPrg& prg, std::string_view computer, std::string_view
 void CloseJournalSession(TdmPrg& prg, std::string_view computer) {
   if (!prg.CheckConnection()) return;
   FbTransaction& tr = prg.IBTransaction1();
-  FbStatement st(
+  FbStatement st = FbStatement::Reused(
       tr, "UPDATE JURNAL SET DOSTUP = :DOSTUP, CLOSES = :CLOSES WHERE PGUID = :GUID AND NAMEUSER = :COMP");
   st.Param("DOSTUP").SetInt32(kJournalClosed);
   st.Param("CLOSES").SetDateTime(Now(prg));
@@ -75,7 +78,7 @@ void CloseProjectSession(TdmPrg& prg, std::string_view project_id, std::string_v
                          std::string_view session_id) {
   if (!prg.CheckConnection()) return;
   FbTransaction& tr = prg.IBTransaction1();
-  FbStatement st(
+  FbStatement st = FbStatement::Reused(
       tr,
       "UPDATE JURNAL2 SET DOSTUP = :CLOSED, CLOSES = :CLOSES WHERE PGUID = :GUID AND NAMECOMP = :COMP "
       "AND DOSTUP IS DISTINCT FROM :CLOSED2 AND SESSIONID = :SESSION");
@@ -97,9 +100,10 @@ void CloseAllSessions(TdmPrg& prg, std::string_view computer, std::string_view s
   {
     // Whatever their PGUID: rows another edition of the program wrote are
     // this computer's sessions too.
-    FbStatement st(tr,
-                   "UPDATE JURNAL SET DOSTUP = :CLOSED, CLOSES = :CLOSES WHERE NAMEUSER = :COMP AND "
-                   "DOSTUP IS DISTINCT FROM :CLOSED2");
+    FbStatement st =
+        FbStatement::Reused(tr,
+                            "UPDATE JURNAL SET DOSTUP = :CLOSED, CLOSES = :CLOSES WHERE NAMEUSER = :COMP AND "
+                            "DOSTUP IS DISTINCT FROM :CLOSED2");
     st.Param("CLOSED").SetInt32(kJournalClosed);
     st.Param("CLOSES").SetDateTime(now);
     st.Param("COMP").SetString(key);
@@ -108,11 +112,11 @@ void CloseAllSessions(TdmPrg& prg, std::string_view computer, std::string_view s
   }
   {
     const bool every_run = session_id == "*";
-    FbStatement st(tr, every_run
-                           ? "UPDATE JURNAL2 SET DOSTUP = :CLOSED, CLOSES = :CLOSES WHERE NAMECOMP = :COMP "
-                             "AND DOSTUP IS DISTINCT FROM :CLOSED2"
-                           : "UPDATE JURNAL2 SET DOSTUP = :CLOSED, CLOSES = :CLOSES WHERE NAMECOMP = :COMP "
-                             "AND DOSTUP IS DISTINCT FROM :CLOSED2 AND SESSIONID = :SESSION");
+    FbStatement st = FbStatement::Reused(
+        tr, every_run ? "UPDATE JURNAL2 SET DOSTUP = :CLOSED, CLOSES = :CLOSES WHERE NAMECOMP = :COMP "
+                        "AND DOSTUP IS DISTINCT FROM :CLOSED2"
+                      : "UPDATE JURNAL2 SET DOSTUP = :CLOSED, CLOSES = :CLOSES WHERE NAMECOMP = :COMP "
+                        "AND DOSTUP IS DISTINCT FROM :CLOSED2 AND SESSIONID = :SESSION");
     st.Param("CLOSED").SetInt32(kJournalClosed);
     st.Param("CLOSES").SetDateTime(now);
     st.Param("COMP").SetString(key);

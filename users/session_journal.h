@@ -8,7 +8,8 @@
 // the installation writes them.
 //
 // Each operation runs in the module's default transaction and commits it
-// retaining; all values reach the statements as parameters. The closing
+// retaining; all values reach the statements as parameters, and the
+// statements stay prepared on the connection (FbStatement::Reused). The closing
 // operations do nothing while the projects database does not answer
 // (TdmPrg::CheckConnection). Database errors are not caught: they throw
 // EFbError (EInvalid when the module is disconnected).
