@@ -47,6 +47,19 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       option = arg;
       continue;
     }
+    if (arg == "--reopen-session") {
+      line.reopen_session = true;
+      continue;
+    }
+    if (arg == "--admin-system-login") {
+      line.admin_system_login = true;
+      option = arg;
+      continue;
+    }
+    if (!arg.starts_with("-") && ApplySwitch(arg, line.switches) != TSwitchMatch::None) {
+      option = arg;
+      continue;
+    }
     const std::optional<TCommandKind> kind = CommandOf(arg);
     if (!kind) {
       line.error = arg.starts_with("-") ? CliFormat("Неизвестный параметр: %1", {arg})
@@ -71,6 +84,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   if (line.error.empty() && !option.empty() && line.kind != TCommandKind::Window &&
       line.kind != TCommandKind::CheckStart)
     line.error = CliFormat("Команды нельзя давать вместе: %1 и %2", {given, option});
+  if (line.error.empty() && line.reopen_session && line.kind != TCommandKind::CheckStart)
+    line.error = CliFormat("%1 работает только с %2", {"--reopen-session", "--check-start"});
   return line;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/program_settings.h"
+
 namespace orven {
 
 // Window: no command, the program's main window after the start (link to
@@ -22,6 +24,14 @@ struct TCommandLine {
   std::string user;
   std::string password_file;
   std::string admin_password_file;
+  // With the first start's password: the administrator tied to the system
+  // login at the keyboard (--admin-system-login).
+  bool admin_system_login = false;
+  // --check-start only: after the first session, the session is closed and
+  // the same user logs in again, as the close-session command does.
+  bool reopen_session = false;
+  // The switches (ONLYMAIN, NC, ...; the window and --check-start only).
+  TProgramSwitches switches;
   std::string error;  // not empty: the command line is wrong, in the interface language
 };
 
@@ -34,7 +44,11 @@ inline constexpr int kExitUsage = 2;
 // file (the next argument unless it starts with "-"), --recalc a required
 // project id; --list, --bases, --info, --check-start, --version, --help and -h take
 // none. --user, --password-file and --admin-password-file take a value and
-// go only with the window or --check-start. An unknown option, a stray
+// go only with the window or --check-start, as do the switch words
+// (ApplySwitch: ONLYMAIN, DEBUGGER, UNASDESIGNER, BASIS, PONIZITBUILDER, NC
+// in any case; R145, RENAME, NOTUSEREESTR accepted without effect);
+// --reopen-session goes only with --check-start; --admin-system-login with
+// the window or --check-start. An unknown option, a stray
 // argument, a missing value or a second command sets `error`.
 TCommandLine ParseCommandLine(const std::vector<std::string>& args);
 

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "core/net/service_link.h"
 #include "core/text/text_util.h"
 #include "db/dm_prg.h"
+#include "db/prg_user_options.h"
 #include "model/profile/user_profile.h"
 #include "model/profile/user_settings_file.h"
 #include "model/services/shell_services.h"
@@ -26,6 +28,7 @@
 #include "platform/fb/fb_transaction.h"
 #include "prices/transport/carriage_tariff_source.h"
 #include "users/installation.h"
+#include "users/session_journal.h"
 #include "users/settings_profile_services.h"
 #include "users/user_store.h"
 
@@ -58,7 +61,8 @@ TEditionCheck CheckProjectsEdition(FbDatabase& projects, int edition, std::strin
   TEditionCheck check;
   FbTransaction tr(projects);
   {
-    FbStatement st(tr, "SELECT VALUEI, VALUESTR FROM OPTIONS2 WHERE COED = :COED AND USERNAME = :USER");
+    FbStatement st = FbStatement::Reused(
+        tr, "SELECT VALUEI, VALUESTR FROM OPTIONS2 WHERE COED = :COED AND USERNAME = :USER");
     st.Param("COED").SetInt32(kEditionCode);
     st.Param("USER").SetString(kAdministratorUserId);
     st.Execute();
@@ -74,9 +78,10 @@ TEditionCheck CheckProjectsEdition(FbDatabase& projects, int edition, std::strin
     return check;
   }
   if (check.stored < edition) {
-    FbStatement st(tr,
-                   "UPDATE OR INSERT INTO OPTIONS2 (USERNAME, COED, VALUEI, VALUESTR) VALUES (:USER, :COED, "
-                   ":EDITION, :DATE) MATCHING (COED, USERNAME)");
+    FbStatement st = FbStatement::Reused(
+        tr,
+        "UPDATE OR INSERT INTO OPTIONS2 (USERNAME, COED, VALUEI, VALUESTR) VALUES (:USER, :COED, "
+        ":EDITION, :DATE) MATCHING (COED, USERNAME)");
     st.Param("USER").SetString(kAdministratorUserId);
     st.Param("COED").SetInt32(kEditionCode);
     st.Param("EDITION").SetInt32(edition);
@@ -123,10 +128,12 @@ void TProgramStart::PrepareFolders() {
 
 bool TProgramStart::HasInstallation() const { return InstallationExists(ServiceRoot()); }
 
-void TProgramStart::CreateInstallation(const std::string& admin_password) {
+void TProgramStart::CreateInstallation(const std::string& admin_password,
+                                       const std::string& admin_system_login) {
   TInstallationParams params;
   params.root = ServiceRoot();
   params.admin_password = admin_password;
+  params.admin_system_login = admin_system_login;
   params.mode = TInstallMode::kEmbedded;
   // The engine's folders the program prepared: the service it starts and
   // every later start share them.
@@ -239,8 +246,14 @@ TLoginChoice TProgramStart::LoginWith(std::string_view login, std::string_view p
   return *choice;
 }
 
+std::string TProgramStart::ClientIdentity() const { return link_ ? link_->ClientIdentity() : ComputerName(); }
+
+std::string TProgramStart::ProcessSessionId() const {
+  return link_ ? link_->Settings().process_session_id : std::string();
+}
+
 void TProgramStart::StartSession(const TLoginChoice& choice, int listener_port) {
-  CloseSession();
+  CloseSession(TSessionEnd::NextLogin);
   TUserStore& store = Users();
   if (link_) link_->SetSessionUser(choice.UserName);
   store.SetCurrentUser(user_, database_users_, choice.UserId, choice.DatabaseId);
@@ -264,13 +277,16 @@ void TProgramStart::StartSession(const TLoginChoice& choice, int listener_port) 
   TPrgServices services;
   const std::string user = settings_user_;
   const std::string password = settings_password_;
-  services.connect_settings = [user, password] {
+  // A reconnection closes what this run left open in the journal.
+  services.close_journal_sessions = [client = ClientIdentity(), run = ProcessSessionId()](TdmPrg& prg) {
+    CloseAllSessions(prg, client, run);
+  };
+  services.connect_settings = [user, password, options = options_] {
     TPrgConnectSettings s;
     s.user_name = user;
     s.password = password;
-    // The embedded engine or a server that refuses now refuses after a
-    // pause too: the person learns it at once.
-    s.attempts = 1;
+    s.attempts = std::max(options.Attempts, 1);
+    s.pause_ms = std::max(options.PauseMs, 0);
     return s;
   };
   // The module's own failure texts go to the shell; the start says which
@@ -284,13 +300,14 @@ void TProgramStart::StartSession(const TLoginChoice& choice, int listener_port) 
   projects_->SetReadOnlySession(right != "w");
   dmPrg = projects_.get();
 
-  const TEditionCheck edition =
-      CheckProjectsEdition(projects_->dbProjects(), kProgramEdition, kProgramEditionDate);
-  if (!edition.allowed) {
+  const TEditionCheck check =
+      CheckProjectsEdition(projects_->dbProjects(), options_.Edition, kProgramEditionDate);
+  if (!check.allowed) {
     dmPrg = nullptr;
     projects_.reset();
-    throw EInvalid(CliText("Требуется обновить программу до редакции от") + " " + edition.stored_date);
+    throw EInvalid(CliText("Требуется обновить программу до редакции от") + " " + check.stored_date);
   }
+  OpenJournalSession(*projects_, ClientIdentity(), choice.UserName);
 
   used_files_ = LoadUsedFiles(projects_->dbProjects(), choice.UserId);
 
@@ -324,16 +341,31 @@ std::string TProgramStart::WindowTitle() const {
   return title;
 }
 
-void TProgramStart::CloseSession() noexcept {
+void TProgramStart::CloseSession(TSessionEnd end) noexcept {
   if (!in_session_ && !projects_) return;
-  if (in_session_ && projects_ && projects_->IsConnected()) {
+  // Each step is reported and the rest goes on: the session ends all the
+  // same, and what a step could not write stays as it was.
+  auto step = [](auto&& work) {
     try {
-      SaveUsedFiles(projects_->dbProjects(), user_.UserId, used_files_);
+      work();
+    } catch (const EFbError& e) {
+      ShellServices().ShowMessage(CliText("Ошибка базы данных") + ": " + e.StatusText());
     } catch (const std::exception& e) {
-      // The session ends all the same; the rows stay as they were.
       ShellServices().ShowMessage(e.what());
     }
+  };
+  if (in_session_ && projects_ && projects_->IsConnected()) {
+    if (end == TSessionEnd::NextLogin)
+      (void)SetUserOption(*projects_, kUserOptionUsersList, TrimText(user_.UserId), 0, "", 0);
+    step([&] { SaveUsedFiles(projects_->dbProjects(), user_.UserId, used_files_); });
+    step([&] {
+      if (end == TSessionEnd::NextLogin)
+        CloseAllSessions(*projects_, ClientIdentity(), ProcessSessionId());
+      else
+        CloseJournalSession(*projects_, ClientIdentity());
+    });
   }
+  if (in_session_ && !user_.UserId.empty()) step([&] { SaveUserFace(user_.UserId); });
   used_files_.clear();
   if (link_) link_->Logout();
   if (dmPrg == projects_.get()) dmPrg = nullptr;

@@ -55,6 +55,24 @@ struct TEditionCheck {
 // EFbError.
 TEditionCheck CheckProjectsEdition(FbDatabase& projects, int edition, std::string_view date);
 
+// What the settings file and the switches give the session start.
+struct TSessionOptions {
+  // The projects database's connection attempts and the pause between
+  // them. One attempt unless the settings file asks for more: an engine
+  // that refuses now refuses after a pause too, and the person learns it
+  // at once.
+  int Attempts = 1;
+  int PauseMs = 1500;
+  // The edition stamped and checked (64 under PONIZITBUILDER).
+  int Edition = kProgramEdition;
+};
+
+// How a session ends: the program shuts down (the journal's row of this
+// computer closed), or the person closes it to log in again (every open
+// journal row of this computer and program run closed, the users-list
+// option row reset).
+enum class TSessionEnd { ShutDown, NextLogin };
+
 // One running program in the settings database's WHOIS.
 struct TRunningProgram {
   std::string UserId;
@@ -81,8 +99,10 @@ class TProgramStart {
   void PrepareFolders();
   bool HasInstallation() const;
   // The first start: the installation of the data folder with the
-  // administrator's password (never empty, stored as its salted hash).
-  void CreateInstallation(const std::string& admin_password);
+  // administrator's password (never empty, stored as its salted hash);
+  // with a system login, the administrator is tied to it (his session
+  // opens by that login without a password).
+  void CreateInstallation(const std::string& admin_password, const std::string& admin_system_login = {});
 
   // Finds the service of the data folder or starts it, and shakes hands.
   void LinkToService(const TLocalServiceOptions& options = {});
@@ -109,10 +129,12 @@ class TProgramStart {
   // reported and the rest applied), the current user with his group and
   // role (TUserStore::SetCurrentUser), the projects database of the choice
   // connected (read-only when his group may
-  // only read it), its edition checked, the program recorded in WHOIS, the
-  // last user saved. Throws EInvalid: the database does not open or a
+  // only read it), its edition checked (TSessionOptions), the journal's row of this computer
+  // opened, the program recorded in WHOIS, the last user saved. A session
+  // still open is closed first (TSessionEnd::NextLogin). Throws EInvalid: the database does not open or a
   // newer program has used it.
   void StartSession(const TLoginChoice& choice, int listener_port = 0);
+  void SetSessionOptions(const TSessionOptions& options) { options_ = options; }
   bool InSession() const { return in_session_; }
   const TSessionUser& CurrentUser() const { return user_; }
   // The users of the session's projects database with their roles.
@@ -131,10 +153,18 @@ class TProgramStart {
   // Throws EInvalid / EFbError when the profile cannot be written.
   void SaveInterfaceLanguage(int language);
 
-  // The used files written back, 113 to the service, the projects database
-  // disconnected. Never throws: a failure to write the used files is
-  // reported through the shell.
-  void CloseSession() noexcept;
+  // The session stored and ended: with the projects database connected
+  // the used files written back and the journal closed (with NextLogin also
+  // the users-list option row reset, 30000 with 0 and no text); the
+  // user's profile saved; 113 to the service; the projects database
+  // disconnected. The settings database stays as it is, for the next login.
+  // Never throws: each failure is reported through the shell and the
+  // rest goes on.
+  void CloseSession(TSessionEnd end = TSessionEnd::ShutDown) noexcept;
+  // This computer as the journal and the service know it, and this run's
+  // id.
+  std::string ClientIdentity() const;
+  std::string ProcessSessionId() const;
   // Stops the service when this start started it (a check leaves nothing
   // running): SIGTERM through its pid file, waiting up to `wait_ms`.
   void StopStartedService(int wait_ms = 10000) noexcept;
@@ -155,6 +185,7 @@ class TProgramStart {
   std::vector<TUserInfo> database_users_;
   std::vector<TUsedFile> used_files_;
   TLoginChoice choice_;
+  TSessionOptions options_;
   bool in_session_ = false;
 };
 

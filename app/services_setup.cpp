@@ -31,4 +31,11 @@ void TProgramServices::InstallProjectServices(TdmPrg& prg) {
   driverScope_.emplace(DocumentCalculation());
 }
 
+void TProgramServices::RemoveProjectServices() {
+  driverScope_.reset();
+  engineScope_.reset();
+  listSourceScope_.reset();
+  listSource_.reset();
+}
+
 }  // namespace orven

@@ -53,8 +53,12 @@ class TProgramServices {
 
   // Once the projects database is connected: collections are fetched from
   // its LIST blobs, and the calculation engine (the latest built-in wage
-  // edition) and the document calculation driver are installed. Once.
+  // edition) and the document calculation driver are installed. Again
+  // after RemoveProjectServices, for the next session's database.
   void InstallProjectServices(TdmPrg& prg);
+  // Before the session's projects database goes (its close, the next
+  // login): nothing keeps reading through the module.
+  void RemoveProjectServices();
 
  private:
   TShellServicesScope shell_;

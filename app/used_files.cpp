@@ -23,9 +23,10 @@ TUsedFile UsedFileOfText(std::string_view text) {
 
 std::vector<TUsedFile> LoadUsedFiles(FbDatabase& projects, std::string_view user_id) {
   FbTransaction tr(projects);
-  FbStatement st(tr,
-                 "SELECT VALUESTR FROM OPTIONS2 WHERE COED > 3100 AND COED < 3115 AND USERNAME = :USER "
-                 "ORDER BY COED");
+  FbStatement st = FbStatement::Reused(
+      tr,
+      "SELECT VALUESTR FROM OPTIONS2 WHERE COED > 3100 AND COED < 3115 AND USERNAME = :USER "
+      "ORDER BY COED");
   st.Param("USER").SetString(user_id);
   st.Execute();
   std::vector<TUsedFile> files;
@@ -40,12 +41,13 @@ std::vector<TUsedFile> LoadUsedFiles(FbDatabase& projects, std::string_view user
 void SaveUsedFiles(FbDatabase& projects, std::string_view user_id, const std::vector<TUsedFile>& files) {
   FbTransaction tr(projects);
   {
-    FbStatement st(tr, "DELETE FROM OPTIONS2 WHERE COED > 3100 AND COED < 3115 AND USERNAME = :USER");
+    FbStatement st = FbStatement::Reused(
+        tr, "DELETE FROM OPTIONS2 WHERE COED > 3100 AND COED < 3115 AND USERNAME = :USER");
     st.Param("USER").SetString(user_id);
     st.Execute();
   }
-  FbStatement st(tr,
-                 "INSERT INTO OPTIONS2 (USERNAME, COED, VALUEI, VALUESTR) VALUES (:USER, :COED, 0, :VALUE)");
+  FbStatement st = FbStatement::Reused(
+      tr, "INSERT INTO OPTIONS2 (USERNAME, COED, VALUEI, VALUESTR) VALUES (:USER, :COED, 0, :VALUE)");
   const std::size_t count = std::min<std::size_t>(files.size(), kMaxUsedFiles);
   for (std::size_t i = 0; i < count; ++i) {
     st.Param("USER").SetString(user_id);

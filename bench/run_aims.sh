@@ -16,6 +16,7 @@ aims=(
   "price_nabor_bench:BM_PriceSetVersusMap"
   "price_set_totals_bench:BM_SupplyAndStatementTotalsVersusLoop"
   "price_set_store_bench:BM_PriceSetThroughOptprgfVersusBare"
+  "start_bench:BM_"
 )
 for run in $(seq 1 "$RUNS"); do
   echo "== run $run"

@@ -68,6 +68,8 @@ set(ORVEN_LAYERS
   # The carriage-fee benchmark runs the project's price services; the
   # machine-calculation reads run on a region base.
   "bench: db calc prices normbase service/testing platform/report"
+  # The start's benchmark translates a window: the shell's widgets.
+  "bench/ui: bench app/ui"
   "fuzz: model prices normbase platform/report"
   # Checking and enciphering report templates.
   "tools: platform/report"

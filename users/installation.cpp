@@ -147,7 +147,8 @@ void Seed(FbTransaction& tr, const TInstallationParams& p, const fs::path& setti
         tr,
         "INSERT INTO USERS (NAMEU, NAMEV, PARENTID, PSW, FLDELETED) VALUES (:ID, :NAME, :GRP, :PSW, 'A')");
     st.Param("ID").SetString(kAdministratorUserId);
-    st.Param("NAME").SetString(kAdministratorUserName);
+    const std::string tied = TrimText(p.admin_system_login);
+    st.Param("NAME").SetString(tied.empty() ? std::string(kAdministratorUserName) : tied);
     st.Param("GRP").SetString(kAdministratorsGroupId);
     st.Param("PSW").SetString(HashUserPassword(p.admin_password));
     st.Execute();
@@ -156,6 +157,10 @@ void Seed(FbTransaction& tr, const TInstallationParams& p, const fs::path& setti
     FbStatement st(tr, "INSERT INTO GLOBALTBL (CODE, PARAMETRSC) VALUES (:CODE, 'Y')");
     st.Param("CODE").SetInt32(kGlobalSelfRegistrationOff);
     st.Execute();
+    if (!TrimText(p.admin_system_login).empty()) {
+      st.Param("CODE").SetInt32(kGlobalSystemLogin);
+      st.Execute();
+    }
   }
   {
     FbStatement st(tr, "INSERT INTO USERSF (NAMEU, VERSION, USERFACE) VALUES (:KEY, 5, :XML)");

@@ -50,6 +50,11 @@ struct TInstallationParams {
   // The administrator's password: never empty, stored only as its salted
   // hash.
   std::string admin_password;
+  // Not empty: the administrator is the user of this system login (his
+  // name), and users log in by their system login (GLOBALTBL 100 "Y"):
+  // that login opens his session without a password. His password is
+  // still set and kept, for a login from elsewhere.
+  std::string admin_system_login;
   TInstallMode mode = TInstallMode::kEmbedded;
   // kEmbedded: the engine's configuration and lock folders every process
   // of the installation shares (recorded in the settings).

@@ -80,6 +80,29 @@ endif()
 
 # Logged in by name, without the secret; a wrong password is refused.
 check_start(0 --user Администратор --password-file "${WORK}/admin.txt")
+
+# The session closed by the menu's command and opened again in the same
+# window, without a restart: a session line for each.
+check_start(0 --reopen-session nc --user АДМИНИСТРАТОР --password-file "${WORK}/admin.txt")
+string(REGEX MATCHALL "session: [^\n]*\n" sessions "${out}")
+list(LENGTH sessions count)
+if(NOT count EQUAL 2)
+  fail("--reopen-session: ${count} session lines: ${out}${err}")
+endif()
+# The settings file was made on the first start, and the close wrote the
+# window's placement into the per-user settings file.
+if(NOT EXISTS "${WORK}/data/ORVENUA8.INI")
+  fail("no settings file in the data folder")
+endif()
+file(GLOB_RECURSE user_files "${WORK}/home/ORVENDA.INI")
+if(NOT user_files)
+  fail("no per-user settings file under ${WORK}/home")
+endif()
+list(GET user_files 0 user_file)
+file(READ "${user_file}" user_text)
+if(NOT user_text MATCHES "\\[MAINFORM\\]" OR NOT user_text MATCHES "WIDTH=[0-9]+")
+  fail("no window placement in ${user_file}: ${user_text}")
+endif()
 check_start(1 --user АДМИНИСТРАТОР --password-file "${WORK}/wrong.txt")
 if(NOT err MATCHES "Помилка введення пароля!")
   fail("a wrong password: ${out}${err}")
@@ -87,6 +110,22 @@ endif()
 check_start(1 --user НІХТО --password-file "${WORK}/admin.txt")
 if(NOT err MATCHES "не зареєстрований у програмі")
   fail("an unknown user: ${out}${err}")
+endif()
+stop_service()
+
+# A data folder whose administrator is tied to the system login: the first
+# start and every later one open his session by that login, no password.
+set(ENV{ORVEN_DATA_DIR} "${WORK}/tied")
+set(root "${WORK}/tied/SERVER")
+check_start(0 --admin-password-file "${WORK}/admin.txt" --admin-system-login)
+if(NOT out MATCHES "session: OrvenUA8 [0-9.]+  сеанс \"[^\"]+\"  домен \"ПРОЕКТЫ\"")
+  fail("the tied administrator's first start: ${out}${err}")
+endif()
+check_start(0 --reopen-session)
+string(REGEX MATCHALL "session: [^\n]*\n" sessions "${out}")
+list(LENGTH sessions count)
+if(NOT count EQUAL 2)
+  fail("the tied administrator's start and reopened session: ${out}${err}")
 endif()
 stop_service()
 file(REMOVE_RECURSE "${WORK}")

@@ -69,6 +69,12 @@ const TLineCase kLines[] = {
     {"UserWithoutValue", {"--check-start", "--user"}, TCommandKind::Window, "", true},
     {"PasswordFileWithoutValue", {"--password-file", "--check-start"}, TCommandKind::Window, "", true},
     {"LoginWithACommand", {"--list", "--user", "u"}, TCommandKind::Window, "", true},
+    {"SwitchesWithTheWindow", {"nc", "ONLYMAIN", "r145", "Rename"}, TCommandKind::Window, "", false},
+    {"SwitchWithTheCheck", {"--check-start", "Nc"}, TCommandKind::CheckStart, "", false},
+    {"SwitchWithACommand", {"--list", "NC"}, TCommandKind::Window, "", true},
+    {"AWordThatIsNoSwitch", {"NCX"}, TCommandKind::Window, "", true},
+    {"ReopenWithTheCheck", {"--check-start", "--reopen-session"}, TCommandKind::CheckStart, "", false},
+    {"ReopenWithoutTheCheck", {"--reopen-session"}, TCommandKind::Window, "", true},
 };
 
 TEST(CommandLineStart, OptionsKeepTheirValues) {
@@ -79,6 +85,12 @@ TEST(CommandLineStart, OptionsKeepTheirValues) {
   EXPECT_EQ(line.user, "АДМИНИСТРАТОР");
   EXPECT_EQ(line.password_file, "/tmp/p");
   EXPECT_EQ(line.admin_password_file, "/tmp/a");
+  EXPECT_FALSE(line.switches.NcMode);
+  EXPECT_FALSE(line.reopen_session);
+  const TCommandLine switched = ParseCommandLine({"nc", "unasdesigner", "r145"});
+  EXPECT_TRUE(switched.switches.NcMode);
+  EXPECT_TRUE(switched.switches.ServiceMode);
+  EXPECT_FALSE(switched.switches.OnlyMain);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, CommandLine, ::testing::ValuesIn(kLines),

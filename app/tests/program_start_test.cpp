@@ -11,6 +11,8 @@
 #include "db/tests/db_test_support.h"
 #include "platform/fb/fb_database.h"
 #include "users/installation.h"
+#include "users/session_journal.h"
+#include "users/user_store.h"
 
 namespace orven {
 namespace {
@@ -161,6 +163,63 @@ TEST_F(DataFolderInstallation, TheRunningProgramReplacesTheRowsOfItsAddress) {
                    "'127.0.0.1'"),
             "СМЕТЧИК|here|32023");
   db.Detach();
+}
+
+// The session closed for the next login, with the real service: the used
+// files, the users-list option row and the journal are stored, and another
+// user's session opens on the same link; the shut-down closes the journal's
+// row again.
+TEST_F(DataFolderInstallation, ClosingTheSessionStoresItAndTheNextLoginOpensAnother) {
+  const TInstallationResult r = Install();
+  TProgramStart start(dir_);
+  TLocalServiceOptions service;
+  service.program = ORVEN_SERVICE_PROGRAM;
+  start.LinkToService(service);
+  struct TStop {
+    TProgramStart& start;
+    ~TStop() { start.StopStartedService(); }
+  } stop{start};
+  start.StartupExchange();
+  const std::string petro = start.Users().CreateAccount("Петро", "сад-2026");
+
+  start.StartSession(start.LoginWith("АДМИНИСТРАТОР", "Секрет-1"));
+  ASSERT_TRUE(start.InSession());
+  for (int i = 0; i < 20; ++i)
+    start.UsedFiles().push_back({"/p/" + std::to_string(i) + ".qmv8", 45000.5 - i});
+  const std::string client = start.ClientIdentity();
+  start.CloseSession(TSessionEnd::NextLogin);
+  EXPECT_FALSE(start.InSession());
+
+  FbConnectParams c;
+  c.location = r.projects_database.string();
+  auto journal = [&] {
+    FbDatabase db = FbDatabase::Attach(c);
+    const std::string row = Scalar(
+        db, "SELECT DOSTUP || '|' || NAMECU FROM JURNAL WHERE NAMEUSER = '" + JournalText(client) + "'");
+    db.Detach();
+    return row;
+  };
+  {
+    FbDatabase db = FbDatabase::Attach(c);
+    EXPECT_EQ(Scalar(db,
+                     "SELECT COUNT(*) || '|' || MIN(COED) || '|' || MAX(COED) FROM OPTIONS2 WHERE USERNAME = "
+                     "'АДМИНИСТРАТОР' AND COED BETWEEN 3101 AND 3114"),
+              "14|3101|3114");
+    EXPECT_EQ(Scalar(db,
+                     "SELECT VALUEI || '|' || COALESCE(VALUESTR, '') || '|' FROM OPTIONS2 WHERE COED = 30000 "
+                     "AND USERNAME = 'АДМИНИСТРАТОР'"),
+              "0||");
+    db.Detach();
+  }
+  EXPECT_EQ(journal(), "3|Администратор");
+
+  start.StartSession(start.LoginWith("Петро", "сад-2026"));
+  EXPECT_EQ(start.CurrentUser().UserId, petro);
+  EXPECT_NE(start.WindowTitle().find("\"Петро\""), std::string::npos) << start.WindowTitle();
+  EXPECT_EQ(journal(), "1|Петро") << "one row per computer, opened again";
+  start.CloseSession();
+  EXPECT_EQ(journal(), "3|Петро");
+  start.DisconnectSettings();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeySequence>
 #include <QMenuBar>
@@ -30,6 +31,10 @@ constexpr const char* kSplit = "actSplitView";
 constexpr const char* kRussian = "actLangRussian";
 constexpr const char* kUkrainian = "actLangUkrainian";
 constexpr const char* kSostav = "acid_Sostav";
+constexpr const char* kCloseSession = "itCloseSeans";
+
+// Every window kind, 1 to 22.
+constexpr TKindSet kAllChildKinds = 0x7FFFFE;
 
 QTabWidget* MakeStrip(QWidget* parent, const char* name) {
   auto* strip = new QTabWidget(parent);
@@ -56,6 +61,7 @@ const std::vector<TMainCommand>& MainCommands() {
       {"actSaveToFile", "Файл", "Сохранить в файл", "", wmSaveToFile, 0, true},
       {"actLoadFromFile", "Файл", "Загрузить из файла", "", wmLoadFromFile, 0, true},
       {"actPrint", "Файл", "Печать", "Ctrl+P", wmPrint, 0, true},
+      {kCloseSession, "Файл", "Завершить сеанс", "", 0, 0, false},
       {kExit, "Файл", "Выход", "Alt+X", 0, 0, true},
       {"actCut", "Правка", "Вырезать", "Ctrl+X", wmCut, 0, true},
       {"actCopy", "Правка", "Копировать", "Ctrl+C", wmCopy, 0, true},
@@ -131,9 +137,12 @@ void TMainForm::BuildMenu() {
     action->setObjectName(c.Name);
     if (*c.Shortcut != '\0') action->setShortcut(QKeySequence(QString::fromLatin1(c.Shortcut)));
     action->setEnabled(c.Enabled);
-    if (c.Name == std::string_view(kRussian) || c.Name == std::string_view(kUkrainian)) {
+    // The close-session caption carries names: it is made in the interface
+    // language, not looked up.
+    if (c.Name == std::string_view(kRussian) || c.Name == std::string_view(kUkrainian) ||
+        c.Name == std::string_view(kCloseSession)) {
       action->setProperty(kKeepTextProperty, true);
-      action->setCheckable(true);
+      if (c.Name != std::string_view(kCloseSession)) action->setCheckable(true);
     }
     if (c.Name == std::string_view(kSplit) || c.Name == std::string_view(kSostav)) action->setCheckable(true);
     connect(action, &QAction::triggered, this, [this, &c] { RunCommand(c); });
@@ -148,16 +157,81 @@ void TMainForm::RunCommand(const TMainCommand& command) {
     return;
   }
   const std::string_view name = command.Name;
-  if (name == kExit)
+  if (name == kExit) {
     close();
-  else if (name == kSplit)
+  } else if (name == kCloseSession) {
+    TWindowMessageEvent event(wmCloseSession, 0, 0);
+    QCoreApplication::sendEvent(this, &event);
+  } else if (name == kSplit) {
     SetSplitView(!SplitView());
-  else if (name == kSostav)
+  } else if (name == kSostav) {
     ToggleCostComponents();
-  else if (name == kRussian)
+  } else if (name == kRussian) {
     ChangeInterfaceLang(kLangRussian);
-  else if (name == kUkrainian)
+  } else if (name == kUkrainian) {
     ChangeInterfaceLang(kLangUkrainian);
+  }
+}
+
+bool TMainForm::event(QEvent* event) {
+  if (event->type() == TWindowMessageEvent::EventType()) {
+    auto* m = static_cast<TWindowMessageEvent*>(event);
+    if (m->Message == wmCloseSession) m->Result = CloseSessionMessage() ? 1 : 0;
+    return true;
+  }
+  return QMainWindow::event(event);
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  if (CloseTabWindows())
+    event->accept();
+  else
+    event->ignore();
+}
+
+void TMainForm::SetSessionNames(const std::string& user, const std::string& domain) {
+  session_user_ = user;
+  session_domain_ = domain;
+  UpdateCloseSessionCaption();
+}
+
+void TMainForm::UpdateCloseSessionCaption() {
+  QAction* a = Action(kCloseSession);
+  if (a == nullptr) return;
+  std::string caption = TranslateUiText("Завершить сеанс");
+  if (!session_user_.empty())
+    caption += " \"" + session_user_ + "\"  " + TranslateUiText("домен") + " \"" + session_domain_ + "\"";
+  a->setText(QString::fromStdString(caption));
+  a->setEnabled(!session_user_.empty());
+}
+
+bool TMainForm::CloseTabWindows() {
+  auto open_windows = [this] { return main_tabs1_->count() + main_tabs2_->count(); };
+  auto windows_of = [this](TKindSet kinds) {
+    // Both strips, the hidden right one too.
+    std::vector<QPointer<TMDIChild>> chosen;
+    for (QTabWidget* strip : {main_tabs1_, main_tabs2_})
+      for (int i = 0; i < strip->count(); ++i)
+        if (auto* w = qobject_cast<TMDIChild*>(strip->widget(i));
+            w != nullptr && InKinds(kinds, w->WindowKind()))
+          chosen.emplace_back(w);
+    return chosen;
+  };
+  // A project window asks about its unsaved changes; one that refuses
+  // keeps every window not closed yet.
+  bool refused = false;
+  for (const QPointer<TMDIChild>& w : windows_of(KindBit(kWinProject)))
+    if (!w.isNull() && !w->close()) refused = true;
+  if (refused) return false;
+  for (const QPointer<TMDIChild>& w : windows_of(kAllChildKinds))
+    if (!w.isNull()) w->close();
+  return open_windows() == 0;
+}
+
+bool TMainForm::CloseSessionMessage() {
+  if (!CloseTabWindows()) return false;
+  if (SessionClosing) SessionClosing();
+  return true;
 }
 
 void TMainForm::ToggleCostComponents() {
@@ -288,6 +362,7 @@ void TMainForm::ChangeInterfaceLang(int language) {
   TranslateComponents(*this, language);
   if (QAction* a = Action(kRussian)) a->setChecked(language == kLangRussian);
   if (QAction* a = Action(kUkrainian)) a->setChecked(language == kLangUkrainian);
+  UpdateCloseSessionCaption();
   // Every window, the hidden right strip's too.
   for (QTabWidget* strip : {main_tabs1_, main_tabs2_}) {
     std::vector<QPointer<TMDIChild>> windows;

@@ -117,14 +117,37 @@ class TMainForm : public QMainWindow {
   void ToggleCostComponents();
   bool ShowCostComponents() const { return show_cost_components_; }
 
+  // The session's user and projects database: the close-session command
+  // shows them ("Завершить сеанс "user"  домен "database"") and is enabled
+  // while they are set; empty names disable it.
+  void SetSessionNames(const std::string& user, const std::string& domain);
+
+  // Every tab window closed: the project windows are asked first, in window
+  // order (each that agrees closes at once), then every window of kinds 1 to
+  // 22 is told to close. False when a window is still open: the caller
+  // goes on as before.
+  bool CloseTabWindows();
+  // Message 1051 (the close-session command): the tab windows closed, then
+  // SessionClosing, which stores the session, asks for the next login and
+  // starts its session (or closes the main window when the login is
+  // given up). False, with nothing stored, when a window refuses to close.
+  bool CloseSessionMessage();
+  std::function<void()> SessionClosing;
+
   // The interface language: set, the main window retranslated, every
   // child window told (message 1280), then LanguageChanged (the session
   // saves it to the user's profile).
   void ChangeInterfaceLang(int language);
   std::function<void(int language)> LanguageChanged;
 
+ protected:
+  bool event(QEvent* event) override;
+  // The shut-down: refused while a tab window stays open.
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   void BuildMenu();
+  void UpdateCloseSessionCaption();
   void RunCommand(const TMainCommand& command);
   void MainTabs1Close(QTabWidget* strip, int index);
   std::vector<QPointer<TMDIChild>> WindowsOfKinds(TKindSet kinds, const TMDIChild* except) const;
@@ -135,6 +158,8 @@ class TMainForm : public QMainWindow {
   QTabWidget* main_tabs2_ = nullptr;
   bool show_cost_components_ = false;
   std::map<int, TWindowFactory> factories_;
+  std::string session_user_;
+  std::string session_domain_;
 };
 
 }  // namespace orven

@@ -1,7 +1,9 @@
 #include "app/ui/program_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QHostAddress>
+#include <QScreen>
 #include <QTimer>
 #include <cstdlib>
 #include <fstream>
@@ -11,6 +13,7 @@
 #include "app/cli_texts.h"
 #include "app/interface_language.h"
 #include "app/program_folders.h"
+#include "app/program_settings.h"
 #include "app/program_start.h"
 #include "app/services_setup.h"
 #include "app/single_instance.h"
@@ -25,6 +28,7 @@
 #include "core/text/text_util.h"
 #include "model/profile/user_settings_file.h"
 #include "platform/fb/fb_error.h"
+#include "platform/file/atomic_file.h"
 #include "users/ui/fm_first_start.h"
 #include "users/ui/fm_get_password.h"
 #include "users/user_store.h"
@@ -52,15 +56,26 @@ class TStartReport {
   bool check_;
 };
 
-std::string FirstPassword(const TCommandLine& command, bool check) {
-  if (!command.admin_password_file.empty()) return ReadPasswordLine(command.admin_password_file);
+// The administrator's first password, and the system login he is tied to
+// when that is chosen; no password when the person gives up.
+struct TFirstStart {
+  std::string Password;
+  std::string SystemLogin;
+};
+
+TFirstStart FirstStart(const TCommandLine& command, bool check) {
+  if (!command.admin_password_file.empty())
+    return {ReadPasswordLine(command.admin_password_file),
+            command.admin_system_login ? LoginNameFromPlatform() : std::string()};
   if (check)
     throw EInvalid(
         CliText("Папка данных ещё не установлена: укажите пароль администратора в "
                 "--admin-password-file"));
-  TfmFirstStart dialog;
+  // The data folder is this computer's own (a single workstation): the
+  // person at it may tie the administrator to his system login.
+  TfmFirstStart dialog(LoginNameFromPlatform());
   if (dialog.exec() != QDialog::Accepted) return {};
-  return dialog.Password();
+  return {dialog.Password(), dialog.TiedSystemLogin()};
 }
 
 // The login: by the command line's user and password file, else
@@ -69,15 +84,71 @@ std::string FirstPassword(const TCommandLine& command, bool check) {
 std::optional<TLoginChoice> Login(TProgramStart& start, const TCommandLine& command, bool check) {
   if (!command.user.empty() && !command.password_file.empty())
     return start.LoginWith(command.user, ReadPasswordLine(command.password_file));
-  if (check) throw EInvalid(CliText("Укажите пользователя и файл его пароля: --user и --password-file"));
   TLoginContext context;
   context.SystemLogin = LoginNameFromPlatform();
   context.LastUser = command.user.empty() ? ReadLastUser("") : command.user;
   TGetPasswordWindow logic(start.Users(), context);
   if (auto automatic = logic.TryAutoLogin()) return automatic;
+  if (check) throw EInvalid(CliText("Укажите пользователя и файл его пароля: --user и --password-file"));
   TfmGetPassword dialog(logic);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return dialog.Accepted();
+}
+
+// The login after a closed session: the dialog (no automatic login: the
+// person closed the session to change user or database), or the command
+// line's user and password file in a check.
+std::optional<TLoginChoice> NextLogin(TProgramStart& start, const TCommandLine& command, bool check) {
+  if (check) {
+    if (!command.user.empty()) return start.LoginWith(command.user, ReadPasswordLine(command.password_file));
+    TLoginContext context;
+    context.SystemLogin = LoginNameFromPlatform();
+    TGetPasswordWindow logic(start.Users(), context);
+    if (auto automatic = logic.TryAutoLogin()) return automatic;
+    throw EInvalid(CliText("Укажите пользователя и файл его пароля: --user и --password-file"));
+  }
+  TLoginContext context;
+  context.SystemLogin = LoginNameFromPlatform();
+  context.LastUser = ReadLastUser("");
+  TGetPasswordWindow logic(start.Users(), context);
+  TfmGetPassword dialog(logic);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.Accepted();
+}
+
+TWindowRect RectOf(const QRect& r) { return {r.left(), r.top(), r.width(), r.height()}; }
+
+// The placement the person left the window in (MAINFORM of the per-user
+// settings file).
+void PlaceWindow(TMainForm& form, std::string_view user_ini) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const TMainFormPlacement p = PlaceMainWindow(user_ini, RectOf(screen->availableGeometry()));
+  switch (p.Kind) {
+    case TPlacementKind::Keep:
+      break;
+    case TPlacementKind::WorkArea:
+      form.setWindowState(form.windowState() | Qt::WindowMaximized);
+      break;
+    case TPlacementKind::Bounds:
+      form.setGeometry(p.Bounds.Left, p.Bounds.Top, p.Bounds.Width, p.Bounds.Height);
+      break;
+  }
+}
+
+// Written at the orderly close of a working program; a failure leaves the
+// file as it was and the program closes all the same.
+void SaveWindowPlacement(const TMainForm& form) {
+  try {
+    TMainFormState state;
+    state.St = form.isMinimized() ? 1 : form.isMaximized() ? 2 : 0;
+    state.Bounds = RectOf(form.isMaximized() ? form.geometry() : form.normalGeometry());
+    if (state.Bounds.Width <= 0) state.Bounds = RectOf(form.geometry());
+    const std::string path = UserSettingsFilePath();
+    WriteFileAtomically(path, WithMainFormState(ReadOrCreateSettingsFile(path), state), 0600);
+  } catch (const std::exception&) {
+    // The next start opens the window where it opens by default.
+  }
 }
 
 }  // namespace
@@ -117,7 +188,21 @@ int RunWindowedProgram(const TCommandLine& command, TProgramServices& services) 
     return report.Refused(e.what());
   }
 
+  // The settings files and the switches, read before the link.
+  const std::string program_ini = ReadOrCreateSettingsFile(DataFolder() / kProgramSettingsFileName);
+  const std::string user_ini = ReadOrCreateSettingsFile(UserSettingsFilePath());
+  const TProgramSettings settings = ReadProgramSettings(program_ini, user_ini);
+  TProgramSwitches switches = command.switches;
+  if (settings.GlobalNc == "1") switches.NcMode = true;
+
   TProgramStart start(DataFolder());
+  TSessionOptions session_options;
+  if (settings.ConnectAttrSet) {
+    session_options.Attempts = settings.ConnectAttempts;
+    session_options.PauseMs = settings.ConnectTimeout;
+  }
+  session_options.Edition = ProgramEditionFor(switches, kProgramEdition);
+  start.SetSessionOptions(session_options);
   // The service stays for the next start, as a workstation's service does;
   // a check, refused or not, leaves nothing it started.
   struct TCheckEnd {
@@ -132,9 +217,9 @@ int RunWindowedProgram(const TCommandLine& command, TProgramServices& services) 
   try {
     start.PrepareFolders();
     if (!start.HasInstallation()) {
-      const std::string password = FirstPassword(command, check);
-      if (password.empty()) return kExitDone;
-      start.CreateInstallation(password);
+      const TFirstStart first = FirstStart(command, check);
+      if (first.Password.empty()) return kExitDone;
+      start.CreateInstallation(first.Password, first.SystemLogin);
     }
     start.LinkToService();
     start.StartupExchange();
@@ -169,8 +254,12 @@ int RunWindowedProgram(const TCommandLine& command, TProgramServices& services) 
   } catch (const std::exception& e) {
     return report.Refused(e.what());
   }
-  form.ChangeInterfaceLang(InterfaceLanguage());
-  form.setWindowTitle(QString::fromStdString(start.WindowTitle()));
+  auto show_session = [&form, &start] {
+    form.ChangeInterfaceLang(InterfaceLanguage());
+    form.setWindowTitle(QString::fromStdString(start.WindowTitle()));
+    form.SetSessionNames(start.Session().UserName, start.Session().DatabaseName);
+  };
+  show_session();
   form.LanguageChanged = [&form, &start](int language) {
     form.setWindowTitle(QString::fromStdString(start.WindowTitle()));
     try {
@@ -180,20 +269,60 @@ int RunWindowedProgram(const TCommandLine& command, TProgramServices& services) 
       ShellServices().ShowMessage(e.what());
     }
   };
+  // The close-session command: the session stored and ended, the next
+  // login, its session in the same window; the login given up closes the
+  // program, a refused session start ends it with its message.
+  int exit_code = kExitDone;
+  form.SessionClosing = [&] {
+    services.RemoveProjectServices();
+    start.CloseSession(TSessionEnd::NextLogin);
+    form.SetSessionNames({}, {});
+    form.setWindowTitle(QString::fromStdString(start.WindowTitle()));
+    try {
+      const std::optional<TLoginChoice> next = NextLogin(start, command, check);
+      if (!next) {
+        start.DisconnectSettings();
+        form.close();
+        return;
+      }
+      start.StartSession(*next, wake_up.Port());
+      start.DisconnectSettings();
+      services.InstallProjectServices(start.Projects());
+    } catch (const EFbError& e) {
+      exit_code = report.Refused(CliText("Ошибка базы данных") + ": " + e.StatusText());
+      form.close();
+      return;
+    } catch (const std::exception& e) {
+      exit_code = report.Refused(e.what());
+      form.close();
+      return;
+    }
+    show_session();
+  };
+  PlaceWindow(form, user_ini);
   form.show();
   if (check) {
     // After the first idle pass: the window has been laid out and painted.
-    QTimer::singleShot(0, &form, [&form] {
+    QTimer::singleShot(0, &form, [&form, &command] {
       std::cout << "session: " << form.windowTitle().toStdString() << std::endl;
       // A picture of the window for review, where the caller asks for one.
       if (const char* shot = std::getenv("ORVEN_CHECK_START_SCREENSHOT"); shot != nullptr && *shot != '\0')
         (void)form.grab().save(QString::fromLocal8Bit(shot));
+      if (command.reopen_session) {
+        // As the menu's command does it; the next session's title follows.
+        if (QAction* close_session = form.Action("itCloseSeans")) close_session->trigger();
+        if (!form.isVisible()) return;
+        std::cout << "session: " << form.windowTitle().toStdString() << std::endl;
+      }
       form.close();
     });
   }
   const int status = QApplication::exec();
   window_shell.SetMainWindow(nullptr);
+  if (start.InSession()) SaveWindowPlacement(form);
+  services.RemoveProjectServices();
   start.CloseSession();
+  if (exit_code != kExitDone) return exit_code;
   return status == 0 ? kExitDone : kExitFailed;
 }
 

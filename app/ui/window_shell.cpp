@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMetaObject>
 #include <QProgressBar>
+#include <QStyle>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -33,20 +35,52 @@ void OnMain(Call call) {
 TWindowShell::TWindowShell(QWidget* main_window) : main_(main_window) {}
 TWindowShell::~TWindowShell() = default;
 
-void TWindowShell::ShowProgress(const std::string& status, int parts) {
-  if (!progress_) {
-    progress_ = std::make_unique<QDialog>(main_.data(), Qt::Tool | Qt::WindowTitleHint);
-    progress_->setObjectName("fmShowProgress");
-    auto* layout = new QVBoxLayout(progress_.get());
-    lbStatus = new QLabel(progress_.get());
-    lbStatus->setObjectName("lbStatus");
-    pgMain = new QProgressBar(progress_.get());
-    pgMain->setObjectName("pgMain");
-    layout->addWidget(lbStatus);
-    layout->addWidget(pgMain);
-    progress_->resize(420, 90);
-  }
+void TWindowShell::MakeProgressWindow() {
+  if (progress_) return;
+  // No parent: the main window is disabled while the progress shows, and a
+  // child window would be disabled (greyed) with it.
+  progress_ = std::make_unique<QDialog>(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+  progress_->setObjectName("fmShowProgress");
+  auto* outer = new QHBoxLayout(progress_.get());
+  StImage = new QLabel(progress_.get());
+  StImage->setObjectName("StImage");
+  StImage->setFixedSize(51, 51);
+  StImage->setAlignment(Qt::AlignCenter);
+  outer->addWidget(StImage, 0, Qt::AlignTop);
+  auto* layout = new QVBoxLayout();
+  lbStatus = new QLabel(progress_.get());
+  lbStatus->setObjectName("lbStatus");
+  pgMain = new QProgressBar(progress_.get());
+  pgMain->setObjectName("pgMain");
+  pgMain->setRange(0, 0);
+  lbStatusAll = new QLabel(progress_.get());
+  lbStatusAll->setObjectName("lbStatusAll");
+  pbAll = new QProgressBar(progress_.get());
+  pbAll->setObjectName("pbAll");
+  pbAll->setRange(0, 0);
+  layout->addWidget(lbStatus);
+  layout->addWidget(pgMain);
+  layout->addWidget(lbStatusAll);
+  layout->addWidget(pbAll);
+  outer->addLayout(layout, 1);
+  // The overall part shows only in a run of several parts.
+  lbStatusAll->hide();
+  pbAll->hide();
+  progress_->resize(416, 71);
   progress_->setWindowTitle(QString::fromStdString(MessageCaption()));
+}
+
+bool TWindowShell::ProgressBlocked() const {
+  if (suppressed_) return true;
+  // A question on the screen keeps its place; the progress waits.
+  const QWidget* modal = QApplication::activeModalWidget();
+  return modal != nullptr && modal != progress_.get();
+}
+
+void TWindowShell::ShowProgress(const std::string& status, int parts) {
+  if (ProgressBlocked()) return;
+  MakeProgressWindow();
+  if (OverallTotal() == 0) progress_->setWindowTitle(QString::fromStdString(MessageCaption()));
   lbStatus->setText(QString::fromStdString(status));
   pgMain->setRange(0, std::max(parts, 1));
   pgMain->setValue(0);
@@ -54,6 +88,65 @@ void TWindowShell::ShowProgress(const std::string& status, int parts) {
   progress_->setAttribute(Qt::WA_ShowWithoutActivating);
   progress_->show();
   QCoreApplication::processEvents();
+}
+
+void TWindowShell::ShowProgressEx(int mode, const std::string& status, int /*reserved*/, int main_total,
+                                  const std::string& caption, int overall_total) {
+  if (ProgressBlocked()) return;
+  MakeProgressWindow();
+  if (overall_total != 0) {
+    progress_->resize(progress_->width(), 163);
+    progress_->setWindowTitle(QString::fromStdString(caption));
+    lbStatusAll->setText(QString::fromStdString(caption));
+    lbStatusAll->show();
+    pbAll->setRange(0, std::max(overall_total, 1));
+    pbAll->setValue(0);
+    pbAll->show();
+    overall_total_ = overall_total;
+  } else if (OverallTotal() == 0) {
+    progress_->setWindowTitle(QString::fromStdString(status));
+  }
+  lbStatus->setText(QString::fromStdString(status));
+  pgMain->setRange(0, std::max(main_total, 1));
+  pgMain->setValue(0);
+  SetPicture(mode);
+  if (!main_.isNull()) main_->setEnabled(false);
+  progress_->setAttribute(Qt::WA_ShowWithoutActivating);
+  progress_->show();
+  QCoreApplication::processEvents();
+}
+
+void TWindowShell::ShowOverallProgress(int position, const std::string& status) {
+  if (!progress_ || OverallTotal() == 0 || ProgressBlocked()) return;
+  pbAll->setValue(std::clamp(position, 0, pbAll->maximum()));
+  if (!status.empty()) lbStatusAll->setText(QString::fromStdString(status));
+  QCoreApplication::processEvents();
+}
+
+void TWindowShell::SetPicture(int index) {
+  if (!progress_) return;
+  QStyle::StandardPixmap picture{};
+  switch (index) {
+    case 0:
+      picture = QStyle::SP_BrowserReload;
+      break;
+    case 1:
+      picture = QStyle::SP_DialogSaveButton;
+      break;
+    case 2:
+      picture = QStyle::SP_DialogOpenButton;
+      break;
+    case 6:
+      picture = QStyle::SP_FileDialogContentsView;
+      break;
+    case 7:
+      picture = QStyle::SP_DriveNetIcon;
+      break;
+    default:
+      StImage->clear();
+      return;
+  }
+  StImage->setPixmap(progress_->style()->standardIcon(picture).pixmap(24, 24));
 }
 
 void TWindowShell::AdvanceProgress() {
@@ -64,11 +157,19 @@ void TWindowShell::SetProgress(int position) {
   if (progress_) pgMain->setValue(std::clamp(position, 0, pgMain->maximum()));
 }
 
-void TWindowShell::HideProgress(bool /*force*/) {
-  progress_.reset();
-  lbStatus = nullptr;
-  pgMain = nullptr;
-  QCoreApplication::processEvents();
+void TWindowShell::HideProgress(bool force) {
+  // An overall run keeps its window across the hides of its parts.
+  if (progress_ && (force || OverallTotal() == 0)) {
+    progress_.reset();
+    StImage = nullptr;
+    lbStatus = nullptr;
+    pgMain = nullptr;
+    lbStatusAll = nullptr;
+    pbAll = nullptr;
+    overall_total_ = 0;
+    QCoreApplication::processEvents();
+  }
+  if (!main_.isNull()) main_->setEnabled(true);
 }
 
 void TWindowShell::ProcessMessages() { QCoreApplication::processEvents(); }
@@ -100,6 +201,8 @@ std::string TWindowShell::TranslateUiText(std::string_view text) const {
 }
 
 QDialog* TWindowShell::ProgressWindow() const { return progress_.get(); }
+int TWindowShell::OverallTotal() const { return overall_total_; }
+bool TWindowShell::HasPicture() const { return StImage != nullptr && !StImage->pixmap().isNull(); }
 int TWindowShell::ProgressValue() const { return pgMain != nullptr ? pgMain->value() : -1; }
 std::string TWindowShell::ProgressStatus() const {
   return lbStatus != nullptr ? lbStatus->text().toStdString() : std::string();

@@ -43,6 +43,8 @@ inline constexpr TKindSet kRegisterKinds = KindBit(kWinBuildings) | KindBit(kWin
 
 enum TWindowMessage : int {
   wmReloadFromDatabase = 1033,
+  // To the main window itself: close the session and log in again.
+  wmCloseSession = 1051,
   wmCut = 1125,
   wmShowAll = 1126,
   wmPaste = 1131,

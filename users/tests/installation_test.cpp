@@ -17,6 +17,7 @@
 #include "users/settings_base_registry.h"
 #include "users/settings_base_schema.h"
 #include "users/user_store.h"
+#include "users/window/get_password_window.h"
 
 namespace orven {
 namespace {
@@ -155,6 +156,46 @@ TEST_P(Installation, TheAdministratorsPasswordIsKeptAsTheLoginReadsIt) {
   EXPECT_TRUE(users.CheckPassword(" Пароль-1 ", kAdministratorUserId));
   EXPECT_FALSE(users.CheckPassword("Пароль-2", kAdministratorUserId));
   db.Detach();
+}
+
+// Tied to the system login, the administrator's session opens by that
+// login alone; another login, or a plain installation, asks for a password.
+TEST_P(Installation, TheAdministratorTiedToTheSystemLoginNeedsNoPasswordThere) {
+  struct TCase {
+    const char* name;
+    const char* tied;     // the installation's system login
+    const char* sitting;  // the system login at the computer
+    bool automatic;
+  };
+  const TCase cases[] = {
+      {"TiedAndSitting", "olena", "olena", true},
+      {"TiedAndSittingInAnotherCase", "olena", "OLENA", true},
+      {"TiedButAnotherSits", "olena", "petro", false},
+      {"NotTied", "", "olena", false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(Root());
+    TInstallationParams p = Params();
+    p.admin_system_login = c.tied;
+    const TInstallationResult r = CreateInstallation(p);
+    FbDatabase db = Open(r.settings_database);
+    {
+      TUserStore users(db);
+      EXPECT_EQ(users.LoadGlobalSwitches().WindowsLoginMode, *c.tied != '\0');
+      EXPECT_TRUE(users.CheckPassword("Пароль-1", kAdministratorUserId)) << "the password is kept";
+      TLoginContext context;
+      context.SystemLogin = c.sitting;
+      TGetPasswordWindow login(users, context);
+      const std::optional<TLoginChoice> choice = login.TryAutoLogin();
+      EXPECT_EQ(choice.has_value(), c.automatic);
+      if (choice) {
+        EXPECT_EQ(choice->UserId, kAdministratorUserId);
+        EXPECT_EQ(choice->UserName, c.tied);
+      }
+    }
+    db.Detach();
+  }
 }
 
 TEST_P(Installation, EachInstallationHasItsOwnSecrets) {

@@ -1,5 +1,6 @@
 #include "users/ui/fm_first_start.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -21,7 +22,8 @@ constexpr int kMbIconWarning = 0x30;
 
 }  // namespace
 
-TfmFirstStart::TfmFirstStart(QWidget* parent) : QDialog(parent) {
+TfmFirstStart::TfmFirstStart(const std::string& system_login, QWidget* parent)
+    : QDialog(parent), system_login_(system_login) {
   setObjectName("fmFirstStart");
   setWindowTitle(TQ("Первый запуск"));
   auto* layout = new QVBoxLayout(this);
@@ -42,6 +44,14 @@ TfmFirstStart::TfmFirstStart(QWidget* parent) : QDialog(parent) {
   edPsw2->setEchoMode(QLineEdit::Password);
   form->addRow(TQ("Повторите пароль:"), edPsw2);
   layout->addLayout(form);
+  if (!system_login_.empty()) {
+    chSystemLogin = new QCheckBox(
+        QString::fromStdString(T("Входить администратором без пароля под учётной записью системы") + " \"" +
+                               system_login_ + "\""),
+        this);
+    chSystemLogin->setObjectName("chSystemLogin");
+    layout->addWidget(chSystemLogin);
+  }
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   btOk = buttons->button(QDialogButtonBox::Ok);
   btOk->setObjectName("btOk");
@@ -52,6 +62,10 @@ TfmFirstStart::TfmFirstStart(QWidget* parent) : QDialog(parent) {
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   edPsw->setFocus();
   resize(420, sizeHint().height());
+}
+
+std::string TfmFirstStart::TiedSystemLogin() const {
+  return chSystemLogin != nullptr && chSystemLogin->isChecked() ? system_login_ : std::string();
 }
 
 void TfmFirstStart::btOkClick() {

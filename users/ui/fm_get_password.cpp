@@ -9,10 +9,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/errors.h"
 #include "model/services/shell_services.h"
+#include "users/ui/fm_list_of_users.h"
 
 namespace orven {
 
@@ -60,7 +62,16 @@ TfmGetPassword::TfmGetPassword(TGetPasswordWindow& logic, QWidget* parent) : QDi
   auto* form = new QFormLayout;
   cbUser = new QComboBox(this);
   cbUser->setObjectName("cbUser");
-  form->addRow(TQ("Пользователь:"), cbUser);
+  // The users list, by groups and with a filter, for an installation of
+  // many users.
+  btUsers = new QToolButton(this);
+  btUsers->setObjectName("btUsers");
+  btUsers->setText(QStringLiteral("..."));
+  btUsers->setToolTip(TQ("Список зарегистрированных пользователей"));
+  auto* user_row = new QHBoxLayout;
+  user_row->addWidget(cbUser, 1);
+  user_row->addWidget(btUsers);
+  form->addRow(TQ("Пользователь:"), user_row);
   edPsw = new QLineEdit(this);
   edPsw->setObjectName("edPsw");
   edPsw->setEchoMode(QLineEdit::Password);
@@ -98,6 +109,7 @@ TfmGetPassword::TfmGetPassword(TGetPasswordWindow& logic, QWidget* parent) : QDi
   connect(cbDomen, &QComboBox::currentIndexChanged, this,
           [this](int index) { logic_.SelectDatabase(index); });
   connect(BitBtn1, &QPushButton::clicked, this, &TfmGetPassword::BitBtn1Click);
+  connect(btUsers, &QToolButton::clicked, this, &TfmGetPassword::RzButtonEdit1ButtonClick);
   connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
   connect(RzBitBtn1, &QPushButton::clicked, this, &TfmGetPassword::RzBitBtn1Click);
   edPsw->setFocus();
@@ -138,6 +150,22 @@ void TfmGetPassword::RzBitBtn1Click() {
 
 void TfmGetPassword::edPswButtonClick() {
   edPsw->setEchoMode(edPsw->echoMode() == QLineEdit::Password ? QLineEdit::Normal : QLineEdit::Password);
+}
+
+void TfmGetPassword::RzButtonEdit1ButtonClick() {
+  std::string id;
+  try {
+    id = ChooseFromList ? ChooseFromList(logic_.UsersListParams())
+                        : ChooseUser(logic_.Store(), logic_.UsersListParams(), this);
+  } catch (const std::exception& e) {
+    // The list could not be read: the dialog goes on with its own choice.
+    ShellServices().ShowMessage(e.what());
+    return;
+  }
+  if (id.empty() || !logic_.SelectUserById(id)) return;
+  cbUser->setCurrentIndex(logic_.SelectedIndex());
+  ShowSelectedUser();
+  edPsw->setFocus();
 }
 
 }  // namespace orven

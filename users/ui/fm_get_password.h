@@ -13,6 +13,7 @@
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
 
 namespace orven {
 
@@ -32,6 +33,11 @@ class TfmGetPassword : public QDialog {
   QPushButton* ApplyButton() const { return BitBtn1; }
   QPushButton* ExitButton() const { return BitBtn2; }
   QPushButton* CreateAccountButton() const { return RzBitBtn1; }
+  QToolButton* UsersListButton() const { return btUsers; }
+
+  // Shows the users list and returns the chosen id (empty: none). Tests
+  // replace it; by default the list of users and groups (ChooseUser).
+  std::function<std::string(const TListOfUsersParams&)> ChooseFromList;
 
   // Asks the new account's name and password (typed twice); none when
   // cancelled. Tests replace it.
@@ -42,6 +48,7 @@ class TfmGetPassword : public QDialog {
   void BitBtn1Click();
   void RzBitBtn1Click();
   void edPswButtonClick();
+  void RzButtonEdit1ButtonClick();
 
   TGetPasswordWindow& logic_;
   std::optional<TLoginChoice> accepted_;
@@ -51,6 +58,7 @@ class TfmGetPassword : public QDialog {
   QPushButton* BitBtn1 = nullptr;
   QPushButton* BitBtn2 = nullptr;
   QPushButton* RzBitBtn1 = nullptr;
+  QToolButton* btUsers = nullptr;
 };
 
 }  // namespace orven

@@ -50,6 +50,20 @@ void TGetPasswordWindow::SelectDatabase(int index) {
   if (index >= 0 && index < static_cast<int>(databases_.size())) selected_database_ = index;
 }
 
+bool TGetPasswordWindow::SelectUserById(std::string_view id) {
+  for (std::size_t i = 0; i < users_.size(); ++i)
+    if (users_[i].Id == id) return SelectUser(static_cast<int>(i));
+  return false;
+}
+
+TListOfUsersParams TGetPasswordWindow::UsersListParams() const {
+  TListOfUsersParams p;
+  if (selected_ >= 0) p.PreselectedId = users_[static_cast<std::size_t>(selected_)].Id;
+  p.WindowsLoginMode = switches_.WindowsLoginMode;
+  if (p.WindowsLoginMode) p.WindowsUserId = system_user_;
+  return p;
+}
+
 bool TGetPasswordWindow::PasswordNeeded() const {
   return !(switches_.WindowsLoginMode && selected_ >= 0 && !system_user_.empty() &&
            users_[static_cast<std::size_t>(selected_)].Id == system_user_);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "users/user_store.h"
+#include "users/window/list_of_users_window.h"
 
 namespace orven {
 
@@ -56,6 +57,12 @@ class TGetPasswordWindow {
   const std::vector<TProjectsDatabase>& Databases() const { return databases_; }
   int SelectedDatabase() const { return selected_database_; }
   void SelectDatabase(int index);
+  // Chooses the offered user of that id; false when he is not offered.
+  bool SelectUserById(std::string_view id);
+  // What the users list opens with: the selected user, and in system-login
+  // mode the system login's user.
+  TListOfUsersParams UsersListParams() const;
+  TUserStore& Store() { return store_; }
   // "Применить" works only with a database to open.
   bool CanApply() const { return selected_ >= 0 && selected_database_ >= 0; }
   // The selected user opens his session without a password.

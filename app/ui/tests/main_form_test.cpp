@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -51,6 +54,24 @@ class TProbeWindow : public TMDIChild {
   }
 };
 
+// A window that may refuse to close, as a project window with unsaved
+// changes does when the person cancels.
+class TRefusingWindow : public TProbeWindow {
+ public:
+  using TProbeWindow::TProbeWindow;
+  bool refuse = false;
+  int asked = 0;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    ++asked;
+    if (refuse)
+      event->ignore();
+    else
+      TProbeWindow::closeEvent(event);
+  }
+};
+
 // The program's dictionary with the rows of this test, restored after.
 class MainFormTest : public ::testing::Test {
  protected:
@@ -61,7 +82,8 @@ class MainFormTest : public ::testing::Test {
     for (const auto& [ru, uk] :
          {std::pair{"Файл", "Файл"}, std::pair{"Правка", "Редагування"}, std::pair{"Выход", "Вихід"},
           std::pair{"Копировать", "Копіювати"}, std::pair{"Стройки", "Будови"}, std::pair{"Итого", "Разом"},
-          std::pair{"Сервис", "Сервіс"}, std::pair{"Вид", "Вигляд"}})
+          std::pair{"Сервис", "Сервіс"}, std::pair{"Вид", "Вигляд"},
+          std::pair{"Завершить сеанс", "Завершити сеанс"}, std::pair{"домен", "домен"}})
       d.Add(ru, uk);
     old_language_ = InterfaceLanguage();
     SetInterfaceLanguage(kLangRussian);
@@ -260,6 +282,62 @@ TEST_F(MainFormTest, TheLanguageSwitchTranslatesBothWays) {
   EXPECT_EQ(main.Action("actExit")->text(), "Выход");
   EXPECT_EQ(window->label->text(), "Итого");
   EXPECT_EQ(window->applied, 3);
+}
+
+// The close-session command: project windows are asked first, and one
+// that refuses keeps the session and every window not closed yet; when all
+// agree every window goes (the hidden right strip's too) and only then the
+// session is stored and the next login asked.
+TEST_F(MainFormTest, ClosingTheSessionClosesEveryWindowOrNothingIsStored) {
+  TMainForm main;
+  main.show();
+  QAction* close_session = main.Action("itCloseSeans");
+  ASSERT_NE(close_session, nullptr);
+  EXPECT_FALSE(close_session->isEnabled()) << "no session yet";
+  main.SetSessionNames("Іванов", "ПРОЕКТЫ");
+  EXPECT_TRUE(close_session->isEnabled());
+  EXPECT_EQ(close_session->text(), "Завершить сеанс \"Іванов\"  домен \"ПРОЕКТЫ\"");
+  // The file menu as the person sees it, for review.
+  QMenu* file = main.menuBar()->actions().front()->menu();
+  ASSERT_NE(file, nullptr);
+  file->popup(main.mapToGlobal(QPoint(0, 20)));
+  ui_test::SaveScreenshot(*file, "main_form_file_menu_in_session");
+  file->hide();
+
+  int closings = 0;
+  main.SessionClosing = [&] { ++closings; };
+  auto* agrees = new TRefusingWindow(main, kWinProject, "Проект 1", main.MainTabs1());
+  auto* refuses = new TRefusingWindow(main, kWinProject, "Проект 2", main.MainTabs1());
+  auto* reg = new TRefusingWindow(main, kWinBuildings, "Стройки", main.MainTabs1());
+  new TProbeWindow(main, kWinNews, "Новости", main.MainTabs2());
+  refuses->refuse = true;
+  const QPointer<TRefusingWindow> agreed(agrees);
+
+  close_session->trigger();
+  EXPECT_EQ(closings, 0);
+  EXPECT_EQ(refuses->asked, 1);
+  EXPECT_EQ(reg->asked, 0) << "the other windows are not asked after a refusal";
+  EXPECT_EQ(main.MainTabs1()->count(), 2) << "the project that agreed is closed at once";
+  EXPECT_EQ(main.MainTabs2()->count(), 1);
+  ui_test::SaveScreenshot(main, "main_form_close_session_refused");
+  EXPECT_FALSE(main.close()) << "the shut-down is refused as well";
+  EXPECT_TRUE(main.isVisible());
+
+  refuses->refuse = false;
+  TWindowMessageEvent message(wmCloseSession, 0, 0);
+  QCoreApplication::sendEvent(&main, &message);
+  EXPECT_EQ(message.Result, 1);
+  EXPECT_EQ(closings, 1);
+  EXPECT_EQ(main.MainTabs1()->count() + main.MainTabs2()->count(), 0);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(agreed.isNull());
+
+  main.Action("actLangUkrainian")->trigger();
+  EXPECT_EQ(close_session->text(), "Завершити сеанс \"Іванов\"  домен \"ПРОЕКТЫ\"");
+  ui_test::SaveScreenshot(main, "main_form_after_session_closed");
+  main.SetSessionNames({}, {});
+  EXPECT_FALSE(close_session->isEnabled());
+  EXPECT_TRUE(main.close()) << "no window left: the program may close";
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QTimer>
@@ -70,6 +72,63 @@ TEST(WindowShell, LanguageAndTextsComeFromTheInterface) {
   EXPECT_EQ(shell.TranslateUiText("  Смета "), "Смета");
   SetInterfaceLanguage(old);
   EXPECT_EQ(shell.MessageCaption().rfind("OrvenUA8", 0), 0u);
+}
+
+// A run of several parts keeps its window across the hides of its parts
+// until the forced hide; the main window is disabled while it shows.
+TEST(WindowShell, AnOverallRunKeepsItsWindowUntilTheForcedHide) {
+  QMainWindow main;
+  main.show();
+  TWindowShell shell(&main);
+  shell.ShowProgressEx(1, "Расчёт", 0, 10, "Пакет отчётов", 5);
+  ASSERT_NE(shell.ProgressWindow(), nullptr);
+  EXPECT_EQ(shell.OverallTotal(), 5);
+  EXPECT_EQ(shell.ProgressWindow()->windowTitle(), "Пакет отчётов");
+  EXPECT_FALSE(main.isEnabled());
+  EXPECT_TRUE(shell.HasPicture());
+  shell.ShowOverallProgress(2, "Часть 2");
+  ui_test::SaveScreenshot(*shell.ProgressWindow(), "progress_window_overall");
+  shell.HideProgress(false);
+  ASSERT_NE(shell.ProgressWindow(), nullptr) << "the run goes on";
+  EXPECT_TRUE(main.isEnabled());
+  // A part of the run: the caption stays the run's.
+  shell.ShowProgressEx(3, "Сохранение", 0, 4, "", 0);
+  EXPECT_EQ(shell.ProgressWindow()->windowTitle(), "Пакет отчётов");
+  EXPECT_EQ(shell.ProgressStatus(), "Сохранение");
+  EXPECT_FALSE(shell.HasPicture()) << "picture 3 is none";
+  shell.HideProgress(true);
+  EXPECT_EQ(shell.ProgressWindow(), nullptr);
+  EXPECT_TRUE(main.isEnabled());
+  // Without a run the caption is the status.
+  shell.ShowProgressEx(0, "Загрузка", 0, 2, "", 0);
+  EXPECT_EQ(shell.ProgressWindow()->windowTitle(), "Загрузка");
+  shell.HideProgress(false);
+  EXPECT_EQ(shell.ProgressWindow(), nullptr);
+}
+
+// While a question is open, or a batch job suppresses it, the progress
+// changes nothing.
+TEST(WindowShell, AModalDialogOrTheSuppressionKeepsTheProgressAway) {
+  TWindowShell shell;
+  shell.SetProgressSuppressed(true);
+  shell.ShowProgressEx(0, "Расчёт", 0, 3, "", 0);
+  shell.ShowProgress("Расчёт", 3);
+  EXPECT_EQ(shell.ProgressWindow(), nullptr);
+  shell.SetProgressSuppressed(false);
+
+  QDialog question;
+  bool shown = false;
+  QTimer::singleShot(0, &question, [&] {
+    shell.ShowProgress("Расчёт", 3);
+    shell.ShowProgressEx(0, "Расчёт", 0, 3, "", 0);
+    shown = shell.ProgressWindow() != nullptr;
+    question.accept();
+  });
+  question.exec();
+  EXPECT_FALSE(shown);
+  shell.ShowProgress("Расчёт", 3);
+  EXPECT_NE(shell.ProgressWindow(), nullptr);
+  shell.HideProgress(true);
 }
 
 }  // namespace

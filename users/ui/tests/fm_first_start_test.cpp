@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -72,6 +73,27 @@ TEST_P(FirstStartDialog, TakesThePasswordTypedTwice) {
     ASSERT_EQ(shell_.messages.size(), 1u);
     EXPECT_EQ(shell_.messages[0], c.problem);
   }
+}
+
+// The offer to tie the administrator to the system login shows only with a
+// login, is off until ticked, and names the login chosen.
+TEST(FirstStartSystemLogin, OfferedWithALoginAndTakenOnlyWhenTicked) {
+  TRecordingShell shell;
+  TShellServicesScope scope(shell);
+  TfmFirstStart plain;
+  EXPECT_EQ(plain.SystemLoginBox(), nullptr);
+  EXPECT_EQ(plain.TiedSystemLogin(), "");
+
+  TfmFirstStart dialog("olena");
+  dialog.show();
+  ASSERT_NE(dialog.SystemLoginBox(), nullptr);
+  EXPECT_FALSE(dialog.SystemLoginBox()->isChecked());
+  EXPECT_TRUE(dialog.SystemLoginBox()->text().endsWith("\"olena\""));
+  EXPECT_EQ(dialog.TiedSystemLogin(), "");
+  QTest::mouseClick(dialog.SystemLoginBox(), Qt::LeftButton, {},
+                    QPoint(5, dialog.SystemLoginBox()->height() / 2));
+  EXPECT_EQ(dialog.TiedSystemLogin(), "olena");
+  ui_test::SaveScreenshot(dialog, "fm_first_start_system_login");
 }
 
 INSTANTIATE_TEST_SUITE_P(Passwords, FirstStartDialog, ::testing::ValuesIn(kPasswords),

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include "db/tests/db_test_support.h"
 #include "model/services/shell_services.h"
@@ -107,6 +108,38 @@ TEST_F(LoginTest, AnotherUserIsChosenInTheList) {
   QTest::keyClick(dialog.PasswordEdit(), Qt::Key_Return);
   ASSERT_TRUE(dialog.Accepted());
   EXPECT_EQ(dialog.Accepted()->UserId, std::string(kAdministratorUserId));
+}
+
+// The users list opens from the login dialog with the selected user, and
+// the user chosen there becomes the dialog's.
+TEST_F(LoginTest, TheUsersListChoosesTheUser) {
+  TGetPasswordWindow logic(*store_, {"", "Администратор", ""});
+  TfmGetPassword dialog(logic);
+  std::vector<TListOfUsersParams> opened;
+  std::string answer = petrenko_;
+  dialog.ChooseFromList = [&](const TListOfUsersParams& params) {
+    opened.push_back(params);
+    return answer;
+  };
+  dialog.show();
+  ASSERT_NE(dialog.UsersListButton(), nullptr);
+  EXPECT_EQ(dialog.UserBox()->currentText(), "Администратор");
+  ui_test::SaveScreenshot(dialog, "fm_get_password_users_button");
+  QTest::mouseClick(dialog.UsersListButton(), Qt::LeftButton);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].PreselectedId, std::string(kAdministratorUserId));
+  EXPECT_FALSE(opened[0].WindowsLoginMode);
+  EXPECT_EQ(dialog.UserBox()->currentText(), "Петренко");
+  // Cancelled, or a user not offered: the choice stays.
+  for (const std::string& none : {std::string(), std::string("НЕМАЄ")}) {
+    answer = none;
+    QTest::mouseClick(dialog.UsersListButton(), Qt::LeftButton);
+    EXPECT_EQ(dialog.UserBox()->currentText(), "Петренко");
+  }
+  dialog.PasswordEdit()->setText("сад-2026");
+  QTest::mouseClick(dialog.ApplyButton(), Qt::LeftButton);
+  ASSERT_TRUE(dialog.Accepted());
+  EXPECT_EQ(dialog.Accepted()->UserId, petrenko_);
 }
 
 TEST_F(LoginTest, AnAccountWithoutPasswordNeverLogsInSilently) {
