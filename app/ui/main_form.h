@@ -109,6 +109,10 @@ class TMainForm : public QMainWindow {
   // window, or null.
   TMDIChild* OpenWindow(const TOpenWindowRequest& request);
 
+  // The command "Открыть проект..." runs this (the project window's area
+  // gives it); the command stays disabled until it is given.
+  void SetOpenProjectCommand(std::function<void()> command);
+
   // The registers reload their data (all but the sender's).
   void NotifyRegisters(const TMDIChild* sender);
 
@@ -135,6 +139,7 @@ class TMainForm : public QMainWindow {
   QTabWidget* main_tabs2_ = nullptr;
   bool show_cost_components_ = false;
   std::map<int, TWindowFactory> factories_;
+  std::function<void()> open_project_;
 };
 
 }  // namespace orven

@@ -18,10 +18,12 @@
 #include "model/document/project.h"
 #include "model/document/project_json.h"
 #include "model/document/project_options.h"
+#include "model/profile/user_profile.h"
 #include "model/rascenka/kv_rascenka.h"
 #include "model/services/shell_services.h"
 #include "platform/fb/fb_transaction.h"
 #include "platform/text/delphi_datetime.h"
+#include "project/tests/support/demo_project_db.h"
 
 namespace orven {
 namespace {
@@ -29,8 +31,6 @@ namespace {
 using db_test::DbMode;
 using db_test::Exec;
 using db_test::Scalar;
-
-constexpr const char* kRootBuilding = "ROOT-BUILDING";
 
 // The demo project of the program saved as project number 12 of a building
 // "Будинок" under a root building; the estimates fetch their rate items from
@@ -42,9 +42,7 @@ class ProjectsWindowTest : public db_test::ConnectedPrgTest {
     if (IsSkipped() || HasFatalFailure()) return;
     listSource_.emplace(*dm_);
     listScope_.emplace(*listSource_);
-    projectId_ = SaveDemoProject();
-    Exec(db(), {Building(projectId_, "Будинок"), Building(kRootBuilding, "Комплекс"),
-                "UPDATE PROJECTS SET UNIQNUM = 12 WHERE GUID = '" + projectId_ + "'"});
+    projectId_ = project_test::SaveDemoProject(*dm_);
   }
   void TearDown() override {
     listScope_.reset();
@@ -52,34 +50,7 @@ class ProjectsWindowTest : public db_test::ConnectedPrgTest {
     ConnectedPrgTest::TearDown();
   }
 
-  static std::string Building(const std::string& id, const std::string& name) {
-    return "INSERT INTO BUILDING (ID, ID_PARENT_ROOT, NAME, ID_STATUS, DELETED, CREATE_USERID, "
-           "CREATE_USERNAME) VALUES ('" +
-           id + "', '" + kRootBuilding + "', '" + name + "', 0, 0, 'creator', 'creator')";
-  }
-
-  std::string SaveDemoProject() {
-    std::ifstream in(ORVEN_DEMO_PROJECT);
-    return SaveProject(nlohmann::json::parse(in));
-  }
-
-  // A project of the demo file's form saved as a new project.
-  std::string SaveProject(const nlohmann::json& demo) {
-    TProject project;
-    TKvDocument& root = project.Root();
-    root.Kind = kDocProject;
-    root.Id = GetNewId();
-    root.Name = demo.at("name").get<std::string>();
-    project.Options().ProjectNumber = demo.at("number").get<std::string>();
-    SetAllCoefficients(root.Coefficients, 1.0);
-    for (const auto& e : demo.at("estimates")) AddEstimateFromJson(root, e, false);
-    FbTransaction tr(db());
-    InsertNewProjectRow(*dm_, tr, root.Id, 1, Now());
-    TDocumentSaveParams params;
-    params.projectId = root.Id;
-    SaveToDatabase(*dm_, root, tr, params);
-    return root.Id;
-  }
+  std::string SaveProject(const nlohmann::json& demo) { return project_test::SaveProjectJson(*dm_, demo); }
 
   std::unique_ptr<TProjectsWindow> Open(TProjectsWindowServices services = {}) {
     auto w = std::make_unique<TProjectsWindow>(*dm_, projectId_, "", false, std::move(services));
@@ -391,6 +362,71 @@ TEST_P(ProjectsWindowTest, DeletedDocumentsShownOnRequest) {
   w->ToggleShowDeletedDocuments();
   EXPECT_EQ(w->FindNodeByDocumentId(id), nullptr);
   EXPECT_EQ(w->ProjectRoot()->FindById(id), nullptr);
+}
+
+// An estimate only opened and closed again is not written: its counter of
+// unique numbers, which the document row does not keep, is no change. (The
+// demo's estimates are stored before their lines have unique numbers: the
+// first opening gives them, and that is saved first.)
+TEST_P(ProjectsWindowTest, AnUnchangedEstimateClosesWithoutAWrite) {
+  const auto openAndClose = [this](TProjectsWindow& w) {
+    for (const char* name : {"Загальнобуд", "Монтажні"}) {
+      ASSERT_TRUE(w.FocusDocument(EstimateId(w, name)));
+      w.OpenDocument(kViewEstimate);
+      ASSERT_NE(w.CurrentDocument(), nullptr);
+      w.OpenDocument(kViewDocumentTree);
+    }
+  };
+  {
+    auto first = Open();
+    openAndClose(*first);
+    ASSERT_TRUE(first->SaveProject(kSaveReloadFromDatabase, false));
+  }
+  // Reopened: only opened and closed, the estimates are no change; a save
+  // may send the calculation's results (RASCHET) again, not the documents.
+  auto w = Open();
+  openAndClose(*w);
+  std::vector<std::string> before;
+  for (const char* name : {"Загальнобуд", "Монтажні"}) {
+    SCOPED_TRACE(name);
+    const std::string id = EstimateId(*w, name);
+    EXPECT_FALSE(w->ProjectRoot()->FindById(id)->ListDirty());
+    for (const char* column : {"LIST", "OPTIONS", "COMMONO"})
+      before.push_back(
+          Scalar(db(), std::string("SELECT ") + column + " FROM DOCUMENTS WHERE SVOI = '" + id + "'"));
+  }
+  EXPECT_FALSE(w->ProjectRoot()->HasChanges());
+  ASSERT_TRUE(w->SaveProject(kSaveReloadFromDatabase, false));
+  std::vector<std::string> after;
+  for (const char* name : {"Загальнобуд", "Монтажні"}) {
+    const std::string id = EstimateId(*w, name);
+    for (const char* column : {"LIST", "OPTIONS", "COMMONO"})
+      after.push_back(
+          Scalar(db(), std::string("SELECT ") + column + " FROM DOCUMENTS WHERE SVOI = '" + id + "'"));
+  }
+  EXPECT_EQ(after, before);
+}
+
+// A save reloads the tree from the database: the open estimate is stored
+// first and opened again from the new tree, its rows with it (they pointed
+// into the freed tree before).
+TEST_P(ProjectsWindowTest, ASaveReopensTheOpenEstimateFromTheNewTree) {
+  auto w = Open();
+  const std::string id = EstimateId(*w, "Загальнобуд");
+  ASSERT_TRUE(w->FocusDocument(id));
+  w->OpenDocument(kViewEstimate);
+  ASSERT_FALSE(w->RateItemRows().empty());
+  TKvRascenka* item = w->RateItemRows()[0].Item;
+  ASSERT_TRUE(w->SetRateItemVolume(*item, "25"));
+  ASSERT_TRUE(w->SaveProject(kSaveReloadFromDatabase, false));
+  ASSERT_NE(w->CurrentDocument(), nullptr);
+  EXPECT_EQ(w->CurrentDocument()->Id, id);
+  EXPECT_EQ(w->ViewMode(), kViewEstimate);
+  ASSERT_FALSE(w->RateItemRows().empty());
+  const TKvRascenka* reread = w->RateItemRows()[0].Item;
+  EXPECT_EQ(reread->Owner, w->CurrentDocument()->Collection.get());
+  EXPECT_DOUBLE_EQ(reread->VolumeUser, StoredVolume(25, reread->Size, UserProfile().Privedenie));
+  EXPECT_FALSE(w->ProjectRoot()->HasChanges());
 }
 
 TEST_P(ProjectsWindowTest, AReloadReopensTheOpenEstimate) {

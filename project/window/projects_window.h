@@ -25,6 +25,7 @@ class TdmPrg;
 class TKvDocument;
 class TProject;
 class TCurParam;
+class TKvRascenka;
 
 // The views of the window (FViewMode).
 inline constexpr int kViewDocumentTree = 0;
@@ -181,6 +182,32 @@ class TProjectsWindow {
   // смета"; two blanks on each side.
   std::string EstimateTabCaption() const;
 
+  // ---- cells of the rate-item tree --------------------------------------------
+  // The shown text of a cell, under the project's language, unit-cost digits
+  // and the user's "lead volumes to the unit" switch.
+  std::string RateItemCellText(const TRateItemRow& row, int column) const;
+  // The raw value an editor starts from: a volume's formula when it has one.
+  std::string RateItemEditText(const TRateItemRow& row, int column) const;
+  // The column's caption for the open estimate's project (act, contract
+  // type, interface language).
+  std::string RateItemColumnCaption(int column) const;
+  // Whether the cell may be edited: never in a read-only window; the volume
+  // of a rate item that is not a summary line (position kind 7).
+  bool CanEditRateCell(const TRateItemRow& row, int column) const;
+  // Before an editor opens on a cell: whether it may; a read-only window
+  // says that editing is forbidden.
+  bool dxTreeRascEditing(const TRateItemRow& row, int column) const;
+  // An accepted edit of a cell (the volume so far): applied and the
+  // estimate recalculated, the line kept in focus; the rows stay as they are
+  // (the same lines, new figures). False, with the evaluator's message shown
+  // and nothing changed, for a text that does not evaluate, and for a cell
+  // that may not be edited.
+  bool dxTreeRascEdited(const TRateItemRow& row, int column, const std::string& text);
+  // The typed volume of a rate item (number or formula, in the shown units);
+  // false, with the message shown and the volume kept, when it does not
+  // evaluate.
+  bool SetRateItemVolume(TKvRascenka& item, std::string_view text);
+
   // ---- saving ----------------------------------------------------------------
   // Saves the project: asks the save lock (silent: a project another
   // workstation is saving is skipped; else Retry or Cancel with the
@@ -216,6 +243,10 @@ class TProjectsWindow {
   void ShowLoadFailure(const std::string& why);
   void WriteProject();
   void ReloadAfterSave(int reloadKind);
+  TRateItemFilter RateItemContext() const;
+  // Unpacks, numbers and calculates the open estimate and builds its rows;
+  // a failure is shown with the estimate's name and closes it.
+  void ReadOpenEstimate();
 
   TdmPrg& prg_;
   TProjectsWindowServices services_;

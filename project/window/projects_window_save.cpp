@@ -59,6 +59,9 @@ bool TProjectsWindow::SaveProject(int reloadKind, bool silent) {
       for (const TDocumentTreeNode& child : node->Children) stack.push_back(&child);
     }
   }
+  // The open estimate goes into its document first, and is opened again
+  // from the tree the save reloads.
+  if (FCurrentDocument) CloseLocalEstimate(false);
   try {
     WriteProject();
   } catch (...) {
