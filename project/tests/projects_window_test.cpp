@@ -20,6 +20,8 @@
 #include "model/document/project_options.h"
 #include "model/profile/user_profile.h"
 #include "model/rascenka/kv_rascenka.h"
+#include "model/section/collection_rasc.h"
+#include "model/services/classifiers.h"
 #include "model/services/shell_services.h"
 #include "platform/fb/fb_transaction.h"
 #include "platform/text/delphi_datetime.h"
@@ -429,6 +431,58 @@ TEST_P(ProjectsWindowTest, ASaveReopensTheOpenEstimateFromTheNewTree) {
   EXPECT_FALSE(w->ProjectRoot()->HasChanges());
 }
 
+// A norm handed over by a normative-base window lands after the focused
+// line with a new unique id, and the estimate is recalculated; nothing
+// lands outside the estimate view, in a read-only window, or for the kinds
+// that are not inserted.
+TEST_P(ProjectsWindowTest, NormsFromTheBaseGoAfterTheFocusedLine) {
+  std::vector<std::string> filled;
+  TProjectsWindowServices services;
+  services.fill_norm = [&filled](const TNormToInsert& norm, const TCurParam&, int) {
+    filled.push_back(norm.Code);
+    auto item = std::make_unique<TKvRascenka>();
+    item->Obosnov = norm.Code;
+    item->Name = norm.Name;
+    item->BookType = 1;
+    return item;
+  };
+  auto w = Open(services);
+  std::int32_t id = -5;
+  const TNormToInsert norm{"Е1-5", "Засипка", "100 м3", 0, kInsertNorm};
+  EXPECT_EQ(w->AddNormFromBase(norm, id), 0) << "the document tree is in front";
+  EXPECT_EQ(id, 0);
+  ASSERT_TRUE(w->FocusDocument(EstimateId(*w, "Загальнобуд")));
+  w->OpenDocument(kViewEstimate);
+  ASSERT_EQ(w->RateItemRows().size(), 3u);
+  const std::int32_t counter = w->CurrentDocument()->Collection->FUnicode;
+  w->FocusRateLine({nullptr, w->RateItemRows()[0].Item});
+  rec.messages.clear();
+  EXPECT_EQ(w->AddNormFromBase({"Ф1", "Фрагмент", "", 0, kInsertFragment}, id), 0);
+  ASSERT_EQ(rec.messages.size(), 1u);
+  EXPECT_NE(rec.messages[0].text.find("Ф1"), std::string::npos);
+  EXPECT_EQ(w->AddNormFromBase({"Х1", "", "", 0, kInsertNothing}, id), 0);
+  EXPECT_EQ(rec.messages.size(), 1u) << "kind 12 is dropped without a word";
+
+  ASSERT_EQ(w->AddNormFromBase(norm, id), 1);
+  ASSERT_EQ(w->RateItemRows().size(), 4u);
+  const TKvRascenka* line = w->RateItemRows()[1].Item;
+  EXPECT_EQ(line->Obosnov, "Е1-5");
+  EXPECT_EQ(line->FUnicode, id);
+  EXPECT_EQ(id, counter + 1);
+  EXPECT_EQ(line->NumFixed, -1);
+  EXPECT_EQ(line->Num, 2) << "numbered in place";
+  EXPECT_EQ(w->RateItemRows()[2].Item->Num, 3);
+  EXPECT_EQ(w->FocusedRateLine().Item, line);
+  EXPECT_TRUE(w->CurrentDocument()->ListDirty());
+  EXPECT_EQ(filled, std::vector<std::string>{"Е1-5"});
+
+  dm_->SetReadOnlySession(true);
+  w->RefreshProjectHeader();
+  EXPECT_EQ(w->AddNormFromBase(norm, id), 0);
+  EXPECT_EQ(w->RateItemRows().size(), 4u);
+  dm_->SetReadOnlySession(false);
+}
+
 TEST_P(ProjectsWindowTest, AReloadReopensTheOpenEstimate) {
   auto w = Open();
   const std::string id = EstimateId(*w, "Монтажні");
@@ -488,6 +542,33 @@ TEST_P(ProjectsWindowTest, AFailingSaveWritesNothingAndKeepsTheChangeMarks) {
   ASSERT_TRUE(w->SaveProject(kSaveRebuildFromMemory, false));
   EXPECT_FALSE(w->ProjectRoot()->HasChanges());
   EXPECT_NE(db_test::DataSnapshot(db()), before);
+}
+
+// The classifiers removed from the project lose their rows with a save
+// that lands, never with one that fails.
+TEST_P(ProjectsWindowTest, ClassifierRemovalsFollowALandedSaveOnly) {
+  struct TCountingList : TClassifierList {
+    explicit TCountingList(int& n) : applied(n) {}
+    void ApplyRemovals() override { ++applied; }
+    int& applied;
+  };
+  struct TCountingServices : TClassifierServices {
+    std::unique_ptr<TClassifierList> CreateList(TKvDocument&) override {
+      return std::make_unique<TCountingList>(applied);
+    }
+    int applied = 0;
+  } services;
+  TClassifierServicesScope scope(services);
+  Exec(db(), {"CREATE EXCEPTION E_REFUSED 'refused'",
+              "CREATE TRIGGER PROJECTS_REFUSE FOR PROJECTS ACTIVE BEFORE UPDATE POSITION 0 AS "
+              "BEGIN EXCEPTION E_REFUSED; END"});
+  auto w = Open();
+  w->ProjectRoot()->FindById(EstimateId(*w, "Монтажні"))->Rename("Монтаж");
+  EXPECT_ANY_THROW(w->SaveProject(kSaveRebuildFromMemory, false));
+  EXPECT_EQ(services.applied, 0);
+  Exec(db(), {"DROP TRIGGER PROJECTS_REFUSE"});
+  ASSERT_TRUE(w->SaveProject(kSaveRebuildFromMemory, false));
+  EXPECT_EQ(services.applied, 1);
 }
 
 TEST_P(ProjectsWindowTest, SaveLockHeldElsewhere) {

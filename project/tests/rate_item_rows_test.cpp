@@ -119,6 +119,39 @@ TEST_F(RateItemRows, FocusFollowsTheLinesId) {
   EXPECT_EQ(RateItemCellText(rows[0], kRascColVolume, filter), "10.00");
 }
 
+TEST_F(RateItemRows, NewLinesGoAfterTheFocusedLineOrIntoTheFocusedSection) {
+  TCollectionRasc* foundations = root_.SectionAt(1);
+  TCollectionRasc* insulation = foundations->SectionAt(2);
+  TKvRascenka* firstItem = root_.ItemAt(0);
+  TKvRascenka* gravel = foundations->ItemAt(1);
+  TKvRascenka* coating = insulation->ItemAt(0);
+  struct Case {
+    const char* name;
+    TRateItemFocus focus;
+    bool fragment;  // the insulation section holds a standard fragment
+    TCollectionRasc* section;
+    const void* after;
+  };
+  for (const Case& c : {
+           Case{"no focus", {}, false, &root_, nullptr},
+           Case{"item of the root", {nullptr, firstItem}, false, &root_, firstItem},
+           Case{"item of a section", {nullptr, gravel}, false, foundations, gravel},
+           Case{"section", {foundations, nullptr}, false, foundations, nullptr},
+           Case{"nested section", {insulation, nullptr}, false, insulation, nullptr},
+           Case{"item of a fragment", {nullptr, coating}, true, foundations, insulation},
+           Case{"fragment section", {insulation, nullptr}, true, foundations, insulation},
+       }) {
+    SCOPED_TRACE(c.name);
+    if (c.fragment)
+      insulation->StdFragment = std::string("fragment");
+    else
+      insulation->StdFragment.reset();
+    const TInsertionTarget target = RateItemInsertionTarget(root_, c.focus);
+    EXPECT_EQ(target.Section, c.section);
+    EXPECT_EQ(target.After, c.after);
+  }
+}
+
 // With "lead volumes to the unit" on, a unit of "100 м3" shows a hundred
 // times the stored volume and divides what is typed; a unit without a
 // leading number, or the switch off, converts nothing.

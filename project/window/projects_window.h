@@ -35,6 +35,21 @@ inline constexpr int kViewCompareTotals = 3;
 inline constexpr int kViewCompareTotalsBlank = 4;
 inline constexpr int kViewRoadMaterials = 5;
 
+// Insertion kinds of a norm handed over by a normative-base window (from
+// the kind of the book that holds it).
+inline constexpr std::uint8_t kInsertNorm = 0;
+inline constexpr std::uint8_t kInsertFragment = 8;  // standard fragment
+inline constexpr std::uint8_t kInsertNothing = 12;  // never inserted
+
+// A norm a normative-base window or the clipboard hands over.
+struct TNormToInsert {
+  std::string Code;  // as the base shows it
+  std::string Name;
+  std::string Unit;
+  std::int32_t Region = 0;  // price region of the norm
+  std::uint8_t Kind = kInsertNorm;
+};
+
 // What the window asks of the areas above it; every empty hook has the
 // default of a single workstation, where the user is an administrator.
 struct TProjectsWindowServices {
@@ -54,6 +69,13 @@ struct TProjectsWindowServices {
   // The message window with Retry and Cancel: true for Retry (default
   // Cancel).
   std::function<bool(const std::string& text)> ask_retry;
+  // A rate item filled from the normative bases for the norm, in the
+  // document language (0 Russian, 1 Ukrainian), priced under the project's
+  // parameters. Default: a line of the norm's code, name and unit alone,
+  // which the calculation prices from nothing until the bases fill it.
+  std::function<std::unique_ptr<TKvRascenka>(const TNormToInsert& norm, const TCurParam& params,
+                                             int language)>
+      fill_norm;
 };
 TProjectsWindowServices WithDefaults(TProjectsWindowServices services);
 
@@ -203,6 +225,20 @@ class TProjectsWindow {
   // and nothing changed, for a text that does not evaluate, and for a cell
   // that may not be edited.
   bool dxTreeRascEdited(const TRateItemRow& row, int column, const std::string& text);
+  // ---- inserting norms ---------------------------------------------------------
+  // A normative-base window's "Добавить в смету": 0 (nothing) in a
+  // read-only window or outside the estimate view, else InsertRateItem at
+  // the focused line. `newId` receives the new line's unique id.
+  int AddNormFromBase(const TNormToInsert& norm, std::int32_t& newId);
+  // One norm as a new line at the insertion target of the focused line
+  // (RateItemInsertionTarget): filled through the fill_norm hook, its
+  // contract-price number -1 (0 in an act), given its unique id, the
+  // estimate marked changed, numbered, recalculated, its rows rebuilt with
+  // the new line in focus. Kind 12 inserts nothing; standard fragments
+  // (kind 8) are refused with a message until fragments can be expanded.
+  // Returns the lines inserted (0 or 1).
+  int InsertRateItem(const TNormToInsert& norm, std::int32_t* newId = nullptr);
+
   // The typed volume of a rate item (number or formula, in the shown units);
   // false, with the message shown and the volume kept, when it does not
   // evaluate.

@@ -1,6 +1,7 @@
 #include "project/window/rate_item_rows.h"
 
 #include <algorithm>
+#include <variant>
 
 #include "core/number/number_format.h"
 #include "core/number/rounding.h"
@@ -157,6 +158,32 @@ std::string RateItemColumnCaption(int column, const TRateItemCaptionContext& con
     default:
       return {};
   }
+}
+
+namespace {
+
+bool HoldsFragment(const TCollectionRasc& s) {
+  return s.StdFragment.has_value() || s.Commissioning.has_value();
+}
+
+TCollectionRasc* SectionAbove(const TCollectionRasc& s, TCollectionRasc& root) {
+  if (TCollectionRasc* const* up = std::get_if<TCollectionRasc*>(&s.Owner); up && *up) return *up;
+  return &root;
+}
+
+// Into the section after `after`, unless the section holds a fragment: then
+// after the section itself, one level up.
+TInsertionTarget Into(TCollectionRasc& section, const void* after, TCollectionRasc& root) {
+  if (&section != &root && HoldsFragment(section)) return {SectionAbove(section, root), &section};
+  return {&section, after};
+}
+
+}  // namespace
+
+TInsertionTarget RateItemInsertionTarget(TCollectionRasc& root, TRateItemFocus focus) {
+  if (focus.Item) return Into(focus.Item->Owner ? *focus.Item->Owner : root, focus.Item, root);
+  if (focus.Section) return Into(*focus.Section, nullptr, root);
+  return {&root, nullptr};
 }
 
 TRateItemFocus FirstLeaf(const std::vector<TRateItemRow>& rows) {

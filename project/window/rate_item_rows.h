@@ -105,6 +105,18 @@ std::array<std::string, 5> RateItemFilterTexts(const TKvRascenka& item, int lang
 // thousands, a zero as nothing.
 std::string RateItemCellText(const TRateItemRow& row, int column, const TRateItemFilter& filter);
 
+// Where a new line goes: into Section, right after After (at the start
+// when null). After the focused rate item in its section; at the start of a
+// focused section; at the start of the root without a focus. A section that
+// holds a standard fragment or commissioning parameters takes no new line:
+// it goes after that section, into the section above it (the root when
+// there is none).
+struct TInsertionTarget {
+  TCollectionRasc* Section = nullptr;
+  const void* After = nullptr;
+};
+TInsertionTarget RateItemInsertionTarget(TCollectionRasc& root, TRateItemFocus focus);
+
 // The first line without children, descending the first rows; null rows
 // give an empty focus.
 TRateItemFocus FirstLeaf(const std::vector<TRateItemRow>& rows);
