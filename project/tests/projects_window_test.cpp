@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/clipboard/kv_clipboard.h"
 #include "core/ids/new_id.h"
 #include "db/prg_document_tree.h"
 #include "db/prg_new_project.h"
@@ -481,6 +482,47 @@ TEST_P(ProjectsWindowTest, NormsFromTheBaseGoAfterTheFocusedLine) {
   EXPECT_EQ(w->AddNormFromBase(norm, id), 0);
   EXPECT_EQ(w->RateItemRows().size(), 4u);
   dm_->SetReadOnlySession(false);
+}
+
+// The norms a base window put into the clipboard are pasted one after the
+// other; a damaged slot is named and inserts nothing.
+TEST_P(ProjectsWindowTest, PastedNormsFollowTheFocusedLineAndADamagedSlotInsertsNothing) {
+  struct TClearClipboard {
+    ~TClearClipboard() { GlobalClipboard().ClearAll(); }
+  } clear;
+  const auto record = [](const char* code, const char* name) {
+    TNormsClipRecord r;
+    r.Kind = kInsertNorm;
+    r.Strings[0] = code;
+    r.Strings[6] = "м3";
+    r.Strings[7] = name;
+    return r;
+  };
+  TMemoryStream list;
+  WriteNormsList(list, {record("Е1-5", "Засипка"), record("Е1-6", "Ущільнення")});
+  const std::string good = list.ToString();
+  auto w = Open();
+  ASSERT_TRUE(w->FocusDocument(EstimateId(*w, "Загальнобуд")));
+  w->OpenDocument(kViewEstimate);
+  w->FocusRateLine({nullptr, w->RateItemRows()[0].Item});
+  rec.messages.clear();
+
+  // Cut short: the count says two records, the bytes hold one and a half.
+  GlobalClipboard().SetSlotData(
+      kClipSlotNorms,
+      std::make_unique<TGlobalMemBlock>(TGlobalMemBlock::FromPayload(good.substr(0, good.size() - 5))));
+  EXPECT_EQ(w->PasteRateRows(), 0);
+  EXPECT_EQ(w->RateItemRows().size(), 3u);
+  ASSERT_EQ(rec.messages.size(), 1u);
+
+  GlobalClipboard().SetSlotData(kClipSlotNorms,
+                                std::make_unique<TGlobalMemBlock>(TGlobalMemBlock::FromPayload(good)));
+  EXPECT_EQ(w->PasteRateRows(), 2);
+  ASSERT_EQ(w->RateItemRows().size(), 5u);
+  EXPECT_EQ(w->RateItemRows()[1].Item->Obosnov, "Е1-5");
+  EXPECT_EQ(w->RateItemRows()[2].Item->Obosnov, "Е1-6");
+  EXPECT_EQ(w->RateItemRows()[2].Item->Name, "Ущільнення");
+  EXPECT_EQ(w->RateItemRows()[2].Item->Size, "м3");
 }
 
 TEST_P(ProjectsWindowTest, AReloadReopensTheOpenEstimate) {

@@ -14,6 +14,8 @@
 
 #include "app/ui/main_form.h"
 #include "model/document/kv_document.h"
+#include "model/rascenka/kv_rascenka.h"
+#include "model/section/collection_rasc.h"
 #include "model/services/shell_services.h"
 #include "project/ui/document_tree_model.h"
 #include "project/ui/fm_open_project.h"
@@ -30,6 +32,11 @@ namespace {
 constexpr int kShownRateColumns[] = {kRascColNumber,   kRascColCode,       kRascColName,
                                      kRascColUnit,     kRascColVolume,     kRascColPerformed,
                                      kRascColUnitCost, kRascColDirectCosts};
+
+// The rate-item tree's insert commands; wParam 20 focuses the volume of a
+// line just inserted.
+constexpr int kMsgRateInsertCommand = 1176;
+constexpr std::intptr_t kInsertCommandFocusVolume = 20;
 
 bool Shown(int column) {
   for (int c : kShownRateColumns)
@@ -276,6 +283,47 @@ void TfmProjects::ExpandAll(bool expand) {
     view->expandAll();
   else
     view->collapseAll();
+}
+
+int TfmProjects::PasteSelection(int /*mode*/) {
+  if (window_->ViewMode() != kViewEstimate) return 0;
+  int inserted = 0;
+  try {
+    inserted = window_->PasteRateRows();
+  } catch (const std::exception& e) {
+    ShowFailure(e);
+  }
+  RefreshView();
+  return inserted;
+}
+
+bool TfmProjects::FocusVolumeOfLine(std::int32_t id) {
+  std::function<QModelIndex(const QModelIndex&)> find = [&](const QModelIndex& parent) -> QModelIndex {
+    for (int r = 0; r < rate_model_->rowCount(parent); ++r) {
+      const QModelIndex i = rate_model_->index(r, kRascColVolume, parent);
+      const TRateItemRow* row = rate_model_->RowOf(i);
+      const std::int32_t lineId = row->Item ? row->Item->FUnicode : row->Section->FUnicode;
+      if (lineId == id) return i;
+      const QModelIndex below = find(rate_model_->index(r, 0, parent));
+      if (below.isValid()) return below;
+    }
+    return {};
+  };
+  const QModelIndex cell = id == 0 ? rate_model_->FocusedIndex(kRascColVolume) : find({});
+  if (!cell.isValid()) return false;
+  dxTreeRasc_->setCurrentIndex(cell);
+  dxTreeRasc_->scrollTo(cell);
+  dxTreeRasc_->setFocus();
+  return true;
+}
+
+std::intptr_t TfmProjects::HandleMessage(int message, std::intptr_t wparam, std::intptr_t lparam) {
+  if (message == kMsgRateInsertCommand) {
+    if (wparam == kInsertCommandFocusVolume && window_->ViewMode() == kViewEstimate)
+      FocusVolumeOfLine(static_cast<std::int32_t>(lparam));
+    return 0;
+  }
+  return TMDIChild::HandleMessage(message, wparam, lparam);
 }
 
 void TfmProjects::CalculateWindow() {

@@ -71,6 +71,16 @@ class TfmProjects : public TMDIChild {
 
   // ---- hooks of the main window's messages ---------------------------------
   void ExpandAll(bool expand) override;
+  // Paste in the rate-item tree: the norms of the clipboard (mode 0 the
+  // command, 1 handed over by a normative-base window); the count inserted.
+  int PasteSelection(int mode) override;
+  // Message 1176 with wParam 20 (after a base window inserted norms):
+  // the volume cell of the line whose id is lParam (0: the focused line)
+  // takes the focus; the other insert commands come later.
+  std::intptr_t HandleMessage(int message, std::intptr_t wparam, std::intptr_t lparam) override;
+  // The volume cell of the line with the unique id (0: the focused line)
+  // becomes current; false when no shown line has it.
+  bool FocusVolumeOfLine(std::int32_t id);
   void CalculateWindow() override;
   void SaveAll() override;
   void ShowDeletedDocuments();

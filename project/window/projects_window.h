@@ -238,6 +238,13 @@ class TProjectsWindow {
   // (kind 8) are refused with a message until fragments can be expanded.
   // Returns the lines inserted (0 or 1).
   int InsertRateItem(const TNormToInsert& norm, std::int32_t* newId = nullptr);
+  // The Paste command in the rate-item tree: the norms a normative-base
+  // window put into the clipboard ("The RON ORVD8"), each inserted as
+  // InsertRateItem does, one after the other. A damaged slot (its block or
+  // its list shorter than it claims) is named in a message and inserts
+  // nothing. Rows copied from a project window are not pasted yet. Returns
+  // the lines inserted.
+  int PasteRateRows();
 
   // The typed volume of a rate item (number or formula, in the shown units);
   // false, with the message shown and the volume kept, when it does not

@@ -1,7 +1,11 @@
 // Norms inserted into the open estimate from the normative bases.
 #include <algorithm>
+#include <exception>
 #include <memory>
+#include <vector>
 
+#include "core/clipboard/kv_clipboard.h"
+#include "core/errors.h"
 #include "model/document/kv_document.h"
 #include "model/document/project.h"
 #include "model/document/project_options.h"
@@ -66,6 +70,35 @@ int TProjectsWindow::InsertRateItem(const TNormToInsert& norm, std::int32_t* new
   FillRateItemTree();
   if (newId) *newId = line->FUnicode;
   return 1;
+}
+
+int TProjectsWindow::PasteRateRows() {
+  if (FReadOnly || FViewMode != kViewEstimate || !FCurrentDocument) return 0;
+  const TGlobalMemBlock* block = GlobalClipboard().GetSlotData(kClipSlotNorms);
+  if (!block) return 0;
+  std::vector<TNormsClipRecord> records;
+  try {
+    TMemoryStream stream(block->Payload());
+    records = ReadNormsList(stream);
+  } catch (const std::exception& e) {
+    // Read whole before anything is inserted, so a damaged slot adds nothing.
+    ShellServices().ShowMessageBox(T("Данные буфера обмена повреждены") + ":\n" + e.what(),
+                                   ShellServices().MessageCaption(), kWarningIcon);
+    return 0;
+  }
+  int inserted = 0;
+  for (const TNormsClipRecord& r : records) {
+    // Fields: code, catalog code, region name, reserved, price, shown code,
+    // unit, name, corrections.
+    TNormToInsert norm;
+    norm.Kind = r.Kind;
+    norm.Region = r.Number;
+    norm.Code = r.Strings[0];
+    norm.Unit = r.Strings[6];
+    norm.Name = r.Strings[7];
+    inserted += InsertRateItem(norm);
+  }
+  return inserted;
 }
 
 }  // namespace orven

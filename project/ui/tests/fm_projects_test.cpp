@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/ui/main_form.h"
+#include "core/clipboard/kv_clipboard.h"
 #include "db/prg_document_tree.h"
 #include "db/tests/db_test_support.h"
 #include "model/document/kv_document.h"
@@ -177,6 +178,35 @@ TEST_P(ProjectWindowWidgets, AReadOnlyWindowOpensNoEditorAndSaysSo) {
   ASSERT_FALSE(rec.messages.empty());
   EXPECT_EQ(rec.messages[0].text, "Редактирование запрещено");
   dm_->SetReadOnlySession(false);
+}
+
+// A base window's norms reach the estimate through the main window's Paste,
+// and its message 1176 puts the focus on the volume of the new line.
+TEST_P(ProjectWindowWidgets, PastedNormsShowAndTheVolumeOfTheNewLineTakesTheFocus) {
+  struct TClearClipboard {
+    ~TClearClipboard() { GlobalClipboard().ClearAll(); }
+  } clear;
+  TNormsClipRecord r;
+  r.Strings[0] = "Е1-5";
+  r.Strings[6] = "м3";
+  r.Strings[7] = "Засипка";
+  TMemoryStream list;
+  WriteNormsList(list, {r});
+  GlobalClipboard().SetSlotData(
+      kClipSlotNorms, std::make_unique<TGlobalMemBlock>(TGlobalMemBlock::FromPayload(list.ToString())));
+  TfmProjects* w = OpenProject(projectId_);
+  ASSERT_NE(w, nullptr);
+  OpenEstimate(*w, "Загальнобуд");
+  w->dxTreeRasc()->setCurrentIndex(w->RateItemModel()->index(0, kRascColCode));
+  EXPECT_EQ(main_->SendToActiveWindow(wmPaste, 0, 0), 1);
+  ASSERT_EQ(w->RateItemModel()->rowCount(), 4);
+  EXPECT_EQ(Cell(*w, 1, kRascColCode), "Е1-5");
+  const TKvRascenka* line = w->RateItemModel()->RowOf(w->RateItemModel()->index(1, 0))->Item;
+  w->dxTreeRasc()->setCurrentIndex(w->RateItemModel()->index(3, kRascColCode));
+  main_->SendToActiveWindow(1176, 20, line->FUnicode);
+  EXPECT_EQ(w->dxTreeRasc()->currentIndex().row(), 1);
+  EXPECT_EQ(w->dxTreeRasc()->currentIndex().column(), kRascColVolume);
+  ui_test::SaveScreenshot(*main_, "project_window_norm_pasted");
 }
 
 TEST_P(ProjectWindowWidgets, TheOpenCommandOpensTheChosenProjectOnce) {
