@@ -34,6 +34,7 @@
 #include "platform/fb/fb_error.h"
 #include "platform/fb/fb_statement.h"
 #include "platform/fb/fb_transaction.h"
+#include "project/ui/fm_projects.h"
 
 namespace {
 
@@ -169,7 +170,11 @@ int main(int argc, char** argv) {
       return orven::kExitFailed;
     }
     QApplication application(argc, argv);
-    return orven::RunWindowedProgram(command, services);
+    orven::TWindowedProgramHooks hooks;
+    hooks.RegisterWindows = [](orven::TMainForm& form, orven::TdmPrg& projects) {
+      orven::RegisterProjectWindows(form, projects);
+    };
+    return orven::RunWindowedProgram(command, services, hooks);
   }
   int status = orven::kExitFailed;
   try {

@@ -63,8 +63,10 @@ set(ORVEN_LAYERS
   "app: db prices users normbase"
   # The shell's windows: main window, child-window base, message window.
   "app/ui: app users/ui"
+  # The project window's widgets sit on the shell's child-window base.
+  "project/ui: project app/ui"
   # The program's main() builds the windows: it alone sits above them.
-  "app/main.cpp: app/ui"
+  "app/main.cpp: app/ui project/ui"
   # The carriage-fee benchmark runs the project's price services; the
   # machine-calculation reads run on a region base.
   "bench: db calc prices normbase service/testing platform/report"

@@ -35,6 +35,7 @@ constexpr const char* kCloseSession = "itCloseSeans";
 
 // Every window kind, 1 to 22.
 constexpr TKindSet kAllChildKinds = 0x7FFFFE;
+constexpr const char* kOpenProject = "actOpenProject";
 
 QTabWidget* MakeStrip(QWidget* parent, const char* name) {
   auto* strip = new QTabWidget(parent);
@@ -56,7 +57,7 @@ bool Contains(const QWidget* outer, const QWidget* inner) {
 
 const std::vector<TMainCommand>& MainCommands() {
   static const std::vector<TMainCommand> commands = {
-      {"actOpenProject", "Файл", "Открыть проект...", "Ctrl+O", 0, 0, false},
+      {kOpenProject, "Файл", "Открыть проект...", "Ctrl+O", 0, 0, false},
       {"actSaveAll", "Файл", "Сохранить все", "Ctrl+S", wmSaveAll, 0, true},
       {"actSaveToFile", "Файл", "Сохранить в файл", "", wmSaveToFile, 0, true},
       {"actLoadFromFile", "Файл", "Загрузить из файла", "", wmLoadFromFile, 0, true},
@@ -170,6 +171,8 @@ void TMainForm::RunCommand(const TMainCommand& command) {
     ChangeInterfaceLang(kLangRussian);
   } else if (name == kUkrainian) {
     ChangeInterfaceLang(kLangUkrainian);
+  } else if (name == kOpenProject && open_project_) {
+    open_project_();
   }
 }
 
@@ -232,6 +235,11 @@ bool TMainForm::CloseSessionMessage() {
   if (!CloseTabWindows()) return false;
   if (SessionClosing) SessionClosing();
   return true;
+}
+
+void TMainForm::SetOpenProjectCommand(std::function<void()> command) {
+  open_project_ = std::move(command);
+  if (QAction* a = Action(kOpenProject)) a->setEnabled(static_cast<bool>(open_project_));
 }
 
 void TMainForm::ToggleCostComponents() {

@@ -109,6 +109,10 @@ class TMainForm : public QMainWindow {
   // window, or null.
   TMDIChild* OpenWindow(const TOpenWindowRequest& request);
 
+  // The command "Открыть проект..." runs this (the project window's area
+  // gives it); the command stays disabled until it is given.
+  void SetOpenProjectCommand(std::function<void()> command);
+
   // The registers reload their data (all but the sender's).
   void NotifyRegisters(const TMDIChild* sender);
 
@@ -160,6 +164,7 @@ class TMainForm : public QMainWindow {
   std::map<int, TWindowFactory> factories_;
   std::string session_user_;
   std::string session_domain_;
+  std::function<void()> open_project_;
 };
 
 }  // namespace orven

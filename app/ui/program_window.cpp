@@ -163,7 +163,8 @@ std::string ReadPasswordLine(const std::string& file) {
   return line;
 }
 
-int RunWindowedProgram(const TCommandLine& command, TProgramServices& services) {
+int RunWindowedProgram(const TCommandLine& command, TProgramServices& services,
+                       const TWindowedProgramHooks& hooks) {
   const bool check = command.kind == TCommandKind::CheckStart;
   const TStartReport report(check);
   // With a person at the keyboard messages and questions go to the message
@@ -249,6 +250,7 @@ int RunWindowedProgram(const TCommandLine& command, TProgramServices& services) 
     start.StartSession(*choice, port);
     start.DisconnectSettings();
     services.InstallProjectServices(start.Projects());
+    if (hooks.RegisterWindows) hooks.RegisterWindows(form, start.Projects());
   } catch (const EFbError& e) {
     return report.Refused(CliText("Ошибка базы данных") + ": " + e.StatusText());
   } catch (const std::exception& e) {

@@ -14,14 +14,26 @@
 // $ORVEN_CHECK_START_SCREENSHOT when set), closes and stops the service it
 // started.
 
+#include <functional>
+
 #include "app/command_line.h"
 
 namespace orven {
 
 class TProgramServices;
+class TMainForm;
+class TdmPrg;
+
+// What the program's main() adds to the start: the windows of the areas
+// above the shell register with the main window once the session's
+// projects database is open.
+struct TWindowedProgramHooks {
+  std::function<void(TMainForm& form, TdmPrg& projects)> RegisterWindows;
+};
 
 // Needs the QApplication made. Returns the exit code.
-int RunWindowedProgram(const TCommandLine& command, TProgramServices& services);
+int RunWindowedProgram(const TCommandLine& command, TProgramServices& services,
+                       const TWindowedProgramHooks& hooks = {});
 
 // The first line of a password file, without its line end. Throws EInvalid
 // when the file cannot be read or holds no password.

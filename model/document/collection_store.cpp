@@ -62,14 +62,20 @@ struct TRewind {
 // the root's project options. A deleted document stays so.
 void MarkListChanged(TKvDocument& doc) { doc.MarkListChanged(); }
 
-// Gives unique numbers from the collection's counter; a new counter goes to
-// both the collection and the document, and the blob counts as changed.
+// Gives unique numbers from the collection's counter (or the document's,
+// when that is further on, so that no number is handed out twice); the
+// document always takes the counter. The blob counts as changed only when
+// the collection's counter moved: the blob stores that counter, while the
+// document's copy is not stored in its row, so a document read from the
+// database holds 0 there and would otherwise count as changed on every
+// reading.
 void AssignUniqueNumbers(TKvDocument& doc, TCollectionRasc& c) {
-  std::int32_t counter = c.FUnicode;
+  const std::int32_t stored = c.FUnicode;
+  std::int32_t counter = std::max(c.FUnicode, doc.UniqueCounter);
   c.AssignNumbers(counter);
-  if (counter != doc.UniqueCounter || counter != c.FUnicode) {
+  doc.UniqueCounter = counter;
+  if (counter != stored) {
     c.FUnicode = counter;
-    doc.UniqueCounter = counter;
     MarkListChanged(doc);
   }
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/clipboard/kv_clipboard.h"
 #include "core/ids/new_id.h"
 #include "db/prg_document_tree.h"
 #include "db/prg_new_project.h"
@@ -18,10 +19,14 @@
 #include "model/document/project.h"
 #include "model/document/project_json.h"
 #include "model/document/project_options.h"
+#include "model/profile/user_profile.h"
 #include "model/rascenka/kv_rascenka.h"
+#include "model/section/collection_rasc.h"
+#include "model/services/classifiers.h"
 #include "model/services/shell_services.h"
 #include "platform/fb/fb_transaction.h"
 #include "platform/text/delphi_datetime.h"
+#include "project/tests/support/demo_project_db.h"
 
 namespace orven {
 namespace {
@@ -29,8 +34,6 @@ namespace {
 using db_test::DbMode;
 using db_test::Exec;
 using db_test::Scalar;
-
-constexpr const char* kRootBuilding = "ROOT-BUILDING";
 
 // The demo project of the program saved as project number 12 of a building
 // "Будинок" under a root building; the estimates fetch their rate items from
@@ -42,9 +45,7 @@ class ProjectsWindowTest : public db_test::ConnectedPrgTest {
     if (IsSkipped() || HasFatalFailure()) return;
     listSource_.emplace(*dm_);
     listScope_.emplace(*listSource_);
-    projectId_ = SaveDemoProject();
-    Exec(db(), {Building(projectId_, "Будинок"), Building(kRootBuilding, "Комплекс"),
-                "UPDATE PROJECTS SET UNIQNUM = 12 WHERE GUID = '" + projectId_ + "'"});
+    projectId_ = project_test::SaveDemoProject(*dm_);
   }
   void TearDown() override {
     listScope_.reset();
@@ -52,34 +53,7 @@ class ProjectsWindowTest : public db_test::ConnectedPrgTest {
     ConnectedPrgTest::TearDown();
   }
 
-  static std::string Building(const std::string& id, const std::string& name) {
-    return "INSERT INTO BUILDING (ID, ID_PARENT_ROOT, NAME, ID_STATUS, DELETED, CREATE_USERID, "
-           "CREATE_USERNAME) VALUES ('" +
-           id + "', '" + kRootBuilding + "', '" + name + "', 0, 0, 'creator', 'creator')";
-  }
-
-  std::string SaveDemoProject() {
-    std::ifstream in(ORVEN_DEMO_PROJECT);
-    return SaveProject(nlohmann::json::parse(in));
-  }
-
-  // A project of the demo file's form saved as a new project.
-  std::string SaveProject(const nlohmann::json& demo) {
-    TProject project;
-    TKvDocument& root = project.Root();
-    root.Kind = kDocProject;
-    root.Id = GetNewId();
-    root.Name = demo.at("name").get<std::string>();
-    project.Options().ProjectNumber = demo.at("number").get<std::string>();
-    SetAllCoefficients(root.Coefficients, 1.0);
-    for (const auto& e : demo.at("estimates")) AddEstimateFromJson(root, e, false);
-    FbTransaction tr(db());
-    InsertNewProjectRow(*dm_, tr, root.Id, 1, Now());
-    TDocumentSaveParams params;
-    params.projectId = root.Id;
-    SaveToDatabase(*dm_, root, tr, params);
-    return root.Id;
-  }
+  std::string SaveProject(const nlohmann::json& demo) { return project_test::SaveProjectJson(*dm_, demo); }
 
   std::unique_ptr<TProjectsWindow> Open(TProjectsWindowServices services = {}) {
     auto w = std::make_unique<TProjectsWindow>(*dm_, projectId_, "", false, std::move(services));
@@ -393,6 +367,164 @@ TEST_P(ProjectsWindowTest, DeletedDocumentsShownOnRequest) {
   EXPECT_EQ(w->ProjectRoot()->FindById(id), nullptr);
 }
 
+// An estimate only opened and closed again is not written: its counter of
+// unique numbers, which the document row does not keep, is no change. (The
+// demo's estimates are stored before their lines have unique numbers: the
+// first opening gives them, and that is saved first.)
+TEST_P(ProjectsWindowTest, AnUnchangedEstimateClosesWithoutAWrite) {
+  const auto openAndClose = [this](TProjectsWindow& w) {
+    for (const char* name : {"Загальнобуд", "Монтажні"}) {
+      ASSERT_TRUE(w.FocusDocument(EstimateId(w, name)));
+      w.OpenDocument(kViewEstimate);
+      ASSERT_NE(w.CurrentDocument(), nullptr);
+      w.OpenDocument(kViewDocumentTree);
+    }
+  };
+  {
+    auto first = Open();
+    openAndClose(*first);
+    ASSERT_TRUE(first->SaveProject(kSaveReloadFromDatabase, false));
+  }
+  // Reopened: only opened and closed, the estimates are no change; a save
+  // may send the calculation's results (RASCHET) again, not the documents.
+  auto w = Open();
+  openAndClose(*w);
+  std::vector<std::string> before;
+  for (const char* name : {"Загальнобуд", "Монтажні"}) {
+    SCOPED_TRACE(name);
+    const std::string id = EstimateId(*w, name);
+    EXPECT_FALSE(w->ProjectRoot()->FindById(id)->ListDirty());
+    for (const char* column : {"LIST", "OPTIONS", "COMMONO"})
+      before.push_back(
+          Scalar(db(), std::string("SELECT ") + column + " FROM DOCUMENTS WHERE SVOI = '" + id + "'"));
+  }
+  EXPECT_FALSE(w->ProjectRoot()->HasChanges());
+  ASSERT_TRUE(w->SaveProject(kSaveReloadFromDatabase, false));
+  std::vector<std::string> after;
+  for (const char* name : {"Загальнобуд", "Монтажні"}) {
+    const std::string id = EstimateId(*w, name);
+    for (const char* column : {"LIST", "OPTIONS", "COMMONO"})
+      after.push_back(
+          Scalar(db(), std::string("SELECT ") + column + " FROM DOCUMENTS WHERE SVOI = '" + id + "'"));
+  }
+  EXPECT_EQ(after, before);
+}
+
+// A save reloads the tree from the database: the open estimate is stored
+// first and opened again from the new tree, its rows with it (they pointed
+// into the freed tree before).
+TEST_P(ProjectsWindowTest, ASaveReopensTheOpenEstimateFromTheNewTree) {
+  auto w = Open();
+  const std::string id = EstimateId(*w, "Загальнобуд");
+  ASSERT_TRUE(w->FocusDocument(id));
+  w->OpenDocument(kViewEstimate);
+  ASSERT_FALSE(w->RateItemRows().empty());
+  TKvRascenka* item = w->RateItemRows()[0].Item;
+  ASSERT_TRUE(w->SetRateItemVolume(*item, "25"));
+  ASSERT_TRUE(w->SaveProject(kSaveReloadFromDatabase, false));
+  ASSERT_NE(w->CurrentDocument(), nullptr);
+  EXPECT_EQ(w->CurrentDocument()->Id, id);
+  EXPECT_EQ(w->ViewMode(), kViewEstimate);
+  ASSERT_FALSE(w->RateItemRows().empty());
+  const TKvRascenka* reread = w->RateItemRows()[0].Item;
+  EXPECT_EQ(reread->Owner, w->CurrentDocument()->Collection.get());
+  EXPECT_DOUBLE_EQ(reread->VolumeUser, StoredVolume(25, reread->Size, UserProfile().Privedenie));
+  EXPECT_FALSE(w->ProjectRoot()->HasChanges());
+}
+
+// A norm handed over by a normative-base window lands after the focused
+// line with a new unique id, and the estimate is recalculated; nothing
+// lands outside the estimate view, in a read-only window, or for the kinds
+// that are not inserted.
+TEST_P(ProjectsWindowTest, NormsFromTheBaseGoAfterTheFocusedLine) {
+  std::vector<std::string> filled;
+  TProjectsWindowServices services;
+  services.fill_norm = [&filled](const TNormToInsert& norm, const TCurParam&, int) {
+    filled.push_back(norm.Code);
+    auto item = std::make_unique<TKvRascenka>();
+    item->Obosnov = norm.Code;
+    item->Name = norm.Name;
+    item->BookType = 1;
+    return item;
+  };
+  auto w = Open(services);
+  std::int32_t id = -5;
+  const TNormToInsert norm{"Е1-5", "Засипка", "100 м3", 0, kInsertNorm};
+  EXPECT_EQ(w->AddNormFromBase(norm, id), 0) << "the document tree is in front";
+  EXPECT_EQ(id, 0);
+  ASSERT_TRUE(w->FocusDocument(EstimateId(*w, "Загальнобуд")));
+  w->OpenDocument(kViewEstimate);
+  ASSERT_EQ(w->RateItemRows().size(), 3u);
+  const std::int32_t counter = w->CurrentDocument()->Collection->FUnicode;
+  w->FocusRateLine({nullptr, w->RateItemRows()[0].Item});
+  rec.messages.clear();
+  EXPECT_EQ(w->AddNormFromBase({"Ф1", "Фрагмент", "", 0, kInsertFragment}, id), 0);
+  ASSERT_EQ(rec.messages.size(), 1u);
+  EXPECT_NE(rec.messages[0].text.find("Ф1"), std::string::npos);
+  EXPECT_EQ(w->AddNormFromBase({"Х1", "", "", 0, kInsertNothing}, id), 0);
+  EXPECT_EQ(rec.messages.size(), 1u) << "kind 12 is dropped without a word";
+
+  ASSERT_EQ(w->AddNormFromBase(norm, id), 1);
+  ASSERT_EQ(w->RateItemRows().size(), 4u);
+  const TKvRascenka* line = w->RateItemRows()[1].Item;
+  EXPECT_EQ(line->Obosnov, "Е1-5");
+  EXPECT_EQ(line->FUnicode, id);
+  EXPECT_EQ(id, counter + 1);
+  EXPECT_EQ(line->NumFixed, -1);
+  EXPECT_EQ(line->Num, 2) << "numbered in place";
+  EXPECT_EQ(w->RateItemRows()[2].Item->Num, 3);
+  EXPECT_EQ(w->FocusedRateLine().Item, line);
+  EXPECT_TRUE(w->CurrentDocument()->ListDirty());
+  EXPECT_EQ(filled, std::vector<std::string>{"Е1-5"});
+
+  dm_->SetReadOnlySession(true);
+  w->RefreshProjectHeader();
+  EXPECT_EQ(w->AddNormFromBase(norm, id), 0);
+  EXPECT_EQ(w->RateItemRows().size(), 4u);
+  dm_->SetReadOnlySession(false);
+}
+
+// The norms a base window put into the clipboard are pasted one after the
+// other; a damaged slot is named and inserts nothing.
+TEST_P(ProjectsWindowTest, PastedNormsFollowTheFocusedLineAndADamagedSlotInsertsNothing) {
+  struct TClearClipboard {
+    ~TClearClipboard() { GlobalClipboard().ClearAll(); }
+  } clear;
+  const auto record = [](const char* code, const char* name) {
+    TNormsClipRecord r;
+    r.Kind = kInsertNorm;
+    r.Strings[0] = code;
+    r.Strings[6] = "м3";
+    r.Strings[7] = name;
+    return r;
+  };
+  TMemoryStream list;
+  WriteNormsList(list, {record("Е1-5", "Засипка"), record("Е1-6", "Ущільнення")});
+  const std::string good = list.ToString();
+  auto w = Open();
+  ASSERT_TRUE(w->FocusDocument(EstimateId(*w, "Загальнобуд")));
+  w->OpenDocument(kViewEstimate);
+  w->FocusRateLine({nullptr, w->RateItemRows()[0].Item});
+  rec.messages.clear();
+
+  // Cut short: the count says two records, the bytes hold one and a half.
+  GlobalClipboard().SetSlotData(
+      kClipSlotNorms,
+      std::make_unique<TGlobalMemBlock>(TGlobalMemBlock::FromPayload(good.substr(0, good.size() - 5))));
+  EXPECT_EQ(w->PasteRateRows(), 0);
+  EXPECT_EQ(w->RateItemRows().size(), 3u);
+  ASSERT_EQ(rec.messages.size(), 1u);
+
+  GlobalClipboard().SetSlotData(kClipSlotNorms,
+                                std::make_unique<TGlobalMemBlock>(TGlobalMemBlock::FromPayload(good)));
+  EXPECT_EQ(w->PasteRateRows(), 2);
+  ASSERT_EQ(w->RateItemRows().size(), 5u);
+  EXPECT_EQ(w->RateItemRows()[1].Item->Obosnov, "Е1-5");
+  EXPECT_EQ(w->RateItemRows()[2].Item->Obosnov, "Е1-6");
+  EXPECT_EQ(w->RateItemRows()[2].Item->Name, "Ущільнення");
+  EXPECT_EQ(w->RateItemRows()[2].Item->Size, "м3");
+}
+
 TEST_P(ProjectsWindowTest, AReloadReopensTheOpenEstimate) {
   auto w = Open();
   const std::string id = EstimateId(*w, "Монтажні");
@@ -452,6 +584,33 @@ TEST_P(ProjectsWindowTest, AFailingSaveWritesNothingAndKeepsTheChangeMarks) {
   ASSERT_TRUE(w->SaveProject(kSaveRebuildFromMemory, false));
   EXPECT_FALSE(w->ProjectRoot()->HasChanges());
   EXPECT_NE(db_test::DataSnapshot(db()), before);
+}
+
+// The classifiers removed from the project lose their rows with a save
+// that lands, never with one that fails.
+TEST_P(ProjectsWindowTest, ClassifierRemovalsFollowALandedSaveOnly) {
+  struct TCountingList : TClassifierList {
+    explicit TCountingList(int& n) : applied(n) {}
+    void ApplyRemovals() override { ++applied; }
+    int& applied;
+  };
+  struct TCountingServices : TClassifierServices {
+    std::unique_ptr<TClassifierList> CreateList(TKvDocument&) override {
+      return std::make_unique<TCountingList>(applied);
+    }
+    int applied = 0;
+  } services;
+  TClassifierServicesScope scope(services);
+  Exec(db(), {"CREATE EXCEPTION E_REFUSED 'refused'",
+              "CREATE TRIGGER PROJECTS_REFUSE FOR PROJECTS ACTIVE BEFORE UPDATE POSITION 0 AS "
+              "BEGIN EXCEPTION E_REFUSED; END"});
+  auto w = Open();
+  w->ProjectRoot()->FindById(EstimateId(*w, "Монтажні"))->Rename("Монтаж");
+  EXPECT_ANY_THROW(w->SaveProject(kSaveRebuildFromMemory, false));
+  EXPECT_EQ(services.applied, 0);
+  Exec(db(), {"DROP TRIGGER PROJECTS_REFUSE"});
+  ASSERT_TRUE(w->SaveProject(kSaveRebuildFromMemory, false));
+  EXPECT_EQ(services.applied, 1);
 }
 
 TEST_P(ProjectsWindowTest, SaveLockHeldElsewhere) {

@@ -119,5 +119,82 @@ TEST_F(RateItemRows, FocusFollowsTheLinesId) {
   EXPECT_EQ(RateItemCellText(rows[0], kRascColVolume, filter), "10.00");
 }
 
+TEST_F(RateItemRows, NewLinesGoAfterTheFocusedLineOrIntoTheFocusedSection) {
+  TCollectionRasc* foundations = root_.SectionAt(1);
+  TCollectionRasc* insulation = foundations->SectionAt(2);
+  TKvRascenka* firstItem = root_.ItemAt(0);
+  TKvRascenka* gravel = foundations->ItemAt(1);
+  TKvRascenka* coating = insulation->ItemAt(0);
+  struct Case {
+    const char* name;
+    TRateItemFocus focus;
+    bool fragment;  // the insulation section holds a standard fragment
+    TCollectionRasc* section;
+    const void* after;
+  };
+  for (const Case& c : {
+           Case{"no focus", {}, false, &root_, nullptr},
+           Case{"item of the root", {nullptr, firstItem}, false, &root_, firstItem},
+           Case{"item of a section", {nullptr, gravel}, false, foundations, gravel},
+           Case{"section", {foundations, nullptr}, false, foundations, nullptr},
+           Case{"nested section", {insulation, nullptr}, false, insulation, nullptr},
+           Case{"item of a fragment", {nullptr, coating}, true, foundations, insulation},
+           Case{"fragment section", {insulation, nullptr}, true, foundations, insulation},
+       }) {
+    SCOPED_TRACE(c.name);
+    if (c.fragment)
+      insulation->StdFragment = std::string("fragment");
+    else
+      insulation->StdFragment.reset();
+    const TInsertionTarget target = RateItemInsertionTarget(root_, c.focus);
+    EXPECT_EQ(target.Section, c.section);
+    EXPECT_EQ(target.After, c.after);
+  }
+}
+
+// With "lead volumes to the unit" on, a unit of "100 м3" shows a hundred
+// times the stored volume and divides what is typed; a unit without a
+// leading number, or the switch off, converts nothing.
+TEST(RateItemVolumes, LeadToTheUnitOfTheRate) {
+  struct Case {
+    const char* unit;
+    bool lead;
+    double stored;
+    double shown;
+    double typed;
+    double storedTyped;
+  };
+  for (const Case& c : {Case{"100 м3", true, 2.5, 250, 300, 3}, Case{"100 м3", false, 2.5, 2.5, 300, 300},
+                        Case{"м3", true, 2.5, 2.5, 300, 300}, Case{"1000 шт", true, 0.0015, 1.5, 7, 0.007},
+                        Case{"10 м2", true, 1.0 / 3, 3.333333333, 10.0 / 3, 0.333333333}}) {
+    SCOPED_TRACE(std::string(c.unit) + (c.lead ? " lead" : ""));
+    EXPECT_DOUBLE_EQ(ShownVolume(c.stored, c.unit, c.lead), c.shown);
+    EXPECT_DOUBLE_EQ(StoredVolume(c.typed, c.unit, c.lead), c.storedTyped);
+  }
+}
+
+// The captions of the volume and done columns follow the root's kind and
+// its contract type.
+TEST(RateItemCaptions, VolumeAndDoneColumnsByActAndContractType) {
+  struct Case {
+    bool act;
+    int contractType;
+    int language;
+    const char* volume;
+    const char* done;
+  };
+  for (const Case& c :
+       {Case{false, 0, 0, "Объём", "Выполнено"}, Case{false, 200, 0, "Объём", "Выполнено"},
+        Case{true, 200, 0, "Объём\nвыполнено", "Списано"}, Case{true, 200, 1, "Объём\nвиконано", "Списано"},
+        Case{true, 100, 0, "Объём\nостаток", "Выполнено"}}) {
+    SCOPED_TRACE(std::to_string(c.act) + " " + std::to_string(c.contractType) + " " +
+                 std::to_string(c.language));
+    TRateItemCaptionContext context{
+        .act = c.act, .contractType = c.contractType, .interfaceLanguage = c.language};
+    EXPECT_EQ(RateItemColumnCaption(kRascColVolume, context), c.volume);
+    EXPECT_EQ(RateItemColumnCaption(kRascColPerformed, context), c.done);
+  }
+}
+
 }  // namespace
 }  // namespace orven

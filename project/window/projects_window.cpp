@@ -108,7 +108,12 @@ bool TProjectsWindow::LoadGrid(const TLoadGridParams& params) {
   FStatusColor = 0;
   FObjectStatus = 0;
   FShowDeletedDocs = params.showDeleted;
-  if (params.reload) FCurrentDocument = nullptr;
+  if (params.reload) {
+    // The rows point into the tree that is about to go.
+    FCurrentDocument = nullptr;
+    FRateRows.clear();
+    FRateFocus = {};
+  }
   if (!params.filterOnly) {
     try {
       if (params.reload || !FProject) {
@@ -417,23 +422,30 @@ void TProjectsWindow::OpenLocalEstimate() {
   FCurrentDocument = nullptr;
   TKvDocument* doc = FFocused;
   if (doc && doc->Kind >= kDocLocalEstimate && doc->Kind <= kDocEquipmentEstimate) {
-    try {
-      FCurrentDocument = doc;
-      LoadCollection(*doc, false);
-      LoadCurrentCollection();
-      RecalculateCurrentDocument();
-      FRateFocus = {};
-      FillRateItemTree();
-    } catch (const std::exception& e) {
-      // A damaged collection names its document; the window goes on with
-      // the tree and nothing is written.
-      FCurrentDocument = nullptr;
-      ShellServices().ShowMessageBox(
-          T("Не удалось открыть смету") + " " + CollectionDocumentLabel(*doc) + ":\n" + e.what(),
-          ShellServices().MessageCaption(), kMbIconError);
-    }
+    FCurrentDocument = doc;
+    FRateFocus = {};
+    ReadOpenEstimate();
   }
   if (!FCurrentDocument) FViewMode = kViewDocumentTree;
+}
+
+void TProjectsWindow::ReadOpenEstimate() {
+  TKvDocument* doc = FCurrentDocument;
+  try {
+    LoadCollection(*doc, false);
+    LoadCurrentCollection();
+    RecalculateCurrentDocument();
+    FillRateItemTree();
+  } catch (const std::exception& e) {
+    // A damaged collection names its document; the window goes on with the
+    // tree and nothing is written.
+    FCurrentDocument = nullptr;
+    FRateRows.clear();
+    FRateFocus = {};
+    ShellServices().ShowMessageBox(
+        T("Не удалось открыть смету") + " " + CollectionDocumentLabel(*doc) + ":\n" + e.what(),
+        ShellServices().MessageCaption(), kMbIconError);
+  }
 }
 
 void TProjectsWindow::RefreshCurrentDocument(bool keepCollection) {
@@ -441,18 +453,7 @@ void TProjectsWindow::RefreshCurrentDocument(bool keepCollection) {
   if (FCurrentDocument->Kind < kDocLocalEstimate || FCurrentDocument->Kind > kDocEquipmentEstimate) {
     FCurrentDocument = nullptr;
   } else if (!keepCollection) {
-    TKvDocument* doc = FCurrentDocument;
-    try {
-      LoadCollection(*doc, false);
-      LoadCurrentCollection();
-      RecalculateCurrentDocument();
-      FillRateItemTree();
-    } catch (const std::exception& e) {
-      FCurrentDocument = nullptr;
-      ShellServices().ShowMessageBox(
-          T("Не удалось открыть смету") + " " + CollectionDocumentLabel(*doc) + ":\n" + e.what(),
-          ShellServices().MessageCaption(), kMbIconError);
-    }
+    ReadOpenEstimate();
   }
   if (!FCurrentDocument) FViewMode = kViewDocumentTree;
 }
@@ -500,10 +501,7 @@ void TProjectsWindow::FillRateItemTree() {
   FRateRows.clear();
   FRateFocus = {};
   if (!FCurrentDocument || !FCurrentDocument->Collection) return;
-  TRateItemFilter filter;
-  filter.Words = FilterWords(FEstimateFilter);
-  filter.ShowDeleted = FShowDeletedItems;
-  filter.Language = FProject->Options().FLanguage;
+  TRateItemFilter filter = RateItemContext();
   TRateItemFocus focus;
   BuildRateItemRows(*FCurrentDocument->Collection, filter, refocus, FRateRows, focus);
   FRateFocus = focus.Empty() ? FirstLeaf(FRateRows) : focus;

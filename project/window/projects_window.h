@@ -25,6 +25,7 @@ class TdmPrg;
 class TKvDocument;
 class TProject;
 class TCurParam;
+class TKvRascenka;
 
 // The views of the window (FViewMode).
 inline constexpr int kViewDocumentTree = 0;
@@ -33,6 +34,21 @@ inline constexpr int kViewCompareResources = 2;
 inline constexpr int kViewCompareTotals = 3;
 inline constexpr int kViewCompareTotalsBlank = 4;
 inline constexpr int kViewRoadMaterials = 5;
+
+// Insertion kinds of a norm handed over by a normative-base window (from
+// the kind of the book that holds it).
+inline constexpr std::uint8_t kInsertNorm = 0;
+inline constexpr std::uint8_t kInsertFragment = 8;  // standard fragment
+inline constexpr std::uint8_t kInsertNothing = 12;  // never inserted
+
+// A norm a normative-base window or the clipboard hands over.
+struct TNormToInsert {
+  std::string Code;  // as the base shows it
+  std::string Name;
+  std::string Unit;
+  std::int32_t Region = 0;  // price region of the norm
+  std::uint8_t Kind = kInsertNorm;
+};
 
 // What the window asks of the areas above it; every empty hook has the
 // default of a single workstation, where the user is an administrator.
@@ -53,6 +69,13 @@ struct TProjectsWindowServices {
   // The message window with Retry and Cancel: true for Retry (default
   // Cancel).
   std::function<bool(const std::string& text)> ask_retry;
+  // A rate item filled from the normative bases for the norm, in the
+  // document language (0 Russian, 1 Ukrainian), priced under the project's
+  // parameters. Default: a line of the norm's code, name and unit alone,
+  // which the calculation prices from nothing until the bases fill it.
+  std::function<std::unique_ptr<TKvRascenka>(const TNormToInsert& norm, const TCurParam& params,
+                                             int language)>
+      fill_norm;
 };
 TProjectsWindowServices WithDefaults(TProjectsWindowServices services);
 
@@ -181,6 +204,53 @@ class TProjectsWindow {
   // смета"; two blanks on each side.
   std::string EstimateTabCaption() const;
 
+  // ---- cells of the rate-item tree --------------------------------------------
+  // The shown text of a cell, under the project's language, unit-cost digits
+  // and the user's "lead volumes to the unit" switch.
+  std::string RateItemCellText(const TRateItemRow& row, int column) const;
+  // The raw value an editor starts from: a volume's formula when it has one.
+  std::string RateItemEditText(const TRateItemRow& row, int column) const;
+  // The column's caption for the open estimate's project (act, contract
+  // type, interface language).
+  std::string RateItemColumnCaption(int column) const;
+  // Whether the cell may be edited: never in a read-only window; the volume
+  // of a rate item that is not a summary line (position kind 7).
+  bool CanEditRateCell(const TRateItemRow& row, int column) const;
+  // Before an editor opens on a cell: whether it may; a read-only window
+  // says that editing is forbidden.
+  bool dxTreeRascEditing(const TRateItemRow& row, int column) const;
+  // An accepted edit of a cell (the volume so far): applied and the
+  // estimate recalculated, the line kept in focus; the rows stay as they are
+  // (the same lines, new figures). False, with the evaluator's message shown
+  // and nothing changed, for a text that does not evaluate, and for a cell
+  // that may not be edited.
+  bool dxTreeRascEdited(const TRateItemRow& row, int column, const std::string& text);
+  // ---- inserting norms ---------------------------------------------------------
+  // A normative-base window's "Добавить в смету": 0 (nothing) in a
+  // read-only window or outside the estimate view, else InsertRateItem at
+  // the focused line. `newId` receives the new line's unique id.
+  int AddNormFromBase(const TNormToInsert& norm, std::int32_t& newId);
+  // One norm as a new line at the insertion target of the focused line
+  // (RateItemInsertionTarget): filled through the fill_norm hook, its
+  // contract-price number -1 (0 in an act), given its unique id, the
+  // estimate marked changed, numbered, recalculated, its rows rebuilt with
+  // the new line in focus. Kind 12 inserts nothing; standard fragments
+  // (kind 8) are refused with a message until fragments can be expanded.
+  // Returns the lines inserted (0 or 1).
+  int InsertRateItem(const TNormToInsert& norm, std::int32_t* newId = nullptr);
+  // The Paste command in the rate-item tree: the norms a normative-base
+  // window put into the clipboard ("The RON ORVD8"), each inserted as
+  // InsertRateItem does, one after the other. A damaged slot (its block or
+  // its list shorter than it claims) is named in a message and inserts
+  // nothing. Rows copied from a project window are not pasted yet. Returns
+  // the lines inserted.
+  int PasteRateRows();
+
+  // The typed volume of a rate item (number or formula, in the shown units);
+  // false, with the message shown and the volume kept, when it does not
+  // evaluate.
+  bool SetRateItemVolume(TKvRascenka& item, std::string_view text);
+
   // ---- saving ----------------------------------------------------------------
   // Saves the project: asks the save lock (silent: a project another
   // workstation is saving is skipped; else Retry or Cancel with the
@@ -216,6 +286,10 @@ class TProjectsWindow {
   void ShowLoadFailure(const std::string& why);
   void WriteProject();
   void ReloadAfterSave(int reloadKind);
+  TRateItemFilter RateItemContext() const;
+  // Unpacks, numbers and calculates the open estimate and builds its rows;
+  // a failure is shown with the estimate's name and closes it.
+  void ReadOpenEstimate();
 
   TdmPrg& prg_;
   TProjectsWindowServices services_;

@@ -7,6 +7,7 @@
 #include "model/document/collection_store.h"
 #include "model/document/kv_document.h"
 #include "model/document/project.h"
+#include "model/services/classifiers.h"
 #include "model/services/shell_services.h"
 #include "platform/fb/fb_statement.h"
 #include "platform/fb/fb_transaction.h"
@@ -59,6 +60,9 @@ bool TProjectsWindow::SaveProject(int reloadKind, bool silent) {
       for (const TDocumentTreeNode& child : node->Children) stack.push_back(&child);
     }
   }
+  // The open estimate goes into its document first, and is opened again
+  // from the tree the save reloads.
+  if (FCurrentDocument) CloseLocalEstimate(false);
   try {
     WriteProject();
   } catch (...) {
@@ -100,6 +104,10 @@ void TProjectsWindow::WriteProject() {
   edit.Execute();
   tr.Commit();
   MarkDocumentsSaved(written);
+  // The classifiers removed from the project lose their rows once the
+  // documents that no longer name them are stored; a failed save above
+  // leaves them pending for the next one.
+  if (root.Kind >= kDocProject && root.Kind <= kDocAct) root.Classifiers().ApplyRemovals();
 }
 
 void TProjectsWindow::ReloadAfterSave(int reloadKind) {

@@ -1,11 +1,15 @@
 #include "project/window/rate_item_rows.h"
 
 #include <algorithm>
+#include <variant>
 
+#include "core/number/number_format.h"
+#include "core/number/rounding.h"
 #include "model/rascenka/kv_rascenka.h"
 #include "model/rascenka/rascenka_services.h"
 #include "model/rascenka/rascenka_texts.h"
 #include "model/section/collection_rasc.h"
+#include "model/services/shell_services.h"
 #include "platform/text/cp1251.h"
 #include "platform/text/format_float.h"
 
@@ -19,7 +23,26 @@ std::string ItemNameText(const TKvRascenka& item, int language) {
   return item.Name + GetCorrectionFormulaText(item, language);
 }
 
+// "#,##0" with the digits after a decimal comma, a zero as nothing.
+std::string MoneyText(double v, int digits) {
+  std::string mask = "#,##0";
+  if (digits > 0) mask += "." + std::string(static_cast<std::size_t>(std::min(digits, 10)), '0');
+  return FormatFloat(mask + ";-" + mask + "; ", v, ",", " ");
+}
+
+int UnitMultiplier(const std::string& unit, bool leadToUnit) { return leadToUnit ? LeadingNumber(unit) : 0; }
+
 }  // namespace
+
+double ShownVolume(double stored, const std::string& unit, bool leadToUnit) {
+  const int m = UnitMultiplier(unit, leadToUnit);
+  return m == 0 ? stored : RoundToDecimals(9, stored * m);
+}
+
+double StoredVolume(double typed, const std::string& unit, bool leadToUnit) {
+  const int m = UnitMultiplier(unit, leadToUnit);
+  return m == 0 ? typed : RoundToDecimals(9, typed / m);
+}
 
 bool RateItemPassesFilter(const std::array<std::string, 5>& texts, bool deleted,
                           const TRateItemFilter& filter) {
@@ -97,12 +120,70 @@ std::string RateItemCellText(const TRateItemRow& row, int column, const TRateIte
     case kRascColUnit:
       return item.Size;
     case kRascColVolume:
-      return VolumeText(item.VolumeUser);
+      return VolumeText(ShownVolume(item.VolumeUser, item.Size, filter.LeadToUnit));
     case kRascColPerformed:
-      return VolumeText(item.VipUser);
+      return VolumeText(ShownVolume(item.VipUser, item.Size, filter.LeadToUnit));
+    case kRascColUnitCost:
+      return MoneyText(item.UnitCost[costrow::Direct], filter.UnitCostDigits);
+    case kRascColDirectCosts:
+      return MoneyText(item.Vsego[costrow::Direct], 2);
     default:
       return {};
   }
+}
+
+std::string RateItemColumnCaption(int column, const TRateItemCaptionContext& context) {
+  const bool ukrainian = context.interfaceLanguage != 0;
+  switch (column) {
+    case kRascColNumber:
+      return "№";
+    case kRascColCode:
+      return T("Шифр");
+    case kRascColName:
+      return T("Наименование");
+    case kRascColUnit:
+      return T("Ед. Изм.");
+    case kRascColVolume:
+      if (!context.act) return T("Объём");
+      if (context.contractType == 200) return T("Объём") + "\n" + (ukrainian ? "виконано" : "выполнено");
+      return T("Объём") + "\n" + T("остаток");
+    case kRascColVolumeWithK:
+      return T("Объём по КЛ");
+    case kRascColPerformed:
+      return context.act && context.contractType == 200 ? T("Списано") : T("Выполнено");
+    case kRascColUnitCost:
+      return T("Всего") + "\n " + T("ЗП");
+    case kRascColDirectCosts:
+      return T("Прямые") + "\n" + T("затраты");
+    default:
+      return {};
+  }
+}
+
+namespace {
+
+bool HoldsFragment(const TCollectionRasc& s) {
+  return s.StdFragment.has_value() || s.Commissioning.has_value();
+}
+
+TCollectionRasc* SectionAbove(const TCollectionRasc& s, TCollectionRasc& root) {
+  if (TCollectionRasc* const* up = std::get_if<TCollectionRasc*>(&s.Owner); up && *up) return *up;
+  return &root;
+}
+
+// Into the section after `after`, unless the section holds a fragment: then
+// after the section itself, one level up.
+TInsertionTarget Into(TCollectionRasc& section, const void* after, TCollectionRasc& root) {
+  if (&section != &root && HoldsFragment(section)) return {SectionAbove(section, root), &section};
+  return {&section, after};
+}
+
+}  // namespace
+
+TInsertionTarget RateItemInsertionTarget(TCollectionRasc& root, TRateItemFocus focus) {
+  if (focus.Item) return Into(focus.Item->Owner ? *focus.Item->Owner : root, focus.Item, root);
+  if (focus.Section) return Into(*focus.Section, nullptr, root);
+  return {&root, nullptr};
 }
 
 TRateItemFocus FirstLeaf(const std::vector<TRateItemRow>& rows) {

@@ -33,7 +33,24 @@ enum TRateItemColumn : int {
   kRascColVolume = 6,
   kRascColVolumeWithK = 7,
   kRascColPerformed = 8,
+  // The unit cost band's total and the totals band's direct costs
+  // (dxTreeRascColumn14, dxCAll).
+  kRascColUnitCost = 11,
+  kRascColDirectCosts = 15,
+  kRascColCount = 22,
 };
+
+// What the captions of the volume columns depend on.
+struct TRateItemCaptionContext {
+  bool act = false;               // the root is an act
+  std::int32_t contractType = 0;  // TipDogovornoy of the root
+  int interfaceLanguage = 0;      // 0 Russian, 1 Ukrainian
+};
+
+// The caption of a column as the tree shows it (translated where the
+// caption is a term): act and contract type decide the volume and done
+// columns. Empty for a column without a caption of its own.
+std::string RateItemColumnCaption(int column, const TRateItemCaptionContext& context);
 
 struct TRateItemRow {
   // Exactly one of the two is set.
@@ -47,7 +64,19 @@ struct TRateItemFilter {
   std::vector<std::string> Words;  // upper case
   bool ShowDeleted = false;
   int Language = 0;  // of the corrections text: 0 Russian, else Ukrainian
+  // Digits of unit costs (RounderVartistEdinica) for the money columns.
+  int UnitCostDigits = 2;
+  // Volumes shown and typed in the physical units of the item's unit
+  // ("Приводить объёмы к единице измерения расценки").
+  bool LeadToUnit = false;
 };
+
+// The volume as shown: with leadToUnit, the multiplier of the unit text
+// (100 for "100 м3"; 0 or none: no conversion) times the stored volume,
+// rounded to 9 decimals.
+double ShownVolume(double stored, const std::string& unit, bool leadToUnit);
+// Its inverse for a typed volume: typed / multiplier, rounded to 9 decimals.
+double StoredVolume(double typed, const std::string& unit, bool leadToUnit);
 
 // The line to focus after a rebuild: the section or item whose FUnicode the
 // estimate asked for.
@@ -71,8 +100,22 @@ std::array<std::string, 5> SectionFilterTexts(const TCollectionRasc& section);
 std::array<std::string, 5> RateItemFilterTexts(const TKvRascenka& item, int language);
 
 // The text of a cell of the columns the view fills itself (number, code,
-// name, unit, volume, executed volume); empty for the others.
+// name, unit, volume, executed volume, unit cost, direct costs); empty for
+// the others. Money shows with a decimal comma and blanks between
+// thousands, a zero as nothing.
 std::string RateItemCellText(const TRateItemRow& row, int column, const TRateItemFilter& filter);
+
+// Where a new line goes: into Section, right after After (at the start
+// when null). After the focused rate item in its section; at the start of a
+// focused section; at the start of the root without a focus. A section that
+// holds a standard fragment or commissioning parameters takes no new line:
+// it goes after that section, into the section above it (the root when
+// there is none).
+struct TInsertionTarget {
+  TCollectionRasc* Section = nullptr;
+  const void* After = nullptr;
+};
+TInsertionTarget RateItemInsertionTarget(TCollectionRasc& root, TRateItemFocus focus);
 
 // The first line without children, descending the first rows; null rows
 // give an empty focus.

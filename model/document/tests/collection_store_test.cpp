@@ -375,6 +375,45 @@ TEST(LoadCollection, NumberedAlreadyLeavesTheDocumentUnmarked) {
   EXPECT_EQ(doc->ChangeState(), kDocUnchanged);
 }
 
+// The document's counter is not stored in its row: a document read from
+// the database holds 0 there while its blob holds the collection's counter.
+// Neither the reading nor storing it back makes the estimate changed, and
+// a counter further on than the blob's is never handed out again.
+TEST(LoadCollection, ACounterTheRowDoesNotKeepLeavesTheDocumentUnmarked) {
+  auto source = Estimate();
+  std::int32_t counter = 0;
+  source->AssignNumbers(counter);
+  source->FUnicode = counter;
+  const std::string blob = BlobOf(*source);
+  struct Case {
+    const char* name;
+    std::int32_t documentCounter;
+    bool changed;
+    std::int32_t after;
+  };
+  for (const Case& c : {Case{"read from its row", 0, false, counter}, Case{"same", counter, false, counter},
+                        Case{"document further on", counter + 5, true, counter + 5}}) {
+    SCOPED_TRACE(c.name);
+    auto doc = LocalEstimate("a", blob);
+    doc->UniqueCounter = c.documentCounter;
+    doc->SetOwnDirtyFlags({.list = true}, false);
+    doc->SetStoredState(kDocUnchanged);
+    ASSERT_TRUE(LoadCollection(*doc, false));
+    StoreCollection(*doc);
+    EXPECT_EQ(doc->ListDirty(), c.changed);
+    EXPECT_EQ(doc->ChangeState(), c.changed ? kDocChanged : kDocUnchanged);
+    EXPECT_EQ(doc->UniqueCounter, c.after);
+    EXPECT_EQ(doc->Collection->FUnicode, c.after);
+    if (!c.changed) {
+      EXPECT_EQ(doc->RawList.ToString(), blob);
+    }
+    // A new line gets the next number.
+    doc->Collection->SectionAt(0)->AddItem(Rate("Е9-9"));
+    StoreCollection(*doc);
+    EXPECT_EQ(doc->UniqueCounter, c.after + 1);
+  }
+}
+
 TEST(LoadCollection, ExpiredDeletedEntriesArePurged) {
   auto source = Estimate();
   source->SectionAt(1)->SectionAt(1)->ItemAt(1)->ShowAttrib.DateOfDeleted = Now() - 400;
