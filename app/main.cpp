@@ -30,6 +30,7 @@
 #include "db/dm_prg.h"
 #include "db/prg_first_start.h"
 #include "model/profile/user_profile.h"
+#include "normbase/prices/pricing_run.h"
 #include "platform/fb/fb_database.h"
 #include "platform/fb/fb_error.h"
 #include "platform/fb/fb_statement.h"
@@ -104,9 +105,13 @@ int Run(const orven::TCommandLine& command, orven::TCliShell& shell, orven::TPro
       std::cout << orven::CliText("Создан проект") << ": " << id << "\n";
       break;
     }
-    case orven::TCommandKind::Recalc:
-      orven::RecalculateProject(prg, command.argument, orven::EffectiveThreadCount(), std::cout);
+    case orven::TCommandKind::Recalc: {
+      // The bases a project is priced from, open for the run.
+      orven::TCommandLineBases bases(normBases);
+      const std::vector<orven::TdmNDI*> priceBases = orven::ConnectedBases(bases.Controller());
+      orven::RecalculateProject(prg, command.argument, orven::EffectiveThreadCount(), std::cout, priceBases);
       break;
+    }
     case orven::TCommandKind::Bases:
       if (!orven::ListNormBases(normBases, std::cout)) status = orven::kExitFailed;
       break;

@@ -28,6 +28,7 @@
 #include "model/params/cur_param_prepare.h"
 #include "model/services/job_context.h"
 #include "model/services/shell_services.h"
+#include "normbase/prices/pricing_run.h"
 #include "platform/fb/fb_statement.h"
 #include "platform/fb/fb_transaction.h"
 #include "platform/text/cp1251.h"
@@ -147,7 +148,8 @@ TProjectRef FindProject(TdmPrg& prg, std::string_view text) {
   return found;
 }
 
-void RecalculateProject(TdmPrg& prg, std::string_view projectText, int threadCount, std::ostream& out) {
+void RecalculateProject(TdmPrg& prg, std::string_view projectText, int threadCount, std::ostream& out,
+                        std::span<TdmNDI* const> priceBases) {
   const TProjectRef project = FindProject(prg, projectText);
   TProject tree;
   TKvDocument& root = tree.Root();
@@ -193,7 +195,10 @@ void RecalculateProject(TdmPrg& prg, std::string_view projectText, int threadCou
       if (!d.Name.empty()) title += (title.empty() ? "" : " ") + std::string("«") + d.Name + "»";
       statements.push_back({title, statement.Totals(e.TotalDigits)});
     };
-    CalculateDocument(root, params, run);
+    {
+      const TPricingRunScope pricing(priceBases);
+      CalculateDocument(root, params, run);
+    }
     problems += run.Failures.size();
   }
   if (problems > 0) {
