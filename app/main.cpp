@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -106,9 +107,11 @@ int Run(const orven::TCommandLine& command, orven::TCliShell& shell, orven::TPro
       break;
     }
     case orven::TCommandKind::Recalc: {
-      // The bases a project is priced from, open for the run.
-      orven::TCommandLineBases bases(normBases);
-      const std::vector<orven::TdmNDI*> priceBases = orven::ConnectedBases(bases.Controller());
+      // The bases a project is priced from, open for the run; none when they
+      // could not be made (said above).
+      std::optional<orven::TCommandLineBases> bases;
+      std::vector<orven::TdmNDI*> priceBases;
+      if (!normBases.bases.empty()) priceBases = orven::ConnectedBases(bases.emplace(normBases).Controller());
       orven::RecalculateProject(prg, command.argument, orven::EffectiveThreadCount(), std::cout, priceBases);
       break;
     }
