@@ -337,6 +337,7 @@ TEST(ItemCost, MaterialTestsOfTheEngine) {
       {"С112-243", 1, 1, 0, false, true, false},      {"С112-249", 1, 1, 0, false, false, false},
       {"СН204-101-2", 1, 1, 0, false, false, true},   {"СН204-108", 0.001, 1, 0, false, false, true},
       {"СН204-109", 1, 1, 0, false, false, false},    {"СН204-101", 0.000001, 1, 0, false, false, false},
+      {"ХС205-3", 1, 1, 0, true, false, false},       {"Х205-3", 1, 1, 0, false, false, false},
   };
   for (const auto& c : cases) {
     TKvRascenka item;
