@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "db/dm_prg.h"
 #include "db/prg_first_start.h"
 #include "model/profile/user_profile.h"
+#include "normbase/prices/pricing_run.h"
 #include "platform/fb/fb_database.h"
 #include "platform/fb/fb_error.h"
 #include "platform/fb/fb_statement.h"
@@ -105,9 +107,15 @@ int Run(const orven::TCommandLine& command, orven::TCliShell& shell, orven::TPro
       std::cout << orven::CliText("Создан проект") << ": " << id << "\n";
       break;
     }
-    case orven::TCommandKind::Recalc:
-      orven::RecalculateProject(prg, command.argument, orven::EffectiveThreadCount(), std::cout);
+    case orven::TCommandKind::Recalc: {
+      // The bases a project is priced from, open for the run; none when they
+      // could not be made (said above).
+      std::optional<orven::TCommandLineBases> bases;
+      std::vector<orven::TdmNDI*> priceBases;
+      if (!normBases.bases.empty()) priceBases = orven::ConnectedBases(bases.emplace(normBases).Controller());
+      orven::RecalculateProject(prg, command.argument, orven::EffectiveThreadCount(), std::cout, priceBases);
       break;
+    }
     case orven::TCommandKind::Bases:
       if (!orven::ListNormBases(normBases, std::cout)) status = orven::kExitFailed;
       break;

@@ -71,16 +71,28 @@ void PrintBase(TdmNDI& base, std::ostream& out, bool& all_opened) {
 
 }  // namespace
 
-bool ListNormBases(const TDemoBasesResult& bases, std::ostream& out) {
-  TMemoryBaseRegistry registry(bases.bases);
+namespace {
+
+TNormBaseServices CommandLineBaseServices() {
   TNormBaseServices services;
   services.connect_settings = [] {
     TNormConnectSettings s;
     s.user_name = CommandLineConnectSettings().user_name;
     return s;
   };
-  TDBcontroller controller(services, registry);
-  controller.OpenDatabases();
+  return services;
+}
+
+}  // namespace
+
+TCommandLineBases::TCommandLineBases(const TDemoBasesResult& bases)
+    : registry_(bases.bases), controller_(CommandLineBaseServices(), registry_) {
+  controller_.OpenDatabases();
+}
+
+bool ListNormBases(const TDemoBasesResult& bases, std::ostream& out) {
+  TCommandLineBases opened(bases);
+  TDBcontroller& controller = opened.Controller();
   bool all_opened = true;
   for (int i = 0; i < controller.GetBaseCount(); ++i) PrintBase(controller.GetBase(i), out, all_opened);
   for (const auto& b : bases.bases) {

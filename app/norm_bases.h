@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "normbase/controller/db_controller.h"
 #include "normbase/demo/demo_bases.h"
 
 namespace orven {
@@ -23,6 +24,23 @@ TDemoBasesResult PrepareDemoBases(const std::filesystem::path& data,
 
 // The names of the bases the call made, in the interface language.
 std::vector<std::string> CreatedBaseNames(const TDemoBasesResult& bases);
+
+// The bases of the command line opened through the program's controller:
+// the registered bases the controller opens at the log-in and the region
+// base. A base that does not open is named through the shell's ShowMessage
+// and left closed; the rest open as usual.
+class TCommandLineBases {
+ public:
+  explicit TCommandLineBases(const TDemoBasesResult& bases);
+  TCommandLineBases(const TCommandLineBases&) = delete;
+  TCommandLineBases& operator=(const TCommandLineBases&) = delete;
+
+  TDBcontroller& Controller() { return controller_; }
+
+ private:
+  TMemoryBaseRegistry registry_;
+  TDBcontroller controller_;
+};
 
 // One line per base (code, kind, name in the interface language, rates and
 // priced codes), the region base last. A base that does not open is named

@@ -31,6 +31,7 @@
 #include "model/params/cur_param_prepare.h"
 #include "model/services/job_context.h"
 #include "model/services/shell_services.h"
+#include "normbase/prices/pricing_run.h"
 #include "platform/fb/fb_statement.h"
 #include "platform/fb/fb_transaction.h"
 #include "platform/text/cp1251.h"
@@ -157,7 +158,8 @@ TProjectRef FindProject(TdmPrg& prg, std::string_view text) {
   return found;
 }
 
-void RecalculateProject(TdmPrg& prg, std::string_view projectText, int threadCount, std::ostream& out) {
+void RecalculateProject(TdmPrg& prg, std::string_view projectText, int threadCount, std::ostream& out,
+                        std::span<TdmNDI* const> priceBases) {
   const TProjectRef project = FindProject(prg, projectText);
   TProject tree;
   TKvDocument& root = tree.Root();
@@ -222,7 +224,11 @@ void RecalculateProject(TdmPrg& prg, std::string_view projectText, int threadCou
       norms.LoadFromRun(options.AvtoDor);
       sum.RoadNormTable = RoadNormTableOf(norms);
     }
-    CalculateSummary(sum);
+    {
+      // One pricing run: the bases' reads see one state and ask each code once.
+      const TPricingRunScope pricing(priceBases);
+      CalculateSummary(sum);
+    }
     summary = SummaryTotalLines(options.WorkDopZatrat);
     TCustomerSupplyTotals supply;
     results.Total = CalcCustomerSupplyTotals(root, root, &table, supply, &options.WorkDopZatrat);

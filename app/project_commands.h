@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace orven {
 
 class TdmPrg;
+class TdmNDI;
 class TCurParam;
 struct TCalcParams;
 
@@ -51,8 +53,11 @@ TProjectRef FindProject(TdmPrg& prg, std::string_view text);
 // whose collection could not be read or that could not be calculated is
 // named through the shell's ShowMessage; then nothing is stored and
 // EInvalid is thrown. Throws EInvalid for an unknown project or one whose
-// rows cannot be read.
-void RecalculateProject(TdmPrg& prg, std::string_view projectText, int threadCount, std::ostream& out);
+// rows cannot be read. The calculation is one pricing run over the
+// normative bases given (normbase/prices/pricing_run.h): each is read as it
+// was when the run began, each code and region once.
+void RecalculateProject(TdmPrg& prg, std::string_view projectText, int threadCount, std::ostream& out,
+                        std::span<TdmNDI* const> priceBases = {});
 
 // One line per project: number, name, number of documents, id. A project
 // whose name cannot be read is named through the shell's ShowMessage and

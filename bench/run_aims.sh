@@ -13,6 +13,7 @@ aims=(
   "db_estimate_bench:Versus"
   "db_document_tree_bench:BM_LoadTreeLayerVersusBare"
   "carriage_fee_bench:BM_CarriageFeesVersusInterpolation"
+  "machine_calc_read_bench:BM_MachineCalcsVersusBareReads"
   "price_nabor_bench:BM_PriceSetVersusMap"
   "price_set_totals_bench:BM_SupplyAndStatementTotalsVersusLoop"
   "price_set_store_bench:BM_PriceSetThroughOptprgfVersusBare"

@@ -27,6 +27,9 @@
 #include "db/tests/db_test_support.h"
 #include "model/services/document_list_source.h"
 #include "model/services/shell_services.h"
+#include "normbase/module/dm_ndi.h"
+#include "normbase/prices/recalc_cache.h"
+#include "normbase/schema/norm_base_schema.h"
 #include "platform/fb/fb_database.h"
 #include "platform/fb/fb_statement.h"
 #include "platform/fb/fb_transaction.h"
@@ -181,6 +184,37 @@ TEST_F(ProjectCommands, DemoIsSavedListedFoundAndRecalculated) {
   EXPECT_DOUBLE_EQ(row->Dz, 0);
   EXPECT_FALSE(LoadResultat(*prg_, second).has_value());
   EXPECT_TRUE(shell_.messages.empty());
+}
+
+// The recalculation is one pricing run over the bases it is given: it
+// opens their read transactions and the cache for the run and gives back
+// only what it opened; the totals are those of a run without bases.
+TEST_F(ProjectCommands, ARecalculationIsOnePricingRunOverTheBasesGiven) {
+  const std::string id = CreateDemoProject(*prg_, ORVEN_DEMO_PROJECT);
+  const std::string alone = Recalculate(id);
+  FbConnectParams params;
+  params.location = (dir_ / "REGION.GDN").string();
+  params.user = "SYSDBA";
+  CreateNormBaseDatabase(params, 17);
+  TdmNDI region, held, closed;
+  for (TdmNDI* base : {&region, &held}) {
+    base->database_name = params.location;
+    base->user_name = params.user;
+    base->kind = 17;
+    base->Connect();
+  }
+  ASSERT_TRUE(held.StartReadTransaction());
+  FbTransaction* heldTransaction = held.ReadTransaction();
+  TdmNDI* const bases[] = {&region, &held, &closed};
+  std::ostringstream out;
+  RecalculateProject(*prg_, id, 1, out, bases);
+  EXPECT_EQ(out.str(), alone);
+  EXPECT_EQ(region.ReadTransaction(), nullptr);
+  EXPECT_EQ(held.ReadTransaction(), heldTransaction);
+  EXPECT_TRUE(heldTransaction->IsActive());
+  EXPECT_EQ(closed.ReadTransaction(), nullptr);
+  EXPECT_EQ(ActiveRecalcCache(), nullptr);
+  held.EndReadTransaction();
 }
 
 // A project whose documents cannot all be read, placed or calculated.

@@ -37,14 +37,23 @@ bool MachineCountsElectricity(bool noElectricity, const TKvResursFull& r) {
   return r.Marker == kClassOwnPower || r.Marker == kClassBoth || noElectricity;
 }
 
+bool TGroup205Answer::Has(const TKvRascenka& item) {
+  if (!has_) has_ = HasMaterialsOfGroup205(item);
+  return *has_;
+}
+
 namespace {
+
+bool Group205(const TKvRascenka& item, TGroup205Answer* answer) {
+  return answer != nullptr ? answer->Has(item) : HasMaterialsOfGroup205(item);
+}
 
 // MachineCountsExtraCost and MachineCountsElectricity with the item's
 // materials looked through only when the class byte leaves the answer to
 // them.
-bool CountsExtraCost(const TKvRascenka& item, const TKvResursFull& r) {
+bool CountsExtraCost(const TKvRascenka& item, const TKvResursFull& r, TGroup205Answer* group205) {
   const bool blank = r.Marker == 0 || r.Marker == 32;
-  return MachineCountsExtraCost(blank && !HasMaterialsOfGroup205(item), r);
+  return MachineCountsExtraCost(blank && !Group205(item, group205), r);
 }
 bool CountsElectricity(const TKvRascenka& item, const TKvResursFull& r, const TCalcParams& p) {
   const bool byClass = r.Marker == kClassOwnPower || r.Marker == kClassBoth;
@@ -53,7 +62,8 @@ bool CountsElectricity(const TKvRascenka& item, const TKvResursFull& r, const TC
 
 }  // namespace
 
-double MachineEnergyCostPerHour(const TKvRascenka& item, const TKvResursFull* r, const TCalcParams& p) {
+double MachineEnergyCostPerHour(const TKvRascenka& item, const TKvResursFull* r, const TCalcParams& p,
+                                TGroup205Answer* group205) {
   const TMachineHourCosts& costs = MachineHourCosts();
   const TPriceBlock& price = r != nullptr ? r->PriceR : item.Price;
   const std::optional<std::string_view> stored =
@@ -62,27 +72,28 @@ double MachineEnergyCostPerHour(const TKvRascenka& item, const TKvResursFull* r,
           : (item.MachineParams ? std::optional<std::string_view>(*item.MachineParams) : std::nullopt);
   if (!costs.Figures || !stored) return p.PriceServices().EnergyCostPerHour(item, price);
   const TMachineHourFigures f = costs.Figures(*stored);
-  // The materials are looked through (per machine line, per pass) only for
+  // The materials are looked through (once per pass when the caller shares `group205`) only for
   // the carriers this record's figure depends on; the others take any value.
   TMachineCarrierSwitches counted;
   if ((f.Depends & 1u) != 0)
-    counted.Air = r != nullptr ? CountsExtraCost(item, *r) : !HasMaterialsOfGroup205(item);
+    counted.Air = r != nullptr ? CountsExtraCost(item, *r, group205) : !Group205(item, group205);
   if ((f.Depends & 2u) != 0) counted.Slot9 = !HasListedMaterial112(item);
   if ((f.Depends & 4u) != 0)
     counted.Electricity = r != nullptr ? CountsElectricity(item, *r, p) : !HasMaterials204(item, p);
   return f.EnergyFor(counted);
 }
 
-double MachineExtraHourCost(const TKvRascenka& item, const TKvResursFull* r, const TCalcParams& p) {
+double MachineExtraHourCost(const TKvRascenka& item, const TKvResursFull* r, const TCalcParams& p,
+                            TGroup205Answer* group205) {
   const TMachineHourCosts& costs = MachineHourCosts();
   const TPriceBlock& price = r != nullptr ? r->PriceR : item.Price;
   if (!costs.Figures) return p.PriceServices().ExtraHourCost(item, price);
   if (r == nullptr) {
     if (!item.MachineParams) return p.PriceServices().ExtraHourCost(item, price);
-    return HasMaterialsOfGroup205(item) ? 0 : costs.Figures(*item.MachineParams).Extra;
+    return Group205(item, group205) ? 0 : costs.Figures(*item.MachineParams).Extra;
   }
   if (!r->ParamMashStored) return p.PriceServices().ExtraHourCost(item, price);
-  if (!CountsExtraCost(item, *r)) return 0;
+  if (!CountsExtraCost(item, *r, group205)) return 0;
   return costs.Figures(*r->ParamMashStored).Extra;
 }
 

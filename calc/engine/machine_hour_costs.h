@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "core/util/service_slot.h"
@@ -63,12 +64,27 @@ bool MachineCountsExtraCost(bool noGroup205, const TKvResursFull& resource);
 // and 211 always, otherwise when the item has no listed electricity.
 bool MachineCountsElectricity(bool noElectricity, const TKvResursFull& resource);
 
+// The item's group-205 answer (HasMaterialsOfGroup205), asked at most once:
+// one pass over an item's resources holds one, so its machine lines share
+// the look through the materials. Only for as long as the item's resources
+// keep their codes, norms and change kinds.
+class TGroup205Answer {
+ public:
+  bool Has(const TKvRascenka& item);
+
+ private:
+  std::optional<bool> has_;
+};
+
 // The energy cost of one machine-hour of a machine resource of the item
 // (`resource`), or of the item's own machine line (null): from the record
 // when it has one and the record's arithmetic is installed, else the
-// price services' (the carried price by default).
-double MachineEnergyCostPerHour(const TKvRascenka& item, const TKvResursFull* resource, const TCalcParams& p);
+// price services' (the carried price by default). `group205` shares the
+// item's group-205 answer across the lines of a pass (none: asked here).
+double MachineEnergyCostPerHour(const TKvRascenka& item, const TKvResursFull* resource, const TCalcParams& p,
+                                TGroup205Answer* group205 = nullptr);
 // The extra cost of one machine-hour, likewise (0 by default).
-double MachineExtraHourCost(const TKvRascenka& item, const TKvResursFull* resource, const TCalcParams& p);
+double MachineExtraHourCost(const TKvRascenka& item, const TKvResursFull* resource, const TCalcParams& p,
+                            TGroup205Answer* group205 = nullptr);
 
 }  // namespace orven

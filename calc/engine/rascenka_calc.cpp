@@ -442,7 +442,10 @@ bool HasMaterialsOfGroup205(const TKvRascenka& item) {
     const TKvResursFull& r = *res;
     if (!PricedGroup(r) || !InForce(r) || r.Norma == 0) continue;
     const std::string_view code = r.Obosnov;
-    if (code.find("СН205-") != std::string_view::npos || code.find("С205-") != std::string_view::npos)
+    // Both marks of the group hold "205-": a machine's energy asks this per
+    // machine line, so most codes are passed over with one search.
+    if (code.find("205-") != std::string_view::npos &&
+        (code.find("СН205-") != std::string_view::npos || code.find("С205-") != std::string_view::npos))
       return true;
     for (const auto& c : kCodes)
       if (code == c) return true;

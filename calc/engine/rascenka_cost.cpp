@@ -198,6 +198,7 @@ int PriceRate(TKvRascenka& item, const TCalcParams& p, const TCostMultipliers& m
   }
 
   double energy = 0;
+  TGroup205Answer group205;  // the machine lines of this pass share it
   for (const auto& res : item.Resources()) {
     TKvResursFull& r = *res;
     if (!(r.ChangeType == 0 || (r.ChangeType >= 5 && r.ChangeType <= 7))) continue;
@@ -221,7 +222,7 @@ int PriceRate(TKvRascenka& item, const TCalcParams& p, const TCostMultipliers& m
     if (r.TipR == kResMachine || r.TipR == kResLorry) {
       B[cr::Machines] += q * price;
       U[cr::Machines] += q * price;
-      if (r.TipR == kResMachine) energy += q * MachineExtraHourCost(item, &r, p);
+      if (r.TipR == kResMachine) energy += q * MachineExtraHourCost(item, &r, p, &group205);
       if (r.HasContractorCrew()) {
         const double wages = q * r.PriceR[tprTara];
         const double labour = q * r.PriceR[tprTr];
@@ -239,7 +240,7 @@ int PriceRate(TKvRascenka& item, const TCalcParams& p, const TCostMultipliers& m
         pair[kPairLabour] += labour;
       }
     } else if (r.TipR == kResEnergy) {
-      if (!r.IsExplicitPrice()) price = MachineEnergyCostPerHour(item, &r, p);
+      if (!r.IsExplicitPrice()) price = MachineEnergyCostPerHour(item, &r, p, &group205);
       energy += q * price;
     } else if (r.TipR == kResLabour) {
       price = AddLabourByGrade(item, r, p, {.accumulate = true}, m.kc * m.wl);

@@ -140,6 +140,7 @@ struct TKindZeroRun {
   double energy = 0;
   TFactSums fact;
   int result = 0;
+  TGroup205Answer group205;  // the machine lines of this pass share it
 };
 
 // The price block of a machine with its price coefficients; in summer with
@@ -168,7 +169,7 @@ void MachineResource(TKindZeroRun& run, TKvResursFull& r, double v) {
   if (byFact) {
     const double qf = r.CustomerVolume / (v == 0 ? 1.0 : v) * factor;
     run.fact.Machines += qf * price[tprAll];
-    run.fact.Extra += qf * MachineExtraHourCost(item, &r, p);
+    run.fact.Extra += qf * MachineExtraHourCost(item, &r, p, &run.group205);
     if (crew) {
       run.fact.CrewLabour += qf * price[tprTr];
       run.fact.CrewWages += qf * price[tprTara];
@@ -179,7 +180,7 @@ void MachineResource(TKindZeroRun& run, TKvResursFull& r, double v) {
   }
   const double qn = r.Norma * factor;
   U[cr::Machines] += qn * price[tprAll];
-  run.energy += qn * MachineExtraHourCost(item, &r, p);
+  run.energy += qn * MachineExtraHourCost(item, &r, p, &run.group205);
   if (!crew) return;
   TCostRow& g = Grid(item, kDriversGrid);
   g[nakop::GLabourBase] += qn * price[tprTr];
@@ -348,7 +349,7 @@ void CatalogUnitCosts(TKindZeroRun& run) {
 
 int PriceRate(TKvRascenka& item, const TCalcParams& p, TSeason season) {
   const THProperties& k = item.Coefficients;
-  TKindZeroRun run{item, p, season, CostMultipliers(item), 0, 0, 0, 1, 0, {}, 0};
+  TKindZeroRun run{item, p, season, CostMultipliers(item), 0, 0, 0, 1, 0, {}, 0, {}};
   const TWinterShares w = WinterShares(k);
   run.q = w.Labour;
   run.pw = w.Machines;
@@ -380,7 +381,8 @@ int PriceRate(TKvRascenka& item, const TCalcParams& p, TSeason season) {
         LorryResource(run, r);
         break;
       case 5: {
-        const double price = r.IsExplicitPrice() ? r.PriceR[tprAll] : MachineEnergyCostPerHour(item, &r, p);
+        const double price =
+            r.IsExplicitPrice() ? r.PriceR[tprAll] : MachineEnergyCostPerHour(item, &r, p, &run.group205);
         run.energy += r.Norma * price;
         break;
       }

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "calc/engine/accumulate.h"
+#include "calc/engine/machine_hour_costs.h"
 #include "calc/engine/rascenka_calc.h"
 #include "calc/engine/rascenka_cost.h"
 #include "core/expr/parametr.h"
@@ -337,6 +338,7 @@ TEST(ItemCost, MaterialTestsOfTheEngine) {
       {"С112-243", 1, 1, 0, false, true, false},      {"С112-249", 1, 1, 0, false, false, false},
       {"СН204-101-2", 1, 1, 0, false, false, true},   {"СН204-108", 0.001, 1, 0, false, false, true},
       {"СН204-109", 1, 1, 0, false, false, false},    {"СН204-101", 0.000001, 1, 0, false, false, false},
+      {"ХС205-3", 1, 1, 0, true, false, false},       {"Х205-3", 1, 1, 0, false, false, false},
   };
   for (const auto& c : cases) {
     TKvRascenka item;
@@ -344,6 +346,20 @@ TEST(ItemCost, MaterialTestsOfTheEngine) {
     EXPECT_EQ(HasMaterialsOfGroup205(item), c.g205) << c.code;
     EXPECT_EQ(HasListedMaterial112(item), c.l112) << c.code;
     EXPECT_EQ(HasMaterials204(item, TCalcParams{}), c.m204) << c.code;
+  }
+}
+
+// A pass's machine lines share the item's first answer: the materials are
+// looked through once, whatever the pass does to the lines afterwards.
+TEST(ItemCost, APassAsksTheGroup205TestOnce) {
+  for (const bool has : {false, true}) {
+    TKvRascenka item;
+    TKvResursFull& material = AddMaterial(item, "С205-1-1", has ? 1 : 0);
+    TGroup205Answer answer;
+    EXPECT_EQ(answer.Has(item), has);
+    material.Norma = has ? 0 : 1;
+    EXPECT_EQ(answer.Has(item), has);
+    EXPECT_NE(HasMaterialsOfGroup205(item), has);
   }
 }
 

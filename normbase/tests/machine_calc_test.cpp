@@ -10,6 +10,7 @@
 #include "model/records/region_type.h"
 #include "normbase/module/dm_ndi.h"
 #include "normbase/prices/code_prices.h"
+#include "normbase/prices/pricing_run.h"
 #include "normbase/prices/recalc_cache.h"
 #include "normbase/schema/norm_base_schema.h"
 #include "platform/fb/fb_statement.h"
@@ -153,6 +154,60 @@ TEST_P(MachineCalcTest, ReadsKeepTheirStatementPreparedAndFindRowsWithOrWithoutT
   base->EndReadTransaction();
   ASSERT_TRUE(LoadMachineCalc(*base, 89900011, "М-3", run, wide));
   EXPECT_EQ(Unpadded(run), "newer run");
+}
+
+TEST_P(MachineCalcTest, APricingRunReadsEachCodeAndRegionOnceAsTheBaseWasAtItsStart) {
+  auto base = Open(17, "region.fdb");
+  TdmNDI closed;  // never connected: passed over
+  for (const char* code : {"М-1", "М-2"}) {
+    SaveMachineCalc(*base, 89900011, code, std::string("run of ") + code);
+    SaveMachineCalc(*base, 89900012, code, std::string("other region ") + code);
+  }
+  const auto load = [&](std::int32_t region, const std::string& code, std::string& run) {
+    bool wide = true;
+    return LoadMachineCalc(*base, region, code, run, wide);
+  };
+  TdmNDI* const bases[] = {nullptr, &closed, base.get()};
+  {
+    TPricingRunScope run(bases);
+    ASSERT_NE(ActiveRecalcCache(), nullptr);
+    ASSERT_NE(base->ReadTransaction(), nullptr);
+    EXPECT_EQ(closed.ReadTransaction(), nullptr);
+    // Saved after the run began: the run's reads do not see it, so they go
+    // through the run's transaction (a short one would).
+    SaveMachineCalc(*base, 89900011, "М-3", "saved during the run");
+    const std::uint64_t before = base->Reads();
+    const std::uint64_t prepared = base->Database().PreparedStatements();
+    for (int round = 0; round < 3; ++round) {
+      for (std::int32_t region : {89900011, 89900012}) {
+        for (const std::string code : {"М-1", "м-1", "М-2"}) {
+          std::string text;
+          ASSERT_TRUE(load(region, code, text)) << code << " " << region;
+          EXPECT_EQ(Unpadded(text), (region == 89900011 ? "run of " : "other region ") +
+                                        std::string(code == "М-2" ? "М-2" : "М-1"));
+        }
+      }
+      std::string text = "untouched";
+      EXPECT_FALSE(load(89900011, "М-3", text));
+      EXPECT_EQ(text, "untouched");
+    }
+    // One query per code and region; the missing row is asked each round.
+    EXPECT_EQ(base->Reads() - before, 4u + 3u);
+    EXPECT_LE(base->Database().PreparedStatements() - prepared, 1u);
+  }
+  EXPECT_EQ(ActiveRecalcCache(), nullptr);
+  EXPECT_EQ(base->ReadTransaction(), nullptr);
+  std::string text;
+  ASSERT_TRUE(load(89900011, "М-3", text));
+  EXPECT_EQ(Unpadded(text), "saved during the run");
+
+  // A read transaction the caller holds is the run's too, and stays his.
+  ASSERT_TRUE(base->StartReadTransaction());
+  FbTransaction* held = base->ReadTransaction();
+  { TPricingRunScope run(bases); }
+  EXPECT_EQ(base->ReadTransaction(), held);
+  EXPECT_TRUE(held->IsActive());
+  base->EndReadTransaction();
 }
 
 TEST(RecalcCache, ExistsOnlyInsideItsScope) {
