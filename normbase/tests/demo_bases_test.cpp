@@ -8,13 +8,17 @@
 #include "core/clipboard/localized_xml_text.h"
 #include "core/errors.h"
 #include "db/tests/db_test_support.h"
+#include "model/rascenka/kv_rascenka.h"
+#include "model/records/kv_resurs_full.h"
 #include "model/records/region_type.h"
 #include "normbase/catalog/catalog_lookups.h"
+#include "normbase/catalog/choosers.h"
 #include "normbase/catalog/region_lookups.h"
 #include "normbase/codes/norm_code_forms.h"
 #include "normbase/controller/base_contents.h"
 #include "normbase/controller/db_controller.h"
 #include "normbase/prices/code_prices.h"
+#include "normbase/rate/rate_item_from_base.h"
 #include "normbase/rate/rate_resources.h"
 #include "platform/fb/fb_statement.h"
 
@@ -205,6 +209,62 @@ TEST_P(DemoBasesTest, ALeftoverOfAKilledStartIsReplaced) {
   const TDemoBasesResult made = EnsureDemoBases(Params_());
   EXPECT_EQ(made.created.size(), 4u);
   EXPECT_FALSE(fs::exists(norm_ / "DEMO-802000.GDN.new"));
+}
+
+// The base chooser's answer, and a zone chooser that must not be asked.
+struct TBaseChoice : TChooserServices {
+  std::string base;
+  int zoneAsked = 0;
+  std::string ChooseNormBase(std::string_view, int, int) override { return base; }
+  int PickZoneCatalog(_TRegionType&, TdmNDI*, bool, int, bool) override { return ++zoneAsked, 0; }
+};
+
+TEST_P(DemoBasesTest, ARegionIsPickedInTheChosenBase) {
+  auto c = Controller(EnsureDemoBases(Params_()).bases);
+  c->OpenDatabases();
+  TBaseChoice choice;
+  TChooserServicesScope scope(choice);
+  _TRegionType region;
+  region.FRegion = 89900011;
+  EXPECT_FALSE(SelectRegionInNormBase(*c, region, {}));  // nothing chosen
+  choice.base = "ПОЛЬЗОВАТЕЛЬСКИЕ НОРМЫ";
+  EXPECT_FALSE(SelectRegionInNormBase(*c, region, {}));
+  choice.base = "NO SUCH BASE";
+  EXPECT_FALSE(SelectRegionInNormBase(*c, region, {}));
+  EXPECT_EQ(region.FRegion, 89900011);
+  choice.base = "801000";
+  ASSERT_TRUE(SelectRegionInNormBase(*c, region, {.allKinds = true}));
+  EXPECT_EQ(std::string(region.FIDBase), "801000");
+  EXPECT_EQ(region.FRegion, MakeRegionCode(801, 1, 0, 0));
+  EXPECT_EQ(choice.zoneAsked, 0);  // a base of one region
+}
+
+TEST_P(DemoBasesTest, AnEstimateLineIsFilledAgainFromItsRate) {
+  auto c = Controller(EnsureDemoBases(Params_()).bases);
+  c->OpenDatabases();
+  TdmNDI& norms = *c->FindBase("801000", true);
+  FbTransaction tr(norms.Database());
+  FbStatement st(tr, "SELECT RS FROM S0801 WHERE OBOSNOV = :CODE");
+  st.Param("CODE").SetString(NormalizeCode("6-2-1"));
+  st.Execute();
+  ASSERT_TRUE(st.Fetch());
+  TMemoryStream body(st.Column(0).AsBytes());
+  TIBRascenka rate;
+  rate.SetCode("6-2-1");
+  rate.LoadFromStream(body, {});
+  // The rate's resources are named by the resources base.
+  ReloadResources(rate, *c->FindBase802000(), c->StandardResources());
+  TKvRascenka item;
+  item.VolumeUser = 2.5;
+  RefreshFromNormBase(item, rate, {.rebuild = true, .language = 1});
+  EXPECT_EQ(item.Obosnov, "6-2-1");
+  EXPECT_EQ(item.Size, "100 м3");
+  EXPECT_EQ(item.VolumeUser, 2.5);
+  ASSERT_EQ(item.ResourceCount(), 7);
+  const TKvResursFull* concrete = item.FindResourceByCode("1-500-1");
+  ASSERT_NE(concrete, nullptr);
+  EXPECT_EQ(concrete->Norma, 101.5);
+  EXPECT_FALSE(concrete->Name.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, DemoBasesTest, ::testing::Values(DbMode::kEmbedded, DbMode::kServer),
