@@ -8,6 +8,7 @@
 #include "core/net/net_texts.h"
 #include "model/rascenka/build_resources.h"
 #include "model/rascenka/rate_code_services.h"
+#include "model/rascenka/rate_item_refresh.h"
 #include "model/records/calck_material.h"
 #include "model/records/kv_resurs_full.h"
 #include "model/records/variant_of_resurses.h"
@@ -148,6 +149,30 @@ TEST(ProgramServices, ItemsPutIntoASectionApplyTheirCorrections) {
   section.InheritCoefficientsTree(nullptr, false, 0);
   EXPECT_DOUBLE_EQ(placed.Resources()[0]->Norma, 2.5);
   EXPECT_DOUBLE_EQ(placed.Coefficients.Koef(2), 1.5);
+}
+
+// A machine line refreshed from another item in the running program
+// leaves rent mode through the price area's machine record.
+TEST(ProgramServices, AMachineLineRefreshedFromAnotherLeavesRentMode) {
+  std::ostringstream sink;
+  TCliShell shell(sink);
+  const TProgramServices services(shell);
+  TParamMash rented;
+  rented.FLCheckArenda = true;
+  rented.ArendnaPlata = 90;
+  TMemoryStream out;
+  rented.SaveToStream(out);
+  TKvRascenka item;
+  item.TipRasc = kRascMachine;
+  item.MachineParams = out.ToString();
+  TKvRascenka source;
+  source.TipRasc = kRascMachine;
+  UpdateResourcesFrom(item, source, false, {.kinds = 1u << kRascMaterial});
+  TParamMash after;
+  TMemoryStream in(*item.MachineParams);
+  after.LoadFromStream(in);
+  EXPECT_FALSE(after.IsRentMode());
+  EXPECT_EQ(after.ArendnaPlata, 0);
 }
 
 }  // namespace
