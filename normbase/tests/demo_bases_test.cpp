@@ -7,6 +7,7 @@
 
 #include "core/clipboard/localized_xml_text.h"
 #include "core/errors.h"
+#include "core/text/text_util.h"
 #include "db/tests/db_test_support.h"
 #include "model/rascenka/kv_rascenka.h"
 #include "model/records/kv_resurs_full.h"
@@ -20,6 +21,7 @@
 #include "normbase/prices/code_prices.h"
 #include "normbase/rate/rate_item_from_base.h"
 #include "normbase/rate/rate_resources.h"
+#include "normbase/search/norm_search_table.h"
 #include "platform/fb/fb_statement.h"
 
 namespace orven {
@@ -166,6 +168,15 @@ TEST_P(DemoBasesTest, MadeOnceAndReadBackThroughTheController) {
   EXPECT_EQ(now, "6-1-4");
   // The books of the normative base are registered in the resources base.
   EXPECT_EQ(c->RegisteredBooks().LookupCode("00000006"), "801000");
+  // Its search rows, one per rate.
+  {
+    FbTransaction tr(norms.Database());
+    FbStatement st(tr, "SELECT COUNT(*), MIN(RVAL) FROM F0801");
+    st.Execute();
+    ASSERT_TRUE(st.Fetch());
+    EXPECT_EQ(st.Column(0).AsInt64(), 169);
+    EXPECT_EQ(st.Column(1).AsInt32(), 1);
+  }
   // The base's sub-base entry and the region record it fills.
   EXPECT_EQ(IndexOfListBase(801, norms), 0);
   EXPECT_TRUE(GetListBaseSel(801, norms));
@@ -265,6 +276,28 @@ TEST_P(DemoBasesTest, AnEstimateLineIsFilledAgainFromItsRate) {
   ASSERT_NE(concrete, nullptr);
   EXPECT_EQ(concrete->Norma, 101.5);
   EXPECT_FALSE(concrete->Name.empty());
+}
+
+// Rebuilt from the normative-base window: resources named by "802000",
+// cancelled norms marked from the region base.
+TEST_P(DemoBasesTest, TheSearchRowsAreRebuiltWithNamedResourcesAndCancelledNorms) {
+  auto c = Controller(EnsureDemoBases(Params_()).bases);
+  c->OpenDatabases();
+  TdmNDI& norms = *c->FindBase("801000", true);
+  const TSearchTableReport report = BuildSearchBase(*c, norms);
+  EXPECT_TRUE(report.built);
+  EXPECT_EQ(report.rows, 169);
+  EXPECT_TRUE(report.unreadable.empty());
+  FbTransaction tr(norms.Database());
+  FbStatement cancelled(tr, "SELECT OBOSNOV FROM F0801 WHERE RVAL = 0 ORDER BY OBOSNOV");
+  cancelled.Execute();
+  std::vector<std::string> codes;
+  while (cancelled.Fetch()) codes.push_back(TrimText(cancelled.Column(0).AsString()));
+  EXPECT_EQ(codes, (std::vector<std::string>{"1-2-12", "15-3-16", "6-1-15"}));
+  FbStatement res(tr, "SELECT RES FROM F0801 WHERE OBOSNOV = '6-2-1'");
+  res.Execute();
+  ASSERT_TRUE(res.Fetch());
+  EXPECT_NE(res.Column(0).AsString().find("1-500-1"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, DemoBasesTest, ::testing::Values(DbMode::kEmbedded, DbMode::kServer),
