@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
 #include <sstream>
 
 #include "app/cli_texts.h"
@@ -173,6 +174,25 @@ TEST(ProgramServices, AMachineLineRefreshedFromAnotherLeavesRentMode) {
   after.LoadFromStream(in);
   EXPECT_FALSE(after.IsRentMode());
   EXPECT_EQ(after.ArendnaPlata, 0);
+}
+
+// A section of the exchange document read in the running program takes its
+// positions through the rate items' reader.
+TEST(ProgramServices, PositionsOfTheExchangeDocumentAreRead) {
+  std::ostringstream sink;
+  TCliShell shell(sink);
+  const TProgramServices services(shell);
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(R"(<Collect><items Class="POSITION" TipRasc="0" Obosnov="Е1-1-1" Name="Бетон">
+      <FResurse><R Obosnov="1" Norma="4"/><R Obosnov="2" Norma="3.8"/></FResurse></items></Collect>)"));
+  TCollectionRasc section;
+  section.LoadFromXml(doc.first_child(), nullptr, 0, nullptr, 0);
+  ASSERT_EQ(section.Count(), 1);
+  const TKvRascenka* item = section.ItemAt(0);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->Name, "Бетон");
+  ASSERT_EQ(item->ResourceCount(), 1);
+  EXPECT_EQ(item->GetResource(0)->Obosnov, "ТСО-3-8");
 }
 
 }  // namespace
