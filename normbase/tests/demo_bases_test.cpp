@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 using db_test::DbMode;
 
 fs::path DemoSource() {
-  return fs::path(__FILE__).parent_path().parent_path().parent_path() / "data" / "normbase" / "demo" /
+  return fs::path(ORVEN_TEST_DATA_DIR).parent_path().parent_path().parent_path() / "data" / "normbase" / "demo" /
          "demo_norms.json";
 }
 

@@ -182,7 +182,7 @@ TEST_P(Installation, KeepsTheProjectsOfAnEarlierVersionOnce) {
 
 TEST_P(Installation, RegistersTheDemoBasesWhichTheControllerOpens) {
   TInstallationParams p = Params();
-  p.demo_bases_source = fs::path(__FILE__).parent_path().parent_path().parent_path() / "data" / "normbase" /
+  p.demo_bases_source = fs::path(ORVEN_TEST_DATA_DIR).parent_path().parent_path().parent_path() / "data" / "normbase" /
                         "demo" / "demo_norms.json";
   int seeded = 0;
   p.seed_region_base = [&seeded](FbDatabase&) { ++seeded; };
