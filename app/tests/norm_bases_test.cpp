@@ -14,7 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path SourceData() { return fs::path(ORVEN_TEST_DATA_DIR).parent_path().parent_path().parent_path() / "data"; }
+fs::path SourceData() {
+  return fs::path(ORVEN_TEST_DATA_DIR).parent_path().parent_path().parent_path() / "data";
+}
 
 class NormBases : public ::testing::Test {
  protected:

@@ -31,8 +31,8 @@ namespace fs = std::filesystem;
 using db_test::DbMode;
 
 fs::path DemoSource() {
-  return fs::path(ORVEN_TEST_DATA_DIR).parent_path().parent_path().parent_path() / "data" / "normbase" / "demo" /
-         "demo_norms.json";
+  return fs::path(ORVEN_TEST_DATA_DIR).parent_path().parent_path().parent_path() / "data" / "normbase" /
+         "demo" / "demo_norms.json";
 }
 
 class DemoBasesTest : public db_test::PrgDbTest {

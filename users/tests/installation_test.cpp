@@ -182,8 +182,8 @@ TEST_P(Installation, KeepsTheProjectsOfAnEarlierVersionOnce) {
 
 TEST_P(Installation, RegistersTheDemoBasesWhichTheControllerOpens) {
   TInstallationParams p = Params();
-  p.demo_bases_source = fs::path(ORVEN_TEST_DATA_DIR).parent_path().parent_path().parent_path() / "data" / "normbase" /
-                        "demo" / "demo_norms.json";
+  p.demo_bases_source = fs::path(ORVEN_TEST_DATA_DIR).parent_path().parent_path().parent_path() / "data" /
+                        "normbase" / "demo" / "demo_norms.json";
   int seeded = 0;
   p.seed_region_base = [&seeded](FbDatabase&) { ++seeded; };
   const TInstallationResult r = CreateInstallation(p);
