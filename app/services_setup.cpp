@@ -2,6 +2,7 @@
 
 #include "app/project_commands.h"
 #include "calc/document/document_calc.h"
+#include "calc/engine/rate_item_xml.h"
 #include "db/dm_prg.h"
 #include "model/params/cur_param.h"
 #include "normbase/codes/norm_code_forms.h"
@@ -21,7 +22,9 @@ TProgramServices::TProgramServices(TCliShell& shell)
       resurs_(ResourceRecordServices()),
       rateCodes_{.NormalizeCode = [](std::string_view code) { return NormalizeCode(code); },
                  .FormatRateCode = [](std::string_view code) { return FormatRateCode(code); }},
-      engine_([](const TCurParam& source, TCalcParams& target) { FillFromProjectParts(target, source); }) {}
+      engine_([](const TCurParam& source, TCalcParams& target) { FillFromProjectParts(target, source); }) {
+  section_.RascenkaXmlReader = LoadRateItemXml;
+}
 
 void TProgramServices::InstallProjectServices(TdmPrg& prg) {
   listSourceScope_.reset();

@@ -29,6 +29,7 @@
 #include "model/section/section_services.h"
 #include "model/services/document_list_source.h"
 #include "model/services/shell_services.h"
+#include "prices/transport/rate_item_transport.h"
 
 namespace orven {
 
@@ -96,6 +97,10 @@ class TProgramServices {
   TRateCodeServicesScope rateCodesScope_{rateCodes_};
   TCorrectionRascenkaServices rascenka_{};
   TRascenkaServicesScope rascenkaScope_{rascenka_};
+  // A rate item refreshed from another calculates its transport model and
+  // takes a machine out of rent mode through the price area.
+  TRateItemRefreshServices rateItemRefresh_{RateItemRefreshServicesOfPrices()};
+  TRateItemRefreshServicesScope rateItemRefreshScope_{rateItemRefresh_};
   TSectionServices section_{};
   TSectionServicesScope sectionScope_{section_};
   TDocumentServices document_{};

@@ -25,6 +25,7 @@
 #include "platform/fb/fb_statement.h"
 #include "platform/fb/fb_transaction.h"
 #include "platform/file/atomic_file.h"
+#include "users/reference_database.h"
 #include "users/settings_base_schema.h"
 
 namespace orven {
@@ -282,6 +283,7 @@ TInstallationResult CreateInstallation(const TInstallationParams& p) {
     demo.seed_region_base = params.seed_region_base;
     demo_bases = EnsureDemoBases(demo).bases;
     for (const auto& b : demo_bases) result.demo_bases.push_back(b.code);
+    demo_bases.push_back(EnsureDemoReferenceDatabase(demo.norm_folder, demo.connect));
   }
 
   // The settings database last, under a temporary name until it is whole.

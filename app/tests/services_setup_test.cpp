@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
 #include <sstream>
 
 #include "app/cli_texts.h"
 #include "core/net/net_texts.h"
 #include "model/rascenka/build_resources.h"
 #include "model/rascenka/rate_code_services.h"
+#include "model/rascenka/rate_item_refresh.h"
 #include "model/records/calck_material.h"
 #include "model/records/kv_resurs_full.h"
 #include "model/records/variant_of_resurses.h"
@@ -148,6 +150,49 @@ TEST(ProgramServices, ItemsPutIntoASectionApplyTheirCorrections) {
   section.InheritCoefficientsTree(nullptr, false, 0);
   EXPECT_DOUBLE_EQ(placed.Resources()[0]->Norma, 2.5);
   EXPECT_DOUBLE_EQ(placed.Coefficients.Koef(2), 1.5);
+}
+
+// A machine line refreshed from another item in the running program
+// leaves rent mode through the price area's machine record.
+TEST(ProgramServices, AMachineLineRefreshedFromAnotherLeavesRentMode) {
+  std::ostringstream sink;
+  TCliShell shell(sink);
+  const TProgramServices services(shell);
+  TParamMash rented;
+  rented.FLCheckArenda = true;
+  rented.ArendnaPlata = 90;
+  TMemoryStream out;
+  rented.SaveToStream(out);
+  TKvRascenka item;
+  item.TipRasc = kRascMachine;
+  item.MachineParams = out.ToString();
+  TKvRascenka source;
+  source.TipRasc = kRascMachine;
+  UpdateResourcesFrom(item, source, false, {.kinds = 1u << kRascMaterial});
+  TParamMash after;
+  TMemoryStream in(*item.MachineParams);
+  after.LoadFromStream(in);
+  EXPECT_FALSE(after.IsRentMode());
+  EXPECT_EQ(after.ArendnaPlata, 0);
+}
+
+// A section of the exchange document read in the running program takes its
+// positions through the rate items' reader.
+TEST(ProgramServices, PositionsOfTheExchangeDocumentAreRead) {
+  std::ostringstream sink;
+  TCliShell shell(sink);
+  const TProgramServices services(shell);
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(R"(<Collect><items Class="POSITION" TipRasc="0" Obosnov="Е1-1-1" Name="Бетон">
+      <FResurse><R Obosnov="1" Norma="4"/><R Obosnov="2" Norma="3.8"/></FResurse></items></Collect>)"));
+  TCollectionRasc section;
+  section.LoadFromXml(doc.first_child(), nullptr, 0, nullptr, 0);
+  ASSERT_EQ(section.Count(), 1);
+  const TKvRascenka* item = section.ItemAt(0);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->Name, "Бетон");
+  ASSERT_EQ(item->ResourceCount(), 1);
+  EXPECT_EQ(item->GetResource(0)->Obosnov, "ТСО-3-8");
 }
 
 }  // namespace

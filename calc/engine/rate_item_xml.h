@@ -8,6 +8,9 @@
 
 namespace orven {
 
+class TCurParam;
+class TKvRascenka;
+
 // The grade code of a labour summary line: the average grade g is the
 // "Norma" of the child of `resources` whose "Obosnov" is `key`; the code is
 // the integer part of g followed by its fraction ("#.#####") with "." and
@@ -17,5 +20,17 @@ namespace orven {
 // interface). Never throws; a grade that is no number counts as 0.
 std::string GradeCodeFromSummaryLine(const pugi::xml_node& resources, std::string_view key,
                                      std::string& name);
+
+// Fills a rate item from its element of the XML exchange document: the
+// attributes and their children, the coefficients (`keepPercents` and
+// `mode` as THProperties::LoadFromXml takes them), resources in the form
+// this writer keeps and the labour summary lines of older writers as
+// labour by grade; lines of one resource take their prices from the
+// project's price set. The item is cleared first. Missing attributes read
+// as 0 or empty; throws EInvalid when a coefficient or correction holds a
+// value that is no number. The carried transport model (STOIMP) is not
+// read: the line keeps its material calculation without one.
+void LoadRateItemXml(TKvRascenka& item, const pugi::xml_node& element, const TCurParam* parameters, int mode,
+                     int flag);
 
 }  // namespace orven

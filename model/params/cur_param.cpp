@@ -341,7 +341,7 @@ void PriceFromMachine(TKvResursFull& r, const std::array<double, kMachineEnergyS
 
 }  // namespace
 
-void TCurParam::PrepareMaterialResource(TKvResursFull& r, void* haulage) {
+void TCurParam::PrepareMaterialResource(TKvResursFull& r, void* haulage) const {
   r.HasMaterial = true;
   if (r.TipR == 2) PriceFromMachine(r, Prices.EnergosM);
   if (haulage != nullptr && CurParamServices().RecalcHaulage)

@@ -142,7 +142,7 @@ class TCurParam {
   // its energy slots from EnergosM, its price, the second price components
   // and the customer-supply amounts; then the haulage calculation, when
   // given, takes the energy-carrier prices.
-  void PrepareMaterialResource(TKvResursFull& resource, void* haulage);
+  void PrepareMaterialResource(TKvResursFull& resource, void* haulage) const;
   // For a resource of kind 5 only (false otherwise): the same with EnergosI.
   bool PrepareMachineResource(TKvResursFull& resource);
   // For a resource of kind 1 or 4 with a material part: its freight group's

@@ -1,7 +1,9 @@
 #include "model/rascenka/rate_item_refresh.h"
 
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/errors.h"
 #include "core/stream/stream.h"
@@ -45,6 +47,29 @@ bool MaterialIsNonMounted(const TKvResursFull& r) {
     // kind of works stays; the run itself is carried over unchanged.
     return false;
   }
+}
+
+// The settings a refresh never takes from elsewhere: loading, container,
+// the customer-supply and VAT switches, both formulas and the own distance.
+void KeepOwnTransportSettings(TCalckMaterial& to, const TCalckMaterial& own) {
+  to.chLoad = own.chLoad;
+  to.chTara = own.chTara;
+  to.chCustZgh = own.chCustZgh;
+  to.chCustTr = own.chCustTr;
+  to.chCustOpt = own.chCustOpt;
+  to.VatFreeZag = own.VatFreeZag;
+  to.VatFreeOpt = own.VatFreeOpt;
+  to.VatFreeTr = own.VatFreeTr;
+  to.VatReduced = own.VatReduced;
+  to.Calc1 = own.Calc1;
+  to.Calc2 = own.Calc2;
+  to.LocDist = own.LocDist;
+}
+
+std::string StoredMaterial(const TCalckMaterial& calc) {
+  TMemoryStream out;
+  calc.SaveToStream(out);
+  return out.ToString();
 }
 
 // What the two operations share; `update` marks UpdateFromResource.
@@ -181,7 +206,15 @@ void CopyCalcPartsFrom(TKvRascenka& item, const TKvRascenka& s, bool keepOwnCorr
   for (const auto& r : s.ExtraResources) item.ExtraResources.push_back(std::make_unique<TKvResursFull>(*r));
 }
 
-int UpdateResourcePricesFrom(TKvRascenka& item, const TKvRascenka& source, unsigned kinds) {
+namespace {
+
+bool KindInSet(unsigned kinds, std::uint8_t kind) {
+  return kinds == 0 || (kind < 32 && (kinds & (1u << kind)) != 0);
+}
+
+// UpdateResourcePricesFrom; `skipOwnPriced` leaves alone the item's
+// resources that carry their own price record.
+int TakeResourcePrices(TKvRascenka& item, const TKvRascenka& source, unsigned kinds, bool skipOwnPriced) {
   int updated = 0;
   for (const auto& from : source.Resources()) {
     const std::string code = from->GetBaseCode();
@@ -189,19 +222,13 @@ int UpdateResourcePricesFrom(TKvRascenka& item, const TKvRascenka& source, unsig
       TKvResursFull& to = *item.GetResource(i);
       if (kinds != 0 && (to.TipR >= 32 || (kinds & (1u << to.TipR)) == 0)) continue;
       if (to.GetBaseCode() != code) continue;
+      if (skipOwnPriced && to.IsWithoutCatalogPrice()) break;
       std::optional<TCalckMaterial> merged;
       if (from->HasMaterial) {
         try {
-          TCalckMaterial own = MaterialOf(to);
+          const TCalckMaterial own = MaterialOf(to);
           merged = MaterialOf(*from);
-          merged->chLoad = own.chLoad;
-          merged->chTara = own.chTara;
-          merged->chCustZgh = own.chCustZgh;
-          merged->chCustTr = own.chCustTr;
-          merged->chCustOpt = own.chCustOpt;
-          merged->Calc1 = own.Calc1;
-          merged->Calc2 = own.Calc2;
-          merged->LocDist = own.LocDist;
+          KeepOwnTransportSettings(*merged, own);
         } catch (const EReadError&) {
           // Prices taken over a calculation that does not read would lose
           // the resource's own settings: this one keeps what it has.
@@ -223,6 +250,262 @@ int UpdateResourcePricesFrom(TKvRascenka& item, const TKvRascenka& source, unsig
     }
   }
   return updated;
+}
+
+// The copy takes the remembered resource's calculation settings; a
+// calculation that does not read on either side stays the copy's.
+void RestoreOwnSettings(TKvResursFull& copy, const TKvResursFull& own) {
+  if (!copy.HasMaterial || !own.HasMaterial) return;
+  try {
+    TCalckMaterial merged = MaterialOf(copy);
+    KeepOwnTransportSettings(merged, MaterialOf(own));
+    StoreMaterial(copy, merged);
+  } catch (const EReadError&) {
+  }
+  copy.SetOwnDistance(own.HasOwnDistance());
+}
+
+// A region of a user catalog without a catalog number is not taken over.
+bool RegionIsTaken(const _TRegionType& region) {
+  return !(region.IsUserCatalog() && (region.FRegion == 0 || region.FRegion % 100000 == 0));
+}
+
+// The text without its "<...>" parts.
+std::string WithoutTags(const std::string& text) {
+  std::string out;
+  int depth = 0;
+  for (const char c : text) {
+    if (c == '<') {
+      ++depth;
+    } else if (c == '>' && depth > 0) {
+      --depth;
+    } else if (depth == 0) {
+      out += c;
+    }
+  }
+  return TrimText(out);
+}
+
+std::string WithoutAngleBrackets(const std::string& text) {
+  std::string out;
+  for (const char c : text)
+    if (c != '<' && c != '>') out += c;
+  return out;
+}
+
+void MarkGap(TKvRascenka& item) {
+  bool gap = false;
+  for (const auto& r : item.Resources()) gap = gap || LeavesGap(*r);
+  item.ChangeMarks = static_cast<std::uint8_t>(gap ? (item.ChangeMarks | kMarkResourceGap)
+                                                   : (item.ChangeMarks & ~kMarkResourceGap));
+}
+
+void ReplaceResources(TKvRascenka& item, const TKvRascenka& s) {
+  // Customer-supplied resources are remembered by code with their own
+  // settings; the others go.
+  std::map<std::string, std::unique_ptr<TKvResursFull>> customer;
+  for (const auto& r : item.Resources())
+    if (r->IsCustomerSupplied())
+      customer.try_emplace(std::string(r->Obosnov), std::make_unique<TKvResursFull>(*r));
+  item.FreeResources();
+  item.Obosnov = s.Obosnov;
+  item.ObosnovPrice = s.ObosnovPrice;
+  item.AuxText4 = s.AuxText4;
+  item.AuxText8 = s.AuxText8;
+  if (item.Region.IsUserCatalog()) {
+    const std::string added = WithoutAngleBrackets(s.PopravkaOB);
+    if (item.PopravkaOB.find(added) == std::string::npos) item.PopravkaOB += added;
+  } else {
+    item.PopravkaOB = WithoutTags(item.PopravkaOB);
+  }
+  item.Name = s.Name;
+  item.Size = s.Size;
+  item.Sostav = s.Sostav;
+  item.AuxText5 = s.AuxText5;
+  item.FDefinition = s.FDefinition;
+  item.VidZatrat = s.VidZatrat;
+  item.LineKey = s.LineKey;
+  item.BookType = s.BookType;
+  item.Massa = s.Massa;
+  item.ClassG = s.ClassG;
+  item.StorageBasis = s.StorageBasis;
+  item.TipRasc = s.TipRasc;
+  item.PriceFactor = s.PriceFactor;
+  item.SoilVolume = s.SoilVolume;
+  item.SoilMass = s.SoilMass;
+  item.NumUVR = s.NumUVR;
+  for (const auto& r : s.Resources()) {
+    auto copy = std::make_unique<TKvResursFull>(*r);
+    if (const auto kept = customer.find(std::string(r->Obosnov)); kept != customer.end()) {
+      copy->Customer = true;
+      RestoreOwnSettings(*copy, *kept->second);
+    }
+    item.AddResource(std::move(copy), false);
+  }
+  MarkGap(item);
+  item.DisplayCode = RascenkaServices().DisplayCode(item);
+  item.GruppaTr = s.GruppaTr;
+  item.DerivedAmounts = s.DerivedAmounts;
+  item.K1Nk = s.K1Nk;
+  item.K2Nk = s.K2Nk;
+  item.ExtraResources.clear();
+  item.SetIndividualNorm(false);
+  if (RegionIsTaken(s.Region)) item.Region = s.Region;
+  if (item.TipRasc == kRascMachine) {
+    item.SetRentedMachine(false);
+    if (item.MachineParams && RateItemRefreshServices().LeaveRentMode)
+      RateItemRefreshServices().LeaveRentMode(*item.MachineParams);
+  }
+}
+
+// The source's material calculation with the item's own transport
+// settings; the item's transport model stays when `keepModel`. None when
+// the source has none; the item's own when either does not read.
+std::optional<std::string> MergedMaterial(const TKvRascenka& item, const TKvRascenka& s, bool keepModel) {
+  if (!s.MaterialCalc) return std::nullopt;
+  if (!item.MaterialCalc) return s.MaterialCalc;
+  TCalckMaterial own;
+  TCalckMaterial theirs;
+  try {
+    TMemoryStream a(*item.MaterialCalc);
+    own.LoadFromStream(a);
+    TMemoryStream b(*s.MaterialCalc);
+    theirs.LoadFromStream(b);
+  } catch (const EReadError&) {
+    return item.MaterialCalc;
+  }
+  KeepOwnTransportSettings(theirs, own);
+  if (keepModel) theirs.TransportStored = own.TransportStored;
+  return StoredMaterial(theirs);
+}
+
+bool HadTransportModel(const TKvRascenka& item) {
+  if (!item.MaterialCalc) return false;
+  try {
+    TCalckMaterial own;
+    TMemoryStream a(*item.MaterialCalc);
+    own.LoadFromStream(a);
+    return own.TransportStored.has_value();
+  } catch (const EReadError&) {
+    return false;
+  }
+}
+
+bool LeftOut(const TKvRascenka& item, const TUpdateChoices& choices) {
+  if (choices.transport || choices.kinds == 0) return false;
+  const unsigned kinds = choices.kinds & ~kRefreshUserCatalogs;
+  if (item.TipRasc < 13 && (kinds & (1u << item.TipRasc)) != 0) return false;
+  return !((choices.kinds & kRefreshUserCatalogs) != 0 && item.Region.IsUserCatalog());
+}
+
+}  // namespace
+
+int UpdateResourcePricesFrom(TKvRascenka& item, const TKvRascenka& source, unsigned kinds) {
+  return TakeResourcePrices(item, source, kinds, false);
+}
+
+void UpdateResourcesFrom(TKvRascenka& item, const TKvRascenka& s, bool resourcesOnly,
+                         const TUpdateChoices& choices) {
+  if (&item == &s) return;
+  if (resourcesOnly)
+    TakeResourcePrices(item, s, choices.kinds & ~kRefreshUserCatalogs, false);
+  else
+    ReplaceResources(item, s);
+  if (LeftOut(item, choices)) return;
+  const bool transport = choices.transport || resourcesOnly;
+  const bool keepModel = transport && HadTransportModel(item);
+  item.AuxText8 = s.AuxText8;
+  item.Price = s.Price;
+  if (RegionIsTaken(s.Region)) item.Region = s.Region;
+  const auto machine = [](std::uint8_t k) { return k == kRascMachine || k == kRascMachine2; };
+  if (machine(item.TipRasc) && machine(s.TipRasc)) item.TipRasc = s.TipRasc;
+  item.Edinica = s.Edinica;
+  item.MachineParams = s.MachineParams;
+  item.MaterialCalc = MergedMaterial(item, s, keepModel);
+  if (keepModel) RefreshTransportModel(item, choices.parameters, transportrefresh::Reload, false);
+}
+
+void UpdateFromItem(TKvRascenka& item, const TKvRascenka& s, const TItemUpdateChoices& choices) {
+  if (&item == &s) return;
+  item.ObosnovPrice = s.ObosnovPrice;
+  item.AuxText4 = s.AuxText4;
+  if (choices.texts) {
+    item.Name = s.Name;
+    item.Size = s.Size;
+    item.Sostav = s.Sostav;
+  }
+  if (choices.overhead) {
+    item.FDefinition = s.FDefinition;
+    item.VidZatrat = s.VidZatrat;
+    item.LineKey = s.LineKey;
+    item.DerivedAmounts = s.DerivedAmounts;
+    item.K1Nk = s.K1Nk;
+    item.K2Nk = s.K2Nk;
+    TRascenkaServices& services = RascenkaServices();
+    services.CalcOverheadNorms(item);
+    const std::string collection = services.NormCollectionCode(item);
+    if (!collection.empty()) services.SetRepairWorkNorms(item, collection, choices.pricingMethod);
+  }
+  if (choices.resources) {
+    // The item's resources by code, in their order; each matches once.
+    std::vector<std::unique_ptr<TKvResursFull>> own;
+    for (const auto& r : item.Resources()) own.push_back(std::make_unique<TKvResursFull>(*r));
+    item.FreeResources();
+    std::vector<bool> used(own.size(), false);
+    for (const auto& from : s.Resources()) {
+      std::size_t twin = own.size();
+      for (std::size_t i = 0; i < own.size(); ++i)
+        if (!used[i] && own[i]->Obosnov == from->Obosnov) {
+          twin = i;
+          break;
+        }
+      if (twin == own.size()) {
+        if (KindInSet(choices.kinds, from->TipR))
+          item.AddResource(std::make_unique<TKvResursFull>(*from), false);
+        continue;
+      }
+      used[twin] = true;
+      const TKvResursFull& mine = *own[twin];
+      if (!KindInSet(choices.kinds, mine.TipR)) {
+        item.AddResource(std::make_unique<TKvResursFull>(mine), false);
+        continue;
+      }
+      auto copy = std::make_unique<TKvResursFull>(*from);
+      if (!mine.IsWithoutCatalogPrice()) {
+        if (choices.keepPrices) {
+          copy->Customer = mine.Customer;
+          RestoreOwnSettings(*copy, mine);
+        } else {
+          copy->PriceR = mine.PriceR;
+          copy->PriceC = mine.PriceC;
+          copy->SetRegion(mine.Region);
+          copy->ParamMashStored = mine.ParamMashStored;
+          copy->HasMaterial = mine.HasMaterial;
+          copy->MaterialStored = mine.MaterialStored;
+          copy->ChangeType = 0;
+          copy->ChangedCode.clear();
+        }
+      }
+      item.AddResource(std::move(copy), false);
+    }
+    for (std::size_t i = 0; i < own.size(); ++i)
+      if (!used[i] && !KindInSet(choices.kinds, own[i]->TipR)) item.AddResource(std::move(own[i]), false);
+    MarkGap(item);
+    item.ExtraResources.clear();
+    item.SetIndividualNorm(false);
+  } else if (choices.keepPrices) {
+    TakeResourcePrices(item, s, choices.kinds, true);
+  }
+}
+
+TServiceSlot<TRateItemRefreshServices>& RateItemRefreshServicesSlot() {
+  static TServiceSlot<TRateItemRefreshServices> slot;
+  return slot;
+}
+
+void RefreshTransportModel(TKvRascenka& item, const TCurParam* parameters, unsigned flags, bool reload) {
+  const TRateItemRefreshServices& services = RateItemRefreshServices();
+  if (services.RefreshTransportModel) services.RefreshTransportModel(item, parameters, flags, reload);
 }
 
 }  // namespace orven

@@ -11,8 +11,15 @@
 // "carries its own price record" when it has no catalog price
 // (NoCatalogPrice). Nothing throws but allocation.
 
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/util/service_slot.h"
+
 namespace orven {
 
+class TCurParam;
 class TKvRascenka;
 class TKvResursFull;
 
@@ -44,5 +51,63 @@ void CopyCalcPartsFrom(TKvRascenka& item, const TKvRascenka& source, bool keepOw
 // distance. A resource whose material calculation does not read keeps its
 // own prices. Returns how many resources took new prices.
 int UpdateResourcePricesFrom(TKvRascenka& item, const TKvRascenka& source, unsigned kinds);
+
+// Bits of a refresh's kind set besides the resource kinds 0..12.
+inline constexpr unsigned kRefreshUserCatalogs = 0x2000;  // lines of user catalogs whatever their kind
+
+// Bits of the flag word of RefreshTransportModel.
+namespace transportrefresh {
+inline constexpr unsigned Reload = 0x10;       // reload the vehicle's calculation or the carried price
+inline constexpr unsigned KeepLoaded = 0x400;  // calculate with what the model holds, reload nothing
+}  // namespace transportrefresh
+
+// What a refresh from another item takes besides the resources.
+struct TUpdateChoices {
+  unsigned kinds = 0;      // bit n: resource kind n; 0: every kind
+  bool transport = false;  // the item's transport model is kept and calculated again
+  const TCurParam* parameters = nullptr;
+};
+
+// With `resourcesOnly` each resource of the item takes the prices of the
+// source's resource of its base code (UpdateResourcePricesFrom); otherwise
+// the item's resources become copies of the source's, customer-supplied
+// ones keeping that mark and their own transport settings, and the item
+// takes the source's code, texts, norm kind and overhead row. Then, unless
+// the kind set leaves the item out, the item's own prices follow the
+// source's: its material calculation keeps its own transport settings, and
+// a transport model it had stays and is calculated again when asked.
+void UpdateResourcesFrom(TKvRascenka& item, const TKvRascenka& source, bool resourcesOnly,
+                         const TUpdateChoices& choices);
+
+// What UpdateFromItem takes.
+struct TItemUpdateChoices {
+  unsigned kinds = 0;       // bit n: resource kind n; 0: every kind
+  bool overhead = false;    // definition, kind of works, overhead row; norms recomputed
+  bool resources = false;   // the resources rebuilt from the source's
+  bool keepPrices = false;  // resources keep their own prices or take the source's
+  bool texts = false;       // name, unit and work content
+  int pricingMethod = 0;    // of the calculation parameters, for the repair-work norms
+};
+void UpdateFromItem(TKvRascenka& item, const TKvRascenka& source, const TItemUpdateChoices& choices);
+
+// The item's transport model after its vehicle or prices changed (the
+// carried vehicle's calculation or the carried resource's price reloaded
+// unless transportrefresh::KeepLoaded, the model calculated). Needs the
+// prices and the normative bases: the program installs it; by default the
+// model stays as it is.
+struct TRateItemRefreshServices {
+  std::function<void(TKvRascenka& item, const TCurParam* parameters, unsigned flags, bool reload)>
+      RefreshTransportModel;
+  // Takes a machine's parameters out of rent mode: both rent amounts and
+  // the carrier marks cleared. Default: the run stays.
+  std::function<void(std::string& machineParams)> LeaveRentMode;
+};
+TServiceSlot<TRateItemRefreshServices>& RateItemRefreshServicesSlot();
+inline const TRateItemRefreshServices& RateItemRefreshServices() {
+  return RateItemRefreshServicesSlot().Get();
+}
+using TRateItemRefreshServicesScope = TServiceScope<TRateItemRefreshServices, &RateItemRefreshServicesSlot>;
+// The installed RefreshTransportModel, when any, for the item.
+void RefreshTransportModel(TKvRascenka& item, const TCurParam* parameters, unsigned flags, bool reload);
 
 }  // namespace orven

@@ -1,5 +1,7 @@
 #include "normbase/catalog/choosers.h"
 
+#include "model/profile/user_profile.h"
+#include "normbase/catalog/catalog_lookups.h"
 #include "normbase/controller/db_controller.h"
 #include "normbase/module/dm_ndi.h"
 
@@ -101,6 +103,29 @@ int SelectPriceCatalogOfBase(TDBcontroller& controller, _TRegionType& region, bo
 
 std::string ChooseNormBase(std::string_view currentBase, int mode, int windowParameter) {
   return ChooserServices().ChooseNormBase(currentBase, mode, windowParameter);
+}
+
+bool SelectRegionInNormBase(TDBcontroller& controller, _TRegionType& region,
+                            const TRegionInBaseChoice& choice) {
+  const std::int32_t previous = region.FRegion;
+  const std::string chosen =
+      ChooseNormBase(std::string(region.FIDBase.view()), choice.allKinds ? 3 : 7, choice.windowParameter);
+  if (chosen.empty()) return false;
+  // FindBase answers another connected base for a code it does not list.
+  TdmNDI* base = controller.FindBase(chosen, true);
+  if (base == nullptr || base->code != chosen || base->IsUserCatalogBase()) return false;
+  const TUserProfile& profile = UserProfile();
+  FillRegionType(*base, region, profile.DefaultLanguage);
+  // A base without catalogs keeps the default region it gave.
+  const std::int32_t catalog =
+      base->ListBase().empty() ? CatalogOfRegionCode(region.FRegion) : base->ListBase().front().code;
+  if (!base->ListBase().empty()) region.FRegion = DefaultRegionCodeOfCatalog(catalog, profile.DefZone);
+  if (region.FRegionZonesMax > 1) {
+    if (CatalogOfRegionCode(previous) == catalog) region.FRegion = previous;
+    if (ChooserServices().PickZoneCatalog(region, base, choice.zoneMode, -100, false) != 0) return false;
+  }
+  region.FZonaName = base->GetRegionName(region.FRegion, 1);
+  return true;
 }
 
 bool SelectRateInNormBase(const _TRegionType& region, std::string_view code, int kinds,

@@ -96,6 +96,18 @@ int SelectPriceCatalog(TDBcontroller& controller, _TRegionType& region, const TP
 int SelectPriceCatalogOfBase(TDBcontroller& controller, _TRegionType& region, bool& confirmed);
 // The base chooser; empty when nothing was chosen.
 std::string ChooseNormBase(std::string_view currentBase, int mode, int windowParameter);
+// A normative base and a region in it picked by the user: the region is
+// filled from the chosen base with the user's default region of its first
+// catalog; a base of several regions asks the zone chooser too. False when
+// nothing was chosen, the base is missing or is the user-catalog base, or
+// the zone chooser was cancelled.
+struct TRegionInBaseChoice {
+  bool allKinds = false;  // every kind of base in the chooser
+  bool zoneMode = false;  // handed to the zone chooser
+  int windowParameter = 0;
+};
+bool SelectRegionInNormBase(TDBcontroller& controller, _TRegionType& region,
+                            const TRegionInBaseChoice& choice);
 // A rate or resource of a base picked at `code`: true with its code.
 bool SelectRateInNormBase(const _TRegionType& region, std::string_view code, int kinds,
                           std::string& chosenCode, int language, std::string_view selectCaption,

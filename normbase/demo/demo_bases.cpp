@@ -24,6 +24,7 @@
 #include "normbase/prices/price_breakdown.h"
 #include "normbase/rate/ib_rascenka.h"
 #include "normbase/schema/norm_base_schema.h"
+#include "normbase/search/norm_search_table.h"
 #include "normbase/upgrade/valid_norms.h"
 #include "platform/fb/fb_statement.h"
 #include "platform/fb/fb_transaction.h"
@@ -299,6 +300,17 @@ void Fill(FbDatabase& db, const json& b, const TDemoBaseSource& s) {
     for (const json& v : List(b, "valid_norms"))
       rows.push_back({Text(v, "code"), Text(v, "note"), Text(v, "note_ua"), OptionalText(v, "base")});
     if (!rows.empty()) StoreValidNorms(db, rows, true);
+  }
+  if (s.base.kind == kKindNormBase) {
+    // The base's search rows; its resources are named by the resources
+    // base once both are registered (the normative-base window rebuilds
+    // them then).
+    TSearchTableSource search;
+    search.catalog = s.catalog;
+    for (const json& k : List(b, "books"))
+      search.books.push_back({NormalizeBookCode(Text(k, "code")), Integer(k, "type")});
+    const TSearchTableReport report = BuildSearchTable(db, search);
+    if (!report.unreadable.empty()) Damaged("норма не читается: " + report.unreadable.front());
   }
 }
 

@@ -3,6 +3,8 @@
 #include "normbase/search/user_search.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <optional>
 
 #include "core/errors.h"
@@ -12,6 +14,8 @@
 #include "model/services/shell_services.h"
 #include "normbase/catalog/catalog_names.h"
 #include "normbase/module/dm_ndi.h"
+#include "normbase/prices/code_prices.h"
+#include "normbase/prices/price_breakdown.h"
 #include "normbase/rate/ib_rascenka.h"
 #include "normbase/search/search_rows.h"
 #include "platform/fb/fb_database.h"
@@ -24,6 +28,8 @@ namespace orven {
 namespace {
 
 constexpr int kRowsPerCommit = 100;
+// The found rates of a catalog priced at most.
+constexpr std::size_t kMaxPricedItems = 5000;
 // Firebird takes at most 1500 values in one IN list.
 constexpr std::size_t kMaxListValues = 1000;
 
@@ -181,6 +187,26 @@ bool MatchesWholeWords(const std::string& text, const std::vector<std::string>& 
   return answer;
 }
 
+void PriceFoundRates(TdmNDI& base, TSearchResult& group, const std::atomic<bool>* cancel) {
+  std::int32_t catalog = 0;
+  const std::string& text = group.catalog_code;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), catalog);
+  if (error != std::errc() || end != text.data() + text.size() || catalog <= 0 || catalog > 99999999) return;
+  const std::size_t count = std::min(group.items.size(), kMaxPricedItems);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (cancel != nullptr && cancel->load()) return;
+    TSearchItem& item = group.items[i];
+    TPriceItem row;
+    row.code = item.code;
+    row.catalog = catalog;
+    if (!row.LoadLatest(base)) continue;
+    TPriceBreakdown price;
+    ParsePriceBreakdown(price, row.breakdown);
+    item.price = std::abs(price.estimate) < 0.001 ? price.release : price.estimate;
+    item.price_date = row.date;
+  }
+}
+
 std::vector<TSearchResult> SearchRatesInBooks(TdmNDI& base, const TSearchParam& params,
                                               const TRightsUser& user, int language,
                                               std::vector<std::string>& words) {
@@ -288,6 +314,8 @@ std::vector<TSearchResult> SearchRatesInBooks(TdmNDI& base, const TSearchParam& 
     group->items.push_back(std::move(item));
   }
   close_group();
+  // Every catalog's rates are priced, not only those of the last one.
+  for (TSearchResult& g : results) PriceFoundRates(base, g, params.cancel.get());
   return results;
 }
 

@@ -3,6 +3,7 @@
 // a catalog's rate bodies, and the word search over them. Words and numbers
 // travel as parameters: a word's "%" and "_" match only themselves.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,6 +34,13 @@ bool MatchesWholeWords(const std::string& text, const std::vector<std::string>& 
 // The rates of the user catalogs the search parameters ask for, grouped by
 // catalog; `language` 0 Russian, 1 Ukrainian texts. The words searched for
 // are left in `words`. A catalog the user may not read is never searched.
+// The found rates of every catalog are priced (PriceFoundRates).
+// Each found rate of a group takes the latest price of its code in the
+// group's catalog (the estimate price, or the release price when that is
+// 0) and its date; at most 5000 rates a group, until `cancel` is set.
+// Database errors propagate.
+void PriceFoundRates(TdmNDI& base, TSearchResult& group, const std::atomic<bool>* cancel);
+
 std::vector<TSearchResult> SearchRatesInBooks(TdmNDI& base, const TSearchParam& params,
                                               const TRightsUser& user, int language,
                                               std::vector<std::string>& words);

@@ -7,15 +7,21 @@
 
 #include "core/clipboard/localized_xml_text.h"
 #include "core/errors.h"
+#include "core/text/text_util.h"
 #include "db/tests/db_test_support.h"
+#include "model/rascenka/kv_rascenka.h"
+#include "model/records/kv_resurs_full.h"
 #include "model/records/region_type.h"
 #include "normbase/catalog/catalog_lookups.h"
+#include "normbase/catalog/choosers.h"
 #include "normbase/catalog/region_lookups.h"
 #include "normbase/codes/norm_code_forms.h"
 #include "normbase/controller/base_contents.h"
 #include "normbase/controller/db_controller.h"
 #include "normbase/prices/code_prices.h"
+#include "normbase/rate/rate_item_from_base.h"
 #include "normbase/rate/rate_resources.h"
+#include "normbase/search/norm_search_table.h"
 #include "platform/fb/fb_statement.h"
 
 namespace orven {
@@ -162,6 +168,15 @@ TEST_P(DemoBasesTest, MadeOnceAndReadBackThroughTheController) {
   EXPECT_EQ(now, "6-1-4");
   // The books of the normative base are registered in the resources base.
   EXPECT_EQ(c->RegisteredBooks().LookupCode("00000006"), "801000");
+  // Its search rows, one per rate.
+  {
+    FbTransaction tr(norms.Database());
+    FbStatement st(tr, "SELECT COUNT(*), MIN(RVAL) FROM F0801");
+    st.Execute();
+    ASSERT_TRUE(st.Fetch());
+    EXPECT_EQ(st.Column(0).AsInt64(), 169);
+    EXPECT_EQ(st.Column(1).AsInt32(), 1);
+  }
   // The base's sub-base entry and the region record it fills.
   EXPECT_EQ(IndexOfListBase(801, norms), 0);
   EXPECT_TRUE(GetListBaseSel(801, norms));
@@ -205,6 +220,84 @@ TEST_P(DemoBasesTest, ALeftoverOfAKilledStartIsReplaced) {
   const TDemoBasesResult made = EnsureDemoBases(Params_());
   EXPECT_EQ(made.created.size(), 4u);
   EXPECT_FALSE(fs::exists(norm_ / "DEMO-802000.GDN.new"));
+}
+
+// The base chooser's answer, and a zone chooser that must not be asked.
+struct TBaseChoice : TChooserServices {
+  std::string base;
+  int zoneAsked = 0;
+  std::string ChooseNormBase(std::string_view, int, int) override { return base; }
+  int PickZoneCatalog(_TRegionType&, TdmNDI*, bool, int, bool) override { return ++zoneAsked, 0; }
+};
+
+TEST_P(DemoBasesTest, ARegionIsPickedInTheChosenBase) {
+  auto c = Controller(EnsureDemoBases(Params_()).bases);
+  c->OpenDatabases();
+  TBaseChoice choice;
+  TChooserServicesScope scope(choice);
+  _TRegionType region;
+  region.FRegion = 89900011;
+  EXPECT_FALSE(SelectRegionInNormBase(*c, region, {}));  // nothing chosen
+  choice.base = "ПОЛЬЗОВАТЕЛЬСКИЕ НОРМЫ";
+  EXPECT_FALSE(SelectRegionInNormBase(*c, region, {}));
+  choice.base = "NO SUCH BASE";
+  EXPECT_FALSE(SelectRegionInNormBase(*c, region, {}));
+  EXPECT_EQ(region.FRegion, 89900011);
+  choice.base = "801000";
+  ASSERT_TRUE(SelectRegionInNormBase(*c, region, {.allKinds = true}));
+  EXPECT_EQ(std::string(region.FIDBase), "801000");
+  EXPECT_EQ(region.FRegion, MakeRegionCode(801, 1, 0, 0));
+  EXPECT_EQ(choice.zoneAsked, 0);  // a base of one region
+}
+
+TEST_P(DemoBasesTest, AnEstimateLineIsFilledAgainFromItsRate) {
+  auto c = Controller(EnsureDemoBases(Params_()).bases);
+  c->OpenDatabases();
+  TdmNDI& norms = *c->FindBase("801000", true);
+  FbTransaction tr(norms.Database());
+  FbStatement st(tr, "SELECT RS FROM S0801 WHERE OBOSNOV = :CODE");
+  st.Param("CODE").SetString(NormalizeCode("6-2-1"));
+  st.Execute();
+  ASSERT_TRUE(st.Fetch());
+  TMemoryStream body(st.Column(0).AsBytes());
+  TIBRascenka rate;
+  rate.SetCode("6-2-1");
+  rate.LoadFromStream(body, {});
+  // The rate's resources are named by the resources base.
+  ReloadResources(rate, *c->FindBase802000(), c->StandardResources());
+  TKvRascenka item;
+  item.VolumeUser = 2.5;
+  RefreshFromNormBase(item, rate, {.rebuild = true, .language = 1});
+  EXPECT_EQ(item.Obosnov, "6-2-1");
+  EXPECT_EQ(item.Size, "100 м3");
+  EXPECT_EQ(item.VolumeUser, 2.5);
+  ASSERT_EQ(item.ResourceCount(), 7);
+  const TKvResursFull* concrete = item.FindResourceByCode("1-500-1");
+  ASSERT_NE(concrete, nullptr);
+  EXPECT_EQ(concrete->Norma, 101.5);
+  EXPECT_FALSE(concrete->Name.empty());
+}
+
+// Rebuilt from the normative-base window: resources named by "802000",
+// cancelled norms marked from the region base.
+TEST_P(DemoBasesTest, TheSearchRowsAreRebuiltWithNamedResourcesAndCancelledNorms) {
+  auto c = Controller(EnsureDemoBases(Params_()).bases);
+  c->OpenDatabases();
+  TdmNDI& norms = *c->FindBase("801000", true);
+  const TSearchTableReport report = BuildSearchBase(*c, norms);
+  EXPECT_TRUE(report.built);
+  EXPECT_EQ(report.rows, 169);
+  EXPECT_TRUE(report.unreadable.empty());
+  FbTransaction tr(norms.Database());
+  FbStatement cancelled(tr, "SELECT OBOSNOV FROM F0801 WHERE RVAL = 0 ORDER BY OBOSNOV");
+  cancelled.Execute();
+  std::vector<std::string> codes;
+  while (cancelled.Fetch()) codes.push_back(TrimText(cancelled.Column(0).AsString()));
+  EXPECT_EQ(codes, (std::vector<std::string>{"1-2-12", "15-3-16", "6-1-15"}));
+  FbStatement res(tr, "SELECT RES FROM F0801 WHERE OBOSNOV = '6-2-1'");
+  res.Execute();
+  ASSERT_TRUE(res.Fetch());
+  EXPECT_NE(res.Column(0).AsString().find("1-500-1"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, DemoBasesTest, ::testing::Values(DbMode::kEmbedded, DbMode::kServer),

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/crypto/builtin_keys.h"
 #include "db/tests/db_test_support.h"
 #include "normbase/module/dm_ndi.h"
+#include "normbase/prices/code_prices.h"
 #include "normbase/rate/ib_rascenka.h"
 #include "normbase/schema/norm_base_schema.h"
 #include "normbase/search/search_rows.h"
@@ -105,32 +107,36 @@ class UserSearchTest : public db_test::PrgDbTest {
   void SetUp() override {
     PrgDbTest::SetUp();
     if (IsSkipped()) return;
-    const std::int32_t catalogs[] = {450, 451};
+    const std::int32_t catalogs[] = {450, 451, 452};
     {
       FbDatabase db = CreateNormBaseDatabase(Params("user.fdb"), 30, catalogs);
       db_test::Exec(
           db, {"INSERT INTO PRICECATALOG (ID, NAME, TPBOOK, DELETED_ON) VALUES (45000000, 'Мой', 1, 0)",
                "INSERT INTO PRICECATALOG (ID, NAME, TPBOOK, DELETED_ON) VALUES (45100000, 'Чужой', 1, 0)",
+               "INSERT INTO PRICECATALOG (ID, NAME, TPBOOK, DELETED_ON) VALUES (45200000, 'Третій', 1, 0)",
                "INSERT INTO PRICECATALOG_ACC (ID_CAT, ID_USER, CRIGHTS) VALUES (45100000, 'U1', '')"});
       FbTransaction tr(db);
       FbStatement st(tr, "INSERT INTO S0450 (OBOSNOV, RS, ID_BOOK) VALUES (:CODE, :RS, :BOOK)");
-      auto put = [&](const std::string& code, const std::string& name, int book) {
+      FbStatement third(tr, "INSERT INTO S0452 (OBOSNOV, RS, ID_BOOK) VALUES (:CODE, :RS, :BOOK)");
+      auto put = [&](const std::string& code, const std::string& name, int book, int catalog = 450) {
+        FbStatement& into = catalog == 450 ? st : third;
         TIBRascenka r;
-        r.catalog_id = 450;
+        r.catalog_id = catalog;
         r.SetCode(code);
         r.SetNameText(0, name);
         r.SetNameText(1, name);
         TMemoryStream s;
         r.SaveToStream(s, true);
-        st.Param("CODE").SetString(code);
-        st.Param("RS").SetBytes(s.View());
-        st.Param("BOOK").SetInt32(book);
-        st.Execute();
+        into.Param("CODE").SetString(code);
+        into.Param("RS").SetBytes(s.View());
+        into.Param("BOOK").SetInt32(book);
+        into.Execute();
       };
       put("Е1-1", "Бетон 50% смеси", 1);
       put("Е1-2", "Бетон 500 марки", 1);
       put("Е1-3", "Раствор A_B", 2);
       put("Е1-4", "Раствор AXB O'Neil", 2);
+      put("Щ1-1", "Щебінь гранітний", 1, 452);
       tr.Commit();
       db_test::Exec(db, {"INSERT INTO S0450 (OBOSNOV, RS, ID_BOOK) VALUES ('Е1-5', 'broken', 2)"});
       ASSERT_EQ(
@@ -145,6 +151,8 @@ class UserSearchTest : public db_test::PrgDbTest {
     base_.kind = 30;
     base_.SetWritable(true);
     base_.Connect();
+    base_.PriceCipher().Init(kNormBasePriceKey);
+    base_.RateCipher().Init(kNormBaseRateKey);
   }
 
   std::vector<std::string> Codes(const std::string& text, std::int32_t catalog = -1) {
@@ -182,6 +190,35 @@ TEST_P(UserSearchTest, CatalogsTheUserMayNotReadAreNotSearched) {
   EXPECT_TRUE(Codes("бетон", 451).empty());
   db_test::Exec(base_.Database(), {"UPDATE PRICECATALOG SET DELETED_ON = 1 WHERE ID = 45000000"});
   EXPECT_TRUE(Codes("бетон").empty());
+}
+
+// The found rates of every catalog take their latest price, not only those
+// of the catalog found last.
+TEST_P(UserSearchTest, FoundRatesOfEveryCatalogArePriced) {
+  const auto price = [this](const char* code, std::int32_t catalog, double date, const char* text) {
+    TPriceItem row;
+    row.code = code;
+    row.catalog = catalog;
+    row.region = catalog + 1;
+    row.date = date;
+    row.breakdown = text;
+    row.Save(base_, false);
+  };
+  price("Е1-1", 45000000, 45000, "2#12.50#10.00#0.00#0.00#");
+  price("Е1-1", 45000000, 45100, "2#15.00#11.00#0.00#0.00#");
+  price("Е1-2", 45000000, 45100, "2#0.00#7.00#0.00#0.00#");
+  price("Щ1-1", 45200000, 45200, "2#30.00#25.00#0.00#0.00#");
+  TSearchParam p;
+  p.text = "бетон щебінь";
+  p.word_mode = TSearchParam::WordMode::kAnyWord;
+  std::vector<std::string> words;
+  const std::vector<TSearchResult> found = SearchRatesInBooks(base_, p, user_, 1, words);
+  std::vector<std::string> priced;
+  for (const TSearchResult& g : found)
+    for (const TSearchItem& i : g.items)
+      priced.push_back(i.code + "=" + std::to_string(i.price) + "@" + std::to_string(i.price_date));
+  EXPECT_EQ(priced, (std::vector<std::string>{"Е1-1=15.000000@45100.000000", "Е1-2=7.000000@45100.000000",
+                                              "Щ1-1=30.000000@45200.000000"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, UserSearchTest, ::testing::Values(DbMode::kEmbedded, DbMode::kServer),

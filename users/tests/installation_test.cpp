@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <string>
@@ -10,6 +11,7 @@
 #include "core/errors.h"
 #include "core/net/service_settings_names.h"
 #include "core/util/ini_file.h"
+#include "db/prg_rollup.h"
 #include "db/tests/db_test_support.h"
 #include "model/profile/profile_secret.h"
 #include "normbase/controller/db_controller.h"
@@ -258,6 +260,11 @@ TEST_P(Installation, RegistersTheDemoBasesWhichTheControllerOpens) {
   TDBcontroller controller(services, registry);
   controller.OpenDatabases();
   EXPECT_EQ(controller.GetBaseCount(), 3);
+  // The made-up reference database: its statuses decide what counts in sums.
+  ASSERT_NE(controller.ReferenceDatabase(), nullptr);
+  std::vector<int> summable = TStatusTableSummable(*controller.ReferenceDatabase()).SummableStatusIds();
+  std::sort(summable.begin(), summable.end());
+  EXPECT_EQ(summable, (std::vector<int>{102, 105, 107}));
   ASSERT_NE(controller.DefaultBase(), nullptr);
   EXPECT_TRUE(controller.DefaultBase()->Connected());
   EXPECT_EQ(controller.DefaultBase()->code, "801000");
