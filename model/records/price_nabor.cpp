@@ -9,6 +9,7 @@
 #include "core/ids/new_id.h"
 #include "core/number/rounding.h"
 #include "core/text/text_util.h"
+#include "model/records/calck_material.h"
 #include "model/records/record_io.h"
 #include "model/records/resource_orders.h"
 #include "model/services/shell_services.h"
@@ -53,6 +54,7 @@ void TPriceNabor::ClearEntries() {
   Resources.clear();
   AvtoG.clear();
   AvtoAXml.clear();
+  SettledTransport.clear();
 }
 
 int TPriceNabor::CompareEntries(const TKvResursFull& a, const TKvResursFull& b) const {
@@ -173,12 +175,28 @@ TKvResursFull& TPriceNabor::AddOrMergeEntry(const TKvResursFull& r, int c, TMerg
   return MergeOrAdd(r, c, sw, digits, merged);
 }
 
-TKvResursFull& TPriceNabor::MergeOrAdd(const TKvResursFull& r, int c, TMergeSwitches sw, int /*digits*/,
+void TPriceNabor::SettleTransport(const TKvResursFull& e, const TKvResursFull& r, int digits) {
+  // The option bit first: most resources carry no vehicle model.
+  if (!r.HasTransportCalculation() || !e.HasTransportCalculation()) return;
+  const auto& settle = CalckMaterialServices().SettleTransportModel;
+  if (!settle) return;
+  auto [at, fresh] = SettledTransport.try_emplace(std::string(e.EntryId));
+  try {
+    settle(at->second, e, r, digits);
+  } catch (...) {
+    if (fresh) SettledTransport.erase(at);
+    throw;
+  }
+  if (!at->second.has_value()) SettledTransport.erase(at);
+}
+
+TKvResursFull& TPriceNabor::MergeOrAdd(const TKvResursFull& r, int c, TMergeSwitches sw, int digits,
                                        bool& merged) {
   const std::int32_t i = Search(r);
   merged = i >= 0;
   if (merged) {
     TKvResursFull& e = Resources[static_cast<std::size_t>(i)];
+    SettleTransport(e, r, digits);
     MergeQuantities(e, r, c, sw);
     return e;
   }
@@ -194,6 +212,7 @@ TKvResursFull& TPriceNabor::MergeOrAdd(const TKvResursFull& r, int c, TMergeSwit
         std::fabs(r.CustomerVolume) > 1e-7 ? r.CustomerVolume : r.Norma;
   ++AddedCount;
   e.EntryId = GetNewId();
+  SettleTransport(e, r, digits);
   const auto at = Resources.begin() + (-i - 1);
   return *Resources.insert(at, std::move(e));
 }

@@ -6,9 +6,11 @@
 // the rent mode of a rented machine's record and the interface translation.
 // The program installs them at start-up (app/services_setup.h).
 //
-// Not answered yet: the XML keys of the material calculation and machine
-// record (kept as stored) and the names of averaged-indicator regions, which
-// need the normative bases.
+// The vehicle transport model ("STOIMP") and the machine record ("PARM") of
+// a resource's XML form are written and read here too.
+//
+// Not answered yet: the names of averaged-indicator regions, which need the
+// normative bases.
 
 #include "model/records/kv_resurs_full.h"
 
@@ -27,5 +29,12 @@ std::string ResourceVatRateText(const TKvResursFull& resource);
 // estimate price unless that is explicit; with `clearWages` the record's
 // wage amounts cleared. A record already in rent mode keeps its payment.
 void EnsureResourceRentMode(TKvResursFull& resource, bool clearWages);
+// The resource's vehicle transport model (with parameters given) and its
+// machine record as their own elements under "Prices".
+void WriteResourceXmlExtras(const TKvResursFull& resource, pugi::xml_node prices, const TCurParam* params);
+// Reads them back: the model's vehicle is taken by its key from the price
+// set of the parameters (a priced vehicle, else an automatically priced
+// one), its code without the variant suffix.
+void ReadResourceXmlExtras(TKvResursFull& resource, const pugi::xml_node& element, const TCurParam* params);
 
 }  // namespace orven
