@@ -344,10 +344,16 @@ void TPriceNabor::ReadFromStream(TStream& stream, std::string* compensation) {
     list.emplace(static_cast<std::size_t>(length), '\0');
     if (length > 0) stream.ReadBuffer(list->data(), list->size());
   }
-  // Everything is read: apply it.
+  // Everything is read: apply it. A payload is written in the set's own
+  // order, so the entry after the last one found is tried before a search;
+  // no two entries compare equal, so either way finds the same one.
+  std::size_t next = 0;
   for (const TStored& s : stored) {
-    TKvResursFull* e = FindMatching(s.Resource);
+    TKvResursFull* e = next < Resources.size() && CompareEntries(Resources[next], s.Resource) == 0
+                           ? &Resources[next]
+                           : FindMatching(s.Resource);
     if (!e) continue;  // figures of resources no longer in the project go
+    next = static_cast<std::size_t>(e - Resources.data()) + 1;
     if (e->CustomerVolume == 0) {
       e->Perenos = s.Perenos;
       e->CustomerVolume = s.Perenos == 100 ? e->Norma : s.Quantity;
