@@ -20,6 +20,9 @@
 namespace {
 
 struct TPricingHooks {
+  // The parameters' grade tables, which the machinists' wage check reads.
+  orven::TCurParamPartFactory parts = orven::PricePartFactory();
+  orven::TCurParamPartsScope partsScope{parts};
   orven::TKvResursServices resurs = orven::ResourceRecordServices();
   orven::TKvResursServicesScope resursScope{resurs};
   orven::TCalckMaterialServices material = orven::MaterialPriceServices();

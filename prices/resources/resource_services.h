@@ -34,7 +34,11 @@ void EnsureResourceRentMode(TKvResursFull& resource, bool clearWages);
 void WriteResourceXmlExtras(const TKvResursFull& resource, pugi::xml_node prices, const TCurParam* params);
 // Reads them back: the model's vehicle is taken by its key from the price
 // set of the parameters (a priced vehicle, else an automatically priced
-// one), its code without the variant suffix.
-void ReadResourceXmlExtras(TKvResursFull& resource, const pugi::xml_node& element, const TCurParam* params);
+// one), its code without the variant suffix. Equipment read for calculation
+// (not `asStored`) is priced from its norms; a material's stored transport
+// and procurement parts are kept as formulas where the calculation without
+// tariffs would give others.
+void ReadResourceXmlExtras(TKvResursFull& resource, const pugi::xml_node& element, const TCurParam* params,
+                           bool asStored);
 
 }  // namespace orven
