@@ -5,6 +5,7 @@
 // it an id, which the map does not.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -36,9 +37,11 @@ const std::vector<TKvResursFull>& Lines() {
     }
     std::vector<TKvResursFull> all;
     all.reserve(kLines);
-    for (int n = 0; n < kLines; ++n) {
+    // The spreading product is taken in 64 bits: an int overflows past
+    // 271,183 lines, and the index then fell before the vector's start.
+    for (std::int64_t n = 0; n < kLines; ++n) {
       TKvResursFull r = distinct[static_cast<std::size_t>((n * 7919) % kDistinct)];
-      r.Norma = 1.0 + n % 5;
+      r.Norma = 1.0 + static_cast<double>(n % 5);
       all.push_back(std::move(r));
     }
     return all;

@@ -31,6 +31,7 @@
 // own elsewhere; until they are handed over this record keeps their stored
 // forms as read and writes them back unchanged.
 
+#include <any>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -53,6 +54,14 @@ struct TCalckMaterialServices {
   std::function<bool(std::string_view variantsStored)> HasActiveVariants;
   std::function<int(std::string_view a, std::string_view b)> CompareVariants;
   std::function<int(std::string_view a, std::string_view b)> CompareTransportModels;
+  // The settled figures of a price-set entry's vehicle transport model
+  // (kept by the set, model/records/price_nabor.h): started from the entry's
+  // own model when `settled` is empty, else the merged resource's model
+  // added, sums rounded to `digits`. Leaves `settled` empty when either
+  // calculation holds no model.
+  std::function<void(std::any& settled, const TKvResursFull& entry, const TKvResursFull& resource,
+                     int digits)>
+      SettleTransportModel;
 };
 TServiceSlot<TCalckMaterialServices>& CalckMaterialServicesSlot();
 // The installed services, or the empty defaults. Never throws.

@@ -9,6 +9,7 @@
 #include "core/ids/new_id.h"
 #include "core/number/rounding.h"
 #include "core/text/text_util.h"
+#include "model/records/calck_material.h"
 #include "model/records/record_io.h"
 #include "model/records/resource_orders.h"
 #include "model/services/shell_services.h"
@@ -53,6 +54,7 @@ void TPriceNabor::ClearEntries() {
   Resources.clear();
   AvtoG.clear();
   AvtoAXml.clear();
+  SettledTransport.clear();
 }
 
 int TPriceNabor::CompareEntries(const TKvResursFull& a, const TKvResursFull& b) const {
@@ -173,12 +175,28 @@ TKvResursFull& TPriceNabor::AddOrMergeEntry(const TKvResursFull& r, int c, TMerg
   return MergeOrAdd(r, c, sw, digits, merged);
 }
 
-TKvResursFull& TPriceNabor::MergeOrAdd(const TKvResursFull& r, int c, TMergeSwitches sw, int /*digits*/,
+void TPriceNabor::SettleTransport(const TKvResursFull& e, const TKvResursFull& r, int digits) {
+  // The option bit first: most resources carry no vehicle model.
+  if (!r.HasTransportCalculation() || !e.HasTransportCalculation()) return;
+  const auto& settle = CalckMaterialServices().SettleTransportModel;
+  if (!settle) return;
+  auto [at, fresh] = SettledTransport.try_emplace(std::string(e.EntryId));
+  try {
+    settle(at->second, e, r, digits);
+  } catch (...) {
+    if (fresh) SettledTransport.erase(at);
+    throw;
+  }
+  if (!at->second.has_value()) SettledTransport.erase(at);
+}
+
+TKvResursFull& TPriceNabor::MergeOrAdd(const TKvResursFull& r, int c, TMergeSwitches sw, int digits,
                                        bool& merged) {
   const std::int32_t i = Search(r);
   merged = i >= 0;
   if (merged) {
     TKvResursFull& e = Resources[static_cast<std::size_t>(i)];
+    SettleTransport(e, r, digits);
     MergeQuantities(e, r, c, sw);
     return e;
   }
@@ -194,6 +212,7 @@ TKvResursFull& TPriceNabor::MergeOrAdd(const TKvResursFull& r, int c, TMergeSwit
         std::fabs(r.CustomerVolume) > 1e-7 ? r.CustomerVolume : r.Norma;
   ++AddedCount;
   e.EntryId = GetNewId();
+  SettleTransport(e, r, digits);
   const auto at = Resources.begin() + (-i - 1);
   return *Resources.insert(at, std::move(e));
 }
@@ -325,10 +344,16 @@ void TPriceNabor::ReadFromStream(TStream& stream, std::string* compensation) {
     list.emplace(static_cast<std::size_t>(length), '\0');
     if (length > 0) stream.ReadBuffer(list->data(), list->size());
   }
-  // Everything is read: apply it.
+  // Everything is read: apply it. A payload is written in the set's own
+  // order, so the entry after the last one found is tried before a search;
+  // no two entries compare equal, so either way finds the same one.
+  std::size_t next = 0;
   for (const TStored& s : stored) {
-    TKvResursFull* e = FindMatching(s.Resource);
+    TKvResursFull* e = next < Resources.size() && CompareEntries(Resources[next], s.Resource) == 0
+                           ? &Resources[next]
+                           : FindMatching(s.Resource);
     if (!e) continue;  // figures of resources no longer in the project go
+    next = static_cast<std::size_t>(e - Resources.data()) + 1;
     if (e->CustomerVolume == 0) {
       e->Perenos = s.Perenos;
       e->CustomerVolume = s.Perenos == 100 ? e->Norma : s.Quantity;

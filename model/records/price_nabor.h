@@ -14,8 +14,11 @@
 // length int32 and that many bytes. Stored zlib-compressed (best
 // compression) as a keyed block of the project's options container.
 
+#include <any>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -90,6 +93,12 @@ class TPriceNabor {
   std::array<double, kMachineEnergySlots> EnergosM{};
   std::array<double, kMachineEnergySlots> EnergosGM{};
   double PLenta = 0;
+  // By entry id: the settled figures of the vehicle transport model of an
+  // entry whose resources all compute their transport by such a model, what
+  // all their transport work comes to. Made and added to by the transport
+  // costs' hook (TCalckMaterialServices::SettleTransportModel); nothing
+  // without it.
+  std::map<std::string, std::any, std::less<>> SettledTransport;
 
   // Copies the four energy tables and PLenta, not the entries.
   void AssignEnergy(const TPriceNabor& source);
@@ -158,6 +167,9 @@ class TPriceNabor {
   TKvResursFull& MergeOrAdd(const TKvResursFull& r, int workCategory, TMergeSwitches switches, int digits,
                             bool& merged);
   void MergeQuantities(TKvResursFull& e, const TKvResursFull& r, int category, TMergeSwitches sw) const;
+  // The settled figures of the entry's vehicle model, started or added to
+  // when the entry and the resource both compute transport by one.
+  void SettleTransport(const TKvResursFull& e, const TKvResursFull& r, int digits);
 
   std::vector<std::pair<std::string, std::string>> aliases_;
   bool aliasesSorted_ = false;

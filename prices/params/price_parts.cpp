@@ -3,6 +3,7 @@
 #include "core/stream/tagged.h"
 #include "model/records/calck_material.h"
 #include "model/records/variant_of_resurses.h"
+#include "prices/resources/price_set_vehicles.h"
 #include "prices/transport/stoim_perevoz.h"
 #include "prices/wages/wage_editions.h"
 
@@ -58,6 +59,7 @@ TCalckMaterialServices MaterialPriceServices() {
   services.CompareTransportModels = [](std::string_view a, std::string_view b) {
     return FreightCostOf(a).Compare(FreightCostOf(b));
   };
+  services.SettleTransportModel = SettleTransportModel;
   return services;
 }
 

@@ -6,9 +6,11 @@
 #include <utility>
 
 #include "core/number/rounding.h"
+#include "core/stream/stream.h"
 #include "core/text/text_util.h"
 #include "model/document/collection_store.h"
 #include "model/document/document_state.h"
+#include "model/document/global_variables.h"
 #include "model/document/kv_document.h"
 #include "model/rascenka/kv_rascenka.h"
 #include "model/rascenka/rascenka_state.h"
@@ -242,11 +244,23 @@ void ScaleVolume(std::string& text, double& value, double factor) {
     text = "(" + text + ") * " + FormatFloat("#0.0####", factor);
 }
 
+// The equipment's charges: the transport percent (24), the transport cost
+// per tonne (25) and the procurement-storage percent (27) of its material
+// calculation, each set only when it differs.
 void EquipmentStep(TKvRascenka& item) {
   if (!item.MaterialCalc || item.TipRasc != kRascEquipment) return;
   TKvResursFull carrier(kForReading);
   carrier.MaterialStored = *item.MaterialCalc;
-  item.VidZatrat = MaterialOf(carrier).NonMounted ? 8 : 4;
+  const TCalckMaterial calc = MaterialOf(carrier);
+  item.VidZatrat = calc.NonMounted ? 8 : 4;
+  for (const auto& [n, value] : {std::pair{24, calc.NormaTransOb}, std::pair{25, calc.TransportPerTonne},
+                                 std::pair{27, calc.NormaZagotOb}}) {
+    const TParamKoefItem& now = std::as_const(item.Coefficients).Item(n);
+    if (now.Value == value) continue;
+    // The text is read back as a formula: no thousands separator in it.
+    item.Coefficients.SetCoefficient(n, FormatFloat("#,##0.0######", value, ".", ""),
+                                     {.hidden = now.Hidden, .changed = true}, value);
+  }
 }
 
 // The item's own entry; true when it changed.
@@ -273,6 +287,22 @@ bool ApplyItemEntry(TKvRascenka& item, const TKvResursFull& entry, const TPriceS
     return true;
   }
   return false;
+}
+
+// The estimate's global formula variables gathered from its collection
+// into its options, so that the volume formulas an applied set carries
+// over read the volumes as they stand; the options are marked for writing
+// only when the variables changed.
+void GatherGlobalVariables(TKvDocument& doc) {
+  TGlobalVarCollect now;
+  now.Collect(*doc.Collection);
+  TGlobalVarCollect stored;
+  LoadGlobalVariables(doc.Options(), stored);
+  TMemoryStream a, b;
+  now.SaveToStream(a);
+  stored.SaveToStream(b);
+  if (a.ToString() == b.ToString()) return;
+  doc.ChangeOptions([&now](TOptions& options) { StoreGlobalVariables(options, now); });
 }
 
 // The extra items a set put right after the item go with the set.
@@ -374,6 +404,7 @@ bool ApplyPriceSetToDocument(TKvDocument& doc, const TPriceSetApplication& a,
     const bool wasLoaded = doc.Collection != nullptr;
     LoadCollection(doc, false);
     if (doc.Collection) {
+      GatherGlobalVariables(doc);
       TPriceSetApplication own = a;
       own.DocumentId = doc.Id;
       if (ApplyPriceSetToSection(*doc.Collection, own)) {

@@ -1,6 +1,7 @@
 #include "prices/resources/price_set_vehicles.h"
 
 #include <cstring>
+#include <optional>
 #include <sstream>
 
 #include "core/ids/new_id.h"
@@ -82,6 +83,63 @@ std::string MergeAuto(TPriceNabor& set, TPriceSetVehicles& vehicles, const TKvRe
   TKvResursFullAuto& entry = vehicles.AvtoA[static_cast<std::size_t>(at)];
   entry.Accumulated.Add(model);
   return entry.Id;
+}
+
+namespace {
+
+// The vehicle model a resource's material calculation holds, if any.
+std::optional<TStoimPerevoz> ModelOf(const TKvResursFull& r) {
+  if (!r.HasMaterial || r.MaterialStored.empty()) return std::nullopt;
+  const TCalckMaterial calc = MaterialOf(r);
+  if (!calc.TransportStored || calc.TransportStored->empty()) return std::nullopt;
+  TStoimPerevoz model;
+  TMemoryView bytes(calc.TransportStored->data(), calc.TransportStored->size());
+  model.LoadFromStream(bytes);
+  return model;
+}
+
+}  // namespace
+
+void SettleTransportModel(std::any& settled, const TKvResursFull& entry, const TKvResursFull& r, int digits) {
+  if (auto* sum = std::any_cast<TStoimPerevoz>(&settled)) {
+    if (const auto model = ModelOf(r)) AddTransportCostTotals(*sum, *model, digits);
+    return;
+  }
+  auto own = ModelOf(entry);
+  const auto from = ModelOf(r);
+  if (!own || !from) return;
+  TStoimPerevoz& s = *own;
+  const auto R = [digits](double x) { return RoundToDecimals(digits, x); };
+  s.SumTRabot = s.GetWorkTime();
+  s.SumAll = R(s.All);
+  s.SumAllTrud = R(s.AllTrud);
+  s.SumAllZp = R(s.AllZp);
+  s.CarrierUse = from->CarrierUse;
+  s.MachineCarrierUse = from->MachineCarrierUse;
+  s.SumFactor = from->SumFactor;
+  s.SumAllEnergo = from->AllEnergo;
+  s.SumAllMaslo = from->AllMaslo;
+  s.SumAllShina = from->AllShina;
+  s.SumAllAmor = from->AllAmor;
+  s.SumAllRemont = from->AllRemont;
+  s.SumAllNalog = from->AllNalog;
+  s.SumAllOther = from->AllOther;
+  const auto addAll = [](TCarrierTotalsByPrice& to, const TCarrierTotalsByPrice& add) {
+    for (const auto& [price, e] : add.ByPrice) {
+      auto& x = to.ByPrice[price];
+      x.Quantity += e.Quantity;
+      x.Cost += e.Cost;
+    }
+  };
+  for (std::size_t j = 0; j < s.CarrierTotals.size(); ++j) addAll(s.CarrierTotals[j], from->CarrierTotals[j]);
+  for (std::size_t j = 0; j < s.MachineCarrierTotals.size(); ++j)
+    addAll(s.MachineCarrierTotals[j], from->MachineCarrierTotals[j]);
+  settled = std::move(s);
+}
+
+const TStoimPerevoz* SettledTransportOf(const TPriceNabor& set, std::string_view entryId) {
+  const auto it = set.SettledTransport.find(entryId);
+  return it == set.SettledTransport.end() ? nullptr : std::any_cast<TStoimPerevoz>(&it->second);
 }
 
 TTransportWork TransportWorkOf(const TStoimPerevoz& m) {

@@ -8,6 +8,7 @@
 // The set itself (model/records/price_nabor.h) carries these vehicles as
 // their XML elements; FromSet and ToSet convert.
 
+#include <any>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -45,6 +46,18 @@ std::string MergeAuto(TPriceNabor& set, TPriceSetVehicles& vehicles, const TKvRe
 
 // The figures of one transport calculation as the lorry list takes them.
 TTransportWork TransportWorkOf(const TStoimPerevoz& model);
+
+// The price set's hook for the settled figures of an entry's vehicle model
+// (TCalckMaterialServices::SettleTransportModel): an empty `settled` is
+// started from the entry's model (work time, cost, labour and wages rounded
+// to `digits`) with the resource's carrier figures, factor and further
+// costs; otherwise the resource's model is added into it. Nothing when
+// either calculation holds no model. Throws EReadError when a stored
+// calculation or model is damaged.
+void SettleTransportModel(std::any& settled, const TKvResursFull& entry, const TKvResursFull& resource,
+                          int digits);
+// The settled model of an entry of the set; null when it has none.
+const TStoimPerevoz* SettledTransportOf(const TPriceNabor& set, std::string_view entryId);
 
 struct TTransportRecalc {
   // The drivers' wage grades of the calculation parameters (a vehicle's

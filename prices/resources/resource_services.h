@@ -7,9 +7,11 @@
 // and the interface translation.
 // The program installs them at start-up (app/services_setup.h).
 //
-// Not answered yet: the XML keys of the material calculation and machine
-// record (kept as stored) and the names of averaged-indicator regions, which
-// need the normative bases.
+// The vehicle transport model ("STOIMP") and the machine record ("PARM") of
+// a resource's XML form are written and read here too.
+//
+// Not answered yet: the names of averaged-indicator regions, which need the
+// normative bases.
 
 #include "model/records/kv_resurs_full.h"
 
@@ -31,5 +33,16 @@ void EnsureResourceRentMode(TKvResursFull& resource, bool clearWages);
 // A machine record's stored run back to its defaults; a run that does not
 // read gives a fresh record's.
 std::string ResetMachineRecord(std::string_view stored);
+// The resource's vehicle transport model (with parameters given) and its
+// machine record as their own elements under "Prices".
+void WriteResourceXmlExtras(const TKvResursFull& resource, pugi::xml_node prices, const TCurParam* params);
+// Reads them back: the model's vehicle is taken by its key from the price
+// set of the parameters (a priced vehicle, else an automatically priced
+// one), its code without the variant suffix. Equipment read for calculation
+// (not `asStored`) is priced from its norms; a material's stored transport
+// and procurement parts are kept as formulas where the calculation without
+// tariffs would give others.
+void ReadResourceXmlExtras(TKvResursFull& resource, const pugi::xml_node& element, const TCurParam* params,
+                           bool asStored);
 
 }  // namespace orven

@@ -9,8 +9,10 @@
 
 #include "core/stream/stream.h"
 #include "model/document/document_state.h"
+#include "model/document/global_variables.h"
 #include "model/document/kv_document.h"
 #include "model/rascenka/kv_rascenka.h"
+#include "model/records/calck_material.h"
 #include "model/records/price_nabor.h"
 #include "model/section/collection_rasc.h"
 
@@ -217,6 +219,46 @@ INSTANTIATE_TEST_SUITE_P(
                       400, setstate::InForce, 0.5, 150, 3}),
     [](const ::testing::TestParamInfo<TResourceCase>& info) { return std::string(info.param.name); });
 
+// An equipment position priced from its entry takes the entry's transport
+// percent, transport cost per tonne and procurement percent as coefficients
+// 24, 25 and 27; one already equal is left as it stands. The texts are read
+// back as formulas, so a thousand has no separator in them.
+TEST(PriceSetApply, AnEquipmentItemTakesItsEntrysChargesAsCoefficients) {
+  struct TCase {
+    const char* name;
+    std::int32_t flags;
+  };
+  for (const TCase& c :
+       {TCase{"prices_taken", pricesetflag::TakePrices}, TCase{"replaced", pricesetflag::Replace}}) {
+    SCOPED_TRACE(c.name);
+    TCollectionRasc section;
+    auto item = Item(1);
+    item->TipRasc = kRascEquipment;
+    item->LineKey = "item-eq";
+    section.AddItem(std::move(item));
+    section.ItemAt(0)->Coefficients.SetCoefficient(27, "0.90", {.changed = true}, 0.9);
+    TKvResursFull entry = Entry("item-eq", c.flags, "О-9", 4);
+    TCalckMaterial calc;
+    calc.NormaTransOb = 3.5;
+    calc.TransportPerTonne = 1200;
+    calc.NormaZagotOb = 0.9;
+    calc.NonMounted = true;
+    StoreMaterial(entry, calc);
+    const TPriceNabor set = SetOf({entry});
+
+    ASSERT_TRUE(ApplyPriceSetToSection(section, Applying(set)));
+    const TKvRascenka& r = *section.ItemAt(0);
+    EXPECT_EQ(r.VidZatrat, 8);
+    const THProperties& k = r.Coefficients;
+    EXPECT_DOUBLE_EQ(k.Koef(24), 3.5);
+    EXPECT_EQ(k.Item(24).ValueText, "3.5");
+    EXPECT_TRUE(k.Item(24).Changed);
+    EXPECT_DOUBLE_EQ(k.Koef(25), 1200);
+    EXPECT_EQ(k.Item(25).ValueText, "1200.0");
+    EXPECT_EQ(k.Item(27).ValueText, "0.90");
+  }
+}
+
 TEST(PriceSetApply, AnItemWithoutReplacementsIsNeverChanged) {
   auto item = Item(1);
   item->FDefinition = kDefinitionNoReplacement;
@@ -287,6 +329,35 @@ TEST(PriceSetApply, OnlyTheNamedEstimatesInCalculationChangeAndAreStoredBack) {
       EXPECT_EQ(doc->RawList.Size() > 0, changes);
     }
   }
+}
+
+}  // namespace
+}  // namespace orven
+
+namespace orven {
+namespace {
+
+// An estimate's global variables are gathered from its collection into its
+// options before the set is applied; options whose variables stand as
+// gathered are not marked for writing again.
+TEST(PriceSetApply, TheEstimatesGlobalVariablesAreGatheredBeforeTheSetIsApplied) {
+  const TPriceNabor set = SetOf({Entry("m1-1", pricesetflag::Exclude, "С111-1")});
+  TProjectFixture f;
+  TKvRascenka& item = *f.first->Collection->ItemAt(0);
+  item.VarName = "ПЛОЩА";
+  item.VolumeUser = 12.5;
+  const TDocumentSelection all;
+  ASSERT_TRUE(ApplyPriceSetToDocument(f.root, Applying(set), all));
+  TGlobalVarCollect stored;
+  LoadGlobalVariables(f.first->Options(), stored);
+  ASSERT_EQ(stored.Count(), 1);
+  EXPECT_EQ(stored.Item(0).Name, "ПЛОЩА");
+  EXPECT_DOUBLE_EQ(stored.Item(0).Value, 12.5);
+  EXPECT_TRUE(f.first->OptionsDirty());
+
+  f.first->SetOwnDirtyFlags({.options = true}, false);
+  ApplyPriceSetToDocument(f.root, Applying(set), all);
+  EXPECT_FALSE(f.first->OptionsDirty());
 }
 
 }  // namespace

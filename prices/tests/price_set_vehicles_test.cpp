@@ -6,7 +6,12 @@
 
 #include "core/stream/stream.h"
 #include "core/stream/tagged.h"
+#include "model/params/cur_param.h"
 #include "model/records/calck_material.h"
+#include "prices/machines/machine_pricing.h"
+#include "prices/machines/param_mash.h"
+#include "prices/params/price_parts.h"
+#include "prices/resources/resource_services.h"
 #include "prices/tests/carried_material.h"
 #include "prices/transport/stoim_perevoz.h"
 
@@ -195,6 +200,132 @@ TEST(PriceSetVehicles, TransportRecalculationCarriesEveryMaterialByItsVehicle) {
   EXPECT_EQ(two.Resources[1].TransportText, two.AvtoG[0].EntryId);
   EXPECT_EQ(two.Resources[2].TransportText, "");
   EXPECT_TRUE(vehicles.AvtoA.empty());
+}
+
+// A material carried by a vehicle model whose stored figures are given.
+TKvResursFull MaterialWithModel(const char* code, double workTime, double cost) {
+  TStoimPerevoz model;
+  model.TRabot = workTime;
+  model.All = cost;
+  model.AllTrud = 2.004;
+  model.AllZp = 50.004;
+  model.AllEnergo = 7.5;
+  TCalckMaterial calc;
+  calc.TransportStored = Stored(model);
+  TKvResursFull r;
+  r.SetCode(code);
+  r.TipR = 1;
+  r.Norma = 3;
+  r.SetTransportCalculation(true);
+  StoreMaterial(r, calc);
+  return r;
+}
+
+// Resources merged into one entry settle the figures of its vehicle model:
+// the first starts them, each further one adds its work, the sums rounded
+// to the merge's digits; an entry without a model has none, and without the
+// transport costs' hook the set keeps none at all.
+TEST(PriceSetVehicles, MergedMaterialsSettleTheWorkOfTheirVehicleModel) {
+  TCalckMaterialServices services = MaterialPriceServices();
+  TCalckMaterialServicesScope scope(services);
+  TPriceNabor set;
+  const TKvResursFull carried = MaterialWithModel("С111-1", 3, 100.006);
+  const std::string id = set.AddOrMerge(carried, "doc", {}, 2, 0, -1, "1");
+  ASSERT_EQ(set.AddOrMerge(carried, "doc", {}, 2, 0, -1, "2"), id);
+  TKvResursFull plain;
+  plain.SetCode("С111-2");
+  plain.TipR = 1;
+  const std::string plainId = set.AddOrMerge(plain, "doc", {}, 2, 0, -1, "3");
+
+  const TStoimPerevoz* settled = SettledTransportOf(set, id);
+  ASSERT_NE(settled, nullptr);
+  EXPECT_DOUBLE_EQ(settled->SumTRabot, 6);
+  EXPECT_DOUBLE_EQ(settled->SumAll, 200.02);
+  EXPECT_DOUBLE_EQ(settled->SumAllTrud, 4.0);
+  EXPECT_DOUBLE_EQ(settled->SumAllZp, 100.0);
+  EXPECT_DOUBLE_EQ(settled->SumAllEnergo, 15);
+  EXPECT_EQ(SettledTransportOf(set, plainId), nullptr);
+  EXPECT_DOUBLE_EQ(set.FindMatching(carried)->Norma, 6);
+
+  set.ClearEntries();
+  EXPECT_TRUE(set.SettledTransport.empty());
+  TCalckMaterialServices none;
+  TCalckMaterialServicesScope without(none);
+  set.AddOrMerge(carried, "doc", {}, 2, 0, -1, "1");
+  EXPECT_TRUE(set.SettledTransport.empty());
+}
+
+// The XML form of a resource carries its vehicle model ("STOIMP", only
+// when written with parameters) and its machine record ("PARM"); read back,
+// the model takes its vehicle from the parameters' price set by its key,
+// without the variant suffix.
+TEST(ResourceXml, TheVehicleModelAndTheMachineRecordTravelWithTheResource) {
+  TKvResursServices services = ResourceRecordServices();
+  TKvResursServicesScope scope(services);
+  TCurParam params;
+  TKvResursFull lorry;
+  lorry.Obosnov = "С200-9#2";
+  lorry.TipR = 2;
+  lorry.PriceR = {400, 400, 50, 1, 4};
+  params.Prices.AvtoG.push_back(lorry);
+
+  TStoimPerevoz model;
+  model.ObMash = "С200-9#2";
+  model.DistCommon = 12;
+  model.All = 75;
+  TCalckMaterial calc;
+  calc.TransportStored = Stored(model);
+  TKvResursFull material;
+  material.SetCode("С111-1");
+  material.TipR = 1;
+  material.SetTransportCalculation(true);
+  StoreMaterial(material, calc);
+
+  pugi::xml_document doc;
+  pugi::xml_node root = doc.append_child("Resurses");
+  material.SaveToXml(root, nullptr);
+  EXPECT_FALSE(root.first_child().child("STOIMP"));
+  root.remove_children();
+  material.SaveToXml(root, &params);
+  ASSERT_TRUE(root.first_child().child("STOIMP"));
+
+  TKvResursFull back;
+  back.LoadFromXml(root.first_child(), &params, true);
+  EXPECT_TRUE(back.HasTransportCalculation());
+  const TCalckMaterial read = MaterialOf(back);
+  ASSERT_TRUE(read.TransportStored);
+  TStoimPerevoz readModel;
+  TMemoryView bytes(read.TransportStored->data(), read.TransportStored->size());
+  readModel.LoadFromStream(bytes);
+  EXPECT_EQ(readModel.ObMash, "С200-9");
+  EXPECT_DOUBLE_EQ(readModel.DistCommon, 12);
+  EXPECT_DOUBLE_EQ(readModel.All, 75);
+  std::int32_t kind = 0;
+  ASSERT_GE(readModel.ResourceStored.size(), 4u);
+  std::memcpy(&kind, readModel.ResourceStored.data(), 4);
+  EXPECT_EQ(kind, 1);
+  TMemoryView carried(readModel.ResourceStored.data() + 4, readModel.ResourceStored.size() - 4);
+  TKvResursFull vehicle(kForReading);
+  vehicle.LoadFromStream(carried);
+  EXPECT_EQ(std::string(vehicle.Obosnov), "С200-9");
+  EXPECT_DOUBLE_EQ(vehicle.PriceR[tprAll], 400);
+
+  TKvResursFull machine;
+  machine.SetCode("С300-1");
+  machine.TipR = 2;
+  TParamMash record;
+  record.VAll = 123.45;
+  record.RazriadC = 4.2;
+  machine.ParamMashStored = Stored(record);
+  root.remove_children();
+  machine.SaveToXml(root, &params);
+  ASSERT_TRUE(root.first_child().child("PARM"));
+  TKvResursFull machineBack;
+  machineBack.LoadFromXml(root.first_child(), &params, true);
+  TParamMash recordBack;
+  ASSERT_TRUE(ReadMachineRecord(machineBack, recordBack));
+  EXPECT_DOUBLE_EQ(recordBack.VAll, 123.45);
+  EXPECT_DOUBLE_EQ(recordBack.RazriadC, 4.2);
 }
 
 }  // namespace

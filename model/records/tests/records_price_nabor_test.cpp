@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -231,6 +232,32 @@ TEST(PriceNaborWriteOffs, RoundTripIsByteForByte) {
   again.Resources[0].CustomerVolume = 0;
   again.ApplyCompressedWriteOffs(blob, &list);
   EXPECT_EQ(Payload(again, &list), payload);
+}
+
+// Figures stored in any order, some of resources the set no longer holds,
+// each reach their own entry.
+TEST(PriceNaborWriteOffs, FiguresInAnyOrderReachTheirEntries) {
+  TPriceNabor saved = Filled();
+  saved.AddOrMerge(Material("С1-25", 1), "d", {}, 2, 0, -1, "4");
+  for (std::size_t i = 0; i < saved.Resources.size(); ++i) {
+    saved.Resources[i].CustomerVolume = 10.0 + static_cast<double>(i);
+    saved.Resources[i].Caption = "к" + std::to_string(i);
+  }
+  for (const bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed ? "reversed" : "in order");
+    TPriceNabor written = saved;
+    if (reversed) std::reverse(written.Resources.begin(), written.Resources.end());
+    TPriceNabor loaded = Filled();
+    TMemoryStream s(Payload(written, nullptr));
+    loaded.ReadFromStream(s, nullptr);
+    ASSERT_EQ(loaded.Resources.size(), 3u);
+    for (const TKvResursFull& e : loaded.Resources) {
+      const TKvResursFull* from = saved.FindMatching(e);
+      ASSERT_NE(from, nullptr);
+      EXPECT_DOUBLE_EQ(e.CustomerVolume, from->CustomerVolume) << e.Obosnov;
+      EXPECT_EQ(e.Caption, from->Caption);
+    }
+  }
 }
 
 TEST(PriceNaborWriteOffs, StoredFiguresMeetTheFreshSet) {
