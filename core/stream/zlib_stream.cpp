@@ -3,10 +3,12 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
 
+#include "core/stream/adler32.h"
 #include "core/text/ui_text.h"
 
 namespace orven {
@@ -35,6 +37,24 @@ bool HasZlibHeader(std::string_view blob) {
   return (cmf & 0x0F) == 8 && (cmf >> 4) <= 7 && (cmf * 256 + flg) % 31 == 0;
 }
 
+// zlib deflates and inflates the raw stream here and the wrapper (RFC 1950
+// header and Adler-32 trailer) is ours: the same bytes, with the check value
+// computed by a faster routine than zlib's.
+constexpr int kRawWindowBits = -MAX_WBITS;
+constexpr int kDefaultMemLevel = 8;  // deflateInit's, and so compress2's
+constexpr std::size_t kHeaderBytes = 2;
+constexpr std::size_t kTrailerBytes = 4;
+constexpr unsigned kPresetDictionary = 0x20;
+
+// The header zlib writes for a window of 32 KB at the level.
+std::array<std::uint8_t, kHeaderBytes> ZlibHeader(int level) {
+  if (level == Z_DEFAULT_COMPRESSION) level = 6;
+  const unsigned levelFlags = level < 2 ? 0 : level < 6 ? 1 : level == 6 ? 2 : 3;
+  unsigned header = (Z_DEFLATED + ((MAX_WBITS - 8) << 4)) << 8 | levelFlags << 6;
+  header += 31 - header % 31;
+  return {static_cast<std::uint8_t>(header >> 8), static_cast<std::uint8_t>(header & 0xFF)};
+}
+
 }  // namespace
 
 struct TDeflateStream::TZlib {
@@ -45,10 +65,14 @@ TDeflateStream::TDeflateStream(TMemoryStream& out, int level, TReservedHeaders* 
     : out_(out), headers_(headers), zlib_(std::make_unique<TZlib>()) {
   out_.Clear();
   // The defaults of deflateInit are those of compress2, so the bytes are too.
-  if (deflateInit(&zlib_->z, level) != Z_OK) {
+  if (deflateInit2(&zlib_->z, level, Z_DEFLATED, kRawWindowBits, kDefaultMemLevel, Z_DEFAULT_STRATEGY) !=
+      Z_OK) {
     zlib_.reset();
     throw EWriteError(UiText(kCannotCompress));
   }
+  const auto header = ZlibHeader(level);
+  std::memcpy(out_.WritableTail(header.size()), header.data(), header.size());
+  out_.CommitTail(header.size());
   pending_.Reserve(static_cast<std::size_t>(kInputChunk) * 2);
 }
 
@@ -118,6 +142,7 @@ void TDeflateStream::Deflate(std::int64_t upTo, bool finish) {
   z_stream& z = zlib_->z;
   const auto total = static_cast<std::size_t>(upTo - pendingAt_);
   const std::uint8_t* in = pending_.Memory();
+  adler_ = Adler32(adler_, in, total);
   std::size_t left = total;
   for (;;) {
     // avail_in is 32 bits wide: larger inputs go in pieces.
@@ -150,6 +175,11 @@ void TDeflateStream::Finish() {
   if (headers_ != nullptr && !headers_->AllTaken())
     throw std::logic_error("TDeflateStream: the second pass wrote fewer headers than the first");
   Deflate(written_, true);
+  const std::array<std::uint8_t, kTrailerBytes> trailer{
+      static_cast<std::uint8_t>(adler_ >> 24), static_cast<std::uint8_t>(adler_ >> 16),
+      static_cast<std::uint8_t>(adler_ >> 8), static_cast<std::uint8_t>(adler_)};
+  std::memcpy(out_.WritableTail(trailer.size()), trailer.data(), trailer.size());
+  out_.CommitTail(trailer.size());
   finished_ = true;
   out_.SetPosition(0);
 }
@@ -167,11 +197,49 @@ TInflateStream::TInflateStream(std::string_view blob, std::int64_t maxBytes)
       zlib_(std::make_unique<TZlib>()),
       window_(std::make_unique_for_overwrite<std::uint8_t[]>(kWindowBytes)) {
   at_ = end_ = window_.get();
-  if (inflateInit(&zlib_->z) != Z_OK) {
+  if (inflateInit2(&zlib_->z, kRawWindowBits) != Z_OK) {
     zlib_.reset();
     throw EReadError(UiText(kCannotUnpack));
   }
-  zlib_->z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(blob.data()));
+}
+
+void TInflateStream::ReadHeader() {
+  // As zlib's inflate judges a header, with its words.
+  if (blob_.size() < kHeaderBytes) Fail(TFailure::CutShort);
+  const auto cmf = static_cast<unsigned char>(blob_[0]);
+  const auto flg = static_cast<unsigned char>(blob_[1]);
+  const char* fault = nullptr;
+  if ((cmf * 256u + flg) % 31 != 0) {
+    fault = "incorrect header check";
+  } else if ((cmf & 0x0F) != Z_DEFLATED) {
+    fault = "unknown compression method";
+  } else if ((cmf >> 4) + 8 > MAX_WBITS) {
+    fault = "invalid window size";
+  }
+  if (fault != nullptr) {
+    detail_ = fault;
+    Fail(TFailure::NotZlib);
+  }
+  // A preset dictionary: zlib would ask for one after its id; none is known.
+  if ((flg & kPresetDictionary) != 0)
+    Fail(blob_.size() < kHeaderBytes + 4 ? TFailure::CutShort : TFailure::Damaged);
+  zlib_->z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(blob_.data() + kHeaderBytes));
+  blobLeft_ = blob_.size() - kHeaderBytes;
+  headerRead_ = true;
+}
+
+void TInflateStream::CheckTrailer() {
+  z_stream& z = zlib_->z;
+  const std::size_t left = z.avail_in + blobLeft_;
+  if (left < kTrailerBytes) Fail(TFailure::CutShort);
+  const auto* t = z.next_in;
+  const std::uint32_t stored = static_cast<std::uint32_t>(t[0]) << 24 |
+                               static_cast<std::uint32_t>(t[1]) << 16 |
+                               static_cast<std::uint32_t>(t[2]) << 8 | t[3];
+  if (stored != adler_) {
+    detail_ = "incorrect data check";
+    Fail(TFailure::Damaged);
+  }
 }
 
 TInflateStream::~TInflateStream() {
@@ -187,6 +255,7 @@ void TInflateStream::Fail(TFailure failure) {
 std::size_t TInflateStream::Inflate(std::uint8_t* dst, std::size_t n) {
   if (failure_ != TFailure::None) throw EReadError();
   if (ended_) return 0;
+  if (!headerRead_) ReadHeader();
   z_stream& z = zlib_->z;
   // One byte past the cap is room enough to see the cap exceeded.
   const std::int64_t room = std::min<std::int64_t>(static_cast<std::int64_t>(n), maxBytes_ - produced_ + 1);
@@ -204,12 +273,15 @@ std::size_t TInflateStream::Inflate(std::uint8_t* dst, std::size_t n) {
     const auto got = static_cast<std::size_t>(room - static_cast<std::int64_t>(z.avail_out));
     if (produced_ + static_cast<std::int64_t>(got) > maxBytes_) Fail(TFailure::TooLarge);
     if (rc == Z_STREAM_END) {
+      adler_ = Adler32(adler_, dst, got);
+      CheckTrailer();
       ended_ = true;
       produced_ += static_cast<std::int64_t>(got);
       return got;
     }
     if (rc == Z_OK) {
       if (got > 0) {
+        adler_ = Adler32(adler_, dst, got);
         produced_ += static_cast<std::int64_t>(got);
         return got;
       }

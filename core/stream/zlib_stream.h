@@ -61,6 +61,7 @@ class TDeflateStream final : public TStream {
   std::unique_ptr<TZlib> zlib_;
   TMemoryStream pending_;  // bytes not yet given to zlib, from offset pendingAt_
   std::int64_t pendingAt_ = 0;
+  std::uint32_t adler_ = 1;  // the check value of the bytes given to zlib
   std::int64_t written_ = 0;
   std::vector<std::int64_t> open_;  // offsets of the headers not yet filled in, in order
   bool finished_ = false;
@@ -110,6 +111,10 @@ class TInflateStream final : public TStream {
   struct TZlib;
   // Inflates into [dst, dst + n); returns the bytes made, 0 at the end.
   std::size_t Inflate(std::uint8_t* dst, std::size_t n);
+  // The zlib header, before the first byte is inflated.
+  void ReadHeader();
+  // The check value after the last deflate block against the bytes made.
+  void CheckTrailer();
   [[noreturn]] void Fail(TFailure failure);
 
   std::string_view blob_;
@@ -120,6 +125,8 @@ class TInflateStream final : public TStream {
   std::uint8_t* at_ = nullptr;   // the next unread byte of the window
   std::uint8_t* end_ = nullptr;  // the end of what the window holds
   std::int64_t produced_ = 0;    // bytes inflated, read or in the window
+  std::uint32_t adler_ = 1;      // the check value of the bytes inflated
+  bool headerRead_ = false;
   bool ended_ = false;
   TFailure failure_ = TFailure::None;
   std::string detail_;

@@ -8,6 +8,8 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/stream/tagged.h"
 
@@ -314,6 +316,106 @@ INSTANTIATE_TEST_SUITE_P(
                       TFailCase{"BeyondTheCap", [](std::string s) { return s; }, 299999,
                                 TInflateStream::TFailure::TooLarge}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What zlib's own inflate, wrapper and all, makes of a blob, in the
+// stream's words: the verdict the stream gave before it checked the wrapper
+// itself.
+struct TVerdict {
+  TInflateStream::TFailure failure = TInflateStream::TFailure::None;
+  std::string detail;
+  std::string plain;
+};
+
+TVerdict ZlibVerdict(const std::string& blob) {
+  TVerdict v;
+  z_stream z{};
+  EXPECT_EQ(inflateInit(&z), Z_OK);
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(blob.data()));
+  z.avail_in = static_cast<uInt>(blob.size());
+  std::string out(1 << 16, '\0');
+  for (;;) {
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    const int rc = inflate(&z, Z_NO_FLUSH);
+    const std::size_t got = out.size() - z.avail_out;
+    v.plain.append(out, 0, got);
+    if (rc == Z_STREAM_END) break;
+    if (rc == Z_OK) continue;
+    if (rc == Z_BUF_ERROR && z.avail_in == 0) {
+      v.failure = TInflateStream::TFailure::CutShort;
+      break;
+    }
+    if (z.msg != nullptr) v.detail = z.msg;
+    const bool header =
+        blob.size() >= 2 && (blob[0] & 0x0F) == 8 && (static_cast<unsigned char>(blob[0]) >> 4) <= 7 &&
+        (static_cast<unsigned char>(blob[0]) * 256 + static_cast<unsigned char>(blob[1])) % 31 == 0;
+    v.failure =
+        v.plain.empty() && !header ? TInflateStream::TFailure::NotZlib : TInflateStream::TFailure::Damaged;
+    break;
+  }
+  inflateEnd(&z);
+  return v;
+}
+
+// A header with its check bits put right.
+std::string WithHeader(std::string blob, unsigned char cmf, unsigned char flags) {
+  unsigned flg = flags & 0xE0u;
+  flg += 31 - (cmf * 256u + flg) % 31;
+  blob[0] = static_cast<char>(cmf);
+  blob[1] = static_cast<char>(flg);
+  return blob;
+}
+
+TEST(InflateStreamVerdicts, AsZlibsOwnInflateForEveryDamage) {
+  const std::string plain = Sample(200000);
+  const std::string good = Compress2(plain, 1);
+  std::vector<std::pair<std::string, std::string>> blobs = {
+      {"Whole", good},
+      {"Best", Compress2(plain, 9)},
+      {"Stored", Compress2(plain.substr(0, 70000), 0)},
+      {"EmptyInput", Compress2("", 1)},
+      {"TrailingBytes", good + "tail"},
+      {"NoBytes", ""},
+      {"OneByte", good.substr(0, 1)},
+      {"HeaderOnly", good.substr(0, 2)},
+      {"HeaderCheckWrong", std::string("\x78\x02", 2) + good.substr(2)},
+      {"NotDeflate", WithHeader(good, 0x77, 0)},
+      {"WindowTooLarge", WithHeader(good, 0x88, 0)},
+      {"SmallWindow", WithHeader(good, 0x18, 0)},
+      {"PresetDictionary", WithHeader(good, 0x78, 0x20)},
+      {"PresetDictionaryCut", WithHeader(good, 0x78, 0x20).substr(0, 4)},
+      {"Text", std::string(40, 'a')},
+  };
+  for (std::size_t cut = 1; cut <= 5; ++cut)
+    blobs.emplace_back("Cut" + std::to_string(cut), good.substr(0, good.size() - cut));
+  for (std::size_t at = 1; at <= 4; ++at) {
+    std::string damaged = good;
+    damaged[damaged.size() - at] = static_cast<char>(damaged[damaged.size() - at] ^ 0x10);
+    blobs.emplace_back("CheckByte" + std::to_string(at), damaged);
+  }
+  for (const auto& [name, blob] : blobs) {
+    SCOPED_TRACE(name);
+    const TVerdict want = ZlibVerdict(blob);
+    TInflateStream z(blob, std::int64_t{1} << 30);
+    std::string got;
+    std::string piece(4096, '\0');
+    try {
+      for (;;) {
+        const std::size_t n = z.Read(piece.data(), piece.size());
+        got.append(piece, 0, n);
+        if (n < piece.size()) break;
+      }
+      z.Finish();
+    } catch (const EReadError&) {
+      // Judged below.
+    }
+    EXPECT_EQ(z.Failure(), want.failure);
+    EXPECT_EQ(z.FailureDetail(), want.detail);
+    if (want.failure == TInflateStream::TFailure::None) {
+      EXPECT_EQ(got, want.plain);
+    }
+  }
+}
 
 TEST(BlockReader, ReadsOnlyItsBlockAndSkipsTheRest) {
   const std::string plain = Sample(100000);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <typeinfo>
 
 #include "core/expr/evaluate_formula.h"
 #include "core/markup/xml_document.h"
@@ -577,6 +578,55 @@ TReadScratch& ReadScratch() {
   return scratch;
 }
 
+// The rate items of a section nearly always carry one set, shared, with no
+// coefficients of their own: each thread keeps the bytes of the set it
+// wrote last and of the run it read last, so that such a set is formed once
+// and a run that repeats the last one is taken without being parsed again.
+// The tables are held, so that no address is ever taken for another table.
+struct TWriteMemo {
+  std::shared_ptr<const TKoeffTable> table;
+  std::shared_ptr<const TKoeffNorms> norms;
+  std::int32_t seasonFlags = 0;
+  std::string bytes;
+};
+TWriteMemo& WriteMemo() {
+  thread_local TWriteMemo memo;
+  return memo;
+}
+
+struct TReadMemo {
+  std::shared_ptr<const TKoeffTable> reset;  // the reset set the read took its defaults from
+  std::shared_ptr<const TKoeffTable> table;
+  std::shared_ptr<const TKoeffNorms> norms;
+  std::int32_t seasonFlags = 0;
+  std::string bytes;
+};
+TReadMemo& ReadMemo() {
+  thread_local TReadMemo memo;
+  return memo;
+}
+
+// The bytes of the tagged run from the view's position through its end
+// mark; empty when the run is not whole.
+std::string_view RunAhead(const TMemoryView& v) {
+  const auto* p = reinterpret_cast<const char*>(v.Memory()) + v.Position();
+  const auto left = static_cast<std::size_t>(std::max<std::int64_t>(v.Size() - v.Position(), 0));
+  std::size_t at = 0;
+  for (;;) {
+    std::int16_t tag = 0;
+    if (left - at < sizeof tag) return {};
+    std::memcpy(&tag, p + at, sizeof tag);
+    at += sizeof tag;
+    if (tag == kTaggedEndMark) return {p, at};
+    std::int32_t length = 0;
+    if (left - at < sizeof length) return {};
+    std::memcpy(&length, p + at, sizeof length);
+    at += sizeof length;
+    if (length < 0 || static_cast<std::size_t>(length) > left - at) return {};
+    at += static_cast<std::size_t>(length);
+  }
+}
+
 }  // namespace
 
 struct THProperties::TChildCache {
@@ -1039,6 +1089,31 @@ std::string THProperties::CaptionWithNote(int n, int language) const {
 // ---- stream form ------------------------------------------------------------
 
 void THProperties::SaveToStream(TStream& stream) const {
+  // Formed apart and written whole, so that the enclosing stream reserves
+  // no header for the set's blocks, whichever way the bytes are made.
+  if (base_ == nullptr) {
+    WriteRun(stream);
+    return;
+  }
+  if (own_.empty() && !normsOwn_) {
+    TWriteMemo& memo = WriteMemo();
+    if (memo.table != base_ || memo.norms != normsShared_ || memo.seasonFlags != seasonFlags_) {
+      TMemoryStream run;
+      WriteRun(run);
+      memo.bytes = run.ToString();
+      memo.table = base_;
+      memo.norms = normsShared_;
+      memo.seasonFlags = seasonFlags_;
+    }
+    stream.WriteBuffer(memo.bytes.data(), memo.bytes.size());
+    return;
+  }
+  TMemoryStream run;
+  WriteRun(run);
+  stream.WriteBuffer(run.Memory(), static_cast<std::size_t>(run.Size()));
+}
+
+void THProperties::WriteRun(TStream& stream) const {
   TTaggedRunWriter p(stream);
   const TKoeffNorms& norms = Norms();
   for (int n = 0; n <= 147; ++n) WriteItem(p, Get(n));
@@ -1061,6 +1136,36 @@ void THProperties::SaveToStream(TStream& stream) const {
 }
 
 void THProperties::LoadFromStream(TStream& stream) {
+  auto* view = typeid(stream) == typeid(TMemoryView) ? static_cast<TMemoryView*>(&stream) : nullptr;
+  std::string_view run;
+  if (view != nullptr) {
+    run = RunAhead(*view);
+    TReadMemo& memo = ReadMemo();
+    if (!run.empty() && memo.table && run == memo.bytes && memo.reset == ResetTable()) {
+      DropOwn();
+      base_ = memo.table;
+      normsOwn_.reset();
+      normsShared_ = memo.norms;
+      seasonFlags_ = memo.seasonFlags;
+      mode_ = 1;
+      view->SetPosition(view->Position() + static_cast<std::int64_t>(run.size()));
+      return;
+    }
+  }
+  const std::int64_t start = view != nullptr ? view->Position() : 0;
+  ReadRun(stream);
+  if (!run.empty() && own_.empty() && !normsOwn_ &&
+      view->Position() - start == static_cast<std::int64_t>(run.size())) {
+    TReadMemo& memo = ReadMemo();
+    memo.reset = ResetTable();
+    memo.table = base_;
+    memo.norms = normsShared_;
+    memo.seasonFlags = seasonFlags_;
+    memo.bytes.assign(run);
+  }
+}
+
+void THProperties::ReadRun(TStream& stream) {
   // Read into this thread's scratch set, then share what equals the sets
   // read before. The scratch is reset, except that the value texts, which
   // the run nearly always brings, are copied from the reset set only for the

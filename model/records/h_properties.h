@@ -233,6 +233,10 @@ class THProperties {
   bool IsOwn(std::size_t k) const { return ((ownBits_[k >> 6] >> (k & 63)) & 1u) != 0; }
   std::size_t OwnRank(std::size_t k) const;
   void DropOwn();
+  // The stored form itself; SaveToStream and LoadFromStream take a set
+  // alike the last one of the thread without forming or parsing it again.
+  void WriteRun(TStream& stream) const;
+  void ReadRun(TStream& stream);
   // Takes a whole set of coefficients and norms just read, sharing what
   // equals the sets read before it on this thread.
   void AdoptRead(const std::array<TParamKoefItem, kKoeffCount>& items, const TKoeffNorms& norms);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "core/errors.h"
 #include "core/markup/xml_document.h"
@@ -345,6 +348,125 @@ TEST(KoeffStream, SetsReadInTurnShareAndWriteBackTheirBytes) {
   r2.SaveToStream(w2);
   EXPECT_EQ(Bytes(w1), Bytes(s1));
   EXPECT_EQ(Bytes(w2), Bytes(s2));
+}
+
+// ---- the thread's last set, formed and parsed once ---------------------------
+
+// Every field of every coefficient, the flags and the norms as stored.
+void ExpectSameSet(const THProperties& a, const THProperties& b) {
+  for (int n = 0; n < kKoeffCount; ++n) {
+    SCOPED_TRACE(n);
+    const TParamKoefItem& x = a.Item(n);
+    const TParamKoefItem& y = b.Item(n);
+    EXPECT_EQ(std::memcmp(&x.Value, &y.Value, sizeof x.Value), 0);
+    EXPECT_EQ(std::memcmp(&x.InheritedValue, &y.InheritedValue, sizeof x.InheritedValue), 0);
+    EXPECT_EQ(x.Changed, y.Changed);
+    EXPECT_EQ(x.Group, y.Group);
+    EXPECT_EQ(x.ValueText, y.ValueText);
+    EXPECT_EQ(x.Note, y.Note);
+    EXPECT_EQ(x.OriginText, y.OriginText);
+    EXPECT_EQ(x.Hidden, y.Hidden);
+  }
+  EXPECT_EQ(a.SeasonFlags(), b.SeasonFlags());
+  EXPECT_EQ(a.Mode(), b.Mode());
+  TMemoryStream na;
+  TMemoryStream nb;
+  a.ProfitNorm().SaveToStream(na);
+  a.CommissioningAdminNorm().SaveToStream(na);
+  b.ProfitNorm().SaveToStream(nb);
+  b.CommissioningAdminNorm().SaveToStream(nb);
+  EXPECT_EQ(Bytes(na), Bytes(nb));
+}
+
+// What a thread that has formed and read nothing before makes of it.
+template <typename F>
+auto OnAFreshThread(F&& f) {
+  decltype(f()) result;
+  std::thread([&] { result = f(); }).join();
+  return result;
+}
+
+std::string StoredBytes(const THProperties& set) {
+  TMemoryStream s;
+  set.SaveToStream(s);
+  return s.ToString();
+}
+
+TEST(KoeffStream, SetsWrittenInAnyOrderGiveTheBytesOfAFreshThread) {
+  const THProperties plain;  // shared, nothing of its own
+  THProperties seasons = plain;
+  seasons.SetSeasonFlags(1);  // the same table under other flags
+  THProperties own = plain;
+  own.SetCoefficient(7, "1.15", {.changed = true}, 1.15);
+  THProperties norms = plain;
+  norms.ProfitNorm().Pokazatel = 8.5;
+  TMemoryStream ownBytes;
+  own.SaveToStream(ownBytes);
+  ownBytes.SetPosition(0);
+  THProperties read(kForReading);  // a set shared by a reader
+  read.LoadFromStream(ownBytes);
+  const std::vector<const THProperties*> sets = {&plain, &seasons, &own, &norms, &read};
+  std::vector<std::string> fresh;
+  for (const THProperties* set : sets) fresh.push_back(OnAFreshThread([&] { return StoredBytes(*set); }));
+  EXPECT_NE(fresh[0], fresh[1]);
+  EXPECT_NE(fresh[0], fresh[3]);
+  for (int round = 0; round < 3; ++round) {
+    for (std::size_t i : {0u, 1u, 0u, 2u, 1u, 4u, 3u, 0u}) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(StoredBytes(*sets[i]), fresh[i]);
+    }
+  }
+  // Inside a block of an enclosing record the bytes are the same too.
+  TMemoryStream outer;
+  {
+    TTaggedRunWriter block(outer);
+    plain.SaveToStream(block);
+    seasons.SaveToStream(block);
+    WriteTaggedBlock(block, outer, 9);
+  }
+  EXPECT_EQ(Bytes(outer).substr(6), fresh[0] + fresh[1]);
+}
+
+TEST(KoeffStream, ARunAlikeTheLastIsReadAsWhenParsed) {
+  THProperties set;
+  set.SetCoefficient(12, "1.2", {.changed = true}, 1.2);
+  set.Item(12).Note = "примітка";
+  set.SetSeasonFlags(2);
+  set.AdminNorm().FShifr = "12";
+  const std::string bytes = StoredBytes(set) + "tail";
+  const auto readAt = [&](THProperties& into) {
+    TMemoryView view(bytes.data(), bytes.size());
+    into.LoadFromStream(view);
+    return view.Position();
+  };
+  THProperties first(kForReading);
+  THProperties second(kForReading);
+  const std::int64_t end = readAt(first);
+  EXPECT_EQ(readAt(second), end);  // taken without parsing
+  EXPECT_EQ(bytes.substr(static_cast<std::size_t>(end)), "tail");
+  ExpectSameSet(first, second);
+  ExpectSameSet(first, set);
+  // A change of one copy leaves the other and the thread's next read alone.
+  second.SetCoefficient(12, "3", {.changed = true}, 3);
+  THProperties third(kForReading);
+  readAt(third);
+  ExpectSameSet(third, first);
+  // Other program-wide percents: as parsed on a thread that read nothing.
+  TKoeffPercents other;
+  other.P1 = 36.3;
+  TKoeffPercentsScope percents(other);
+  THProperties fourth(kForReading);
+  readAt(fourth);
+  const THProperties fresh = OnAFreshThread([&] {
+    THProperties p(kForReading);
+    readAt(p);
+    return p;
+  });
+  ExpectSameSet(fourth, fresh);
+  // A run cut short is parsed, and fails, as before.
+  TMemoryView cut(bytes.data(), bytes.size() - 10);
+  THProperties broken(kForReading);
+  EXPECT_THROW(broken.LoadFromStream(cut), EReadError);
 }
 
 TEST(KoeffSet, NormSettersAnswerWhetherTheyChanged) {
