@@ -159,17 +159,7 @@ void CreateProjectsBaseSchema(FbDatabase& db) {
 
 FbDatabase CreateProjectsDatabase(const FbConnectParams& params) {
   FbDatabase db = FbDatabase::Create(params);
-  try {
-    CreateProjectsBaseSchema(db);
-  } catch (...) {
-    // An empty file without its base would pass for a projects database.
-    try {
-      db.Drop();
-    } catch (...) {
-      // The original failure is the one worth reporting.
-    }
-    throw;
-  }
+  FillOrDrop(db, [&](FbDatabase&) { CreateProjectsBaseSchema(db); });
   return db;
 }
 

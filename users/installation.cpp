@@ -291,20 +291,13 @@ TInstallationResult CreateInstallation(const TInstallationParams& p) {
   fs::remove(temp, ec);
   {
     FbDatabase db = FbDatabase::Create(ConnectParams(params, temp, service_password));
-    try {
+    FillOrDrop(db, [&](FbDatabase&) {
       FbTransaction tr(db);
       CreateSettingsBaseSchema(tr);
       Seed(tr, params, result.settings_database, result.projects_database, demo_bases);
       tr.Commit();
       db.Detach();
-    } catch (...) {
-      try {
-        db.Drop();
-      } catch (const std::exception&) {
-        // The temporary file is removed by the next attempt.
-      }
-      throw;
-    }
+    });
   }
   SyncPath(temp);
   fs::rename(temp, result.settings_database, ec);

@@ -33,7 +33,7 @@ TRegisteredBase EnsureDemoReferenceDatabase(const fs::path& folder,
   const fs::path temp(file.string() + ".new");
   fs::remove(temp, ec);
   FbDatabase db = FbDatabase::Create(connect(temp));
-  try {
+  FillOrDrop(db, [&](FbDatabase&) {
     {
       FbTransaction tr(db);
       CreateReferenceSchema(tr);
@@ -50,15 +50,7 @@ TRegisteredBase EnsureDemoReferenceDatabase(const fs::path& folder,
     }
     tr.Commit();
     db.Detach();
-  } catch (...) {
-    try {
-      db.Drop();
-    } catch (const std::exception&) {
-      // The first error is the one to report; the next start removes the
-      // temporary file.
-    }
-    throw;
-  }
+  });
   fs::rename(temp, file, ec);
   if (ec) throw EInvalid(T("Не удалось переименовать") + " " + temp.string() + ": " + ec.message());
   return reg;

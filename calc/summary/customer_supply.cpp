@@ -7,6 +7,7 @@
 
 #include "calc/dopz/summary_kind.h"
 #include "calc/summary/named_totals.h"
+#include "calc/summary/table_variables.h"
 #include "model/document/project_options.h"
 #include "model/dopz/dop_columns.h"
 
@@ -14,18 +15,8 @@ namespace orven {
 
 namespace {
 
-std::string Var(std::string_view name, std::string_view column) {
-  std::string s(name);
-  s += '.';
-  s += column;
-  return s;
-}
-
-double Get(const Parametr& table, std::string_view name) {
-  double v = 0;
-  table.GetValue(name, v);
-  return v;
-}
+using summary_vars::Get;
+using summary_vars::Var;
 
 const DopZatratList* ListOf(const TKvDocument& document, const DopZatratList* list) {
   if (list != nullptr) return list;

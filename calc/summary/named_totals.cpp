@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "calc/summary/table_variables.h"
 #include "core/number/rounding.h"
 #include "core/text/text_util.h"
 #include "model/document/project_options.h"
@@ -12,18 +13,8 @@ namespace orven {
 
 namespace {
 
-std::string Var(std::string_view name, std::string_view column) {
-  std::string s(name);
-  s += '.';
-  s += column;
-  return s;
-}
-
-double Get(const Parametr& variables, std::string_view name) {
-  double v = 0;
-  variables.GetValue(name, v);
-  return v;
-}
+using summary_vars::Get;
+using summary_vars::Var;
 
 constexpr std::string_view kLabour = "ТРУД";
 

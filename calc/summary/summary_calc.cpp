@@ -7,6 +7,7 @@
 #include "calc/summary/chapter_items.h"
 #include "calc/summary/chapter_variables.h"
 #include "calc/summary/named_totals.h"
+#include "calc/summary/table_variables.h"
 #include "calc/summary/vat_formula_texts.h"
 #include "core/number/rounding.h"
 #include "core/text/text_util.h"
@@ -18,18 +19,8 @@ namespace orven {
 
 namespace {
 
-std::string Var(std::string_view name, std::string_view column) {
-  std::string s(name);
-  s += '.';
-  s += column;
-  return s;
-}
-
-double Get(const Parametr& table, std::string_view name) {
-  double v = 0;
-  table.GetValue(name, v);
-  return v;
-}
+using summary_vars::Get;
+using summary_vars::Var;
 
 // How a row of the supply breakdown is published.
 enum class TRounding { None, Cost, Customer };

@@ -270,8 +270,9 @@ bool RegionIsTaken(const _TRegionType& region) {
   return !(region.IsUserCatalog() && (region.FRegion == 0 || region.FRegion % 100000 == 0));
 }
 
-// The text without its "<...>" parts.
-std::string WithoutTags(const std::string& text) {
+}  // namespace
+
+std::string WithoutTaggedNotes(const std::string& text) {
   std::string out;
   int depth = 0;
   for (const char c : text) {
@@ -285,6 +286,8 @@ std::string WithoutTags(const std::string& text) {
   }
   return TrimText(out);
 }
+
+namespace {
 
 std::string WithoutAngleBrackets(const std::string& text) {
   std::string out;
@@ -316,7 +319,7 @@ void ReplaceResources(TKvRascenka& item, const TKvRascenka& s) {
     const std::string added = WithoutAngleBrackets(s.PopravkaOB);
     if (item.PopravkaOB.find(added) == std::string::npos) item.PopravkaOB += added;
   } else {
-    item.PopravkaOB = WithoutTags(item.PopravkaOB);
+    item.PopravkaOB = WithoutTaggedNotes(item.PopravkaOB);
   }
   item.Name = s.Name;
   item.Size = s.Size;

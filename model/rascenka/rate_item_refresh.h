@@ -26,6 +26,10 @@ class TKvResursFull;
 // Kind of norm of a freight line whose vehicle is "any" ("*").
 inline constexpr int kAnyVehicleFreightDefinition = 8412;
 
+// A correction text without its "<...>" notes (nested ones too), trimmed:
+// what the user wrote, without what a base or another item added.
+std::string WithoutTaggedNotes(const std::string& text);
+
 // The item becomes a line of the resource: code, texts, prices, region,
 // machine parameters and material calculation from the resource. A special
 // line (kind 6) keeps its kind; made from equipment it takes the release

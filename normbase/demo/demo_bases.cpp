@@ -325,19 +325,11 @@ void Make(const TDemoBasesParams& params, const json& b, const TDemoBaseSource& 
   else if (s.base.kind == kKindNormBase)
     catalogs.push_back(s.catalog);
   FbDatabase db = CreateNormBaseDatabase(params.connect(temp), s.base.kind, catalogs);
-  try {
+  FillOrDrop(db, [&](FbDatabase&) {
     Fill(db, b, s);
     if (s.base.kind == kKindRegion && params.seed_region_base) params.seed_region_base(db);
     db.Detach();
-  } catch (...) {
-    try {
-      db.Drop();
-    } catch (const std::exception&) {
-      // The first error is the one to report; the next start removes the
-      // temporary file.
-    }
-    throw;
-  }
+  });
   fs::rename(temp, file, ec);
   if (ec) throw EInvalid(T("Не удалось переименовать") + " " + temp.string() + ": " + ec.message());
 }

@@ -10,6 +10,7 @@
 #include "core/text/text_util.h"
 #include "model/rascenka/kv_rascenka.h"
 #include "model/rascenka/rascenka_services.h"
+#include "model/rascenka/rate_item_refresh.h"
 #include "model/records/kv_resurs_full.h"
 #include "normbase/codes/norm_code_forms.h"
 #include "normbase/rate/ib_rascenka.h"
@@ -58,18 +59,7 @@ void MarkRecalculation(TKvRascenka& item, std::uint16_t& result, std::uint8_t ki
 // The base's comment rides in the correction text between "<" and ">",
 // after what the user wrote.
 std::string MergedCorrection(const std::string& own, const std::string& comment) {
-  std::string out;
-  int depth = 0;
-  for (const char c : own) {
-    if (c == '<') {
-      ++depth;
-    } else if (c == '>' && depth > 0) {
-      --depth;
-    } else if (depth == 0) {
-      out += c;
-    }
-  }
-  out = TrimText(out);
+  std::string out = WithoutTaggedNotes(own);
   const std::string note = TrimText(comment);
   if (!note.empty()) out += "<" + note + ">";
   return out;

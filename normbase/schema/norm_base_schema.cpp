@@ -142,7 +142,7 @@ std::vector<std::string> CatalogPriceTableDdl(std::int32_t number) {
 FbDatabase CreateOlderNormBaseDatabase(const FbConnectParams& params, int kind,
                                        std::span<const std::int32_t> catalogs) {
   FbDatabase db = FbDatabase::Create(params);
-  try {
+  FillOrDrop(db, [&](FbDatabase&) {
     const unsigned mask = NormKindMask(kind);
     FbTransaction tr(db);
     for (const auto& t : kTables)
@@ -161,14 +161,7 @@ FbDatabase CreateOlderNormBaseDatabase(const FbConnectParams& params, int kind,
       }
     }
     tr.Commit();
-  } catch (...) {
-    try {
-      db.Drop();
-    } catch (const std::exception&) {
-      // The first error is the one to report; the half-made file stays.
-    }
-    throw;
-  }
+  });
   return db;
 }
 

@@ -79,4 +79,21 @@ class FbDatabase {
   std::shared_ptr<fb_detail::DbState> state_;
 };
 
+// Runs `fill` on a database just created. When it throws, the database is
+// dropped, so that a half-made file never passes for a whole one, and fill's
+// error is the one rethrown (a drop that fails too is not reported).
+template <typename Fill>
+void FillOrDrop(FbDatabase& db, Fill&& fill) {
+  try {
+    fill(db);
+  } catch (...) {
+    try {
+      db.Drop();
+    } catch (...) {
+      // The first failure is the one worth reporting.
+    }
+    throw;
+  }
+}
+
 }  // namespace orven
