@@ -28,9 +28,14 @@ PACKAGES=(
   # The report engine: the printed forms' fonts (metric twins of Arial and
   # Times New Roman), XLSX writing, and pdftotext/pdffonts for its tests.
   fonts-liberation2 libxlsxwriter-dev poppler-utils
+  # The locale sources, for the Ukrainian and Russian locales some tests
+  # switch to (made below when the system lacks them).
+  locales
 )
 
 say() { echo "install-deps: $*" >&2; }
+
+LOCALES=(uk_UA ru_UA)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -38,14 +43,18 @@ for p in "${PACKAGES[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+missing_locales=()
+for l in "${LOCALES[@]}"; do
+  locale -a 2>/dev/null | grep -qix "$l.utf-\?8" || missing_locales+=("$l")
+done
+[ ${#missing[@]} -eq 0 ] && [ ${#missing_locales[@]} -eq 0 ] && exit 0
 
 SUDO=()
 if [ "$(id -u)" -ne 0 ]; then
   if command -v sudo >/dev/null 2>&1; then
     SUDO=(sudo)
   else
-    say "these packages are missing: ${missing[*]}"
+    say "these packages are missing: ${missing[*]} ${missing_locales[*]/%/.UTF-8 (locale)}"
     say "installing them needs root, and this user is neither root nor has sudo."
     say "run as root:  apt-get install --no-install-recommends ${missing[*]}"
     exit 1
@@ -83,9 +92,15 @@ apt_get() {
   done
 }
 
-say "installing ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-apt_get update -qq
-# The Firebird server package asks for a SYSDBA password; the tests run their own private server.
-echo "firebird3.0-server shared/firebird/enabled boolean false" | "${SUDO[@]}" debconf-set-selections 2>/dev/null || true
-apt_get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  say "installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt_get update -qq
+  # The Firebird server package asks for a SYSDBA password; the tests run their own private server.
+  echo "firebird3.0-server shared/firebird/enabled boolean false" | "${SUDO[@]}" debconf-set-selections 2>/dev/null || true
+  apt_get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+for l in "${missing_locales[@]}"; do
+  say "making the locale $l.UTF-8"
+  "${SUDO[@]}" localedef -i "$l" -f UTF-8 "$l.UTF-8"
+done
