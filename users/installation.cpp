@@ -268,8 +268,7 @@ TInstallationResult CreateInstallation(const TInstallationParams& p) {
     const fs::path temp = ProjectsDatabaseTempPath(result.projects_database);
     fs::remove(temp, ec);
     CreateProjectsDatabase(ConnectParams(params, temp, service_password)).Detach();
-    fs::rename(temp, result.projects_database, ec);
-    if (ec) throw EInvalid(T("Не удалось переименовать") + " " + temp.string() + ": " + ec.message());
+    RenameIntoPlace(temp, result.projects_database);
   }
 
   // The demo bases before the settings database that registers them.
@@ -299,9 +298,7 @@ TInstallationResult CreateInstallation(const TInstallationParams& p) {
       db.Detach();
     });
   }
-  SyncPath(temp);
-  fs::rename(temp, result.settings_database, ec);
-  if (ec) throw EInvalid(T("Не удалось переименовать") + " " + temp.string() + ": " + ec.message());
+  RenameIntoPlace(temp, result.settings_database);
   SyncPath(root);
   return result;
 }

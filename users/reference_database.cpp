@@ -7,6 +7,7 @@
 #include "platform/fb/fb_database.h"
 #include "platform/fb/fb_statement.h"
 #include "platform/fb/fb_transaction.h"
+#include "platform/file/atomic_file.h"
 
 namespace orven {
 
@@ -51,8 +52,7 @@ TRegisteredBase EnsureDemoReferenceDatabase(const fs::path& folder,
     tr.Commit();
     db.Detach();
   });
-  fs::rename(temp, file, ec);
-  if (ec) throw EInvalid(T("Не удалось переименовать") + " " + temp.string() + ": " + ec.message());
+  RenameIntoPlace(temp, file);
   return reg;
 }
 

@@ -28,6 +28,7 @@
 #include "normbase/upgrade/valid_norms.h"
 #include "platform/fb/fb_statement.h"
 #include "platform/fb/fb_transaction.h"
+#include "platform/file/atomic_file.h"
 #include "platform/text/cp1251.h"
 
 namespace orven {
@@ -330,8 +331,7 @@ void Make(const TDemoBasesParams& params, const json& b, const TDemoBaseSource& 
     if (s.base.kind == kKindRegion && params.seed_region_base) params.seed_region_base(db);
     db.Detach();
   });
-  fs::rename(temp, file, ec);
-  if (ec) throw EInvalid(T("Не удалось переименовать") + " " + temp.string() + ": " + ec.message());
+  RenameIntoPlace(temp, file);
 }
 
 }  // namespace

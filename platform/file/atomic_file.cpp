@@ -130,6 +130,16 @@ bool Write(const fs::path& path, std::string_view bytes, mode_t mode, const TAto
 
 }  // namespace
 
+void RenameIntoPlace(const fs::path& finished, const fs::path& target) {
+  {
+    TFd fd(::open(finished.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.Get() < 0) Fail(target, errno);
+    if (::fsync(fd.Get()) != 0) Fail(target, errno);
+  }
+  if (::rename(finished.c_str(), target.c_str()) != 0) Fail(target, errno);
+  SyncFolder(target);
+}
+
 void WriteFileAtomically(const fs::path& path, std::string_view bytes, mode_t mode,
                          const TAtomicWriteOptions& options) {
   Write(path, bytes, mode, options, TPlace::kReplace);

@@ -50,4 +50,11 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
 bool CreateFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode,
                           const TAtomicWriteOptions& options = {});
 
+// Puts a file finished under a temporary name in the target's place: the
+// file is synced, renamed over the target and the folder synced, so a crash
+// leaves the old target or the whole new file. For files made by others
+// (a database the engine wrote). Throws EWriteError naming the target and
+// the system's reason; the temporary file is then left for the caller.
+void RenameIntoPlace(const std::filesystem::path& finished, const std::filesystem::path& target);
+
 }  // namespace orven

@@ -261,5 +261,33 @@ TEST_F(AtomicFileTest, ConcurrentCreatorsAgreeOnOneWholeFile) {
   for (const auto& name : Names(dir_)) EXPECT_FALSE(name.starts_with(".")) << name;
 }
 
+// A finished file takes the target's place whole; a rename that cannot be
+// done names the target and leaves both files as they were.
+TEST_F(AtomicFileTest, RenameIntoPlaceReplacesTheTargetOrLeavesBoth) {
+  const fs::path target = dir_ / "base.gdb";
+  const fs::path finished = dir_ / "base.gdb.new";
+  WriteAll(target, "old");
+  WriteAll(finished, "new");
+  RenameIntoPlace(finished, target);
+  EXPECT_EQ(ReadAll(target), "new");
+  EXPECT_FALSE(fs::exists(finished));
+
+  try {
+    RenameIntoPlace(dir_ / "missing.new", target);
+    FAIL() << "a missing file was put in place";
+  } catch (const EWriteError& e) {
+    EXPECT_NE(std::string(e.what()).find(target.string()), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(ReadAll(target), "new");
+
+  // A folder standing at the target's name is not replaced by a file.
+  const fs::path folder = dir_ / "taken";
+  fs::create_directory(folder);
+  WriteAll(finished, "again");
+  EXPECT_THROW(RenameIntoPlace(finished, folder), EWriteError);
+  EXPECT_TRUE(fs::is_directory(folder));
+  EXPECT_EQ(ReadAll(finished), "again");
+}
+
 }  // namespace
 }  // namespace orven
