@@ -23,29 +23,9 @@ void OpenJournalSession(TdmPrg& prg, std::string_view computer, std::string_view
   FbTransaction& tr = prg.IBTransaction1();
   const std::string key = JournalText(computer);
   const TDateTime now = Now(prg);
-  bool found = false;
+  // The row of this computer is updated where it stands (every row of it,
+  // PRIM untouched); only a computer without one gets a new row.
   {
-    FbStatement st =
-        FbStatement::Reused(tr, "SELECT COUNT(*) FROM JURNAL WHERE PGUID = :GUID AND NAMEUSER = :COMP");
-    st.Param("GUID").SetString(kJournalSessionGuid);
-    st.Param("COMP").SetString(key);
-    st.Execute();
-    found = st.Fetch() && st.Column(0).AsInt64() > 0;
-    st.Close();
-  }
-  if (!found) {
-    FbStatement st =
-        FbStatement::Reused(tr,
-                            "INSERT INTO JURNAL (PGUID, NAMEUSER, DOSTUP, OPENS, CLOSES, NAMECU, PRIM) "
-                            "VALUES (:GUID, :COMP, :DOSTUP, :OPENS, :CLOSES, :NAME, ' ')");
-    st.Param("GUID").SetString(kJournalSessionGuid);
-    st.Param("COMP").SetString(key);
-    st.Param("DOSTUP").SetInt32(kJournalOpen);
-    st.Param("OPENS").SetDateTime(now);
-    st.Param("CLOSES").SetDateTime(now);
-    st.Param("NAME").SetString(JournalText(user_name));
-    st.Execute();
-  } else {
     FbStatement st = FbStatement::Reused(
         tr,
         "UPDATE JURNAL SET DOSTUP = :DOSTUP, CLOSES = :CLOSES, OPENS = :OPENS, NAMECU = :NAME "
@@ -57,7 +37,22 @@ void OpenJournalSession(TdmPrg& prg, std::string_view computer, std::string_view
     st.Param("GUID").SetString(kJournalSessionGuid);
     st.Param("COMP").SetString(key);
     st.Execute();
+    if (st.RowsAffected() > 0) {
+      tr.CommitRetaining();
+      return;
+    }
   }
+  FbStatement st =
+      FbStatement::Reused(tr,
+                          "INSERT INTO JURNAL (PGUID, NAMEUSER, DOSTUP, OPENS, CLOSES, NAMECU, PRIM) "
+                          "VALUES (:GUID, :COMP, :DOSTUP, :OPENS, :CLOSES, :NAME, ' ')");
+  st.Param("GUID").SetString(kJournalSessionGuid);
+  st.Param("COMP").SetString(key);
+  st.Param("DOSTUP").SetInt32(kJournalOpen);
+  st.Param("OPENS").SetDateTime(now);
+  st.Param("CLOSES").SetDateTime(now);
+  st.Param("NAME").SetString(JournalText(user_name));
+  st.Execute();
   tr.CommitRetaining();
 }
 

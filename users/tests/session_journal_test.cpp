@@ -60,6 +60,16 @@ TEST_P(SessionJournal, TheFirstSessionInsertsTheRowAndLaterOnesReopenIt) {
   EXPECT_EQ(Journal(), "PC1|3|45001|45002|Сметчик");
   OpenJournalSession(*dm_, "PC1", "Іванов");
   EXPECT_EQ(Journal(), "PC1|1|45003|45003|Іванов") << "one row per computer";
+
+  // A reopening updates the rows where they stand: a note kept in PRIM stays,
+  // and a computer with two rows (an older program's) has both reopened.
+  const std::string twin = "INSERT INTO JURNAL (PGUID, NAMEUSER, DOSTUP, PRIM) VALUES ('" +
+                           std::string(kJournalSessionGuid) + "', 'PC1', 3, 'twin')";
+  Exec(Db(), {"UPDATE JURNAL SET PRIM = 'note', DOSTUP = 3", twin});
+  OpenJournalSession(*dm_, "PC1", "Сметчик");
+  EXPECT_EQ(
+      Scalar(Db(), "SELECT LIST(DOSTUP || PRIM, ',') FROM (SELECT DOSTUP, PRIM FROM JURNAL ORDER BY PRIM)"),
+      "1note,1twin");
 }
 
 TEST_P(SessionJournal, ApostrophesAreStoredAndComparedAsBackquotes) {
