@@ -56,6 +56,9 @@ set(ORVEN_LAYERS
   # The service program run by its tests and its load benchmark.
   "service/testing:"
   "service: users service/testing"
+  # Printing: the printed layout of a document and its line records, the
+  # print-data builders and the report adapter over the report engine.
+  "print: calc prices platform/report"
   # Normative bases: their databases, codes, rates and prices.
   "normbase: db"
   # The project window: its UI-free logic (window/) and its database work.

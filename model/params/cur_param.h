@@ -254,6 +254,9 @@ class TCurParam {
   std::int32_t RounderTrudVsegoR = 2;
   std::int32_t RounderTrudTotals = 2;  // total-cost digits with block 24, else total-labour
   std::int32_t DocumentLanguage = 0;   // 0 Russian, 1 Ukrainian
+  // Amounts printed in thousands: print option "O", set by the print
+  // commands for the time of printing only.
+  bool ThousandsSwitch = false;
   bool CalcVariant1Or2 = false;
   bool CommercialIndex = false;
   bool Version7Compatible = false;
