@@ -257,6 +257,8 @@ class TCurParam {
   // Amounts printed in thousands: print option "O", set by the print
   // commands for the time of printing only.
   bool ThousandsSwitch = false;
+  // Rate-item lines print the rate item's second quantity.
+  bool SecondQuantity = false;
   bool CalcVariant1Or2 = false;
   bool CommercialIndex = false;
   bool Version7Compatible = false;
