@@ -131,20 +131,26 @@ std::string Index(const TLine& l, std::string_view name, std::size_t which, bool
   return {};
 }
 
-// The market total columns that read the section on its total row and the
+// A market total column that reads the section on its total row and the
 // closing total's sums.
-std::string MarketTotalColumn(const TLine& l, std::string_view name, std::size_t cell,
-                              double (TSectionTotals::*section)() const, int sumsIndex, bool needsMarket,
-                              bool labour) {
+struct TMarketColumn {
+  std::string_view name;
+  std::size_t cell;
+  double (TSectionTotals::*section)() const;
+  int sums = -1;             // the closing total's sum read, -1 none
+  bool needsMarket = false;  // a rate item only when market figures apply
+  bool labour = false;
+};
+
+std::string MarketTotalColumn(const TLine& l, const TMarketColumn& c) {
   const TPrintSmetFace& f = L(l);
-  const std::string& format = labour ? f.TotalLabourFormat : f.TotalCostFormat;
-  std::string out = St(l, name);
-  if (l.RateRecord && (!needsMarket || MarketFiguresApply(*l.RateRecord)))
-    out = Fmt(format, l.RateRecord->MarketTotal[cell]);
+  const std::string& format = c.labour ? f.TotalLabourFormat : f.TotalCostFormat;
+  std::string out = St(l, c.name);
+  if (l.RateRecord && (!c.needsMarket || MarketFiguresApply(*l.RateRecord)))
+    out = Fmt(format, l.RateRecord->MarketTotal[c.cell]);
   else if (SectionTotalRow(l))
-    out = Fmt(format, (TSectionTotals(l.SectionRecord->Totals).*section)());
-  if (l.TotalRecord && sumsIndex >= 0)
-    out = Fmt(format, l.TotalRecord->Sums[static_cast<std::size_t>(sumsIndex)]);
+    out = Fmt(format, (TSectionTotals(l.SectionRecord->Totals).*c.section)());
+  if (l.TotalRecord && c.sums >= 0) out = Fmt(format, l.TotalRecord->Sums[static_cast<std::size_t>(c.sums)]);
   return out;
 }
 
@@ -517,21 +523,56 @@ const report::TPropertyRegistry<TSmtLine>& TSmtLine::Properties() {
     ORVEN_RATE(EdinicaRunokOborud, return EquipmentColumn(l, "EdinicaRunokOborud", false, false);),
     ORVEN_RATE(EdinicaRunokZapCh, return EquipmentColumn(l, "EdinicaRunokZapCh", true, false);),
     {"VsegoRunokVsego", VsegoRunokVsego},
-    ORVEN_RATE(VsegoRunokOZP,
-               return MarketTotalColumn(l, "VsegoRunokOZP", kWages, &TS::Wages, 2, true, false);),
-    ORVEN_RATE(VsegoRunokEMM,
-               return MarketTotalColumn(l, "VsegoRunokEMM", kMachines, &TS::Machines, 3, true, false);),
-    ORVEN_RATE(VsegoRunokZpEMM, return MarketTotalColumn(l, "VsegoRunokZpEMM", kDriversWages,
-                                                         &TS::DriversWages, -1, false, false);),
+    {"VsegoRunokOZP",
+     [](const TLine& l) {
+       return MarketTotalColumn(l, {.name = "VsegoRunokOZP",
+                                    .cell = kWages,
+                                    .section = &TS::Wages,
+                                    .sums = 2,
+                                    .needsMarket = true,
+                                    .labour = false});
+     }},
+    {"VsegoRunokEMM",
+     [](const TLine& l) {
+       return MarketTotalColumn(l, {.name = "VsegoRunokEMM",
+                                    .cell = kMachines,
+                                    .section = &TS::Machines,
+                                    .sums = 3,
+                                    .needsMarket = true,
+                                    .labour = false});
+     }},
+    {"VsegoRunokZpEMM",
+     [](const TLine& l) {
+       return MarketTotalColumn(l, {.name = "VsegoRunokZpEMM",
+                                    .cell = kDriversWages,
+                                    .section = &TS::DriversWages,
+                                    .sums = -1,
+                                    .needsMarket = false,
+                                    .labour = false});
+     }},
     {"VsegoRunokMaterial", VsegoRunokMaterial},
     ORVEN_RATE(VsegoRunokOborud, return EquipmentColumn(l, "VsegoRunokOborud", false, true);),
     ORVEN_RATE(VsegoRunokZapCh, return EquipmentColumn(l, "VsegoRunokZapCh", true, true);),
     {"VsegoMassaOborud", VsegoMassaOborud},
     {"VsegoMassaZapCh", [](const TLine&) { return Fmt("#,##0.0###;#,##0.0####; ", 0.0); }},
-    ORVEN_RATE(VsegoRunokTrudOsn, return MarketTotalColumn(l, "VsegoRunokTrudOsn", kWorkersLabour,
-                                                           &TS::WorkersLabour, 4, true, true);),
-    ORVEN_RATE(VsegoRunokTrudEmm, return MarketTotalColumn(l, "VsegoRunokTrudEmm", kDriversLabour,
-                                                           &TS::DriversLabour, -1, false, true);),
+    {"VsegoRunokTrudOsn",
+     [](const TLine& l) {
+       return MarketTotalColumn(l, {.name = "VsegoRunokTrudOsn",
+                                    .cell = kWorkersLabour,
+                                    .section = &TS::WorkersLabour,
+                                    .sums = 4,
+                                    .needsMarket = true,
+                                    .labour = true});
+     }},
+    {"VsegoRunokTrudEmm",
+     [](const TLine& l) {
+       return MarketTotalColumn(l, {.name = "VsegoRunokTrudEmm",
+                                    .cell = kDriversLabour,
+                                    .section = &TS::DriversLabour,
+                                    .sums = -1,
+                                    .needsMarket = false,
+                                    .labour = true});
+     }},
     ORVEN_RATE(VsegoRunokTrudV,
                {
                  const std::string& format = L(l).TotalLabourFormat;
