@@ -59,6 +59,8 @@ set(ORVEN_LAYERS
   # Printing: the printed layout of a document and its line records, the
   # print-data builders and the report adapter over the report engine.
   "print: calc prices platform/report"
+  # Its tests read the workshop norms from a real reference database.
+  "print/tests: print users"
   # Normative bases: their databases, codes, rates and prices.
   "normbase: db"
   # The project window: its UI-free logic (window/) and its database work.

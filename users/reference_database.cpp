@@ -17,6 +17,11 @@ void CreateReferenceSchema(FbTransaction& tr) {
   tr.ExecuteImmediate(
       "CREATE TABLE COMPANY (ID VARCHAR(38) NOT NULL PRIMARY KEY, NAME VARCHAR(254), NAMEU VARCHAR(254))");
   tr.ExecuteImmediate("CREATE TABLE STATUS_B (ID INTEGER NOT NULL PRIMARY KEY, SUMMABLE INTEGER)");
+  // The contractors' own norms that one customer's forms print below an estimate.
+  tr.ExecuteImmediate(
+      "CREATE TABLE WORKSHOP (ID VARCHAR(38) NOT NULL PRIMARY KEY, COMPANY VARCHAR(38) NOT NULL, PERIOD DATE "
+      "NOT NULL, HUMANHOUR DOUBLE PRECISION, DOPZP DOUBLE PRECISION, ZVV DOUBLE PRECISION, TRANSPORT DOUBLE "
+      "PRECISION, REC_AMOUNTS DOUBLE PRECISION, SOCIAL DOUBLE PRECISION, PRIM VARCHAR(254))");
 }
 
 TRegisteredBase EnsureDemoReferenceDatabase(const fs::path& folder,
