@@ -758,6 +758,7 @@ const report::TPropertyRegistry<TSmtDopLine>& TSmtDopLine::Properties() {
       {"Num",
        [](const TDop& l) -> std::string {
          if (l.Chapter) return l.Chapter->Num > 0 ? std::to_string(l.Chapter->Num) : std::string();
+         if (l.NumberText) return *l.NumberText;
          if (l.Item) return l.Item->Num;
          return l.Stored.Get("Num");
        }},

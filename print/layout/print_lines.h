@@ -73,6 +73,8 @@ class TSmtDopLine {
   const TChapterSvodInfo* Chapter;
   const TItemSvodInfo* Item;
   bool ThisRItog = false;  // the total row of its chapter or item
+  // The number the adapter gave an item's row; the item's own otherwise.
+  std::optional<std::string> NumberText;
   TStoredTexts Stored;
 
   std::optional<std::string> Property(std::string_view name) const;
