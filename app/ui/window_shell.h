@@ -47,9 +47,9 @@ class TWindowShell : public TShellServices {
   // happens while a modal dialog is open or the progress is suppressed.
   // Reserved is not used.
   void ShowProgressEx(int mode, const std::string& status, int reserved, int main_total,
-                      const std::string& caption, int overall_total);
+                      const std::string& caption, int overall_total) override;
   // The overall bar's position and line (an overall run only).
-  void ShowOverallProgress(int position, const std::string& status);
+  void ShowOverallProgress(int position, const std::string& status) override;
   // A batch job (a report pack, a pass over a project) hides the progress
   // of the steps it runs: ShowProgress and ShowProgressEx do nothing.
   void SetProgressSuppressed(bool suppressed) { suppressed_ = suppressed; }

@@ -35,6 +35,12 @@ class TShellServices {
   virtual void AdvanceProgress() {}
   virtual void SetProgress(int /*position*/) {}
   virtual void HideProgress(bool /*force*/) {}
+  // The main window's form: a picture by mode, the main bar's total and,
+  // with overall_total not 0, a run of several parts under its caption;
+  // ShowOverallProgress moves the overall bar of such a run.
+  virtual void ShowProgressEx(int /*mode*/, const std::string& /*status*/, int /*reserved*/,
+                              int /*main_total*/, const std::string& /*caption*/, int /*overall_total*/) {}
+  virtual void ShowOverallProgress(int /*position*/, const std::string& /*status*/) {}
   // Lets pending window messages run once.
   virtual void ProcessMessages() {}
   // The hourglass cursor on (true) or off.

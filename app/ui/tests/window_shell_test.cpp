@@ -80,13 +80,15 @@ TEST(WindowShell, AnOverallRunKeepsItsWindowUntilTheForcedHide) {
   QMainWindow main;
   main.show();
   TWindowShell shell(&main);
-  shell.ShowProgressEx(1, "Расчёт", 0, 10, "Пакет отчётов", 5);
+  // The model's jobs reach it through the shell services.
+  TShellServices& services = shell;
+  services.ShowProgressEx(1, "Расчёт", 0, 10, "Пакет отчётов", 5);
   ASSERT_NE(shell.ProgressWindow(), nullptr);
   EXPECT_EQ(shell.OverallTotal(), 5);
   EXPECT_EQ(shell.ProgressWindow()->windowTitle(), "Пакет отчётов");
   EXPECT_FALSE(main.isEnabled());
   EXPECT_TRUE(shell.HasPicture());
-  shell.ShowOverallProgress(2, "Часть 2");
+  services.ShowOverallProgress(2, "Часть 2");
   ui_test::SaveScreenshot(*shell.ProgressWindow(), "progress_window_overall");
   shell.HideProgress(false);
   ASSERT_NE(shell.ProgressWindow(), nullptr) << "the run goes on";
