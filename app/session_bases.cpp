@@ -44,7 +44,9 @@ TSessionBases::TSessionBases(TSessionBasesParams params)
     : registry_(params.registry, params.services.WithDefaults().user_group_id(), params.demo_bases),
       controller_(params.services, registry_),
       catalog_(CatalogLookupServicesFor(controller_)),
-      refresh_(RateItemRefreshServicesOf(controller_)) {
+      refresh_(RateItemRefreshServicesOf(controller_)),
+      replacements_(ResourceReplacementServicesOf(controller_)),
+      series_(SeriesServicesOf(controller_)) {
   controller_.OpenDatabases();
 }
 

@@ -66,6 +66,12 @@ class TSessionBases {
   TCatalogLookupServicesScope catalogScope_{catalog_};
   TRateItemRefreshServices refresh_;
   TRateItemRefreshServicesScope refreshScope_{refresh_};
+  TResourceReplacementServices replacements_;
+  TResourceReplacementServicesScope replacementsScope_{replacements_};
+  TSeriesServices series_;
+  TSeriesServicesScope seriesScope_{series_};
+  TBaseCorrectionServices corrections_{controller_};
+  TCorrectionBaseServicesScope correctionsScope_{corrections_};
 };
 
 }  // namespace orven

@@ -12,6 +12,9 @@
 
 #include "app/norm_bases.h"
 #include "db/tests/db_test_support.h"
+#include "model/rascenka/correction_base.h"
+#include "model/rascenka/kv_rascenka.h"
+#include "model/records/kv_resurs_full.h"
 #include "model/records/region_type.h"
 #include "normbase/module/dm_ndi.h"
 #include "normbase/prices/machine_calc.h"
@@ -74,32 +77,47 @@ TEST(SessionBaseRegistry, RegisteredRowsThenTheDemoBasesItLacks) {
   EXPECT_EQ(Codes(unread, {kDmnNormBase, kDmnRegion}), (std::vector<std::string>{"899000", "802000"}));
 }
 
+// The demo bases of one data folder, made once for the suite.
 class SessionBasesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  static void SetUpTestSuite() {
     db_test::Engine();
-    dir_ = db_test::Engine().root / "app_session_bases";
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    Dir() = db_test::Engine().root / "app_session_bases";
+    fs::remove_all(Dir());
+    fs::create_directories(Dir());
+    Demo() = PrepareDemoBases(Dir(), SourceData()).bases;
   }
-  void TearDown() override {
+  static void TearDownTestSuite() {
     std::error_code ec;
-    fs::remove_all(dir_, ec);
+    fs::remove_all(Dir(), ec);
   }
-  fs::path dir_;
+  static fs::path& Dir() {
+    static fs::path dir;
+    return dir;
+  }
+  static std::vector<TRegisteredBase>& Demo() {
+    static std::vector<TRegisteredBase> demo;
+    return demo;
+  }
+  static std::unique_ptr<TSessionBases> Open() {
+    TSessionBasesParams params;
+    params.demo_bases = Demo();
+    return std::make_unique<TSessionBases>(std::move(params));
+  }
 };
 
 TEST_F(SessionBasesTest, TheServicesAnswerFromTheBasesUntilTheyCloseAndGoFirst) {
-  TSessionBasesParams params;
-  params.demo_bases = PrepareDemoBases(dir_, SourceData()).bases;
   ASSERT_EQ(SessionBaseController(), nullptr);
-  auto bases = std::make_unique<TSessionBases>(std::move(params));
+  auto bases = Open();
   TDBcontroller& controller = bases->Controller();
   EXPECT_EQ(SessionBaseController(), &controller);
   ASSERT_TRUE(controller.RegionBase().Connected());
   EXPECT_NE(controller.GetUserCatalogBase(), nullptr);
   ASSERT_TRUE(CatalogLookupServices().CodeInCatalog);
   ASSERT_TRUE(RateItemRefreshServices().RefreshTransportModel);
+  ASSERT_TRUE(ResourceReplacementServices().FreshItem);
+  ASSERT_TRUE(SeriesServices().ConvertWithBase);
+  EXPECT_TRUE(CorrectionBaseServices().IsOpen());
 
   // The regions' bases: by base id, by catalog, none for a catalog no base
   // holds.
@@ -131,6 +149,96 @@ TEST_F(SessionBasesTest, TheServicesAnswerFromTheBasesUntilTheyCloseAndGoFirst) 
   EXPECT_EQ(SessionBaseController(), nullptr);
   EXPECT_FALSE(CatalogLookupServices().CodeInCatalog);
   EXPECT_FALSE(RateItemRefreshServices().RefreshTransportModel);
+  EXPECT_FALSE(ResourceReplacementServices().FreshItem);
+  EXPECT_FALSE(ResourceReplacementServices().PrepareRegion);
+  EXPECT_FALSE(SeriesServices().ConvertWithBase);
+  EXPECT_FALSE(CorrectionBaseServices().IsOpen());
+}
+
+// A replacing code without a catalog takes the base its book is registered
+// to, and the fresh line is the base's rate with its resources; a code the
+// base lacks gives none.
+TEST_F(SessionBasesTest, AReplacementFindsItsRateThroughTheRegisteredBook) {
+  auto bases = Open();
+  const TResourceReplacementServices& s = ResourceReplacementServices();
+  struct TCase {
+    const char* code;
+    const char* base;
+    std::int32_t region;
+    bool found;
+  };
+  for (const TCase c : {TCase{"1-1-1", "801000", 80101000, true}, TCase{"6-1-4", "801000", 80101000, true},
+                        TCase{"1-1-999", "801000", 80101000, false}, TCase{"77-1-1", "", 0, false}}) {
+    SCOPED_TRACE(c.code);
+    _TRegionType region;
+    s.PrepareRegion(region, c.code, nullptr);
+    EXPECT_EQ(std::string(region.FIDBase.view()), c.base);
+    EXPECT_EQ(region.FRegion, c.region);
+    const std::unique_ptr<TKvRascenka> fresh = s.FreshItem(c.code, region, nullptr);
+    ASSERT_EQ(fresh != nullptr, c.found);
+    if (!fresh) continue;
+    EXPECT_EQ(fresh->Obosnov, c.code);
+    EXPECT_FALSE(fresh->Name.empty());
+    EXPECT_GT(fresh->ResourceCount(), 0);
+    EXPECT_EQ(fresh->Region.FRegion, c.region);
+  }
+  // A region with its own catalog is left as it is.
+  _TRegionType own;
+  own.FIDBase = "802000";
+  own.FRegion = 80201000;
+  s.PrepareRegion(own, "1-1-1", nullptr);
+  EXPECT_EQ(std::string(own.FIDBase.view()), "802000");
+}
+
+// The series conversion's base part: texts that were the old rate's take
+// the new rate's (Ukrainian) texts, resources that were the old norm's own
+// become the new norm's with the prices kept, and an item whose resources
+// differ keeps them.
+TEST_F(SessionBasesTest, TheSeriesConversionTakesTheNewNormWhereTheItemWasTheOldOne) {
+  auto bases = Open();
+  TDBcontroller& controller = bases->Controller();
+  _TRegionType region;
+  region.FIDBase = "801000";
+  region.SetCodeFromCatalogCode();
+  const std::unique_ptr<TKvRascenka> oldLine = RateItemFromBase(controller, "1-1-1", region, 0);
+  const std::unique_ptr<TKvRascenka> newLine = RateItemFromBase(controller, "1-1-2", region, 1);
+  ASSERT_TRUE(oldLine && newLine);
+
+  struct TCase {
+    const char* name;
+    bool ownName;
+    bool extraQuantity;
+  };
+  for (const TCase c : {TCase{"the norm's own", false, false}, TCase{"renamed and changed", true, true}}) {
+    SCOPED_TRACE(c.name);
+    TKvRascenka item;
+    item.Obosnov = "1-1-1";
+    item.Name = c.ownName ? "Своя назва" : oldLine->Name;
+    item.Size = oldLine->Size;
+    item.Region = region;
+    for (const auto& r : oldLine->Resources()) {
+      auto copy = std::make_unique<TKvResursFull>(*r);
+      copy->PriceR[tprAll] = 11.5;
+      item.AddResource(std::move(copy), false);
+    }
+    if (c.extraQuantity) item.Resources().front()->Norma += 1;
+    SeriesServices().ConvertWithBase(item, "1-1-1", "1-1-2", nullptr);
+
+    EXPECT_EQ(item.Name, c.ownName ? "Своя назва" : newLine->Name);
+    EXPECT_EQ(item.Size, newLine->Size);
+    EXPECT_EQ(std::string(item.Region.FIDBase.view()), "801000");
+    ASSERT_EQ(item.ResourceCount(), newLine->ResourceCount());
+    for (int i = 0; i < item.ResourceCount(); ++i) {
+      const TKvResursFull& r = *item.Resources()[static_cast<std::size_t>(i)];
+      const TKvResursFull& n = *newLine->Resources()[static_cast<std::size_t>(i)];
+      EXPECT_EQ(r.Obosnov, n.Obosnov);
+      EXPECT_DOUBLE_EQ(r.PriceR[tprAll], 11.5) << "the kept price";
+      if (c.extraQuantity)
+        EXPECT_NE(r.Norma, n.Norma) << "an item unlike the old norm keeps its resources";
+      else
+        EXPECT_DOUBLE_EQ(r.Norma, n.Norma);
+    }
+  }
 }
 
 }  // namespace

@@ -429,26 +429,33 @@ void _TPoprCollect::LoadFromXml(const pugi::xml_node& node) {
   }
 }
 
-void _TPoprCollect::LoadFromNormBase(std::string_view codes) {
+bool LoadCorrectionFromNormBase(_TPoprItem& item, std::string_view code) {
   TCorrectionBaseServices& base = CorrectionBaseServices();
+  if (!base.IsOpen()) return false;
+  const std::string code38 = base.NormalizeCode(base.MapCorrectionCode(code));
+  std::string obosnov;
+  std::string popr;
+  if (!base.FindCorrection(code38, obosnov, popr)) return false;
+  const std::string display = base.FormatResourceCode(obosnov);
+  TMemoryStream record(popr);
+  TStreamC cipher;
+  cipher.Init(display);
+  cipher.LoadFromStream(record);
+  _TPoprItem read;
+  read.LoadNormRecord(record);
+  read.Obosnov = display;
+  item = std::move(read);
+  return true;
+}
+
+void _TPoprCollect::LoadFromNormBase(std::string_view codes) {
   TStringList parts;
   SplitToList(parts, codes, "#");
-  if (parts.empty() || !base.IsOpen()) return;
+  if (parts.empty() || !CorrectionBaseServices().IsOpen()) return;
   try {
     for (const std::string& part : parts) {
-      const std::string code38 = base.NormalizeCode(base.MapCorrectionCode(part));
-      std::string obosnov;
-      std::string popr;
-      if (!base.FindCorrection(code38, obosnov, popr)) continue;
-      const std::string display = base.FormatResourceCode(obosnov);
-      TMemoryStream record(popr);
-      TStreamC cipher;
-      cipher.Init(display);
-      cipher.LoadFromStream(record);
       auto item = std::make_unique<_TPoprItem>();
-      item->LoadNormRecord(record);
-      item->Obosnov = display;
-      items_.push_back(std::move(item));
+      if (LoadCorrectionFromNormBase(*item, part)) items_.push_back(std::move(item));
     }
   } catch (const std::exception&) {
     // A damaged record or a failed query ends the reading; the corrections

@@ -89,6 +89,13 @@ struct _TItemKoeffC {
 using TTranslateTextFn = std::function<bool(const std::string& text, std::string_view from,
                                             std::string_view to, std::string& out)>;
 
+// The record of a correction code (brought to the current series) read
+// from the open normative base (TCorrectionBaseServices) into `item`, which
+// takes the display code. False without a base or a record; the item is
+// then as it was. Throws what the query throws, EReadError or EInvalid for a
+// damaged record (the item as it was).
+bool LoadCorrectionFromNormBase(_TPoprItem& item, std::string_view code);
+
 class _TPoprCollect {
  public:
   _TPoprCollect() = default;
