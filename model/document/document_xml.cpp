@@ -108,6 +108,15 @@ void SetInt(pugi::xml_node node, const char* name, std::int64_t value) {
 void SetFloat(pugi::xml_node node, const char* name, double value) {
   node.append_attribute(name).set_value(FloatForm(value).c_str());
 }
+constexpr std::string_view kProfitItemCode = "ПРИБ";
+
+// The profit item's variant texts "1" to "11", compared exactly.
+bool IsNumberedProfitVariant(std::string_view variant) {
+  for (int n = 1; n <= 11; ++n)
+    if (variant == std::to_string(n)) return true;
+  return false;
+}
+
 void ValText(pugi::xml_node parent, const char* key, std::string_view text) {
   SetText(parent.append_child(key), "VAL", text);
 }
@@ -396,9 +405,12 @@ void WriteProjectOptions(const TKvDocument& root, const TProjectOptions& po, pug
   ValFloat(popt, "ZagotDef", po.ZagotDef);
   ValFloat(popt, "ZagotMetDef", po.ZagotMetDef);
   ValInt(popt, "RND", po.RND ? 2 : 0);
-  // checkPribul and MethodRascheta follow the profit item's parameters of
-  // the additional-cost list, which its area writes; without them neither
-  // row is written, as for a list without the item "ПРИБ".
+  // The profit item's zone switch (written only when off) and whether its
+  // variant is one of the numbered variants; neither without the item.
+  if (const TDopZatrat* profit = po.DopZatrat.FindByCode(kProfitItemCode)) {
+    if (!profit->Params.SwitchB) ValInt(popt, "checkPribul", 1);
+    ValInt(popt, "MethodRascheta", IsNumberedProfitVariant(profit->Params.Ident) ? 1 : 2);
+  }
   ValFloat(popt, "KMtTransport", po.KMtTransport);
   ValInt(popt, "TipZatratSv", po.TipZatratSv);
   ValInt(popt, "TipSvodChN", po.TipSvodChN);
@@ -497,6 +509,13 @@ std::unique_ptr<TProject> ReadDocumentXmlText(std::string_view bytes, const TDoc
   TDocumentXmlReadState own;
   LoadDocumentXml(project->Root(), docum, params, state != nullptr ? *state : own);
   return project;
+}
+
+bool ReadProfitKeys(const pugi::xml_node& popt, TProjectOptions& po) {
+  TDopZatrat* profit = po.DopZatrat.FindByCode(kProfitItemCode);
+  if (profit == nullptr) return false;
+  profit->Params.SwitchB = Attr(FindBelow(popt, "checkPribul"), "VAL") != "1";
+  return IntText(Attr(FindBelow(popt, "MethodRascheta"), "VAL")) > 1;
 }
 
 void ReadSalesRegions(const pugi::xml_node& popt, TProjectOptions& po) {

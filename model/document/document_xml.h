@@ -98,6 +98,15 @@ std::string WriteDocumentTreeXmlText(const TKvDocument& doc);
 // carries no project options.
 pugi::xml_node SaveProjectXml(const TKvDocument& root, pugi::xml_node parent, int moneyDigits);
 
+// The import's reading of the profit keys of POPT, for a list with the
+// additional-cost item "ПРИБ" (nothing without it): its zone switch
+// (TParametrsDopZt::SwitchB, which "checkPribul" mirrors) := the key's VAL
+// is not "1"; true when "MethodRascheta" is above 1, the newer reading of
+// the coefficient sets and sections (TDocumentXmlReadParams::newerReading).
+// "MethodRascheta" is written 1 when the item's variant (Ident) is one of
+// "1" to "11", else 2.
+bool ReadProfitKeys(const pugi::xml_node& popt, TProjectOptions& po);
+
 // The import's reading of the sales regions of POPT: CodesSale1 fills the
 // first calculation region, CodesSale2 the second; the third and fifth then
 // copy the first, the fourth and sixth the second. A region's code is
