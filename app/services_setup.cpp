@@ -25,6 +25,7 @@ TProgramServices::TProgramServices(TCliShell& shell)
                  .FormatRateCode = [](std::string_view code) { return FormatRateCode(code); }},
       engine_([](const TCurParam& source, TCalcParams& target) { FillFromProjectParts(target, source); }) {
   section_.RascenkaXmlReader = LoadRateItemXml;
+  section_.RascenkaXmlWriter = SaveRateItemXml;
   reprice_.Reprice = [](TKvDocument& doc, const TCurParam& params, const TRepriceMaterials& how) {
     TCalcParams engine;
     FillFromProjectParts(engine, params);

@@ -10,6 +10,7 @@
 
 #include "core/errors.h"
 #include "core/markup/xml_document.h"
+#include "core/markup/xml_util.h"
 #include "core/number/number_format.h"
 #include "core/number/number_text.h"
 #include "core/text/text_util.h"
@@ -18,6 +19,7 @@
 #include "model/document/project_options.h"
 #include "model/document/sign_person.h"
 #include "model/section/collection_rasc.h"
+#include "model/section/section_services.h"
 #include "model/services/shell_services.h"
 
 namespace orven {
@@ -90,24 +92,9 @@ double OptFloat(const pugi::xml_node& opt, const char* key) { return FloatText(O
 
 // ---- writing helpers --------------------------------------------------------------
 
-std::string Blanked(std::string_view text) {
-  std::string out = ReplaceControlChars(text);
-  for (char& c : out)
-    if (static_cast<unsigned char>(c) < 32) c = ' ';
-  return out;
-}
-
-std::string FloatForm(double value) { return FormatFloatPoint("#0.0########", value); }
-
-void SetText(pugi::xml_node node, const char* name, std::string_view text) {
-  node.append_attribute(name).set_value(Blanked(text).c_str());
-}
-void SetInt(pugi::xml_node node, const char* name, std::int64_t value) {
-  node.append_attribute(name).set_value(std::to_string(value).c_str());
-}
-void SetFloat(pugi::xml_node node, const char* name, double value) {
-  node.append_attribute(name).set_value(FloatForm(value).c_str());
-}
+void SetText(pugi::xml_node node, const char* name, std::string_view text) { XmlSetText(node, name, text); }
+void SetInt(pugi::xml_node node, const char* name, std::int64_t value) { XmlSetInt(node, name, value); }
+void SetFloat(pugi::xml_node node, const char* name, double value) { XmlSetFloat(node, name, value); }
 constexpr std::string_view kProfitItemCode = "ПРИБ";
 
 // The profit item's variant texts "1" to "11", compared exactly.
@@ -367,6 +354,10 @@ pugi::xml_node WriteTree(const TKvDocument& doc, pugi::xml_node parent, const ch
   SetText(docum, "UIDSRC", doc.Options().UIDSRC);
   SetText(docum, "FCLC", "1");
   WriteOptions(doc, docum.append_child("OPT"));
+  // The rate items go with a loaded collection when the program gives
+  // their writer.
+  if (doc.Collection && SectionServices().RascenkaXmlWriter)
+    doc.Collection->SaveToXml(docum.append_child("Collect"));
   if (doc.Count() > 0 && depth < kMaxDocumentDepth) {
     pugi::xml_node children = docum.append_child("DCMS");
     for (int i = 0; i < doc.Count(); ++i) WriteTree(*doc.GetChild(i), children, "DOCUM", depth + 1);

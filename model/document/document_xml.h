@@ -7,8 +7,8 @@
 // - the exchange tree: DOCUM with OPT (the document options), Collect (the
 //   rate items' root section, model/section/collection_rasc.h) and DCMS (one
 //   DOCUM-shaped child per child document), which LoadDocumentXml reads and
-//   WriteDocumentTreeXml writes (without Collect: rate items have no XML
-//   writer here).
+//   WriteDocumentTreeXml writes (Collect for a loaded collection when the
+//   rate items' writer is installed, TSectionServices::RascenkaXmlWriter).
 //
 // Values: texts with every character below code 32 written as a blank;
 // integers as decimal text; floats "#0.0########" with a point (2 gives

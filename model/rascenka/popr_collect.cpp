@@ -398,6 +398,28 @@ void _TPoprCollect::LoadFromStream(TStream& stream) {
   if (!fullFactors) Recalc(false);
 }
 
+void _TPoprCollect::SaveToXml(pugi::xml_node parent) const {
+  pugi::xml_node list = parent.append_child("PoprCollect");
+  XmlSetText(list, "ResName", ResName);
+  XmlSetText(list, "ResOb", ResOb);
+  pugi::xml_node factors = list.append_child("ResKoeff");
+  for (const _TItemKoeffC& f : factors_) {
+    pugi::xml_node k = factors.append_child("item");
+    XmlSetInt(k, "NUM", f.Number);
+    XmlSetFloat(k, "DUM", f.Value);
+  }
+  pugi::xml_node items = list.append_child("Items");
+  for (const auto& item : items_) {
+    pugi::xml_node x = items.append_child("item");
+    XmlSetText(x, "PoprRes", item->PoprRes);
+    XmlSetText(x, "PoprK", item->PoprK);
+    XmlSetText(x, "Obosnov", item->Obosnov);
+    XmlSetText(x, "PoprName", item->PoprName);
+    XmlSetText(x, "PopOb", item->PopOb);
+    XmlSetText(x, "Comment", item->Comment);
+  }
+}
+
 void _TPoprCollect::LoadFromXml(const pugi::xml_node& node) {
   const pugi::xml_node list = node.find_node([](const pugi::xml_node& n) {
     return n.type() == pugi::node_element && std::string_view(n.name()) == "PoprCollect";

@@ -128,6 +128,11 @@ class _TPoprCollect {
   // Recalc meets a value that is no number.
   void LoadFromStream(TStream& stream);
 
+  // Appends "PoprCollect" to `parent`: ResName and ResOb, "ResKoeff" with
+  // one "item" (NUM, DUM) per factor, "Items" with one "item" per
+  // correction (PoprRes, PoprK, Obosnov and the Russian PoprName, PopOb,
+  // Comment, which the reader takes for both languages).
+  void SaveToXml(pugi::xml_node parent) const;
   // Reads the first "PoprCollect" found below the node (nothing changes
   // without one). Throws EInvalid when a factor value is no number.
   void LoadFromXml(const pugi::xml_node& node);
