@@ -13,6 +13,7 @@
 #include "app/interface_language.h"
 #include "app/norm_bases.h"
 #include "app/program_folders.h"
+#include "app/session_bases.h"
 #include "core/errors.h"
 #include "core/ids/new_id.h"
 #include "core/net/service_link.h"
@@ -29,6 +30,7 @@
 #include "prices/transport/carriage_tariff_source.h"
 #include "users/installation.h"
 #include "users/session_journal.h"
+#include "users/settings_base_registry.h"
 #include "users/settings_profile_services.h"
 #include "users/user_store.h"
 
@@ -320,6 +322,39 @@ void TProgramStart::StartSession(const TLoginChoice& choice, int listener_port) 
   SaveLastUser(choice.UserName);
   choice_ = choice;
   in_session_ = true;
+  OpenSessionBases();
+}
+
+void TProgramStart::OpenSessionBases() {
+  TSessionBasesParams params;
+  try {
+    params.demo_bases = PrepareDemoBases(data_, ProgramDataFolder()).bases;
+  } catch (const std::exception& e) {
+    // The registered bases still open; the person learns why the demo
+    // bases are missing.
+    ShellServices().ShowMessage(e.what());
+  }
+  std::optional<TSettingsBaseRegistry> registry;
+  if (settings_ && settings_->IsAttached()) params.registry = &registry.emplace(*settings_);
+  const std::string user = settings_user_;
+  const std::string password = settings_password_;
+  const bool network = !IsPlainPath(settings_location_);
+  params.services.connect_settings = [user, password, network] {
+    TNormConnectSettings s;
+    s.user_name = user;
+    s.password = password;
+    s.network_mode = network;
+    return s;
+  };
+  params.services.user_group_id = [group = user_.GroupId] { return group; };
+  TRightsUser rights;
+  rights.key = user_.UserName;
+  rights.name = user_.UserName;
+  rights.has_role = !user_.RoleName.empty();
+  rights.role_grants_read = user_.HasRoleCode("8rd");
+  rights.is_administrator = user_.IsAdministrator();
+  params.services.current_user = [rights] { return rights; };
+  bases_ = std::make_unique<TSessionBases>(std::move(params));
 }
 
 void TProgramStart::SaveInterfaceLanguage(int language) {
@@ -342,6 +377,9 @@ std::string TProgramStart::WindowTitle() const {
 }
 
 void TProgramStart::CloseSession(TSessionEnd end) noexcept {
+  // The bases' services go with the bases, before anything else of the
+  // session.
+  bases_.reset();
   if (!in_session_ && !projects_) return;
   // Each step is reported and the rest goes on: the session ends all the
   // same, and what a step could not write stays as it was.

@@ -31,6 +31,7 @@ class FbDatabase;
 class TdmPrg;
 class TSettingsProfileServices;
 class TServiceLink;
+class TSessionBases;
 class TUserStore;
 
 // The edition this program stamps on a projects database, and its date.
@@ -128,11 +129,14 @@ class TProgramStart {
   // settings database (its interface language applied; a damaged row is
   // reported and the rest applied), the current user with his group and
   // role (TUserStore::SetCurrentUser), the projects database of the choice
-  // connected (read-only when his group may
-  // only read it), its edition checked (TSessionOptions), the journal's row of this computer
-  // opened, the program recorded in WHOIS, the last user saved. A session
-  // still open is closed first (TSessionEnd::NextLogin). Throws EInvalid: the database does not open or a
-  // newer program has used it.
+  // connected (read-only when his group may only read it), its edition
+  // checked (TSessionOptions), the journal's row of this computer opened,
+  // the program recorded in WHOIS, the last user saved; then the session's
+  // normative bases opened (TSessionBases: the registered bases and the demo
+  // bases, made when missing; what does not open is reported and the
+  // session goes on). A session still open is closed first
+  // (TSessionEnd::NextLogin). Throws EInvalid: the database does not open or
+  // a newer program has used it.
   void StartSession(const TLoginChoice& choice, int listener_port = 0);
   void SetSessionOptions(const TSessionOptions& options) { options_ = options; }
   bool InSession() const { return in_session_; }
@@ -153,7 +157,8 @@ class TProgramStart {
   // Throws EInvalid / EFbError when the profile cannot be written.
   void SaveInterfaceLanguage(int language);
 
-  // The session stored and ended: with the projects database connected
+  // The session stored and ended: its normative bases closed (their
+  // services removed first); with the projects database connected
   // the used files written back and the journal closed (with NextLogin also
   // the users-list option row reset, 30000 with 0 and no text); the
   // user's profile saved; 113 to the service; the projects database
@@ -170,6 +175,8 @@ class TProgramStart {
   void StopStartedService(int wait_ms = 10000) noexcept;
 
  private:
+  void OpenSessionBases();
+
   std::filesystem::path data_;
   std::unique_ptr<TServiceLink> link_;
   bool started_service_ = false;
@@ -181,6 +188,7 @@ class TProgramStart {
   std::unique_ptr<TProfileServicesScope> profile_scope_;
   std::unique_ptr<TUserStore> users_;
   std::unique_ptr<TdmPrg> projects_;
+  std::unique_ptr<TSessionBases> bases_;
   TSessionUser user_;
   std::vector<TUserInfo> database_users_;
   std::vector<TUsedFile> used_files_;

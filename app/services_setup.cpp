@@ -8,6 +8,7 @@
 #include "normbase/codes/norm_code_forms.h"
 #include "prices/machines/machine_pricing.h"
 #include "prices/params/price_parts.h"
+#include "prices/resources/reprice_materials.h"
 #include "prices/resources/resource_services.h"
 
 namespace orven {
@@ -24,6 +25,16 @@ TProgramServices::TProgramServices(TCliShell& shell)
                  .FormatRateCode = [](std::string_view code) { return FormatRateCode(code); }},
       engine_([](const TCurParam& source, TCalcParams& target) { FillFromProjectParts(target, source); }) {
   section_.RascenkaXmlReader = LoadRateItemXml;
+  section_.RascenkaXmlWriter = SaveRateItemXml;
+  reprice_.Reprice = [](TKvDocument& doc, const TCurParam& params, const TRepriceMaterials& how) {
+    TCalcParams engine;
+    FillFromProjectParts(engine, params);
+    TRepriceMaterialsRun run;
+    run.engine = &engine;
+    run.how = how;
+    run.language = params.DocumentLanguage;
+    return RepriceMaterials(doc, run);
+  };
 }
 
 void TProgramServices::InstallProjectServices(TdmPrg& prg) {

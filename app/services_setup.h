@@ -15,6 +15,7 @@
 #include "core/expr/formula_settings.h"
 #include "core/net/net_texts.h"
 #include "db/prg_document_tree.h"
+#include "model/document/bulk_changes.h"
 #include "model/document/document_calc_hook.h"
 #include "model/document/document_services.h"
 #include "model/dopz/dop_zatrat.h"
@@ -101,6 +102,10 @@ class TProgramServices {
   // takes a machine out of rent mode through the price area.
   TRateItemRefreshServices rateItemRefresh_{RateItemRefreshServicesOfPrices()};
   TRateItemRefreshServicesScope rateItemRefreshScope_{rateItemRefresh_};
+  // Repricing the materials of a subtree goes through the price area's
+  // price set, poured with the project's calculation parameters.
+  TRepriceMaterialsServices reprice_;
+  TRepriceMaterialsServicesScope repriceScope_{reprice_};
   TSectionServices section_{};
   TSectionServicesScope sectionScope_{section_};
   TDocumentServices document_{};

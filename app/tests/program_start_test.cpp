@@ -9,6 +9,10 @@
 
 #include "app/used_files.h"
 #include "db/tests/db_test_support.h"
+#include "model/rascenka/rate_item_refresh.h"
+#include "model/section/section_bulk.h"
+#include "normbase/controller/db_controller.h"
+#include "normbase/controller/session_controller.h"
 #include "platform/fb/fb_database.h"
 #include "users/installation.h"
 #include "users/session_journal.h"
@@ -219,6 +223,44 @@ TEST_F(DataFolderInstallation, ClosingTheSessionStoresItAndTheNextLoginOpensAnot
   EXPECT_EQ(journal(), "1|Петро") << "one row per computer, opened again";
   start.CloseSession();
   EXPECT_EQ(journal(), "3|Петро");
+  start.DisconnectSettings();
+}
+
+// The session's normative bases on a fresh data folder with the real
+// service: the demo bases open with the session and its services answer
+// from them; the close removes the services before the controller goes,
+// and the next session opens its own.
+TEST_F(DataFolderInstallation, TheSessionHoldsItsNormativeBasesAndItsCloseRemovesTheirServices) {
+  Install();
+  TProgramStart start(dir_);
+  TLocalServiceOptions service;
+  service.program = ORVEN_SERVICE_PROGRAM;
+  start.LinkToService(service);
+  struct TStop {
+    TProgramStart& start;
+    ~TStop() { start.StopStartedService(); }
+  } stop{start};
+  start.StartupExchange();
+
+  EXPECT_EQ(SessionBaseController(), nullptr);
+  start.StartSession(start.LoginWith("АДМИНИСТРАТОР", "Секрет-1"));
+  TDBcontroller* first = SessionBaseController();
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->RegionBase().Connected());
+  EXPECT_NE(first->FindBase802000(), nullptr);
+  EXPECT_NE(first->GetUserCatalogBase(), nullptr);
+  EXPECT_TRUE(CatalogLookupServices().CodeInCatalog);
+  EXPECT_TRUE(RateItemRefreshServices().RefreshTransportModel);
+
+  start.CloseSession(TSessionEnd::NextLogin);
+  EXPECT_EQ(SessionBaseController(), nullptr);
+  EXPECT_FALSE(CatalogLookupServices().CodeInCatalog);
+  EXPECT_FALSE(RateItemRefreshServices().RefreshTransportModel);
+
+  start.StartSession(start.LoginWith("АДМИНИСТРАТОР", "Секрет-1"));
+  EXPECT_NE(SessionBaseController(), nullptr);
+  start.CloseSession();
+  EXPECT_EQ(SessionBaseController(), nullptr);
   start.DisconnectSettings();
 }
 

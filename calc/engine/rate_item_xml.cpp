@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/codes/norm_codes.h"
+#include "core/markup/xml_util.h"
 #include "core/number/rounding.h"
 #include "core/stream/stream.h"
 #include "model/params/cur_param.h"
@@ -297,6 +298,84 @@ void LoadRateItemXml(TKvRascenka& item, const pugi::xml_node& element, const TCu
   item.Obosnov = code;
   item.DisplayCode = code;
   if (IsRepairNorm(item)) SetCoefficient(item, 0, 1.0, "1.0");
+}
+
+void SaveRateItemXml(const TKvRascenka& item, pugi::xml_node element) {
+  XmlSetInt(element, "FUnicode", item.FUnicode);
+  XmlSetInt(element, "BookType", item.BookType);
+  XmlSetInt(element, "VidZatrat", item.VidZatrat);
+  XmlSetInt(element, "TipRasc", item.TipRasc);
+  XmlSetInt(element, "FDefinition", item.FDefinition);
+  XmlSetInt(element, "Num", item.Num);
+  XmlSetText(element, "Obosnov", item.Obosnov);
+  XmlSetText(element, "ObosnovPrice", item.ObosnovPrice);
+  XmlSetText(element, "Name", item.Name);
+  XmlSetText(element, "Size", item.Size);
+
+  pugi::xml_node attr = element.append_child("ATTR");
+  XmlSetFloat(attr, "VolumeUser", item.VolumeUser);
+  XmlSetFloat(attr, "K1Nk", item.K1Nk);
+  XmlSetFloat(attr, "K2Nk", item.K2Nk);
+  XmlSetFloat(attr, "VipUser", item.VipUser);
+  XmlSetFloat(attr, "MatV", item.MatV);
+  XmlSetFloat(attr, "Massa", item.Massa);
+  XmlSetFloat(attr, "Ostatok", item.Ostatok);
+  XmlSetText(attr, "VolumeT", item.VolumeT);
+  XmlSetText(attr, "VipT", item.VipT);
+  XmlSetText(attr, "NumUVR", item.NumUVR);
+  XmlSetText(attr, "VarName", item.VarName);
+  XmlSetText(attr, "Primechanie", item.Primechanie);
+  XmlSetText(attr, "SsulkaNaCherteshi", item.SsulkaNaCherteshi);
+  XmlSetText(attr, "Sostav", item.Sostav);
+  XmlSetText(attr, "MatVStr", item.MatVStr);
+  XmlSetText(attr, "PopravkaOB", item.PopravkaOB);
+  XmlSetText(attr, "chgObosnov", item.chgObosnov);
+  XmlSetText(attr, "FGUIDRASC", item.FGUIDRASC);
+  XmlSetInt(attr, "ClassG", item.ClassG);
+  XmlSetInt(attr, "GruppaTr", item.GruppaTr);
+  XmlSetInt(attr, "FVozvratMateriala", item.FVozvratMateriala);
+  XmlSetInt(attr, "FBulChange", item.FBulChange);
+  XmlSetInt(attr, "FTipGronayaPNR", item.FTipGronayaPNR);
+  XmlSetInt(attr, "FCalculatedStatus", item.IsIncluded() ? 0 : 1);
+  XmlSetText(attr, "Zakladka", item.Zakladka ? "1" : "0");
+
+  // The reader takes the display attributes from the element itself.
+  pugi::xml_document shown;
+  if (const pugi::xml_node written = item.ShowAttrib.WriteXml(shown)) {
+    pugi::xml_node own = element.append_child("FShowAttrib");
+    for (const pugi::xml_attribute a : written.attributes()) own.append_copy(a);
+    for (const pugi::xml_node c : written.children()) own.append_copy(c);
+  }
+
+  pugi::xml_node price = element.append_child("Price");
+  XmlSetFloat(price, "tprAll", item.Price[tprAll]);
+  XmlSetFloat(price, "tprOpt", item.Price[tprOpt]);
+  XmlSetFloat(price, "tprTara", item.Price[tprTara]);
+  XmlSetFloat(price, "tprTr", item.Price[tprTr]);
+  XmlSetFloat(price, "tprZag", item.Price[tprZag]);
+  pugi::xml_node unit = element.append_child("Edinica");
+  for (int i = 0; i < kCostComponents; ++i) {
+    XmlSetFloat(unit, ("Edinica" + std::to_string(i)).c_str(), item.Edinica[static_cast<std::size_t>(i)]);
+    XmlSetFloat(unit, ("Vsego" + std::to_string(i)).c_str(), item.Vsego[static_cast<std::size_t>(i)]);
+  }
+  XmlSetFloat(unit, "SummaObTransport", item.SummaObTransport);
+  XmlSetFloat(unit, "ObTransport", item.ObTransport);
+
+  item.Coefficients.SaveToXml(element, true, 0);
+
+  pugi::xml_node resources = element.append_child("FResurse");
+  for (int i = 0; i < item.ResourceCount(); ++i) {
+    const TKvResursFull& r = *item.GetResource(i);
+    pugi::xml_node line = resources.append_child("item");
+    XmlSetText(line, "Obosnov", r.Obosnov.view());
+    XmlSetFloat(line, "Norma", r.Norma);
+    XmlSetFloat(line, "Fact", r.CustomerVolume);
+    XmlSetInt(line, "StatusQ", r.ChangeType);
+    XmlSetText(line, "chgObosnov", r.ChangedCode.view());
+    XmlSetInt(line, "TipI", r.SourceKind);
+  }
+  if (item.Corrections && item.Corrections->Count() > 0)
+    item.Corrections->SaveToXml(element.append_child("TPoprCollect"));
 }
 
 }  // namespace orven

@@ -33,4 +33,14 @@ std::string GradeCodeFromSummaryLine(const pugi::xml_node& resources, std::strin
 void LoadRateItemXml(TKvRascenka& item, const pugi::xml_node& element, const TCurParam* parameters, int mode,
                      int flag);
 
+// Writes the item into `element` in the form LoadRateItemXml reads: the
+// attributes FUnicode to Size (the code as it stands), ATTR, FShowAttrib
+// (the display attributes on the element itself, left out when they hold
+// only reset values), Price, Edinica, the coefficient set in full (HKOEFFI),
+// FResurse with one line per resource (Obosnov, Norma, Fact, StatusQ,
+// chgObosnov, TipI: the reader takes names and prices from the project's
+// price set) and TPoprCollect when the item has corrections. Values in the
+// exchange forms (core/markup/xml_util.h). Never throws but std::bad_alloc.
+void SaveRateItemXml(const TKvRascenka& item, pugi::xml_node element);
+
 }  // namespace orven

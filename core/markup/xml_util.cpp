@@ -1,8 +1,10 @@
 #include "core/markup/xml_util.h"
 
 #include "core/errors.h"
+#include "core/number/number_format.h"
 #include "core/number/number_text.h"
 #include "core/text/int_text.h"
+#include "core/text/text_util.h"
 
 namespace orven {
 namespace {
@@ -59,6 +61,21 @@ void XmlReadInt(const pugi::xml_node& node, std::string_view name, std::int32_t&
 void XmlReadFloat(const pugi::xml_node& node, std::string_view name, double& value) {
   const pugi::xml_attribute a = node.attribute(std::string(name).c_str());
   value = a ? TextToFloat(a.value()) : 0;
+}
+
+void XmlSetText(pugi::xml_node node, const char* name, std::string_view text) {
+  std::string out = ReplaceControlChars(text);
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 32) c = ' ';
+  node.append_attribute(name).set_value(out.c_str());
+}
+
+void XmlSetInt(pugi::xml_node node, const char* name, std::int64_t value) {
+  node.append_attribute(name).set_value(std::to_string(value).c_str());
+}
+
+void XmlSetFloat(pugi::xml_node node, const char* name, double value) {
+  node.append_attribute(name).set_value(FormatFloatPoint("#0.0########", value).c_str());
 }
 
 std::string XmlEscape(std::string_view text) {

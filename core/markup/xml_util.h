@@ -36,6 +36,14 @@ inline std::int32_t XmlReadInt(const pugi::xml_node& node, std::string_view name
 // attribute. Throws EInvalid when the attribute is no number.
 void XmlReadFloat(const pugi::xml_node& node, std::string_view name, double& value);
 
+// The value forms of the program's exchange documents: a text with every
+// character below code 32 written as a blank, an integer as decimal text, a
+// float as "#0.0########" with a point (2 gives "2.0", at most nine
+// decimals). Each appends the attribute, also when empty or 0.
+void XmlSetText(pugi::xml_node node, const char* name, std::string_view text);
+void XmlSetInt(pugi::xml_node node, const char* name, std::int64_t value);
+void XmlSetFloat(pugi::xml_node node, const char* name, double value);
+
 // & < > ' " replaced, in this order, by &amp; &lt; &gt; &apos; &quot;. An
 // entity already in the text is escaped once more.
 std::string XmlEscape(std::string_view text);

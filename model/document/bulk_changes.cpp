@@ -402,6 +402,18 @@ bool SplitWalk(TKvDocument& d, const TClassifierSplit& how, bool second, std::ve
 
 }  // namespace
 
+TServiceSlot<TRepriceMaterialsServices>& RepriceMaterialsServicesSlot() {
+  static TServiceSlot<TRepriceMaterialsServices> slot;
+  return slot;
+}
+
+bool RepriceMaterials(TKvDocument& doc, const TCurParam& parameters, const TRepriceMaterials& how,
+                      TBulkUndo* undo) {
+  const TRepriceMaterialsServices& services = RepriceMaterialsServices();
+  if (doc.ChangeState() == kDocDeleted || !services.Reprice) return false;
+  return AsOneStep(doc, undo, [&] { return services.Reprice(doc, parameters, how); });
+}
+
 bool ApplyCoefficientRecords(TKvDocument& doc, const _TListOfKoeffAdd2& records, TBulkUndo* undo) {
   return AsOneStep(doc, undo, [&] { return CoefficientWalk(doc, records, 0); });
 }

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "core/util/service_slot.h"
 #include "model/document/collection_store.h"
 #include "model/records/h_properties.h"
 #include "model/section/resource_replacements.h"
@@ -33,6 +34,7 @@
 
 namespace orven {
 
+class TCurParam;
 class TDocumentRowStore;
 class TJobContext;
 class TKvDocument;
@@ -149,6 +151,34 @@ void ConvertToNewSeries(TKvDocument& doc, const TCurParam* parameters, TBulkUndo
 // Mode 1 of the resource-text refresh for every rate item of every local
 // estimate of the subtree (model/rascenka/norm_code_series.h).
 void RefreshResourceTexts(TKvDocument& doc, int language, int mode, TBulkUndo* undo = nullptr);
+
+// The arguments of repricing the materials, handed to the delivered-price
+// recalculation as they come.
+struct TRepriceMaterials {
+  bool flag = false;
+  std::string text1;
+  std::string text2;
+  std::int32_t number = 0;
+};
+// What repricing asks of the price area: the resources of the subtree's
+// included local estimates poured into a price set, the delivered price of
+// every material and equipment entry computed again, and the set applied
+// back to the rate items; true when an item changed. Default: none (no
+// price area), nothing changes.
+struct TRepriceMaterialsServices {
+  std::function<bool(TKvDocument& doc, const TCurParam& parameters, const TRepriceMaterials& how)> Reprice{};
+};
+TServiceSlot<TRepriceMaterialsServices>& RepriceMaterialsServicesSlot();
+inline const TRepriceMaterialsServices& RepriceMaterialsServices() {
+  return RepriceMaterialsServicesSlot().Get();
+}
+using TRepriceMaterialsServicesScope =
+    TServiceScope<TRepriceMaterialsServices, &RepriceMaterialsServicesSlot>;
+// A document not deleted has its materials repriced (the installed
+// service) as one step: a throw leaves the subtree as it was and passes the
+// error on. True when an item changed.
+bool RepriceMaterials(TKvDocument& doc, const TCurParam& parameters, const TRepriceMaterials& how,
+                      TBulkUndo* undo = nullptr);
 
 // StoreCollection for every document of the subtree.
 void StoreCollections(TKvDocument& doc, const TStoreCollectionParams& params);

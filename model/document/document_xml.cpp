@@ -10,6 +10,7 @@
 
 #include "core/errors.h"
 #include "core/markup/xml_document.h"
+#include "core/markup/xml_util.h"
 #include "core/number/number_format.h"
 #include "core/number/number_text.h"
 #include "core/text/text_util.h"
@@ -18,6 +19,7 @@
 #include "model/document/project_options.h"
 #include "model/document/sign_person.h"
 #include "model/section/collection_rasc.h"
+#include "model/section/section_services.h"
 #include "model/services/shell_services.h"
 
 namespace orven {
@@ -90,24 +92,18 @@ double OptFloat(const pugi::xml_node& opt, const char* key) { return FloatText(O
 
 // ---- writing helpers --------------------------------------------------------------
 
-std::string Blanked(std::string_view text) {
-  std::string out = ReplaceControlChars(text);
-  for (char& c : out)
-    if (static_cast<unsigned char>(c) < 32) c = ' ';
-  return out;
+void SetText(pugi::xml_node node, const char* name, std::string_view text) { XmlSetText(node, name, text); }
+void SetInt(pugi::xml_node node, const char* name, std::int64_t value) { XmlSetInt(node, name, value); }
+void SetFloat(pugi::xml_node node, const char* name, double value) { XmlSetFloat(node, name, value); }
+constexpr std::string_view kProfitItemCode = "ПРИБ";
+
+// The profit item's variant texts "1" to "11", compared exactly.
+bool IsNumberedProfitVariant(std::string_view variant) {
+  for (int n = 1; n <= 11; ++n)
+    if (variant == std::to_string(n)) return true;
+  return false;
 }
 
-std::string FloatForm(double value) { return FormatFloatPoint("#0.0########", value); }
-
-void SetText(pugi::xml_node node, const char* name, std::string_view text) {
-  node.append_attribute(name).set_value(Blanked(text).c_str());
-}
-void SetInt(pugi::xml_node node, const char* name, std::int64_t value) {
-  node.append_attribute(name).set_value(std::to_string(value).c_str());
-}
-void SetFloat(pugi::xml_node node, const char* name, double value) {
-  node.append_attribute(name).set_value(FloatForm(value).c_str());
-}
 void ValText(pugi::xml_node parent, const char* key, std::string_view text) {
   SetText(parent.append_child(key), "VAL", text);
 }
@@ -358,6 +354,10 @@ pugi::xml_node WriteTree(const TKvDocument& doc, pugi::xml_node parent, const ch
   SetText(docum, "UIDSRC", doc.Options().UIDSRC);
   SetText(docum, "FCLC", "1");
   WriteOptions(doc, docum.append_child("OPT"));
+  // The rate items go with a loaded collection when the program gives
+  // their writer.
+  if (doc.Collection && SectionServices().RascenkaXmlWriter)
+    doc.Collection->SaveToXml(docum.append_child("Collect"));
   if (doc.Count() > 0 && depth < kMaxDocumentDepth) {
     pugi::xml_node children = docum.append_child("DCMS");
     for (int i = 0; i < doc.Count(); ++i) WriteTree(*doc.GetChild(i), children, "DOCUM", depth + 1);
@@ -396,9 +396,12 @@ void WriteProjectOptions(const TKvDocument& root, const TProjectOptions& po, pug
   ValFloat(popt, "ZagotDef", po.ZagotDef);
   ValFloat(popt, "ZagotMetDef", po.ZagotMetDef);
   ValInt(popt, "RND", po.RND ? 2 : 0);
-  // checkPribul and MethodRascheta follow the profit item's parameters of
-  // the additional-cost list, which its area writes; without them neither
-  // row is written, as for a list without the item "ПРИБ".
+  // The profit item's zone switch (written only when off) and whether its
+  // variant is one of the numbered variants; neither without the item.
+  if (const TDopZatrat* profit = po.DopZatrat.FindByCode(kProfitItemCode)) {
+    if (!profit->Params.SwitchB) ValInt(popt, "checkPribul", 1);
+    ValInt(popt, "MethodRascheta", IsNumberedProfitVariant(profit->Params.Ident) ? 1 : 2);
+  }
   ValFloat(popt, "KMtTransport", po.KMtTransport);
   ValInt(popt, "TipZatratSv", po.TipZatratSv);
   ValInt(popt, "TipSvodChN", po.TipSvodChN);
@@ -497,6 +500,13 @@ std::unique_ptr<TProject> ReadDocumentXmlText(std::string_view bytes, const TDoc
   TDocumentXmlReadState own;
   LoadDocumentXml(project->Root(), docum, params, state != nullptr ? *state : own);
   return project;
+}
+
+bool ReadProfitKeys(const pugi::xml_node& popt, TProjectOptions& po) {
+  TDopZatrat* profit = po.DopZatrat.FindByCode(kProfitItemCode);
+  if (profit == nullptr) return false;
+  profit->Params.SwitchB = Attr(FindBelow(popt, "checkPribul"), "VAL") != "1";
+  return IntText(Attr(FindBelow(popt, "MethodRascheta"), "VAL")) > 1;
 }
 
 void ReadSalesRegions(const pugi::xml_node& popt, TProjectOptions& po) {

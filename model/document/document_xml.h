@@ -7,8 +7,8 @@
 // - the exchange tree: DOCUM with OPT (the document options), Collect (the
 //   rate items' root section, model/section/collection_rasc.h) and DCMS (one
 //   DOCUM-shaped child per child document), which LoadDocumentXml reads and
-//   WriteDocumentTreeXml writes (without Collect: rate items have no XML
-//   writer here).
+//   WriteDocumentTreeXml writes (Collect for a loaded collection when the
+//   rate items' writer is installed, TSectionServices::RascenkaXmlWriter).
 //
 // Values: texts with every character below code 32 written as a blank;
 // integers as decimal text; floats "#0.0########" with a point (2 gives
@@ -97,6 +97,15 @@ std::string WriteDocumentTreeXmlText(const TKvDocument& doc);
 // STM (the cost text with `moneyDigits`). Throws EInvalid when the document
 // carries no project options.
 pugi::xml_node SaveProjectXml(const TKvDocument& root, pugi::xml_node parent, int moneyDigits);
+
+// The import's reading of the profit keys of POPT, for a list with the
+// additional-cost item "ПРИБ" (nothing without it): its zone switch
+// (TParametrsDopZt::SwitchB, which "checkPribul" mirrors) := the key's VAL
+// is not "1"; true when "MethodRascheta" is above 1, the newer reading of
+// the coefficient sets and sections (TDocumentXmlReadParams::newerReading).
+// "MethodRascheta" is written 1 when the item's variant (Ident) is one of
+// "1" to "11", else 2.
+bool ReadProfitKeys(const pugi::xml_node& popt, TProjectOptions& po);
 
 // The import's reading of the sales regions of POPT: CodesSale1 fills the
 // first calculation region, CodesSale2 the second; the third and fifth then

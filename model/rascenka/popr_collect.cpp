@@ -398,6 +398,28 @@ void _TPoprCollect::LoadFromStream(TStream& stream) {
   if (!fullFactors) Recalc(false);
 }
 
+void _TPoprCollect::SaveToXml(pugi::xml_node parent) const {
+  pugi::xml_node list = parent.append_child("PoprCollect");
+  XmlSetText(list, "ResName", ResName);
+  XmlSetText(list, "ResOb", ResOb);
+  pugi::xml_node factors = list.append_child("ResKoeff");
+  for (const _TItemKoeffC& f : factors_) {
+    pugi::xml_node k = factors.append_child("item");
+    XmlSetInt(k, "NUM", f.Number);
+    XmlSetFloat(k, "DUM", f.Value);
+  }
+  pugi::xml_node items = list.append_child("Items");
+  for (const auto& item : items_) {
+    pugi::xml_node x = items.append_child("item");
+    XmlSetText(x, "PoprRes", item->PoprRes);
+    XmlSetText(x, "PoprK", item->PoprK);
+    XmlSetText(x, "Obosnov", item->Obosnov);
+    XmlSetText(x, "PoprName", item->PoprName);
+    XmlSetText(x, "PopOb", item->PopOb);
+    XmlSetText(x, "Comment", item->Comment);
+  }
+}
+
 void _TPoprCollect::LoadFromXml(const pugi::xml_node& node) {
   const pugi::xml_node list = node.find_node([](const pugi::xml_node& n) {
     return n.type() == pugi::node_element && std::string_view(n.name()) == "PoprCollect";
@@ -429,26 +451,33 @@ void _TPoprCollect::LoadFromXml(const pugi::xml_node& node) {
   }
 }
 
-void _TPoprCollect::LoadFromNormBase(std::string_view codes) {
+bool LoadCorrectionFromNormBase(_TPoprItem& item, std::string_view code) {
   TCorrectionBaseServices& base = CorrectionBaseServices();
+  if (!base.IsOpen()) return false;
+  const std::string code38 = base.NormalizeCode(base.MapCorrectionCode(code));
+  std::string obosnov;
+  std::string popr;
+  if (!base.FindCorrection(code38, obosnov, popr)) return false;
+  const std::string display = base.FormatResourceCode(obosnov);
+  TMemoryStream record(popr);
+  TStreamC cipher;
+  cipher.Init(display);
+  cipher.LoadFromStream(record);
+  _TPoprItem read;
+  read.LoadNormRecord(record);
+  read.Obosnov = display;
+  item = std::move(read);
+  return true;
+}
+
+void _TPoprCollect::LoadFromNormBase(std::string_view codes) {
   TStringList parts;
   SplitToList(parts, codes, "#");
-  if (parts.empty() || !base.IsOpen()) return;
+  if (parts.empty() || !CorrectionBaseServices().IsOpen()) return;
   try {
     for (const std::string& part : parts) {
-      const std::string code38 = base.NormalizeCode(base.MapCorrectionCode(part));
-      std::string obosnov;
-      std::string popr;
-      if (!base.FindCorrection(code38, obosnov, popr)) continue;
-      const std::string display = base.FormatResourceCode(obosnov);
-      TMemoryStream record(popr);
-      TStreamC cipher;
-      cipher.Init(display);
-      cipher.LoadFromStream(record);
       auto item = std::make_unique<_TPoprItem>();
-      item->LoadNormRecord(record);
-      item->Obosnov = display;
-      items_.push_back(std::move(item));
+      if (LoadCorrectionFromNormBase(*item, part)) items_.push_back(std::move(item));
     }
   } catch (const std::exception&) {
     // A damaged record or a failed query ends the reading; the corrections

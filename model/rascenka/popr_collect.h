@@ -89,6 +89,13 @@ struct _TItemKoeffC {
 using TTranslateTextFn = std::function<bool(const std::string& text, std::string_view from,
                                             std::string_view to, std::string& out)>;
 
+// The record of a correction code (brought to the current series) read
+// from the open normative base (TCorrectionBaseServices) into `item`, which
+// takes the display code. False without a base or a record; the item is
+// then as it was. Throws what the query throws, EReadError or EInvalid for a
+// damaged record (the item as it was).
+bool LoadCorrectionFromNormBase(_TPoprItem& item, std::string_view code);
+
 class _TPoprCollect {
  public:
   _TPoprCollect() = default;
@@ -121,6 +128,11 @@ class _TPoprCollect {
   // Recalc meets a value that is no number.
   void LoadFromStream(TStream& stream);
 
+  // Appends "PoprCollect" to `parent`: ResName and ResOb, "ResKoeff" with
+  // one "item" (NUM, DUM) per factor, "Items" with one "item" per
+  // correction (PoprRes, PoprK, Obosnov and the Russian PoprName, PopOb,
+  // Comment, which the reader takes for both languages).
+  void SaveToXml(pugi::xml_node parent) const;
   // Reads the first "PoprCollect" found below the node (nothing changes
   // without one). Throws EInvalid when a factor value is no number.
   void LoadFromXml(const pugi::xml_node& node);

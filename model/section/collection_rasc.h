@@ -268,6 +268,14 @@ class TCollectionRasc {
   // nest deeper than kMaxSectionDepth or the budget runs out.
   void LoadFromXml(const pugi::xml_node& node, const TCurParam* parameters, int mode,
                    const THProperties* parentCoefficients, int flag, bool keepPercents = false);
+  // Writes the section into `node` in the form LoadFromXml reads: its
+  // attributes, the coefficient set in full, the display attributes (left
+  // out when they write nothing), the grouped-position record, and every
+  // entry as an "items" child (Class "RAZDEL" for a section, "POSITION" for
+  // a rate item written by TSectionServices::RascenkaXmlWriter). Throws
+  // EInvalid when the section holds a rate item and no writer is installed,
+  // or sections nest deeper than kMaxSectionDepth.
+  void SaveToXml(pugi::xml_node node) const;
 
  private:
   void LoadFromStreamAt(TStream& source, int flag, int depth);
@@ -275,6 +283,7 @@ class TCollectionRasc {
   template <typename TSource>
   void ReadMainBlockFrom(TSource& b, int flag, int depth);
   void ReadOtherBlock(std::int16_t tag, TMemoryView& b, int flag, int depth);
+  void SaveToXmlAt(pugi::xml_node node, int depth) const;
   void LoadFromXmlAt(const pugi::xml_node& node, const TCurParam* parameters, int mode,
                      const THProperties* parentCoefficients, int flag, bool keepPercents, int depth);
   void PassDown();

@@ -8,6 +8,7 @@
 #include "core/errors.h"
 #include "core/ids/new_id.h"
 #include "core/markup/xml_util.h"
+#include "model/rascenka/kv_rascenka.h"
 #include "model/rascenka/object_budget.h"
 #include "model/section/collection_rasc.h"
 #include "model/section/section_services.h"
@@ -115,6 +116,47 @@ void TCollectionRasc::LoadFromXmlAt(const pugi::xml_node& node, const TCurParam*
       reader(*r, child, parameters, mode, flag);
       AddItem(std::move(r));
     }
+  }
+}
+
+void TCollectionRasc::SaveToXml(pugi::xml_node node) const { SaveToXmlAt(node, 0); }
+
+void TCollectionRasc::SaveToXmlAt(pugi::xml_node node, int depth) const {
+  if (depth > kMaxSectionDepth) {
+    throw EInvalid(T("XML раздела: вложенность разделов больше") + " " + std::to_string(kMaxSectionDepth));
+  }
+  XmlSetText(node, "PrintNum", PrintNum);
+  XmlSetText(node, "mName", mName);
+  XmlSetText(node, "mSize", mSize);
+  XmlSetInt(node, "Num", Num);
+  XmlSetInt(node, "FNadzem", FNadzem);
+  XmlSetFloat(node, "VolumeUser", VolumeUser);
+  XmlSetText(node, "Expanded", Expanded ? "1" : "0");
+  XmlSetInt(node, "FUnicode", FUnicode);
+  XmlSetInt(node, "NUMADA", NUMADA);
+  XmlSetInt(node, "FCalculated", IsIncluded() ? 1 : 0);
+  XmlSetText(node, "Zakladka", Zakladka ? "1" : "0");
+  Coefficients.SaveToXml(node, true, 0);
+  pugi::xml_node attributes = node.append_child("FShowAttrib");
+  ShowAttrib.WriteXml(attributes);
+  if (!attributes.first_child()) node.remove_child(attributes);
+  if (Grouping) {
+    pugi::xml_node grouped = node.append_child("FGrouppedRasc");
+    XmlSetText(grouped, "GUID", Grouping->GUID);
+    XmlSetText(grouped, "Obosnov", Grouping->Obosnov);
+    XmlSetFloat(grouped, "VipUser", Grouping->VipUser);
+  }
+  for (const TSectionEntry& entry : entries_) {
+    pugi::xml_node child = node.append_child("items");
+    if (const auto* section = std::get_if<std::unique_ptr<TCollectionRasc>>(&entry)) {
+      XmlSetText(child, "Class", "RAZDEL");
+      (*section)->SaveToXmlAt(child, depth + 1);
+      continue;
+    }
+    const TRascenkaXmlWriter& writer = SectionServices().RascenkaXmlWriter;
+    if (!writer) throw EInvalid(T("XML раздела: не задана запись позиций (POSITION)"));
+    XmlSetText(child, "Class", "POSITION");
+    writer(*std::get<std::unique_ptr<TKvRascenka>>(entry), child);
   }
 }
 

@@ -238,6 +238,11 @@ std::string GetRegionNames(TSectionOwner& doc);
 using TRascenkaXmlReader =
     std::function<void(TKvRascenka&, const pugi::xml_node&, const TCurParam*, int, int)>;
 
+// Writes a rate item into its element (the one reading takes back): (item,
+// element). Installed by the exchange layer; without it sections are not
+// written with their rate items.
+using TRascenkaXmlWriter = std::function<void(const TKvRascenka&, pugi::xml_node)>;
+
 // A member left null takes its default (named where its type is declared).
 struct TSectionServices {
   TSectionClassifierServices* Classifiers = nullptr;
@@ -246,6 +251,7 @@ struct TSectionServices {
   TCodeMatcher CodeMatcher = nullptr;
   TStdFragmentName FragmentName = nullptr;
   TRascenkaXmlReader RascenkaXmlReader{};
+  TRascenkaXmlWriter RascenkaXmlWriter{};
 };
 TServiceSlot<TSectionServices>& SectionServicesSlot();
 inline const TSectionServices& SectionServices() { return SectionServicesSlot().Get(); }

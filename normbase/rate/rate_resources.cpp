@@ -69,6 +69,33 @@ void SetLabourItemName(TIBResurs& item, bool installation) {
   item.name = "<ru value=\"" + XmlAttr(ru) + "\"/> <ua value=\"" + XmlAttr(ua) + "\"/>";
 }
 
+bool LoadRateOfCode(TdmNDI& base, std::int32_t catalog_id, std::string_view code, TIBRascenka& rate) {
+  const bool user = IsUserBookType(catalog_id);
+  std::int32_t catalog = catalog_id;
+  if (!user) {
+    if (base.ListBase().empty()) return false;
+    catalog = CatalogIdOfRegion(base.ListBase().front().code);
+  }
+  const std::string table = RateTableName(catalog);
+  const std::string code38 = NormalizeCode(code, false, user);
+  std::string body;
+  {
+    FbTransaction tr(base.Database(), base.TxParams());
+    FbStatement st(tr, "SELECT RS FROM " + table + " WHERE OBOSNOV = :CODE");
+    st.Param("CODE").SetString(code38);
+    st.Execute();
+    if (!st.Fetch()) return false;
+    body = st.Column(0).AsBytes();
+  }
+  rate.Reset();
+  rate.catalog_id = catalog;
+  rate.SetCode(FormatRateCode(code38, user));
+  TMemoryStream s{body};
+  rate.LoadFromStream(s, {.names_only = false, .decipher = true});
+  rate.book_type = GetBookType(base, catalog, ExtractBookCode(code38));
+  return true;
+}
+
 bool LoadResourceItemFromBase(TIBResurs& item, std::int32_t catalog_id, TdmNDI& base,
                               const std::vector<TIBResurs>& standard, bool installation) {
   for (const auto& s : standard) {
@@ -80,39 +107,18 @@ bool LoadResourceItemFromBase(TIBResurs& item, std::int32_t catalog_id, TdmNDI& 
     return true;
   }
   try {
-    const bool user = IsUserBookType(catalog_id);
-    std::int32_t catalog = catalog_id;
-    if (!user) {
-      if (base.ListBase().empty()) return false;
-      catalog = CatalogIdOfRegion(base.ListBase().front().code);
-    }
-    const std::string table = RateTableName(catalog);
-    const std::string code38 = NormalizeCode(item.code, false, user);
-    std::string body;
-    {
-      FbTransaction tr(base.Database(), base.TxParams());
-      FbStatement st(tr, "SELECT RS FROM " + table + " WHERE OBOSNOV = :CODE");
-      st.Param("CODE").SetString(code38);
-      st.Execute();
-      if (!st.Fetch()) return false;
-      body = st.Column(0).AsBytes();
-    }
-    const std::string display = FormatRateCode(code38, user);
     TIBRascenka rate;
-    rate.catalog_id = catalog;
-    rate.SetCode(display);
-    TMemoryStream s{body};
-    rate.LoadFromStream(s, {.names_only = false, .decipher = true});
+    if (!LoadRateOfCode(base, catalog_id, item.code, rate)) return false;
     if (item.type == kResBuiltin) item.type = kResFromBase;
-    item.code = display;
+    item.code = FormatRateCode(NormalizeCode(item.code, false, IsUserBookType(catalog_id)),
+                               IsUserBookType(catalog_id));
     item.name = rate.name;
     item.unit = rate.unit;
     item.mass = rate.mass;
     item.special = rate.IsSpecialKind();
     item.transport_group = rate.transport_group;
     item.cargo_class = rate.cargo_class;
-    item.resource_class = static_cast<std::uint8_t>(
-        ResourceKindOfBook(GetBookType(base, catalog, ExtractBookCode(code38)), rate.definition));
+    item.resource_class = static_cast<std::uint8_t>(ResourceKindOfBook(rate.book_type, rate.definition));
     SetLabourItemName(item, installation);
     return true;
   } catch (const std::exception&) {

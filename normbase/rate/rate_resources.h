@@ -18,6 +18,13 @@ class TdmNDI;
 // of the base's list (1 when none matches).
 std::int32_t GetBookType(TdmNDI& base, std::int32_t base_id, std::string_view book_code);
 
+// The rate of a code in the base's rate table (of the user catalog
+// `catalog_id`, else of the base's own catalog), read and deciphered, with
+// its book type; its items keep what the body holds (ReloadResources fills
+// them). False when the table lacks the code. Database errors (EFbError)
+// and a damaged body (EInvalid) propagate.
+bool LoadRateOfCode(TdmNDI& base, std::int32_t catalog_id, std::string_view code, TIBRascenka& rate);
+
 // Fills an item from the built-in resources or from the rate of its code in
 // the base. True when found; an item that is not found keeps its texts.
 // Never throws: a damaged or unreadable rate leaves what was reached.

@@ -218,6 +218,52 @@ TEST(DocumentXml, DamagedOrForeignTextsAreRefused) {
   EXPECT_NO_THROW(ReadDocumentXmlText("<DOCUM TIP=\"10\"><Collect/></DOCUM>", {}));
 }
 
+// The profit keys of POPT: written from the item "ПРИБ" and read back into
+// it; without the item neither is written nor read.
+TEST(DocumentXml, ProfitKeysFollowTheProfitItem) {
+  struct TCase {
+    const char* name;
+    bool zoneSwitch;
+    const char* variant;
+    const char* checkPribul;  // nullptr: not written
+    const char* method;
+    bool newer;
+  };
+  const TCase cases[] = {
+      {"switch_on_variant_3", true, "3", nullptr, "1", false},
+      {"switch_off_variant_11", false, "11", "1", "1", false},
+      {"variant_12", true, "12", nullptr, "2", true},
+      {"variant_blank_03", false, "03", "1", "2", true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto project = Sample();
+    TProjectOptions& po = project->Options();
+    auto item = std::make_unique<TDopZatrat>();
+    item->Def = "ПРИБ";
+    item->Params.SwitchB = c.zoneSwitch;
+    item->Params.Ident = c.variant;
+    po.DopZatrat.Add(std::move(item));
+    pugi::xml_document xml;
+    SaveProjectXml(project->Root(), xml, 2);
+    const pugi::xml_node popt = xml.child("DOCUM").child("POPT");
+    EXPECT_EQ(
+        popt.child("checkPribul") ? std::string(popt.child("checkPribul").attribute("VAL").value()) : "-",
+        c.checkPribul ? c.checkPribul : "-");
+    EXPECT_STREQ(popt.child("MethodRascheta").attribute("VAL").value(), c.method);
+    // In table order: after RND, before KMtTransport.
+    EXPECT_STREQ(popt.child("MethodRascheta").next_sibling().name(), "KMtTransport");
+
+    po.DopZatrat.FindByCode("ПРИБ")->Params.SwitchB = !c.zoneSwitch;
+    EXPECT_EQ(ReadProfitKeys(popt, po), c.newer);
+    EXPECT_EQ(po.DopZatrat.FindByCode("ПРИБ")->Params.SwitchB, c.zoneSwitch);
+  }
+  auto without = Sample();
+  pugi::xml_document xml;
+  SaveProjectXml(without->Root(), xml, 2);
+  EXPECT_FALSE(ReadProfitKeys(xml.child("DOCUM").child("POPT"), without->Options()));
+}
+
 TEST(DocumentXml, ProjectElementOfTheExport) {
   auto project = Sample();
   TProjectOptions& po = project->Options();
