@@ -1,7 +1,10 @@
 #pragma once
 // Machine pricing's read of a code's stored operating-cost record from a
 // normative base's PRMASH table: the hook TMachinePricing::ReadMachineRecord
-// is filled with it once the region base is open.
+// is filled with it once the region base is open. A resource's price and
+// record go back to the user-catalog base, and the rate items' transport
+// refresh reloads a carried machine's record from the project's machine
+// regions through the program's bases.
 
 #include <cstdint>
 #include <functional>
@@ -9,8 +12,12 @@
 #include <string>
 #include <string_view>
 
+#include "prices/transport/rate_item_transport.h"
+
 namespace orven {
 
+class TCurParam;
+class TDBcontroller;
 class TdmNDI;
 class TKvResursFull;
 
@@ -32,5 +39,34 @@ TMachineRecordRead MachineRecordReader(TdmNDI& base);
 // no row: the prices stay. Throws EReadError on a damaged record, leaving
 // the resource as it was; database errors propagate.
 bool LoadResourceMachineCalc(std::int32_t region, TKvResursFull& resource, TdmNDI& base);
+
+// Writes the resource's price as the price of its code in its region of
+// the user-catalog base (the machine form for kinds 2, 3, 5 and 11, the
+// resource form for the others) and, for machines of kinds 2 and 5, its
+// record (a cleared one when it has none) as the code's stored calculation
+// there. The record keeps the resource's explicit-price flag, so that
+// LoadResourceMachineCalc gives the resource back as it was saved. Each
+// write is one committed transaction; database errors propagate.
+void SaveResourceMachineCalc(const TKvResursFull& resource, TdmNDI& userCatalogBase);
+// The same in the controller's user-catalog base; false (nothing written)
+// when it has none open.
+bool SaveResourceMachineCalc(const TKvResursFull& resource, TDBcontroller& bases);
+
+// The base that keeps a region's prices and stored calculations: the
+// user-catalog base for a user catalog, else the region base; none when
+// that base is not open.
+TdmNDI* BaseOfPriceRegion(TDBcontroller& bases, std::int32_t region);
+
+// TransportRefreshOf the parameters, with the program's bases: a carried
+// vehicle's calculation from the transport regions, a carried machine
+// (kinds 2 and 5) its record from the first of the project's two machine
+// regions whose base keeps one (LoadResourceMachineCalc; a machine none
+// keeps one for stays as it was), each reload in a pricing run over the
+// connected bases. `params` and `bases` must outlive
+// the result.
+TTransportRefresh TransportRefreshWithBases(const TCurParam& params, TDBcontroller& bases);
+// What the program installs for the rate items once its bases are open:
+// RateItemRefreshServicesOfPrices with TransportRefreshWithBases.
+TRateItemRefreshServices RateItemRefreshServicesWithBases(TDBcontroller& bases);
 
 }  // namespace orven

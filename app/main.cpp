@@ -112,7 +112,15 @@ int Run(const orven::TCommandLine& command, orven::TCliShell& shell, orven::TPro
       // could not be made (said above).
       std::optional<orven::TCommandLineBases> bases;
       std::vector<orven::TdmNDI*> priceBases;
-      if (!normBases.bases.empty()) priceBases = orven::ConnectedBases(bases.emplace(normBases).Controller());
+      if (!normBases.bases.empty()) {
+        priceBases = orven::ConnectedBases(bases.emplace(normBases).Controller());
+        services.UseNormBases(&bases->Controller());
+      }
+      // The services let go of the bases before they close.
+      struct TBasesInUse {
+        orven::TProgramServices& services;
+        ~TBasesInUse() { services.UseNormBases(nullptr); }
+      } inUse{services};
       orven::RecalculateProject(prg, command.argument, orven::EffectiveThreadCount(), std::cout, priceBases);
       break;
     }

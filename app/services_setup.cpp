@@ -1,5 +1,6 @@
 #include "app/services_setup.h"
 
+#include "app/machine_records.h"
 #include "app/project_commands.h"
 #include "calc/document/document_calc.h"
 #include "calc/engine/rate_item_xml.h"
@@ -50,6 +51,11 @@ void TProgramServices::RemoveProjectServices() {
   engineScope_.reset();
   listSourceScope_.reset();
   listSource_.reset();
+}
+
+void TProgramServices::UseNormBases(TDBcontroller* bases) {
+  rateItemRefresh_ =
+      bases != nullptr ? RateItemRefreshServicesWithBases(*bases) : RateItemRefreshServicesOfPrices();
 }
 
 }  // namespace orven

@@ -34,6 +34,7 @@
 
 namespace orven {
 
+class TDBcontroller;
 class TdmPrg;
 
 class TProgramServices {
@@ -61,6 +62,11 @@ class TProgramServices {
   // Before the session's projects database goes (its close, the next
   // login): nothing keeps reading through the module.
   void RemoveProjectServices();
+  // While the program's normative bases are open: a rate item's transport
+  // refresh reloads the carried vehicle's calculation and the carried
+  // machine's record from them (RateItemRefreshServicesWithBases, in a
+  // pricing run). Null: no bases again, before they close.
+  void UseNormBases(TDBcontroller* bases);
 
  private:
   TShellServicesScope shell_;

@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <pugixml.hpp>
 #include <string>
 
+#include "app/norm_bases.h"
 #include "core/crypto/builtin_keys.h"
 #include "core/stream/tagged.h"
 #include "db/tests/db_test_support.h"
+#include "model/params/cur_param.h"
 #include "model/records/kv_resurs_full.h"
 #include "normbase/module/dm_ndi.h"
+#include "normbase/prices/code_prices.h"
 #include "normbase/prices/machine_calc.h"
 #include "normbase/prices/pricing_run.h"
 #include "normbase/schema/norm_base_schema.h"
@@ -142,6 +146,118 @@ TEST_P(MachineRecordsTest, AResourceTakesItsPriceFromTheStoredRecord) {
   EXPECT_THROW(LoadResourceMachineCalc(89900011, r, *base), EReadError);
   EXPECT_EQ(r.PriceR, before.PriceR);
   EXPECT_EQ(r.ParamMashStored, before.ParamMashStored);
+}
+
+// The program's own bases, as the command line opens them: the demo bases
+// of a fresh data folder, with their empty user-catalog base.
+class MachineRecordsInTheProgramsBases : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db_test::Engine();
+    dir_ = db_test::Engine().root / "app_machine_records";
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  static std::filesystem::path SourceData() {
+    return std::filesystem::path(ORVEN_TEST_DATA_DIR).parent_path().parent_path().parent_path() / "data";
+  }
+  std::filesystem::path dir_;
+};
+
+TKvResursFull Resource(std::uint8_t kind, const char* code, std::int32_t region, const TPriceBlock& price) {
+  TKvResursFull r;
+  r.TipR = kind;
+  r.Obosnov = code;
+  r.Region.FRegion = region;
+  r.PriceR = price;
+  return r;
+}
+
+// Prices and records saved from an estimate's resources into the user
+// catalogs come back to a machine carried by a transport model when the
+// rate item's transport is refreshed: from the project's machine region,
+// in the program's user-catalog base.
+TEST_F(MachineRecordsInTheProgramsBases, ASavedMachineComesBackThroughTheTransportRefresh) {
+  const TDemoBasesResult made = PrepareDemoBases(dir_, SourceData());
+  TCommandLineBases opened(made);
+  TDBcontroller& bases = opened.Controller();
+  TdmNDI* user = bases.GetUserCatalogBase();
+  ASSERT_TRUE(user != nullptr && user->Connected());
+  // The controller leaves the user-catalog base's ciphers to its owner.
+  user->PriceCipher().Init(kNormBasePriceKey);
+  user->RateCipher().Init(kNormBaseRateKey);
+  constexpr std::int32_t kMachines = 40300001;
+  constexpr std::int32_t kMaterials = 40200001;
+
+  TKvResursFull costed = Resource(2, "С1-1", kMachines, {130, 130, 100, 2, 4});
+  costed.ParamMashStored = ResultsRecord(false);
+  TKvResursFull given = Resource(2, "С1-2", kMachines, {11, 11, 5, 1, 3});
+  given.SetExplicitPrice(true);
+  TKvResursFull material = Resource(1, "М-1", kMaterials, {20, 18, 0, 1.5, 0.5});
+  for (const TKvResursFull* r : {&costed, &given, &material}) EXPECT_TRUE(SaveResourceMachineCalc(*r, bases));
+
+  struct TPriceCase {
+    const char* code;
+    std::int32_t region;
+    double estimate, packaging, transport, procurement;
+    bool record;
+  };
+  const TPriceCase stored[] = {
+      {"С1-1", kMachines, 130, 100, 2, 4, true},
+      {"С1-2", kMachines, 11, 5, 1, 3, true},
+      {"М-1", kMaterials, 20, 1.5, 0.5, 0, false},
+  };
+  for (const TPriceCase& c : stored) {
+    SCOPED_TRACE(c.code);
+    _TRegionType region;
+    region.FRegion = c.region;
+    TPriceBreakdown price;
+    ASSERT_TRUE(LookupResourcePrice(*user, c.code, price, region));
+    EXPECT_DOUBLE_EQ(price.estimate, c.estimate);
+    EXPECT_DOUBLE_EQ(price.packaging, c.packaging);
+    EXPECT_DOUBLE_EQ(price.transport, c.transport);
+    EXPECT_DOUBLE_EQ(price.procurement, c.procurement);
+    EXPECT_EQ(MachineRecordReader(*user)(c.region, c.code).has_value(), c.record);
+  }
+
+  TCurParam params;
+  params.SalesRegions[4].FRegion = 89900011;  // the region base keeps no calculations
+  params.SalesRegions[5].FRegion = kMachines;
+  const TTransportRefresh how = TransportRefreshWithBases(params, bases);
+  ASSERT_TRUE(how.ReloadPrice);
+  struct TCarriedCase {
+    const char* code;
+    TPriceBlock price;
+    bool explicitPrice;
+    bool ownRecord;  // keeps the record it carried
+  };
+  const TCarriedCase cases[] = {
+      {"С1-1", {130, 130, 100, 2, 4}, false, false},
+      // Saved with an explicit price: it comes back explicit, its estimate
+      // price its release price.
+      {"С1-2", {12, 12, 7, 1, 3}, true, false},
+      // Nothing stored for it: as it was.
+      {"С1-9", {10, 12, 7, 1, 3}, false, true},
+  };
+  for (const TCarriedCase& c : cases) {
+    SCOPED_TRACE(c.code);
+    TKvResursFull carried = Resource(2, c.code, 0, {10, 12, 7, 1, 3});
+    const std::string own = ResultsRecord(true);
+    carried.ParamMashStored = own;
+    how.ReloadPrice(carried);
+    EXPECT_EQ(carried.PriceR, c.price);
+    EXPECT_EQ(carried.IsExplicitPrice(), c.explicitPrice);
+    EXPECT_EQ(carried.ParamMashStored == own, c.ownRecord);
+  }
+  EXPECT_EQ(ActiveRecalcCache(), nullptr);  // each reload was its own run
+
+  // Without a user-catalog base nothing is saved.
+  TCommandLineBases none(TDemoBasesResult{});
+  EXPECT_FALSE(SaveResourceMachineCalc(costed, none.Controller()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, MachineRecordsTest, ::testing::Values(DbMode::kEmbedded, DbMode::kServer),

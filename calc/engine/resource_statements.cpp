@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "calc/engine/labour_by_grade.h"
+#include "calc/engine/machine_hour_costs.h"
 #include "calc/engine/rascenka_calc.h"
 #include "calc/engine/rascenka_cost.h"
 #include "calc/engine/rascenka_overhead.h"
@@ -602,7 +603,7 @@ class TStatementFill {
     const std::string link = Add(set, line, index);
     LinkResource(r, link, a_.KeepLinks);
     if (kind == TLine::Machine && inForce && &set == &main_ && a_.MachineLine) {
-      const TMachineCarrierSwitches counted{MachineCountsExtraCost(!HasMaterialsOfGroup205(item_), r),
+      const TMachineCarrierSwitches counted{MachineCountsExtraCost(!group205_.Has(item_), r),
                                             !HasListedMaterial112(item_),
                                             MachineCountsElectricity(!HasMaterials204(item_, p_), r)};
       a_.MachineLine(line, counted);
@@ -668,6 +669,8 @@ class TStatementFill {
   const TItemFactors& f_;
   const THProperties& k_;
   const _TOpisRasc* description_ = nullptr;
+  // The item's machine lines share one look through its materials.
+  TGroup205Answer group205_;
 };
 
 // Cost kind of the equipment group, which stays out of comparisons unless asked.

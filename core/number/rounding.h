@@ -23,24 +23,22 @@ double RoundToDecimalsOutOfLine(int digits, double value);
 //
 // Inline: the calculation rounds every amount, and most of them are far
 // from a half step, where plain arithmetic gives what the text gives. Below
-// 5e8 (scaled) the guard is under half a step and x + 0.5 is exact enough
-// not to cross a whole number, so the whole part plus one past the half is
-// floor(x + 0.5) itself; everything else goes out of line.
+// 5e8 (scaled) the guard is under half a step, so a value more than the
+// guard away from the half rounds to its nearest whole number n. Adding and
+// taking away 2^52 gives n exactly in the default rounding mode (below
+// 2^51), sooner than converting to an integer and back; x - n is exact and
+// 0.5 - |x - n| is the same double as |frac(x) - 0.5|, so the guard decides
+// as before. Everything else goes out of line.
 inline double RoundToDecimals(int digits, double value) {
   if (digits >= 0 && digits <= 9 && value != 0) {
     static constexpr double kPow10[10] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    static constexpr double kShift = 4503599627370496.0;  // 2^52
     const double p = kPow10[digits];
     const double x = std::fabs(value) * p;
     if (x < 5e8) {  // false for NaN and infinities too
-      const double whole = static_cast<double>(static_cast<std::int64_t>(x));
-      const double f = x - whole;
+      const double n = (x + kShift) - kShift;
       const double guard = 2e-10 * p + 1e-9 * x + 1e-7;
-      if (std::fabs(f - 0.5) > guard) {
-        // Without branches: which side of the half a value falls on is as
-        // good as random in a column of amounts.
-        const double r = (whole + static_cast<double>(f > 0.5)) / p;
-        return std::copysign(r, value);
-      }
+      if (0.5 - std::fabs(x - n) > guard) return std::copysign(n / p, value);
     }
   }
   return RoundToDecimalsOutOfLine(digits, value);

@@ -212,6 +212,30 @@ TEST(Rounding, InlinePartMatchesTheWholeRoutine) {
     for (double v : {half, any, bound, -bound})
       ASSERT_EQ(bits(RoundToDecimals(d, v)), bits(RoundToDecimalsOutOfLine(d, v))) << v << " " << d;
   }
+  // Each half step of small and large amounts, a few units in the last
+  // place either side of it, and the values where the distance to the half
+  // equals the guard: where the inline part's own test sits on its edge.
+  for (int d = 0; d <= 6; ++d) {
+    const double p = std::pow(10.0, d);
+    for (double k : {0.0, 1.0, 2.0, 7.0, 12.0, 99.0, 1234.0, 99999.0, 4999999.0, 123456789.0, 499999998.0}) {
+      const double x = k + 0.5;
+      const double guard = 2e-10 * p + 1e-9 * x + 1e-7;
+      for (double scaled : {x, x - guard, x + guard, x - 2 * guard, x + 2 * guard}) {
+        double v = scaled / p;
+        for (int i = 0; i < 4; ++i) v = std::nextafter(v, 0.0);
+        for (int i = 0; i < 9; ++i, v = std::nextafter(v, HUGE_VAL)) {
+          ASSERT_EQ(bits(RoundToDecimals(d, v)), bits(RoundToDecimalsOutOfLine(d, v))) << v << " " << d;
+          ASSERT_EQ(bits(RoundToDecimals(d, -v)), bits(RoundToDecimalsOutOfLine(d, -v))) << -v << " " << d;
+        }
+      }
+    }
+  }
+  // Every amount in kopecks from 0 to 100 000.00 with the noise sums leave,
+  // as the carriage fees and the calculation's totals give them.
+  for (std::int64_t k = 0; k <= 10000000; ++k) {
+    const double v = static_cast<double>(k) / 100 + (k % 3 == 0 ? 0.004 : k % 3 == 1 ? 1e-12 : 0.0051);
+    ASSERT_EQ(bits(RoundToDecimals(2, v)), bits(RoundToDecimalsOutOfLine(2, v))) << v;
+  }
 }
 
 }  // namespace
