@@ -46,49 +46,6 @@ TdmNDI* BaseOfRegion(TDBcontroller& controller, const _TRegionType& region) {
   return controller.FindConnectedBase(code);
 }
 
-void AddBaseLookups(TTransportRefresh& how, TDBcontroller& controller) {
-  how.LoadVehicleCalc = [&controller](std::int32_t region, std::string_view code, std::string& run) {
-    _TRegionType r;
-    r.FRegion = region;
-    try {
-      TdmNDI* base = BaseOfRegion(controller, r);
-      return base != nullptr && LoadTransportMachineCalc(*base, region, code, run);
-    } catch (const EReadError&) {
-      throw;
-    } catch (const std::exception&) {
-      // A base that cannot answer now leaves the vehicle its calculation,
-      // as a session without bases does.
-      return false;
-    }
-  };
-  how.ReloadPrice = [&controller](TKvResursFull& machine) {
-    try {
-      TdmNDI* base = BaseOfRegion(controller, machine.Region);
-      if (base == nullptr) return;
-      // The record is applied to a copy: a code the base lacks keeps the
-      // machine's own parameters and prices.
-      TKvResursFull reloaded = machine;
-      if (LoadResourceMachineCalc(machine.Region.FRegion, reloaded, *base)) machine = reloaded;
-    } catch (const EReadError&) {
-      throw;
-    } catch (const std::exception&) {
-      // As above: the machine keeps its price.
-    }
-  };
-}
-
-TRateItemRefreshServices RateItemRefreshServicesOf(TDBcontroller& controller) {
-  TRateItemRefreshServices s = RateItemRefreshServicesOfPrices();
-  s.RefreshTransportModel = [&controller](TKvRascenka& item, const TCurParam* params, unsigned flags,
-                                          bool reload) {
-    if (params == nullptr) return;
-    TTransportRefresh how = TransportRefreshOf(*params);
-    AddBaseLookups(how, controller);
-    RefreshTransportModel(item, how, flags, reload);
-  };
-  return s;
-}
-
 TdmNDI* OpenNormBase(TDBcontroller& controller) {
   TdmNDI* base = controller.DefaultBase();
   if (base != nullptr && base->Connected()) return base;

@@ -31,16 +31,6 @@ class _TRegionType;
 // listed or it does not connect (reported by the controller).
 TdmNDI* BaseOfRegion(TDBcontroller& controller, const _TRegionType& region);
 
-// A refresh's vehicle calculations (PRMASH of the region's base) and the
-// carried machine's price (its record in the region's base, applied only
-// when found). A look-up the base cannot answer keeps what the model
-// carries, as without bases; a damaged stored record is EReadError, which
-// the refresh turns into "the item as it was".
-void AddBaseLookups(TTransportRefresh& how, TDBcontroller& controller);
-
-// The price area's rate-item refresh with the look-ups above.
-TRateItemRefreshServices RateItemRefreshServicesOf(TDBcontroller& controller);
-
 // The currently open normative base: the default base when it is
 // connected, else the first connected base; nullptr when none is.
 TdmNDI* OpenNormBase(TDBcontroller& controller);

@@ -1,7 +1,10 @@
 #include "app/machine_records.h"
 
+#include <exception>
 #include <vector>
 
+#include "app/base_services.h"
+#include "core/errors.h"
 #include "core/stream/stream.h"
 #include "core/stream/tagged.h"
 #include "model/params/cur_param.h"
@@ -112,36 +115,53 @@ bool SaveResourceMachineCalc(const TKvResursFull& resource, TDBcontroller& bases
   return true;
 }
 
+namespace {
+
 TdmNDI* BaseOfPriceRegion(TDBcontroller& bases, std::int32_t region) {
   _TRegionType r;
   r.FRegion = region;
-  TdmNDI* base = r.IsUserCatalog() ? bases.GetUserCatalogBase() : &bases.RegionBase();
-  return base != nullptr && base->Connected() ? base : nullptr;
+  return BaseOfRegion(bases, r);
 }
+
+}  // namespace
 
 TTransportRefresh TransportRefreshWithBases(const TCurParam& params, TDBcontroller& bases) {
   TTransportRefresh how = TransportRefreshOf(params);
   how.LoadVehicleCalc = [&bases](std::int32_t region, std::string_view code, std::string& run) {
-    TdmNDI* base = BaseOfPriceRegion(bases, region);
-    if (base == nullptr) return false;
-    const std::vector<TdmNDI*> connected = ConnectedBases(bases);
-    const TPricingRunScope pricing(connected);
-    return LoadTransportMachineCalc(*base, region, code, run);
+    try {
+      TdmNDI* base = BaseOfPriceRegion(bases, region);
+      if (base == nullptr) return false;
+      const std::vector<TdmNDI*> connected = ConnectedBases(bases);
+      const TPricingRunScope pricing(connected);
+      return LoadTransportMachineCalc(*base, region, code, run);
+    } catch (const EReadError&) {
+      throw;
+    } catch (const std::exception&) {
+      // A base that cannot answer now leaves the vehicle its calculation,
+      // as a session without bases does.
+      return false;
+    }
   };
   how.ReloadPrice = [&params, &bases](TKvResursFull& r) {
     if (r.TipR != 2 && r.TipR != 5) return;
-    const std::vector<TdmNDI*> connected = ConnectedBases(bases);
-    const TPricingRunScope pricing(connected);
-    for (const std::size_t slot : {kMachineRegion1, kMachineRegion2}) {
-      const std::int32_t region = params.SalesRegions[slot].FRegion;
-      if (region == 0) continue;
-      TdmNDI* base = BaseOfPriceRegion(bases, region);
-      // Asked first (the run keeps the answer), so that a machine no region
-      // keeps a calculation for keeps its own record.
-      if (base != nullptr && MachineRecordReader(*base)(region, r.GetBaseCode())) {
-        LoadResourceMachineCalc(region, r, *base);
-        return;
+    try {
+      const std::vector<TdmNDI*> connected = ConnectedBases(bases);
+      const TPricingRunScope pricing(connected);
+      for (const std::size_t slot : {kMachineRegion1, kMachineRegion2}) {
+        const std::int32_t region = params.SalesRegions[slot].FRegion;
+        if (region == 0) continue;
+        TdmNDI* base = BaseOfPriceRegion(bases, region);
+        // Asked first (the run keeps the answer), so that a machine no
+        // region keeps a calculation for keeps its own record.
+        if (base != nullptr && MachineRecordReader(*base)(region, r.GetBaseCode())) {
+          LoadResourceMachineCalc(region, r, *base);
+          return;
+        }
       }
+    } catch (const EReadError&) {
+      throw;
+    } catch (const std::exception&) {
+      // As above: the machine keeps its price.
     }
   };
   return how;

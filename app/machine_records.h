@@ -52,13 +52,8 @@ void SaveResourceMachineCalc(const TKvResursFull& resource, TdmNDI& userCatalogB
 // when it has none open.
 bool SaveResourceMachineCalc(const TKvResursFull& resource, TDBcontroller& bases);
 
-// The base that keeps a region's prices and stored calculations: the
-// user-catalog base for a user catalog, else the region base; none when
-// that base is not open.
-TdmNDI* BaseOfPriceRegion(TDBcontroller& bases, std::int32_t region);
-
-// TransportRefreshOf the parameters, with the program's bases: a carried
-// vehicle's calculation from the transport regions, a carried machine
+// TransportRefreshOf the parameters, with the program's bases (BaseOfRegion):
+// a carried vehicle's calculation from the transport regions, a carried machine
 // (kinds 2 and 5) its record from the first of the project's two machine
 // regions whose base keeps one (LoadResourceMachineCalc; a machine none
 // keeps one for stays as it was), each reload in a pricing run over the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "app/machine_records.h"
 #include "core/text/text_util.h"
 #include "model/services/shell_services.h"
 #include "normbase/catalog/catalog_repoint.h"
@@ -44,7 +45,7 @@ TSessionBases::TSessionBases(TSessionBasesParams params)
     : registry_(params.registry, params.services.WithDefaults().user_group_id(), params.demo_bases),
       controller_(params.services, registry_),
       catalog_(CatalogLookupServicesFor(controller_)),
-      refresh_(RateItemRefreshServicesOf(controller_)),
+      refresh_(RateItemRefreshServicesWithBases(controller_)),
       replacements_(ResourceReplacementServicesOf(controller_)),
       series_(SeriesServicesOf(controller_)) {
   controller_.OpenDatabases();

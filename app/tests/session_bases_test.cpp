@@ -10,8 +10,10 @@
 #include <memory>
 #include <stdexcept>
 
+#include "app/machine_records.h"
 #include "app/norm_bases.h"
 #include "db/tests/db_test_support.h"
+#include "model/params/cur_param.h"
 #include "model/rascenka/correction_base.h"
 #include "model/rascenka/kv_rascenka.h"
 #include "model/records/kv_resurs_full.h"
@@ -134,8 +136,8 @@ TEST_F(SessionBasesTest, TheServicesAnswerFromTheBasesUntilTheyCloseAndGoFirst) 
   TdmNDI& regionBase = controller.RegionBase();
   regionBase.SetWritable(true);
   SaveMachineCalc(regionBase, 89900011, "С311-1", std::string("vehicle-run-0123", 16));
-  TTransportRefresh how;
-  AddBaseLookups(how, controller);
+  const TCurParam params;
+  const TTransportRefresh how = TransportRefreshWithBases(params, controller);
   std::string run = "kept";
   ASSERT_TRUE(how.LoadVehicleCalc(89900011, "С311-1", run));
   EXPECT_EQ(run.substr(0, 16), "vehicle-run-0123");
