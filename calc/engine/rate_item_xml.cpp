@@ -148,7 +148,11 @@ std::unique_ptr<TKvResursFull> ResourceOf(const pugi::xml_node& line, const pugi
   } else if (c.starts_with("72")) {
     labour("73", TariffCodeOfSummaryLine(c));
   } else if (InRange(c, "109", "130") || InRange(c, "201", "254") || InRange(c, "300", "371") || c == "28") {
-    r->SetCode(TariffCodeOfSummaryLine(c));
+    // The ranges compare as text, so they also hold other summary lines
+    // ("11" tonnes, "12", "31"): only a tariff of the table makes labour.
+    const std::string tariff = TariffCodeOfSummaryLine(c);
+    if (tariff == "ТСО-") return nullptr;
+    r->SetCode(tariff);
     r->TipR = kKindLabour;
   } else {
     return nullptr;

@@ -118,6 +118,18 @@ TEST(RateItemXml, SummaryLinesOfOlderWritersBecomeLabourByGrade) {
   EXPECT_EQ(r.item.GetResource(4)->SourceKind, 1);
 }
 
+// The tariff ranges compare as text and so hold other summary lines too
+// ("11" is the freight tonnage): those make no labour of builders.
+TEST(RateItemXml, SummaryLinesInsideTheTextRangesThatNameNoTariffMakeNoLabour) {
+  TRead r(R"(<items TipRasc="0" Obosnov="Е1-1">
+              <FResurse>
+                <R Obosnov="11" Norma="5"/><R Obosnov="12" Norma="2"/><R Obosnov="31" Norma="1"/>
+                <R Obosnov="25" Norma="3"/><R Obosnov="120" Norma="4"/>
+              </FResurse>
+            </items>)");
+  EXPECT_EQ(r.Codes(), (std::vector<std::string>{"ТСП1-120/0"}));
+}
+
 TEST(RateItemXml, AFreightLineWithoutItsResourceTakesItsMassAsDistance) {
   TRead r(R"(<items TipRasc="9" Obosnov="С311-1"><ATTR Massa="35"/></items>)");
   ASSERT_TRUE(r.item.MaterialCalc.has_value());
