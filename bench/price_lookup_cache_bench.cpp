@@ -43,7 +43,8 @@ class TPricedBase {
     params.user = "SYSDBA";
     {
       FbDatabase db = CreateNormBaseDatabase(params, 17);
-      db.ExecuteImmediate("INSERT INTO REGION (RCODE, TIPREGION, NAME) VALUES (89900011, 11, 'ДЕМО: регіон')");
+      db.ExecuteImmediate(
+          "INSERT INTO REGION (RCODE, TIPREGION, NAME) VALUES (89900011, 11, 'ДЕМО: регіон')");
       db.Detach();
     }
     if (!bench::KeepForcedWrites()) bench::SetForcedWrites(params.location, false);
