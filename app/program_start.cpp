@@ -150,6 +150,7 @@ void TProgramStart::CreateInstallation(const std::string& admin_password,
 }
 
 void TProgramStart::LinkToService(const TLocalServiceOptions& options) {
+  CompleteInstallation(ServiceRoot());
   const TLocalService service = StartLocalService(data_, options);
   started_service_ = service.started;
   TServiceLinkSettings s;

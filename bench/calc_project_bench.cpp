@@ -201,6 +201,31 @@ BENCHMARK(BM_CalculateLoaded)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// The same loaded estimates priced with both seasonal-rise passes (winter
+// and summer, each over every item before the main pass) beside the main
+// pass alone, in turn; ratio = with the rises / main pass only (aim <= 3.5).
+void BM_CalculateWithSeasonalRises(benchmark::State& state) {
+  const int estimates = static_cast<int>(state.range(0));
+  const int items = static_cast<int>(state.range(1));
+  TBenchProject p(estimates, items);
+  CalculateDocument(p.root, p.params, p.run);  // loads every collection once
+  const auto pricing = [&p](bool rises) {
+    return bench::TSide{rises ? "with both rises" : "main pass only", [&p, rises] {
+                          p.params.FRaschetZimnih = rises;
+                          p.params.FRaschetLetnih = rises;
+                          return bench::TimeIt([&] { CalculateDocument(p.root, p.params, p.run); });
+                        }};
+  };
+  bench::RunAlternating(state, "seasonal rises " + std::to_string(estimates) + " x " + std::to_string(items),
+                        pricing(true), pricing(false), "<= 3.5");
+  Report(state, estimates, items, p.root);
+}
+BENCHMARK(BM_CalculateWithSeasonalRises)
+    ->Args({20, 500})
+    ->Iterations(bench::Repetitions(7))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 // A machine's operating-cost record: diesel 10 at 50, lubricants 0.5 at
 // 60, a machinist of grade 4 for an hour at 50.
 std::string MachineRecord() {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "core/net/service_settings_names.h"
 #include "core/text/text_util.h"
 #include "core/util/ini_file.h"
+#include "db/creation_lock.h"
 #include "db/prg_base_schema.h"
 #include "db/prg_first_start.h"
 #include "model/profile/profile_secret.h"
@@ -132,6 +134,35 @@ FbConnectParams ConnectParams(const TInstallationParams& p, const fs::path& file
   return c;
 }
 
+// Register rows of databases, with write access for both groups.
+struct TRow {
+  std::string key;
+  std::string name;
+  fs::path file;
+  int tip;
+  int type;
+};
+
+void RegisterRows(FbTransaction& tr, const std::vector<TRow>& rows) {
+  FbStatement reg(tr,
+                  "INSERT INTO DOMENF (NAMEU, NAMEW, VERSION, FILENAME, FLREADON, FLDELETED, DMNTYPE, TIP) "
+                  "VALUES (:KEY, :NAME, 5, :FILE, 0, 'A', :TYPE, :TIP)");
+  FbStatement host(tr, "INSERT INTO HOSTS (NAMEW, NAMEU, ACCESSMASK, PRAVA) VALUES (:KEY, :GRP, 65535, 'w')");
+  for (const auto& r : rows) {
+    reg.Param("KEY").SetString(r.key);
+    reg.Param("NAME").SetString(r.name);
+    reg.Param("FILE").SetString(r.file.string());
+    reg.Param("TYPE").SetInt32(r.type);
+    reg.Param("TIP").SetInt32(r.tip);
+    reg.Execute();
+    for (std::string_view group : {kAdministratorsGroupId, kEstimatorsGroupId}) {
+      host.Param("KEY").SetString(r.key);
+      host.Param("GRP").SetString(group);
+      host.Execute();
+    }
+  }
+}
+
 void Seed(FbTransaction& tr, const TInstallationParams& p, const fs::path& settings_db,
           const fs::path& projects_db, const std::vector<TRegisteredBase>& demo_bases) {
   {
@@ -174,36 +205,13 @@ void Seed(FbTransaction& tr, const TInstallationParams& p, const fs::path& setti
   }
   // The register of the two databases, with write access for every group,
   // as the service's registration gives it.
-  struct TRow {
-    std::string key;
-    std::string name;
-    fs::path file;
-    int tip;
-    int type;
-  };
   std::vector<TRow> rows = {
       {std::string(kProjectsDatabaseKey), std::string(kProjectsDatabaseKey), projects_db, 0, 2},
       {settings_db.stem().string(), std::string(kUsersBaseName), settings_db, 18, 18},
   };
   for (const TRegisteredBase& b : demo_bases)
     rows.push_back({b.code, b.name, fs::path(b.file_name), b.kind, b.dmn_type});
-  FbStatement reg(tr,
-                  "INSERT INTO DOMENF (NAMEU, NAMEW, VERSION, FILENAME, FLREADON, FLDELETED, DMNTYPE, TIP) "
-                  "VALUES (:KEY, :NAME, 5, :FILE, 0, 'A', :TYPE, :TIP)");
-  FbStatement host(tr, "INSERT INTO HOSTS (NAMEW, NAMEU, ACCESSMASK, PRAVA) VALUES (:KEY, :GRP, 65535, 'w')");
-  for (const auto& r : rows) {
-    reg.Param("KEY").SetString(r.key);
-    reg.Param("NAME").SetString(r.name);
-    reg.Param("FILE").SetString(r.file.string());
-    reg.Param("TYPE").SetInt32(r.type);
-    reg.Param("TIP").SetInt32(r.tip);
-    reg.Execute();
-    for (std::string_view group : {kAdministratorsGroupId, kEstimatorsGroupId}) {
-      host.Param("KEY").SetString(r.key);
-      host.Param("GRP").SetString(group);
-      host.Execute();
-    }
-  }
+  RegisterRows(tr, rows);
 }
 
 }  // namespace
@@ -301,6 +309,48 @@ TInstallationResult CreateInstallation(const TInstallationParams& p) {
   RenameIntoPlace(temp, result.settings_database);
   SyncPath(root);
   return result;
+}
+
+bool CompleteInstallation(const fs::path& root_folder) {
+  if (!InstallationExists(root_folder)) return false;
+  const fs::path root = fs::absolute(root_folder);
+  // How the installation reaches its databases, from its own settings.
+  const TIniFile ini = TIniFile::FromBytes(ReadBytes(root / kServiceSettingsFileName));
+  TInstallationParams params;
+  params.root = root;
+  params.mode = ini.ReadString(svc_ini::kFirebird, svc_ini::kMode) == svc_ini::kModeServer
+                    ? TInstallMode::kServer
+                    : TInstallMode::kEmbedded;
+  params.firebird_port = ini.ReadInteger(svc_ini::kFirebird, svc_ini::kPort, params.firebird_port);
+  params.service_user = ini.ReadString(svc_ini::kFirebird, svc_ini::kUserName);
+  const std::string password = ini.ReadString(svc_ini::kFirebird, svc_ini::kPassword);
+  const auto connect = [&](const fs::path& file) { return ConnectParams(params, file, password); };
+
+  FbDatabase settings = FbDatabase::Attach(connect(root / kSettingsDatabaseName));
+  const auto registered = [&settings] {
+    // A registration the user deleted counts: it is not made again.
+    FbTransaction tr(settings);
+    FbStatement st(tr, "SELECT COUNT(*) FROM DOMENF WHERE VERSION = 5 AND DMNTYPE = :TYPE");
+    st.Param("TYPE").SetInt32(kDmnReference);
+    st.Execute();
+    return st.Fetch() && st.Column(0).AsInt64() > 0;
+  };
+  if (registered()) return false;
+  const fs::path folder = root / "DATA" / "NORM";
+  MakeFolder(folder);
+  const TCreationLock lock(
+      folder / "DEMO-REFERENCE.lock", std::chrono::seconds(30),
+      {.cannotOpen = "Не удалось открыть файл блокировки",
+       .cannotLock = "Демонстрационные базы создаются другим запуском программы. Файл блокировки:",
+       .busy = "Демонстрационные базы создаются другим запуском программы. Файл блокировки:"});
+  // Another start may have registered it while this one waited.
+  if (registered()) return false;
+  const TRegisteredBase reference = EnsureDemoReferenceDatabase(folder, connect);
+  FbTransaction tr(settings);
+  RegisterRows(tr, {{reference.code, reference.name, fs::path(reference.file_name), reference.kind,
+                     reference.dmn_type}});
+  tr.Commit();
+  return true;
 }
 
 }  // namespace orven

@@ -97,4 +97,13 @@ TInstallationResult CreateInstallation(const TInstallationParams& params);
 // True when the root holds a settings database.
 bool InstallationExists(const std::filesystem::path& root);
 
+// An installation made by an earlier version gets what later versions add,
+// at the program's start, through its own settings (embedded engine or the
+// server): today the reference database (DMNTYPE 16), made in DATA/NORM when
+// its file is not there and registered with write access for both groups,
+// unless the register holds one (a deleted registration included). Nothing
+// registered before changes. True when something was added; false for a
+// root without an installation. Throws EInvalid / EFbError.
+bool CompleteInstallation(const std::filesystem::path& root);
+
 }  // namespace orven

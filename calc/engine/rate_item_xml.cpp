@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "calc/engine/tariff_code.h"
 #include "core/codes/norm_codes.h"
 #include "core/markup/xml_util.h"
 #include "core/number/rounding.h"
@@ -20,6 +21,7 @@
 #include "model/records/calck_material.h"
 #include "model/records/kv_resurs_full.h"
 #include "model/records/price_nabor.h"
+#include "model/records/variant_of_resurses.h"
 #include "platform/text/format_float.h"
 #include "platform/text/ui_language.h"
 
@@ -109,10 +111,6 @@ bool InRange(std::string_view code, std::string_view from, std::string_view to) 
   return code >= from && code <= to;
 }
 
-// The tariff prefix of a labour summary code. The table of summary codes
-// comes with the wage grids; until then every code is a builder's labour.
-std::string TariffPrefixOfSummaryCode(std::string_view /*code*/) { return "ТСО-"; }
-
 // The resource a child of FResurse gives, or none.
 std::unique_ptr<TKvResursFull> ResourceOf(const pugi::xml_node& line, const pugi::xml_node& resources,
                                           const TCurParam* parameters) {
@@ -145,13 +143,17 @@ std::unique_ptr<TKvResursFull> ResourceOf(const pugi::xml_node& line, const pugi
   } else if (c == "27.1") {
     labour("2.1", "ТСО-");
   } else if (c.starts_with("1.")) {
-    labour("2" + c.substr(1), TariffPrefixOfSummaryCode(c));
+    labour("2" + c.substr(1), TariffCodeOfSummaryLine(c));
   } else if (c.starts_with("70")) {
-    labour("71", TariffPrefixOfSummaryCode(c));
+    labour("71", TariffCodeOfSummaryLine(c));
   } else if (c.starts_with("72")) {
-    labour("73", TariffPrefixOfSummaryCode(c));
+    labour("73", TariffCodeOfSummaryLine(c));
   } else if (InRange(c, "109", "130") || InRange(c, "201", "254") || InRange(c, "300", "371") || c == "28") {
-    r->SetCode(TariffPrefixOfSummaryCode(c));
+    // The ranges compare as text, so they also hold other summary lines
+    // ("11" tonnes, "12", "31"): only a tariff of the table makes labour.
+    const std::string tariff = TariffCodeOfSummaryLine(c);
+    if (tariff == "ТСО-") return nullptr;
+    r->SetCode(tariff);
     r->TipR = kKindLabour;
   } else {
     return nullptr;
@@ -192,7 +194,8 @@ void MaterialLineCoefficients(TKvRascenka& item) {
   if (!calc) return;
   if (!item.MaterialCalc) StoreItemMaterial(item, *calc);
   const std::string mask = "#0.0#####";
-  if (calc->Calc1.empty() && !item.HasMaterialOption()) {
+  // An own formula, an own distance or the vehicle model gives the transport.
+  if (calc->Calc1.empty() && !item.HasOwnTransportDistance() && !item.HasMaterialOption()) {
     if (std::abs(item.Price[tprTr]) < 1e-5)
       SetCoefficient(item, 24, 0, "0.0");
     else
@@ -205,6 +208,23 @@ void MaterialLineCoefficients(TKvRascenka& item) {
     else
       SetCoefficient(item, 27, calc->NormaZagotOb, FormatFloat(mask, calc->NormaZagotOb));
   }
+}
+
+// The averaged price of a line priced by variants is kept to kopecks.
+void RoundVariantPrices(TKvRascenka& item) {
+  std::optional<TCalckMaterial> calc = ItemMaterial(item);
+  if (!calc || !calc->HasPriceVariants()) return;
+  TVariantOfResurses variants;
+  try {
+    variants = VariantsOf(*calc);
+  } catch (const EReadError&) {
+    return;
+  }
+  std::array<double, 12> values = variants.Price.Values();
+  for (double& v : values) v = RoundToDecimals(2, v);
+  variants.Price.SetValues(values);
+  StoreVariants(*calc, variants);
+  StoreItemMaterial(item, *calc);
 }
 
 }  // namespace
@@ -291,6 +311,10 @@ void LoadRateItemXml(TKvRascenka& item, const pugi::xml_node& element, const TCu
 
   ReadResources(item, element, parameters);
   if (item.TipRasc == kRascEquipment) MaterialLineCoefficients(item);
+  if (const pugi::xml_node stoimp = element.child("TStoimPerevoz").child("STOIMP")) {
+    if (!item.MaterialCalc) StoreItemMaterial(item, TCalckMaterial());
+    if (const auto& read = RateItemRefreshServices().ReadTransportModelXml) read(item, stoimp, parameters);
+  }
   if (const pugi::xml_node corrections = element.child("TPoprCollect")) {
     item.Corrections = std::make_unique<_TPoprCollect>();
     item.Corrections->LoadFromXml(corrections);
@@ -298,6 +322,7 @@ void LoadRateItemXml(TKvRascenka& item, const pugi::xml_node& element, const TCu
   item.Obosnov = code;
   item.DisplayCode = code;
   if (IsRepairNorm(item)) SetCoefficient(item, 0, 1.0, "1.0");
+  if (item.TipRasc == kRascMaterial || item.TipRasc == kRascEquipment) RoundVariantPrices(item);
 }
 
 void SaveRateItemXml(const TKvRascenka& item, pugi::xml_node element) {

@@ -28,8 +28,10 @@ std::string GradeCodeFromSummaryLine(const pugi::xml_node& resources, std::strin
 // labour by grade; lines of one resource take their prices from the
 // project's price set. The item is cleared first. Missing attributes read
 // as 0 or empty; throws EInvalid when a coefficient or correction holds a
-// value that is no number. The carried transport model (STOIMP) is not
-// read: the line keeps its material calculation without one.
+// value that is no number. The carried transport model (STOIMP) is read
+// through the installed rate-item services (RateItemRefreshServices); by
+// default the line keeps its material calculation without one. A line
+// priced by variants keeps their averaged price to kopecks.
 void LoadRateItemXml(TKvRascenka& item, const pugi::xml_node& element, const TCurParam* parameters, int mode,
                      int flag);
 

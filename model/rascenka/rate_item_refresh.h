@@ -17,6 +17,10 @@
 
 #include "core/util/service_slot.h"
 
+namespace pugi {
+class xml_node;
+}
+
 namespace orven {
 
 class TCurParam;
@@ -105,6 +109,11 @@ struct TRateItemRefreshServices {
   // Takes a machine's parameters out of rent mode: both rent amounts and
   // the carrier marks cleared. Default: the run stays.
   std::function<void(std::string& machineParams)> LeaveRentMode;
+  // The transport model of an exchange document's line ("STOIMP") into the
+  // item's material calculation, its vehicle or carried resource taken
+  // from the parameters' price set. Default: no model is read.
+  std::function<void(TKvRascenka& item, const pugi::xml_node& stoimp, const TCurParam* parameters)>
+      ReadTransportModelXml;
 };
 TServiceSlot<TRateItemRefreshServices>& RateItemRefreshServicesSlot();
 inline const TRateItemRefreshServices& RateItemRefreshServices() {

@@ -72,9 +72,11 @@ bool TPriceItem::LoadLatest(TdmNDI& base) {
   {
     FbTransaction tr(base.Database(), base.TxParams());
     const std::string table = PriceTableName(catalog);
-    FbStatement st(tr, std::string("SELECT ") + kRowColumns + " FROM " + table +
-                           " WHERE OBOSNOV = :CODE AND PDATE = (SELECT MAX(PDATE) FROM " + table +
-                           " WHERE OBOSNOV = :CODE2)");
+    // Kept prepared: a search prices its found rates one by one.
+    FbStatement st =
+        FbStatement::Reused(tr, std::string("SELECT ") + kRowColumns + " FROM " + table +
+                                    " WHERE OBOSNOV = :CODE AND PDATE = (SELECT MAX(PDATE) FROM " + table +
+                                    " WHERE OBOSNOV = :CODE2)");
     st.Param("CODE").SetString(code);
     st.Param("CODE2").SetString(code);
     st.Execute();

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -12,8 +13,11 @@
 #include "model/rascenka/rascenka_services.h"
 #include "model/rascenka/rate_item_refresh.h"
 #include "model/records/kv_resurs_full.h"
+#include "model/records/region_type.h"
+#include "normbase/catalog/catalog_lookups.h"
 #include "normbase/codes/norm_code_forms.h"
 #include "normbase/rate/ib_rascenka.h"
+#include "platform/fb/fb_error.h"
 
 namespace orven {
 
@@ -80,8 +84,10 @@ void SetCode(TKvRascenka& item, const TIBRascenka& rate) {
 void SetKind(TKvRascenka& item, const TIBRascenka& rate, const TNormRefreshOptions& o) {
   item.BookType = static_cast<std::uint8_t>(rate.book_type);
   item.TipRasc = static_cast<std::uint8_t>(rate.GetResourceClass());
-  if (item.VidZatrat == 4 || item.VidZatrat == 7) item.TipRasc = kRascEquipment;
+  item.LineKey = rate.GetBookCode();
   TRascenkaServices& services = RascenkaServices();
+  services.CalcOverheadNorms(item);
+  if (item.VidZatrat == 4 || item.VidZatrat == 7) item.TipRasc = kRascEquipment;
   const std::string collection = services.NormCollectionCode(item);
   if (!collection.empty()) services.SetRepairWorkNorms(item, collection, o.pricingMethod);
 }
@@ -102,10 +108,21 @@ void SetTexts(TKvRascenka& item, TIBRascenka& rate, int language) {
   item.Sostav = rate.book_type <= 10 ? rate.GetWorkText(language) : std::string();
 }
 
-std::uint16_t MakeResources(TKvRascenka& item, const TIBRascenka& rate, TSurvey& survey, int language) {
+// The region of the rate's own user catalog, when it is one and known.
+std::optional<_TRegionType> RateCatalogRegion(const TIBRascenka& rate, const TNormRefreshOptions& o) {
+  if (!rate.IsUserCatalogRate() || !o.userCatalogRegion) return std::nullopt;
+  _TRegionType region;
+  if (!o.userCatalogRegion(rate.catalog_id, region)) return std::nullopt;
+  return region;
+}
+
+std::uint16_t MakeResources(TKvRascenka& item, const TIBRascenka& rate, TSurvey& survey,
+                            const TNormRefreshOptions& o) {
+  const int language = o.language;
   std::uint16_t result = 0;
   item.FreeResources();
   if (rate.GetResourceClass() == kRascLorry) return 0;
+  const std::optional<_TRegionType> catalog = RateCatalogRegion(rate, o);
   const std::size_t replacementCount = survey.replacements.size();
   std::vector<bool> matched(replacementCount, false);
   std::vector<std::unique_ptr<TKvResursFull>> made;
@@ -115,7 +132,10 @@ std::uint16_t MakeResources(TKvRascenka& item, const TIBRascenka& rate, TSurvey&
     r->Name = from.GetNameText(language);
     r->Size = from.GetUnitText(language);
     r->TipR = from.resource_class;
-    if (!item.Region.IsUserCatalog()) r->SetRegion(item.Region);
+    if (catalog && from.type == kResFromBase)
+      r->SetRegion(*catalog);
+    else if (!item.Region.IsUserCatalog())
+      r->SetRegion(item.Region);
     if (from.type == kResOwnText)
       r->Kind3Text = from.text;
     else
@@ -211,7 +231,7 @@ std::uint16_t RefreshFromNormBase(TKvRascenka& item, TIBRascenka& rate, const TN
     if (o.names) SetTexts(item, rate, o.language);
     if (o.resources) {
       TSurvey survey = Survey(item, o);
-      result = MakeResources(item, rate, survey, o.language);
+      result = MakeResources(item, rate, survey, o);
     }
     return result;
   }
@@ -220,7 +240,7 @@ std::uint16_t RefreshFromNormBase(TKvRascenka& item, TIBRascenka& rate, const TN
   ClearKeepingTheUsersLine(item);
   SetCorrectionTexts(item, rate, kept, o.language);
   SetCode(item, rate);
-  const std::uint16_t result = MakeResources(item, rate, survey, o.language);
+  const std::uint16_t result = MakeResources(item, rate, survey, o);
   item.FDefinition = rate.definition;
   item.Massa = rate.mass;
   item.ClassG = rate.cargo_class;
@@ -230,6 +250,22 @@ std::uint16_t RefreshFromNormBase(TKvRascenka& item, TIBRascenka& rate, const TN
   SetTexts(item, rate, o.language);
   SetPrices(item, rate);
   return result;
+}
+
+TUserCatalogRegion UserCatalogRegions(TdmNDI& userBase) {
+  return [&userBase](std::int32_t catalog, _TRegionType& region) {
+    try {
+      const std::string guid = GetPriceCatalogGuid(userBase, FirstCodeOfCatalog(catalog));
+      if (guid.empty() || !FindCatalogByGuid(userBase, guid, region)) return false;
+      if (const std::string name = GetPriceCatalogName(userBase, region.FRegion); !name.empty())
+        region.RegionName = name;
+      region.CatalogGuid = guid;
+      return true;
+    } catch (const EFbError&) {
+      // A base that cannot answer prices nothing from its catalogs.
+      return false;
+    }
+  };
 }
 
 }  // namespace orven

@@ -278,6 +278,24 @@ TEST_P(DemoBasesTest, AnEstimateLineIsFilledAgainFromItsRate) {
   EXPECT_FALSE(concrete->Name.empty());
 }
 
+// A user catalog's region as a refreshed line's resources take it: found by
+// its identifier in the user-catalog base and named after the catalog.
+TEST_P(DemoBasesTest, AUserCatalogIsNamedAfterItsPriceCatalog) {
+  auto c = Controller(EnsureDemoBases(Params_()).bases);
+  c->OpenDatabases();
+  TdmNDI& user = *c->GetUserCatalogBase();
+  const TUserCatalogRegion regions = UserCatalogRegions(user);
+  _TRegionType machines;
+  ASSERT_TRUE(regions(403, machines));
+  EXPECT_EQ(machines.FRegion, 40300000);
+  EXPECT_EQ(std::string(machines.RegionName), GetPriceCatalogName(user, 40300000));
+  EXPECT_FALSE(std::string(machines.RegionName).empty());
+  EXPECT_EQ(std::string(machines.CatalogGuid), GetCatalogGuid(user, 40300000));
+  _TRegionType none;
+  EXPECT_FALSE(regions(699, none));
+  EXPECT_EQ(none.FRegion, 0);
+}
+
 // Rebuilt from the normative-base window: resources named by "802000",
 // cancelled norms marked from the region base.
 TEST_P(DemoBasesTest, TheSearchRowsAreRebuiltWithNamedResourcesAndCancelledNorms) {

@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "model/rascenka/kv_rascenka.h"
+#include "model/rascenka/rascenka_services.h"
 #include "model/records/kv_resurs_full.h"
+#include "model/records/region_type.h"
 #include "normbase/rate/ib_rascenka.h"
 
 namespace orven {
@@ -177,6 +180,89 @@ TEST(RateItemFromBase, NamesAndResourcesByTheirFlags) {
   EXPECT_EQ(line.item.Name, "Кладка стен");
   EXPECT_EQ(line.Codes(), (std::vector<std::string>{"С999-9", "1-100-2", "С2-1"}));
   EXPECT_EQ(line.item.VolumeUser, 12);
+}
+
+// Counts the overhead-norm calculations and sees the definition they had.
+struct TOverheadSpy : TRascenkaServices {
+  int calls = 0;
+  std::int32_t definition = -1;
+  void CalcOverheadNorms(TKvRascenka& item) override {
+    ++calls;
+    definition = item.FDefinition;
+  }
+};
+
+struct KindCase {
+  const char* name;
+  TNormRefreshOptions options;
+  bool follows;  // the book's identity and the overhead norms follow the rate
+};
+void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
+
+class RateItemFromBaseKind : public ::testing::TestWithParam<KindCase> {};
+
+TEST_P(RateItemFromBaseKind, TheBooksIdentityAndTheParametersRulesFollowTheRate) {
+  const KindCase& c = GetParam();
+  TOverheadSpy spy;
+  TRascenkaServicesScope scope(spy);
+  TIBRascenka rate;
+  FillRate(rate);
+  TLine line;
+  line.item.LineKey = "old";
+  line.item.FDefinition = 3;
+  RefreshFromNormBase(line.item, rate, c.options);
+  if (c.follows) {
+    EXPECT_EQ(line.item.LineKey, rate.GetBookCode());
+    EXPECT_EQ(spy.calls, 1);
+    EXPECT_EQ(spy.definition, 3);  // after the rate's definition came in
+  } else {
+    EXPECT_EQ(line.item.LineKey, "old");
+    EXPECT_EQ(spy.calls, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, RateItemFromBaseKind,
+    ::testing::Values(KindCase{"rebuild", {.rebuild = true}, true}, KindCase{"kinds", {.kinds = true}, true},
+                      KindCase{"names", {.names = true}, false}, KindCase{"code", {.code = true}, false}),
+    [](const ::testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
+
+// A rate of a user catalog: its resources found in the catalog are priced
+// from that catalog, named after it; its built-in lines take no region.
+TEST(RateItemFromBase, ResourcesOfAUserCatalogRateArePricedFromItsCatalog) {
+  TIBRascenka rate;
+  rate.catalog_id = 401;
+  rate.SetCode("МІЙ-1");
+  rate.book_type = 5;
+  rate.Items().push_back(Item("МАТ-7", 1, 2));
+  TIBResurs labour = Item("1", 0, 3);
+  labour.type = kResBuiltin;
+  rate.Items().push_back(labour);
+  std::vector<std::int32_t> asked;
+  TNormRefreshOptions o{.rebuild = true};
+  o.userCatalogRegion = [&asked](std::int32_t catalog, _TRegionType& region) {
+    asked.push_back(catalog);
+    region.FIDBase = "UC";
+    region.FRegion = 40100000;
+    region.RegionName = "Матеріали";
+    return true;
+  };
+  TLine line;
+  RefreshFromNormBase(line.item, rate, o);
+  EXPECT_EQ(asked, (std::vector<std::int32_t>{401}));
+  const TKvResursFull* material = line.item.FindResourceByCode("МАТ-7");
+  ASSERT_NE(material, nullptr);
+  EXPECT_EQ(material->Region.FRegion, 40100000);
+  EXPECT_EQ(std::string(material->Region.RegionName), "Матеріали");
+  const TKvResursFull* builtIn = line.item.FindResourceByCode("1");
+  ASSERT_NE(builtIn, nullptr);
+  EXPECT_EQ(builtIn->Region.FRegion, 89900229);  // the line's own region
+
+  // A catalog the base does not know prices nothing.
+  o.userCatalogRegion = [](std::int32_t, _TRegionType&) { return false; };
+  TLine other;
+  RefreshFromNormBase(other.item, rate, o);
+  EXPECT_EQ(other.item.FindResourceByCode("МАТ-7")->Region.FRegion, 89900229);
 }
 
 }  // namespace

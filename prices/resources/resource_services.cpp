@@ -45,32 +45,6 @@ std::string CarriedRun(std::int32_t kind, const Vehicle& vehicle) {
   return out.ToString();
 }
 
-// The model's vehicle, by its key, from the price set of the parameters:
-// a priced vehicle first, then an automatically priced one. The copy's code
-// loses its variant suffix and becomes the model's key.
-void TakeVehicleFromSet(TStoimPerevoz& model, const TPriceNabor& set) {
-  const std::string key = TrimText(model.ObMash);
-  if (key.empty()) return;
-  if (const std::int32_t at = set.IndexOfLorryByCode(key); at >= 0) {
-    TKvResursFull lorry(kForReading);
-    lorry.AssignPrices(set.AvtoG[static_cast<std::size_t>(at)], {.keepChange = false, .withBuildUp = true});
-    lorry.SetCode(CutAtHash(lorry.Obosnov));
-    model.ObMash = lorry.Obosnov;
-    model.ResourceStored = CarriedRun(kCarriedMachine, lorry);
-    return;
-  }
-  const TPriceSetVehicles vehicles = TPriceSetVehicles::FromSet(set);
-  for (const TKvResursFullAuto& v : vehicles.AvtoA) {
-    if (CompareTextCp1251(v.Obosnov, key) != 0) continue;
-    TKvResursFullAuto copy;
-    copy.Assign(v);
-    copy.Obosnov = CutAtHash(copy.Obosnov);
-    model.ObMash = copy.Obosnov;
-    model.ResourceStored = CarriedRun(kCarriedVehicle, copy);
-    return;
-  }
-}
-
 // Reading prices without tariffs: the resource's own figures and formulas,
 // its vehicle model at the transport cost it was stored with.
 TMaterialPricing ReadingPricing(double storedTransport) {
@@ -139,6 +113,30 @@ void CheckMachinistWageTable(TKvResursFull& r, const TWageGrades& grades) {
 }
 
 }  // namespace
+
+bool TakeVehicleFromSet(TStoimPerevoz& model, const TPriceNabor& set) {
+  const std::string key = TrimText(model.ObMash);
+  if (key.empty()) return false;
+  if (const std::int32_t at = set.IndexOfLorryByCode(key); at >= 0) {
+    TKvResursFull lorry(kForReading);
+    lorry.AssignPrices(set.AvtoG[static_cast<std::size_t>(at)], {.keepChange = false, .withBuildUp = true});
+    lorry.SetCode(CutAtHash(lorry.Obosnov));
+    model.ObMash = lorry.Obosnov;
+    model.ResourceStored = CarriedRun(kCarriedMachine, lorry);
+    return true;
+  }
+  const TPriceSetVehicles vehicles = TPriceSetVehicles::FromSet(set);
+  for (const TKvResursFullAuto& v : vehicles.AvtoA) {
+    if (CompareTextCp1251(v.Obosnov, key) != 0) continue;
+    TKvResursFullAuto copy;
+    copy.Assign(v);
+    copy.Obosnov = CutAtHash(copy.Obosnov);
+    model.ObMash = copy.Obosnov;
+    model.ResourceStored = CarriedRun(kCarriedVehicle, copy);
+    return true;
+  }
+  return false;
+}
 
 void WriteResourceXmlExtras(const TKvResursFull& r, pugi::xml_node prices, const TCurParam* params) {
   if (params != nullptr && HasStoredCalculation(r)) {

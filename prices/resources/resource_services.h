@@ -17,6 +17,9 @@
 
 namespace orven {
 
+class TPriceNabor;
+class TStoimPerevoz;
+
 // Every hook throws EReadError when the stored calculation or record it
 // reads is damaged; the resource is then left as it was.
 TKvResursServices ResourceRecordServices();
@@ -36,6 +39,11 @@ std::string ResetMachineRecord(std::string_view stored);
 // The resource's vehicle transport model (with parameters given) and its
 // machine record as their own elements under "Prices".
 void WriteResourceXmlExtras(const TKvResursFull& resource, pugi::xml_node prices, const TCurParam* params);
+// The model's vehicle, by its key, from the price set: a priced vehicle
+// first, then an automatically priced one; the copy's code loses its
+// variant suffix and becomes the model's key. False when the set holds
+// neither (the model is left as it was).
+bool TakeVehicleFromSet(TStoimPerevoz& model, const TPriceNabor& set);
 // Reads them back: the model's vehicle is taken by its key from the price
 // set of the parameters (a priced vehicle, else an automatically priced
 // one), its code without the variant suffix. Equipment read for calculation

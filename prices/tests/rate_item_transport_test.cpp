@@ -8,9 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
 
+#include "calc/engine/rate_item_xml.h"
+#include "model/params/cur_param.h"
 #include "model/rascenka/kv_rascenka.h"
 #include "model/rascenka/rate_item_refresh.h"
 #include "model/records/calck_material.h"
@@ -191,6 +195,86 @@ TEST(RateItemTransport, AMachineLeavesRentMode) {
   std::string damaged = "\x01\x02";
   LeaveRentMode(damaged);
   EXPECT_EQ(damaged, "\x01\x02");
+}
+
+// An exchange document's line with a transport model keyed `key`, read
+// with the program's rate-item services and a price set holding a priced
+// vehicle "С311-1#2" and a material "С111-5#1".
+struct TExchangeLine {
+  TCurParam params;
+  TKvRascenka item;
+  explicit TExchangeLine(const char* key) {
+    TKvResursFull lorry;
+    lorry.SetCode("С311-1#2");
+    lorry.TipR = 2;
+    lorry.PriceR[tprAll] = 40;
+    params.Prices.AvtoG.push_back(lorry);
+    TKvResursFull sand;
+    sand.SetCode("С111-5#1");
+    sand.TipR = 1;
+    sand.PriceR[tprAll] = 15;
+    params.Prices.Resources.push_back(sand);
+    pugi::xml_document doc;
+    pugi::xml_node line = doc.append_child("items");
+    line.append_attribute("TipRasc") = 1;
+    line.append_attribute("Obosnov") = "С101-7";
+    TStoimPerevoz model;
+    model.ObMash = key;
+    model.DistCommon = 20;
+    model.SaveToXml(line.append_child("TStoimPerevoz"));
+    TRateItemRefreshServices services = RateItemRefreshServicesOfPrices();
+    TRateItemRefreshServicesScope scope(services);
+    LoadRateItemXml(item, line, &params, 0, 0);
+  }
+};
+
+struct ModelCase {
+  const char* name;
+  const char* key;
+  const char* kept;      // the model's key after reading
+  std::int32_t carried;  // what it carries: 1 a machine or resource, 0 nothing
+  double carriedPrice;
+};
+void PrintTo(const ModelCase& c, std::ostream* os) { *os << c.name; }
+
+class ExchangeTransportModel : public ::testing::TestWithParam<ModelCase> {};
+
+TEST_P(ExchangeTransportModel, TakesItsVehicleOrResourceFromThePriceSet) {
+  const ModelCase& c = GetParam();
+  TExchangeLine line(c.key);
+  EXPECT_NE(line.item.Options & rascopt::TransportModel, 0U);
+  const TStoimPerevoz model = ModelOf(line.item);
+  EXPECT_EQ(model.ObMash, c.kept);
+  EXPECT_EQ(model.DistCommon, 20);
+  if (c.carried == 0) {
+    EXPECT_TRUE(model.ResourceStored.empty());
+    return;
+  }
+  std::int32_t kind = 0;
+  ASSERT_GE(model.ResourceStored.size(), 4U);
+  std::memcpy(&kind, model.ResourceStored.data(), 4);
+  EXPECT_EQ(kind, c.carried);
+  const TKvResursFull carried = Read<TKvResursFull>(model.ResourceStored.substr(4));
+  EXPECT_EQ(std::string(carried.Obosnov), c.kept);
+  EXPECT_EQ(carried.PriceR[tprAll], c.carriedPrice);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExchangeTransportModel,
+                         ::testing::Values(ModelCase{"priced_vehicle", "С311-1#2", "С311-1", 1, 40},
+                                           ModelCase{"material_of_the_set", "С111-5#1", "С111-5", 1, 15},
+                                           ModelCase{"nothing_in_the_set", "С999-9", "С999-9", 0, 0}),
+                         [](const ::testing::TestParamInfo<ModelCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(RateItemTransport, WithoutTheServicesAnExchangeLineReadsNoModel) {
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(
+      R"(<items TipRasc="1" Obosnov="С101-7"><TStoimPerevoz><STOIMP/></TStoimPerevoz></items>)"));
+  TKvRascenka item;
+  LoadRateItemXml(item, doc.first_child(), nullptr, 0, 0);
+  EXPECT_EQ(item.Options & rascopt::TransportModel, 0U);
+  ASSERT_TRUE(item.MaterialCalc.has_value());  // made when missing
 }
 
 }  // namespace

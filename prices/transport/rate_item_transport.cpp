@@ -2,7 +2,9 @@
 
 #include <cstring>
 #include <optional>
+#include <pugixml.hpp>
 
+#include "core/codes/norm_codes.h"
 #include "core/errors.h"
 #include "core/stream/stream.h"
 #include "core/stream/tagged.h"
@@ -11,9 +13,11 @@
 #include "model/rascenka/rate_item_refresh.h"
 #include "model/records/calck_material.h"
 #include "model/records/kv_resurs_full.h"
+#include "model/records/price_nabor.h"
 #include "prices/machines/param_mash.h"
 #include "prices/params/price_parts.h"
 #include "prices/resources/kv_resurs_full_auto.h"
+#include "prices/resources/resource_services.h"
 #include "prices/transport/param_mash_perev.h"
 #include "prices/transport/stoim_perevoz.h"
 #include "prices/wages/tariff_grids.h"
@@ -109,6 +113,30 @@ bool RefreshTransportModel(TKvRascenka& item, const TTransportRefresh& how, unsi
   }
 }
 
+void ReadRateItemTransportModelXml(TKvRascenka& item, const pugi::xml_node& stoimp, const TCurParam* params) {
+  TStoimPerevoz model;
+  model.LoadFromXml(stoimp);
+  if (params != nullptr && !TakeVehicleFromSet(model, params->Prices)) {
+    // Not a vehicle of the set: a resource of the set is carried instead.
+    const std::int32_t at = params->Prices.IndexOfCode(model.ObMash);
+    if (at >= 0 && static_cast<std::size_t>(at) < params->Prices.Resources.size()) {
+      TKvResursFull carried(params->Prices.Resources[static_cast<std::size_t>(at)]);
+      carried.Obosnov = CutAtHash(carried.Obosnov);
+      carried.DisplayCode = carried.Obosnov;
+      model.ObMash = std::string(carried.Obosnov);
+      model.ResourceStored = Carried(kCarriedMachine, StoredRun(carried));
+    }
+  }
+  TCalckMaterial calc;
+  if (item.MaterialCalc) {
+    TMemoryStream in(*item.MaterialCalc);
+    calc.LoadFromStream(in);
+  }
+  calc.TransportStored = StoredRun(model);
+  item.MaterialCalc = StoredRun(calc);
+  item.Options |= rascopt::TransportModel;
+}
+
 TTransportRefresh TransportRefreshOf(const TCurParam& params) {
   TTransportRefresh how;
   how.FirstRegion = params.SupplierRegion.FRegion;
@@ -125,6 +153,9 @@ TRateItemRefreshServices RateItemRefreshServicesOfPrices() {
     if (params != nullptr) RefreshTransportModel(item, TransportRefreshOf(*params), flags, reload);
   };
   s.LeaveRentMode = [](std::string& run) { LeaveRentMode(run); };
+  s.ReadTransportModelXml = [](TKvRascenka& item, const pugi::xml_node& stoimp, const TCurParam* params) {
+    ReadRateItemTransportModelXml(item, stoimp, params);
+  };
   return s;
 }
 

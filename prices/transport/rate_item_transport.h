@@ -51,9 +51,16 @@ bool RefreshTransportModel(TKvRascenka& item, const TTransportRefresh& how, unsi
 // vehicle keeps its calculation and the carried resource its price until
 // the program hands them in.
 TTransportRefresh TransportRefreshOf(const TCurParam& params);
+// An exchange document's transport model ("STOIMP") into the item's
+// material calculation (made when missing): its vehicle, by key, from the
+// parameters' price set (a priced vehicle, else an automatically priced
+// one), else a resource of the set of that key as the carried resource,
+// codes without their variant suffix. The item's model option is set.
+// Throws EReadError when the item's stored calculation is damaged.
+void ReadRateItemTransportModelXml(TKvRascenka& item, const pugi::xml_node& stoimp, const TCurParam* params);
 // What the program installs for the rate items: RefreshTransportModel with
 // TransportRefreshOf of the parameters given (none: nothing is done), and
-// LeaveRentMode.
+// LeaveRentMode and ReadRateItemTransportModelXml.
 TRateItemRefreshServices RateItemRefreshServicesOfPrices();
 
 // A machine's parameters out of rent mode: the rent switch and payment

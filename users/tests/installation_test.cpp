@@ -10,12 +10,16 @@
 
 #include "core/errors.h"
 #include "core/net/service_settings_names.h"
+#include "core/text/text_util.h"
 #include "core/util/ini_file.h"
 #include "db/prg_rollup.h"
 #include "db/tests/db_test_support.h"
 #include "model/profile/profile_secret.h"
 #include "normbase/controller/db_controller.h"
 #include "platform/fb/fb_database.h"
+#include "platform/fb/fb_statement.h"
+#include "platform/fb/fb_transaction.h"
+#include "users/reference_database.h"
 #include "users/settings_base_registry.h"
 #include "users/settings_base_schema.h"
 #include "users/user_store.h"
@@ -270,6 +274,64 @@ TEST_P(Installation, RegistersTheDemoBasesWhichTheControllerOpens) {
   EXPECT_EQ(controller.DefaultBase()->code, "801000");
   EXPECT_TRUE(controller.RegionBase().Connected());
   EXPECT_NE(controller.RegionBase().GetRegionName(89900011, 0).find("ДЕМО"), std::string::npos);
+}
+
+// The register rows of a kind, as "code|deleted".
+std::vector<std::string> KindRows(FbDatabase& settings, int dmnType) {
+  FbTransaction tr(settings);
+  FbStatement st(tr, "SELECT NAMEU, FLDELETED FROM DOMENF WHERE VERSION = 5 AND DMNTYPE = :T ORDER BY NAMEU");
+  st.Param("T").SetInt32(dmnType);
+  st.Execute();
+  std::vector<std::string> out;
+  while (st.Fetch())
+    out.push_back(TrimText(st.Column(0).AsString()) + "|" + TrimText(st.Column(1).AsString()));
+  return out;
+}
+
+std::int64_t CountRows(FbDatabase& settings, const char* table) {
+  FbTransaction tr(settings);
+  FbStatement st(tr, std::string("SELECT COUNT(*) FROM ") + table);
+  st.Execute();
+  return st.Fetch() ? st.Column(0).AsInt64() : -1;
+}
+
+// An installation made before the reference database existed gets it at
+// the next start, registered beside what it had; nothing else changes, and
+// a start after that, or a registration the user deleted, adds nothing.
+TEST_P(Installation, AnEarlierInstallationGetsTheReferenceDatabaseOnce) {
+  const TInstallationResult r = CreateInstallation(Params());  // without demo bases: no reference
+  std::int64_t domains = 0, hosts = 0;
+  {
+    FbDatabase settings = Open(r.settings_database);
+    ASSERT_TRUE(KindRows(settings, kDmnReference).empty());
+    domains = CountRows(settings, "DOMENF");
+    hosts = CountRows(settings, "HOSTS");
+    settings.Detach();
+  }
+  EXPECT_TRUE(CompleteInstallation(Root()));
+  {
+    FbDatabase settings = Open(r.settings_database);
+    EXPECT_EQ(KindRows(settings, kDmnReference),
+              (std::vector<std::string>{std::string(kDemoReferenceCode) + "|A"}));
+    EXPECT_EQ(CountRows(settings, "DOMENF"), domains + 1);
+    EXPECT_EQ(CountRows(settings, "HOSTS"), hosts + 2);
+    TSettingsBaseRegistry registry(settings);
+    EXPECT_EQ(registry.HostRights(kEstimatorsGroupId, std::string(kDemoReferenceCode)), "w");
+    settings.Detach();
+  }
+  EXPECT_TRUE(fs::is_regular_file(Root() / "DATA" / "NORM" / "DEMO-REFERENCE.GDB"));
+  EXPECT_FALSE(CompleteInstallation(Root()));
+  {
+    FbDatabase settings = Open(r.settings_database);
+    FbTransaction tr(settings);
+    tr.ExecuteImmediate("UPDATE DOMENF SET FLDELETED = 'Y' WHERE DMNTYPE = 16");
+    tr.Commit();
+    settings.Detach();
+  }
+  EXPECT_FALSE(CompleteInstallation(Root()));
+  FbDatabase settings = Open(r.settings_database);
+  EXPECT_EQ(CountRows(settings, "DOMENF"), domains + 1);
+  EXPECT_FALSE(CompleteInstallation(dir_ / "nothing-here"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Installation, ::testing::Values(DbMode::kEmbedded, DbMode::kServer),
