@@ -200,6 +200,7 @@ TEST(SummaryVatTexts, TheStandardListIsBuiltAroundTheVatItemAndTheSameTwice) {
 TEST(SummaryVatTexts, ADisabledVatItemIsLeftAloneAndGetsNoVatLines) {
   TProject project;
   project.Root().Kind = kDocProject;
+  project.Options().RecvFlags.fill(0);
   DopZatratList& list = project.Options().DopZatrat;
   TDopZatrat& vat = AddVatItem(list, 20);
   vat.Calculate = false;
