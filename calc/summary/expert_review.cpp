@@ -4,7 +4,9 @@
 #include <cmath>
 #include <span>
 #include <string_view>
+#include <utility>
 
+#include "calc/summary/calc_steps.h"
 #include "core/number/number_format.h"
 #include "core/number/rounding.h"
 
@@ -129,14 +131,7 @@ std::string Genitive(std::string_view name, bool ukrainian) {
 
 void AddStep(TParamList& list, std::string_view variable, int npop, int tipPrn, std::string formula,
              double value, std::string name) {
-  TItemParam& p = list.Add();
-  p.Variable = std::string(variable);
-  p.Npop = static_cast<std::uint8_t>(npop);
-  p.Nt = 1;
-  p.TipPrn = static_cast<std::uint8_t>(tipPrn);
-  p.Formula = std::move(formula);
-  p.Value = value;
-  p.Name = std::move(name);
+  AddCalcStep(list, variable, npop, tipPrn, std::move(formula), value, std::move(name));
 }
 
 }  // namespace
