@@ -453,17 +453,8 @@ double CalcCost(TDopZatrat* item, _TProjectsVartParam* params, const TDesignWork
         const double pr4 = e / t * 100;
         const double pr5 = EquipmentShareByPercent(pr4);
         const double share = e * pr5 / 100;
-        if (item != nullptr) {
-          AddCalcStep(item->VV2, "ПР4", 1, 4, "(ПР2/ПР3)*100.0", RoundToDecimals(3, pr4),
-                      ua ? "Відсоток вартості устаткування в вартості будівництва,%"
-                         : "Процент стоимости оборудования в стоимости строительства,%");
-          AddCalcStep(item->VV2, "ПР5", 1, 4, FormatFloatPoint("#0.0#", pr5), pr5,
-                      ua ? "Частка вартості устаткування, що додається до вартості будівельних робіт,%"
-                         : "Часть стоимости оборудования, добавляемая к стоимости строительных работ,%");
-          AddCalcStep(item->VV2, "ПР6", 1, 4, "ПР1 + ПР2 * ПР5 / 100.0",
-                      RoundToDecimals(d3, (share + s) / 1000),
-                      ua ? "Розрахункова база, тис. грн." : "Расчётная база, тыс. грн.");
-        }
+        if (item != nullptr)
+          AddEquipmentShareSteps(item->VV2, pr4, pr5, RoundToDecimals(d3, (share + s) / 1000), ua);
         if (guideline) {
           params->itemPB = s;
           params->itempu = share;

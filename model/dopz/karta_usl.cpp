@@ -10,6 +10,7 @@
 #include "core/number/number_format.h"
 #include "core/number/rounding.h"
 #include "core/stream/tagged.h"
+#include "model/dopz/run_records.h"
 
 namespace orven {
 
@@ -61,8 +62,6 @@ std::int32_t ReadCount(TStream& b, std::size_t size) {
   if (n < 0 || static_cast<std::int64_t>(n) * static_cast<std::int64_t>(size) > left) throw EReadError();
   return n;
 }
-
-TMemoryStream StreamOf(const TOpaqueRun& run) { return TMemoryStream(run.Bytes()); }
 
 }  // namespace
 
@@ -353,32 +352,9 @@ void TKartaUsl::ReadXml(const pugi::xml_node& node) {
                       k.attribute("Value").as_double(0)});
 }
 
-TListItemMeteo MeteoOfRun(const TOpaqueRun& run) {
-  TListItemMeteo m;
-  if (run.Empty()) return m;
-  TMemoryStream s = StreamOf(run);
-  m.LoadFromStream(s);
-  return m;
-}
-
-TOpaqueRun RunOfMeteo(const TListItemMeteo& meteo) {
-  TMemoryStream s;
-  meteo.SaveToStream(s);
-  return TOpaqueRun(s.ToString());
-}
-
-TKartaUsl KartaOfRun(const TOpaqueRun& run) {
-  TKartaUsl k;
-  if (run.Empty()) return k;
-  TMemoryStream s = StreamOf(run);
-  k.LoadFromStream(s);
-  return k;
-}
-
-TOpaqueRun RunOfKarta(const TKartaUsl& card) {
-  TMemoryStream s;
-  card.SaveToStream(s);
-  return TOpaqueRun(s.ToString());
-}
+TListItemMeteo MeteoOfRun(const TOpaqueRun& run) { return RecordOfRun<TListItemMeteo>(run); }
+TOpaqueRun RunOfMeteo(const TListItemMeteo& meteo) { return RunOfRecord(meteo); }
+TKartaUsl KartaOfRun(const TOpaqueRun& run) { return RecordOfRun<TKartaUsl>(run); }
+TOpaqueRun RunOfKarta(const TKartaUsl& card) { return RunOfRecord(card); }
 
 }  // namespace orven

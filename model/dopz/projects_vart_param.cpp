@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/stream/tagged.h"
+#include "model/dopz/run_records.h"
 
 namespace orven {
 
@@ -118,17 +119,9 @@ void _TProjectsVartParam::ReadXml(const pugi::xml_node& parent) {
 
 std::optional<_TProjectsVartParam> ReadProjectsVartParam(const std::optional<TOpaqueRun>& run) {
   if (!run.has_value()) return std::nullopt;
-  _TProjectsVartParam p;
-  if (run->Empty()) return p;
-  TMemoryStream s(run->Bytes());
-  p.LoadFromStream(s);
-  return p;
+  return RecordOfRun<_TProjectsVartParam>(*run);
 }
 
-TOpaqueRun ProjectsVartParamRun(const _TProjectsVartParam& params) {
-  TMemoryStream s;
-  params.SaveToStream(s);
-  return TOpaqueRun(s.ToString());
-}
+TOpaqueRun ProjectsVartParamRun(const _TProjectsVartParam& params) { return RunOfRecord(params); }
 
 }  // namespace orven
