@@ -19,6 +19,7 @@
 #include "db/dm_prg.h"
 #include "db/prg_document_tree.h"
 #include "db/prg_new_project.h"
+#include "db/prg_opt_docs.h"
 #include "db/prg_resultat.h"
 #include "model/document/collection_thread.h"
 #include "model/document/document_titles.h"
@@ -189,9 +190,12 @@ void RecalculateProject(TdmPrg& prg, std::string_view projectText, int threadCou
   std::vector<TEstimateStatementTotals> statements;
   std::vector<TSummaryLine> summary;
   TProjectResults results;
+  TCurParam params;
   if (problems == 0) {
-    TCurParam params;
     PrepareCurParam(params, root);
+    // The project's grade tables, definitions and tariffs; a first
+    // calculation stores the defaults.
+    LoadCurParamFromOptDocs(prg, root.Id, params);
     TCalcParams engine;
     FillFromProjectParts(engine, params);
     TShellMessagesJob job;
@@ -242,6 +246,7 @@ void RecalculateProject(TdmPrg& prg, std::string_view projectText, int threadCou
         {std::to_string(problems)}));
   }
 
+  results.Params = &params;
   StoreCalculationResults(prg, root, results);
   PrintTotals(root, project, out);
   PrintSummaryLines(summary, out);

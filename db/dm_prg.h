@@ -131,6 +131,9 @@ class TdmPrg {
   // CheckWriteAllowed), when disconnected, or when the user or project text
   // is longer than the column (36 bytes in windows-1251); EFbError.
   void SetListOption(std::string_view user, std::string_view project, std::string_view value, int kind);
+  // The same in the caller's transaction (which commits it).
+  void SetListOption(FbTransaction& tr, std::string_view user, std::string_view project,
+                     std::string_view value, int kind);
 
  private:
   void Disconnect();

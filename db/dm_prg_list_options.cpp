@@ -40,12 +40,18 @@ std::string TdmPrg::GetListOption(std::string_view user, std::string_view projec
 void TdmPrg::SetListOption(std::string_view user, std::string_view project, std::string_view value,
                            int kind) {
   CheckWriteAllowed();
-  FbDatabase& db = dbProjects();
+  FbTransaction tr(dbProjects(), FbTxParams::ReadCommitted());
+  SetListOption(tr, user, project, value, kind);
+  tr.Commit();
+}
+
+void TdmPrg::SetListOption(FbTransaction& tr, std::string_view user, std::string_view project,
+                           std::string_view value, int kind) {
+  CheckWriteAllowed();
   if (!FitsKey(user) || !FitsKey(project)) {
     throw EInvalid(Translated("Ключ параметра списка длиннее 36 символов.",
                               "Ключ параметра списку довший за 36 символів."));
   }
-  FbTransaction tr(db, FbTxParams::ReadCommitted());
   // One statement keyed on the three columns: the table's unique key keeps
   // a second workstation from adding the same key meanwhile.
   FbStatement st(tr,
@@ -56,7 +62,6 @@ void TdmPrg::SetListOption(std::string_view user, std::string_view project, std:
   st.Param("TIPID").SetInt32(kind);
   st.Param("DANO").SetString(value);
   st.Execute();
-  tr.Commit();
 }
 
 }  // namespace orven

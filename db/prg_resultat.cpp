@@ -4,6 +4,7 @@
 #include "db/dm_prg.h"
 #include "db/prg_document_tree.h"
 #include "db/prg_lookups.h"
+#include "db/prg_opt_docs.h"
 #include "db/prg_status.h"
 #include "model/document/kv_document.h"
 #include "platform/fb/fb_statement.h"
@@ -12,6 +13,9 @@
 namespace orven {
 
 namespace {
+
+// The list-option kind of a project's calculation mark ("C" calculated).
+constexpr int kCalculationMarkKind = 2;
 
 // The columns and the row's fields declared once, for the write and the read.
 struct TResultatColumn {
@@ -116,8 +120,11 @@ void StoreCalculationResults(TdmPrg& prg, TKvDocument& project, const TProjectRe
   // One transaction: the documents' totals, the owner's sums and the
   // results row land together or not at all.
   FbTransaction tr(prg.dbProjects());
+  if (results.MarkCalculated) prg.SetListOption(tr, "ALL", id, "C", kCalculationMarkKind);
   WriteObjectSums(prg, tr, kind, owner, sums, root, results.Statuses);
   SaveResultat(tr, id, results.Resultat);
+  if (results.ActFigures != nullptr && kind != kDocProject) SaveActFiguresToTfm3(tr, id, *results.ActFigures);
+  if (results.Params != nullptr) SaveCurParamToOptDocs(tr, id, *results.Params);
   SaveCalculationResults(prg, project, tr);
 }
 

@@ -16,6 +16,8 @@ namespace orven {
 class TdmPrg;
 class FbTransaction;
 class TKvDocument;
+class TCurParam;
+class VipolRecN1;
 
 // The columns of RESULTAT after ID, in their order.
 struct TResultatRow {
@@ -51,13 +53,20 @@ struct TProjectResults {
   double ActPodr = 0;  // the act figures' total with VAT (contract, act)
   // Which statuses count in the roll-up of the root object's tree.
   const TSummableStatuses* Statuses = &DefaultSummableStatuses();
+  // The calculation mark "C" of the project (LISTOPTIONS, all users, kind 2).
+  bool MarkCalculated = true;
+  // The project's calculation parameters (OPTDOCSV2); none: not written.
+  const TCurParam* Params = nullptr;
+  // The act figures of a contract price or an act (TFM3); none: not written.
+  const VipolRecN1* ActFigures = nullptr;
 };
 
-// In one transaction: the stored sums of the project's object (kind 1, the
-// BUILDING row of the project's id: SUMM_INVESTP at design stage 1, else
-// SUMM_INVEST) or contract / act
-// (kinds 2, 3) with the roll-up of its root object, the RESULTAT row and
-// the documents' totals (SaveCalculationResults commits them all). A
+// In one transaction: the calculation mark, the stored sums of the
+// project's object (kind 1, the BUILDING row of the project's id:
+// SUMM_INVESTP at design stage 1, else SUMM_INVEST) or contract / act
+// (kinds 2, 3) with the roll-up of its root object, the RESULTAT row, the
+// act figures of a contract or act, the calculation parameters and the
+// documents' totals (SaveCalculationResults commits them all). A
 // project without an object row changes no sums. What fails leaves every
 // table as it was and the documents' result flags set.
 void StoreCalculationResults(TdmPrg& prg, TKvDocument& project, const TProjectResults& results);

@@ -1,10 +1,10 @@
 // Feeds arbitrary bytes to the readers of the additional-cost records kept
 // as classes (parameter lists of an individual calculation, construction
-// periods, road-construction norms), to the XML readers of parameter lists, chapter data and the
-// list's text with its compositions, and to the evaluation of an item's
-// formula: readers may refuse with their read error or EInvalid, never
-// crash; a form that reads writes bytes that read back to the same form;
-// a formula fault comes back as a statement index, never as an exception.
+// periods, road-construction norms, design-work parameters, the weather list
+// and working-conditions card), to the XML readers of parameter lists, chapter
+// data and the list's text with its compositions, and to the evaluation of an item's formula: readers may
+// refuse with their read error or EInvalid, never crash; a form that reads writes bytes that read back to the
+// same form; a formula fault comes back as a statement index, never as an exception.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,7 +17,9 @@
 #include "fuzz/stream_round_trip.h"
 #include "model/dopz/avto_dor.h"
 #include "model/dopz/dop_zatrat_list.h"
+#include "model/dopz/karta_usl.h"
 #include "model/dopz/periods_budivnuctva.h"
+#include "model/dopz/projects_vart_param.h"
 
 namespace {
 
@@ -42,6 +44,19 @@ void CheckXml(std::string_view bytes) {
 
   TAvtoDor norms;
   norms.ReadXml(doc);
+
+  _TProjectsVartParam design;
+  design.ReadXml(doc.first_child());
+  pugi::xml_node item = written.append_child("Item");
+  design.WriteXml(item);
+  _TProjectsVartParam designAgain;
+  designAgain.ReadXml(item);
+
+  TListItemMeteo meteo;
+  meteo.ReadXml(doc.first_child());
+  TKartaUsl card;
+  card.ReadXml(doc.first_child());
+  card.Calculate(meteo, true);
 
   TItemOfSostavSvod info;
   info.LoadFromXml(doc.first_child());
@@ -81,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   // The first byte picks the reader, so that every reader gets whole inputs.
   const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-  switch (data[0] % 6) {
+  switch (data[0] % 9) {
     case 0:
       Check<TParamList>(bytes);
       break;
@@ -96,6 +111,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     case 4:
       Check<TAvtoDor>(bytes);
+      break;
+    case 5:
+      Check<_TProjectsVartParam>(bytes);
+      break;
+    case 6:
+      Check<TListItemMeteo>(bytes);
+      break;
+    case 7:
+      Check<TKartaUsl>(bytes);
       break;
     default:
       CheckItemFormula(bytes);

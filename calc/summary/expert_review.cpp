@@ -4,7 +4,9 @@
 #include <cmath>
 #include <span>
 #include <string_view>
+#include <utility>
 
+#include "calc/summary/calc_steps.h"
 #include "core/number/number_format.h"
 #include "core/number/rounding.h"
 
@@ -129,14 +131,7 @@ std::string Genitive(std::string_view name, bool ukrainian) {
 
 void AddStep(TParamList& list, std::string_view variable, int npop, int tipPrn, std::string formula,
              double value, std::string name) {
-  TItemParam& p = list.Add();
-  p.Variable = std::string(variable);
-  p.Npop = static_cast<std::uint8_t>(npop);
-  p.Nt = 1;
-  p.TipPrn = static_cast<std::uint8_t>(tipPrn);
-  p.Formula = std::move(formula);
-  p.Value = value;
-  p.Name = std::move(name);
+  AddCalcStep(list, variable, npop, tipPrn, std::move(formula), value, std::move(name));
 }
 
 }  // namespace
@@ -148,6 +143,17 @@ double EquipmentShareByPercent(double percent) {
   if (percent <= 60) return 50;
   if (percent <= 70) return 55;
   return 60;
+}
+
+void AddEquipmentShareSteps(TParamList& steps, double percent, double share, double base, bool ukrainian) {
+  AddStep(steps, "ПР4", 1, 4, "(ПР2/ПР3)*100.0", RoundToDecimals(3, percent),
+          ukrainian ? "Відсоток вартості устаткування в вартості будівництва,%"
+                    : "Процент стоимости оборудования в стоимости строительства,%");
+  AddStep(steps, "ПР5", 1, 4, FormatFloatPoint("#0.0#", share), share,
+          ukrainian ? "Частка вартості устаткування, що додається до вартості будівельних робіт,%"
+                    : "Часть стоимости оборудования, добавляемая к стоимости строительных работ,%");
+  AddStep(steps, "ПР6", 1, 4, "ПР1 + ПР2 * ПР5 / 100.0", base,
+          ukrainian ? "Розрахункова база, тис. грн." : "Расчётная база, тыс. грн.");
 }
 
 double CalcExpertReviewCost(const TExpertReviewInput& in, TDopZatrat* item) {
@@ -199,16 +205,7 @@ double CalcExpertReviewCost(const TExpertReviewInput& in, TDopZatrat* item) {
     const double pr4 = pr2 / pr3 * 100;
     pr5 = EquipmentShareByPercent(pr4);
     const double pr6 = RoundToDecimals(d3, pr1 + pr2 * pr5 / 100);
-    if (item != nullptr) {
-      AddStep(item->VV2, "ПР4", 1, 4, "(ПР2/ПР3)*100.0", RoundToDecimals(3, pr4),
-              ua ? "Відсоток вартості устаткування в вартості будівництва,%"
-                 : "Процент стоимости оборудования в стоимости строительства,%");
-      AddStep(item->VV2, "ПР5", 1, 4, FormatFloatPoint("#0.0#", pr5), pr5,
-              ua ? "Частка вартості устаткування, що додається до вартості будівельних робіт,%"
-                 : "Часть стоимости оборудования, добавляемая к стоимости строительных работ,%");
-      AddStep(item->VV2, "ПР6", 1, 4, "ПР1 + ПР2 * ПР5 / 100.0", pr6,
-              ua ? "Розрахункова база, тис. грн." : "Расчётная база, тыс. грн.");
-    }
+    if (item != nullptr) AddEquipmentShareSteps(item->VV2, pr4, pr5, pr6, ua);
   }
   const double equipmentPart = RoundToDecimals(d3, pr2 * pr5 / 100);
   const double base = pr1 + equipmentPart;

@@ -20,6 +20,11 @@ enum class TExpertEdition { Change2, Change3, Guideline };
 // percentage of the construction cost.
 double EquipmentShareByPercent(double percent);
 
+// The steps ПР4, ПР5, ПР6 of a base that takes a share of equipment: its
+// percent of the construction cost, the share added and the base (thousand
+// hryvnias).
+void AddEquipmentShareSteps(TParamList& steps, double percent, double share, double base, bool ukrainian);
+
 // The guideline's increase for phases and start-up complexes: the
 // coefficient and its explanation, from the works and the equipment part of
 // the base (thousand hryvnias).

@@ -6,6 +6,7 @@
 #include "calc/dopz/dop_evaluate.h"
 #include "calc/summary/chapter_items.h"
 #include "calc/summary/chapter_variables.h"
+#include "calc/summary/expert_design_items.h"
 #include "calc/summary/named_totals.h"
 #include "calc/summary/table_variables.h"
 #include "calc/summary/vat_formula_texts.h"
@@ -364,8 +365,15 @@ int CalculateSummary(TSummaryRun& run) {
         for (std::string_view c : kDopColumnCodes) table->AddValue(Var(t, c), 0);
         table->AddValue(Var(t, "ТРУД"), 0);
       }
-      if (chapter == kind->OtherWorksPosition + 1 && run.ExpertAndDesignItems)
-        run.ExpertAndDesignItems(*table);
+      if (chapter == kind->OtherWorksPosition + 1) {
+        if (run.ExpertAndDesignItems) {
+          run.ExpertAndDesignItems(*table);
+        } else {
+          CalculateExpertReviewItems(run.List, optionsDocument, *table, nullptr);
+          CalculateDesignWorkItems(run.List, optionsDocument, *table, nullptr,
+                                   run.Params->RounderVartistVsego);
+        }
+      }
     }
     if (table != nullptr) {
       TChapterVariablesContext cv;

@@ -148,7 +148,8 @@ struct TSummaryRun {
   std::vector<TRoadNormRow> RoadNormTable;              // the project's road-works norms
   std::map<std::string, TRoadNorms>* Values = nullptr;  // keeps the norms under "ADMIN"
   // The expert-review and design-work items, when the chapter after the
-  // expert-review base begins; empty: not priced.
+  // expert-review base begins; empty: the list's own are priced
+  // (expert_design_items.h).
   std::function<void(Parametr&)> ExpertAndDesignItems;
   double MonthlyWorkingHours = 0;  // of the first wage-grade table
 };

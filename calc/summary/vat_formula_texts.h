@@ -1,15 +1,15 @@
 #pragma once
 // The standard form of a project's additional-cost list before its summary
-// is calculated: the lines an earlier build generated are removed, the VAT
-// item gets its formula text from the project options and the summary
-// total ИТОГОС and the total with VAT ИТОГОСНДС are generated around it.
-// Every generated line carries Std 2, so the next build removes it first
-// and a build repeated gives the same list.
-//
-// Not yet generated here: the contract-discount lines, the chapter-7 and
-// tax subtotals, the tax items' texts, the VAT on contractor's materials,
-// the customer-supply and returnable lines and the final totals; the other
-// standard items keep their texts.
+// is calculated: the lines an earlier build generated are removed, the list
+// is sorted, every enabled standard item gets its formula text from the
+// project options (the VAT item here, the tax and other standard items in
+// standard_item_texts.h) and the lines the options call for are generated:
+// the contract discount, the chapter-7 and tax subtotals, the summary total
+// ИТОГОС with its VAT-exempt parts, the VAT on the contractor's materials,
+// the total with VAT ИТОГОСНДС, the customer-supply and returnable lines and
+// the final totals ИТОГО7, НДС2, ИТОГО8. Every generated line carries Std
+// 2, so the next build removes it first and a build repeated gives the same
+// list.
 
 #include <string>
 #include <string_view>
@@ -50,6 +50,9 @@ struct TVatTextsOptions {
 // switched on at the rate (per cent), with its texts in the project's
 // language. Returns it; nullptr when the catalog has none.
 TDopZatrat* AddCatalogVatItem(const TKvDocument& document, DopZatratList& list, double rate);
+// The same for any catalog item by its variable name, `value` its norm.
+TDopZatrat* AddCatalogItem(const TKvDocument& document, DopZatratList& list, std::string_view code,
+                           double value);
 
 // Brings the list into its standard form for the document (its kind and
 // the project options of its root; nothing without them).

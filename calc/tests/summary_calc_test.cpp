@@ -200,6 +200,7 @@ TEST(SummaryVatTexts, TheStandardListIsBuiltAroundTheVatItemAndTheSameTwice) {
 TEST(SummaryVatTexts, ADisabledVatItemIsLeftAloneAndGetsNoVatLines) {
   TProject project;
   project.Root().Kind = kDocProject;
+  project.Options().RecvFlags.fill(0);
   DopZatratList& list = project.Options().DopZatrat;
   TDopZatrat& vat = AddVatItem(list, 20);
   vat.Calculate = false;
@@ -480,7 +481,13 @@ TEST_P(SummaryCase, NamedTotalsAndTotalLines) {
   f.params.RounderVartistVsego = o.at("costDigits");
   f.project.Options().RND = o.at("rnd");
   f.project.Options().FSystemNalog = o.at("taxSystem").get<std::uint8_t>();
-  AddVatItem(f.project.Options().DopZatrat, o.at("vatRate"));
+  if (!o.value("customerSupply", true)) f.project.Options().RecvFlags.fill(0);
+  if (o.contains("vatRate")) AddVatItem(f.project.Options().DopZatrat, o.at("vatRate"));
+  const json noItems = json::object();
+  for (const auto& [code, value] : (c.contains("items") ? c.at("items") : noItems).items())
+    ASSERT_NE(AddCatalogItem(f.project.Root(), f.project.Options().DopZatrat, code, value.get<double>()),
+              nullptr)
+        << code;
   for (const json& e : c.at("estimates"))
     AddEstimate(f.project.Root(), e.at("chapter"), e.at("columns").get<std::map<std::string, double>>());
   CalculateSummary(f.run);
@@ -492,6 +499,12 @@ TEST_P(SummaryCase, NamedTotalsAndTotalLines) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     EXPECT_EQ(lines[i].Code, expected[i][0].get<std::string>());
     EXPECT_NEAR(lines[i].Amount, expected[i][1].get<double>(), 1e-9) << lines[i].Code;
+  }
+  const json& expect = c.at("expect");
+  for (const auto& [code, value] : (expect.contains("items") ? expect.at("items") : noItems).items()) {
+    const TDopZatrat* item = f.project.Options().DopZatrat.FindByCode(code);
+    ASSERT_NE(item, nullptr) << code;
+    EXPECT_NEAR(item->GetSumOfColumns(), value.get<double>(), 1e-9) << code;
   }
 }
 

@@ -9,11 +9,15 @@
 
 #include "db/dm_prg.h"
 #include "db/prg_document_tree.h"
+#include "db/prg_opt_docs.h"
 #include "db/prg_resultat.h"
 #include "db/tests/db_test_support.h"
+#include "model/acts/vipol_rec_n1.h"
 #include "model/document/kv_document.h"
 #include "model/document/project.h"
+#include "model/params/cur_param.h"
 #include "platform/fb/fb_error.h"
+#include "platform/fb/fb_statement.h"
 #include "platform/fb/fb_transaction.h"
 
 namespace orven {
@@ -45,16 +49,20 @@ class StoredResults : public db_test::ConnectedPrgTest {
     const std::string text = Scalar(dm_->dbProjects(), sql);
     return text.empty() ? -1 : std::stod(text);
   }
-  static TProjectResults Results(double total) {
+  TProjectResults Results(double total) {
     TProjectResults r;
     r.Total = total;
     r.Resultat.SummVse = total;
     r.Resultat.PrZatrat = 400;
     r.Resultat.Dz = 25;
     r.Resultat.ObZ = 3;
+    r.Params = &params_;
+    r.ActFigures = &figures_;
     return r;
   }
   TProject project_;
+  TCurParam params_;
+  VipolRecN1 figures_;
 };
 
 TEST_P(StoredResults, RowSumsAndDocumentsLandTogetherAndARepeatUpdatesTheRow) {
@@ -93,6 +101,68 @@ TEST_P(StoredResults, ARefusedWriteStoresNothing) {
   const std::string before = db_test::DataSnapshot(dm_->dbProjects());
   dm_->SetReadOnlySession(true);
   EXPECT_THROW(StoreCalculationResults(*dm_, project_.Root(), Results(1000)), EInvalid);
+  EXPECT_TRUE(db_test::DataSnapshot(dm_->dbProjects()) == before) << "a table changed";
+}
+
+TEST_P(StoredResults, TheMarkAndTheParametersLandWithTheResults) {
+  params_.DefinitionXml = "<DEFIN CLCVER=\"13\"/>";
+  StoreCalculationResults(*dm_, project_.Root(), Results(1000));
+  EXPECT_EQ(dm_->GetListOption("ALL", "P", 2, "N"), "C");
+  EXPECT_EQ(Get("SELECT COUNT(*) FROM OPTDOCSV2 WHERE FGUID = 'P'"), 1);
+  EXPECT_EQ(Get("SELECT COUNT(*) FROM TFM3"), 0);  // a project keeps no act figures
+  TCurParam back;
+  LoadCurParamFromOptDocs(*dm_, "P", back);
+  EXPECT_EQ(back.StoredTexts(), params_.StoredTexts());
+  // Stored again: the row is updated, not doubled.
+  StoreCalculationResults(*dm_, project_.Root(), Results(1000));
+  EXPECT_EQ(Get("SELECT COUNT(*) FROM OPTDOCSV2"), 1);
+}
+
+TEST_P(StoredResults, AContractKeepsItsActFigures) {
+  Exec(dm_->dbProjects(),
+       {"INSERT INTO DOGOVOR (ID, ID_PARENT, D_TYPE, ID_BUILDING, ID_BUILD_ROOT, ID_STATUS, "
+        "DELETED, CREATE_USERID, CREATE_USERNAME) VALUES ('K', '', 20, 'P', 'R', 105, 0, 'U', "
+        "'U')"});
+  TProject contract;
+  contract.Root().Kind = kDocContractPrice;
+  contract.Root().Id = "K";
+  SaveWithOwnTransaction(*dm_, contract.Root());
+  figures_.RounderSMR = 2;
+  StoreCalculationResults(*dm_, contract.Root(), Results(500));
+  EXPECT_EQ(Get("SELECT ROUNDER FROM TFM3 WHERE PROJECTID = 'K'"), 2);
+  FbTransaction tr(dm_->dbProjects());
+  FbStatement st(tr, "SELECT ROUNDER, INCL FROM TFM3 WHERE PROJECTID = 'K'");
+  st.Execute();
+  ASSERT_TRUE(st.Fetch());
+  VipolRecN1 back;
+  back.LoadFromTfm3(st.Column(0).AsInt32(), st.Column(1).AsString());
+  EXPECT_EQ(back.ToHexText(), figures_.ToHexText());
+  st.Close();
+  tr.Commit();
+}
+
+TEST_P(StoredResults, TheFirstReadOfTheParametersStoresTheDefaults) {
+  EXPECT_EQ(Get("SELECT COUNT(*) FROM OPTDOCSV2"), 0);
+  TCurParam first;
+  LoadCurParamFromOptDocs(*dm_, "P", first);
+  EXPECT_EQ(Get("SELECT COUNT(*) FROM OPTDOCSV2 WHERE FGUID = 'P'"), 1);
+  TCurParam second;
+  LoadCurParamFromOptDocs(*dm_, "P", second);
+  EXPECT_EQ(second.StoredTexts(), first.StoredTexts());
+}
+
+TEST_P(StoredResults, ADamagedParameterTextNamesTheDocumentAndChangesNothing) {
+  Exec(dm_->dbProjects(),
+       {"INSERT INTO OPTDOCSV2 (FGUID, OPT1, OPT2, OPT3) VALUES ('P', '<PROPERTY1><SOSTAV>', "
+        "'', '')"});
+  const std::string before = db_test::DataSnapshot(dm_->dbProjects());
+  TCurParam params;
+  try {
+    LoadCurParamFromOptDocs(*dm_, "P", params);
+    ADD_FAILURE() << "no error";
+  } catch (const EInvalid& e) {
+    EXPECT_NE(std::string(e.what()).find("P"), std::string::npos) << e.what();
+  }
   EXPECT_TRUE(db_test::DataSnapshot(dm_->dbProjects()) == before) << "a table changed";
 }
 

@@ -548,16 +548,18 @@ void TCurParam::ReadXml(const pugi::xml_node& parent) {
 
 // ---- stored form -------------------------------------------------------------
 
-void TCurParam::SaveToStream(TStream& stream) const {
-  WriteLongString(stream, StoredText("PROPERTY1", [&](pugi::xml_node s) { WriteGradesXml(s); }));
-  WriteLongString(stream, StoredText("PROPERTY2", [&](pugi::xml_node s) { WriteDefinitionXml(s); }));
-  WriteLongString(stream, StoredText("PROPERTY3", [&](pugi::xml_node s) { WriteTariffXml(s); }));
+std::array<std::string, 3> TCurParam::StoredTexts() const {
+  return {StoredText("PROPERTY1", [&](pugi::xml_node s) { WriteGradesXml(s); }),
+          StoredText("PROPERTY2", [&](pugi::xml_node s) { WriteDefinitionXml(s); }),
+          StoredText("PROPERTY3", [&](pugi::xml_node s) { WriteTariffXml(s); })};
 }
 
-void TCurParam::LoadFromStream(TStream& stream) {
-  const std::string grades = ReadLongString(stream);
-  const std::string definitions = ReadLongString(stream);
-  const std::string tariffs = ReadLongString(stream);
+void TCurParam::SaveToStream(TStream& stream) const {
+  for (const std::string& text : StoredTexts()) WriteLongString(stream, text);
+}
+
+void TCurParam::LoadStoredTexts(const std::array<std::string, 3>& texts) {
+  const auto& [grades, definitions, tariffs] = texts;
   {
     pugi::xml_document doc;
     const pugi::xml_node s = ParseStored(doc, grades);
@@ -578,6 +580,12 @@ void TCurParam::LoadFromStream(TStream& stream) {
     const pugi::xml_node s = ParseStored(doc, tariffs);
     if (s) ReadTariffXml(s);
   }
+}
+
+void TCurParam::LoadFromStream(TStream& stream) {
+  std::array<std::string, 3> texts;
+  for (std::string& text : texts) text = ReadLongString(stream);
+  LoadStoredTexts(texts);
 }
 
 }  // namespace orven

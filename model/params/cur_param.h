@@ -179,6 +179,12 @@ class TCurParam {
   // Throws EReadError when a text is longer than the bytes that remain,
   // EInvalid when a text is not well-formed XML.
   void LoadFromStream(TStream& stream);
+  // The same three texts on their own (the rows of the projects database
+  // keep them as OPT1, OPT2, OPT3). Loading an empty tariff text resets the
+  // tariffs as the stream form does; EInvalid when a text is not
+  // well-formed XML (the parts read before stay).
+  std::array<std::string, 3> StoredTexts() const;
+  void LoadStoredTexts(const std::array<std::string, 3>& texts);
 
   // ---- owned parts ---------------------------------------------------------
   TPriceNabor Prices;
