@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -19,14 +20,19 @@
 #include "model/document/project.h"
 #include "model/document/project_json.h"
 #include "model/document/project_options.h"
+#include "model/params/cur_param.h"
 #include "model/profile/user_profile.h"
 #include "model/rascenka/kv_rascenka.h"
+#include "model/records/kv_resurs_full.h"
 #include "model/section/collection_rasc.h"
 #include "model/services/classifiers.h"
 #include "model/services/shell_services.h"
+#include "normbase/controller/db_controller.h"
+#include "normbase/demo/demo_bases.h"
 #include "platform/fb/fb_transaction.h"
 #include "platform/text/delphi_datetime.h"
 #include "project/tests/support/demo_project_db.h"
+#include "project/window/norm_base_fill.h"
 
 namespace orven {
 namespace {
@@ -50,6 +56,8 @@ class ProjectsWindowTest : public db_test::ConnectedPrgTest {
   void TearDown() override {
     listScope_.reset();
     listSource_.reset();
+    bases_.reset();
+    registry_.reset();
     ConnectedPrgTest::TearDown();
   }
 
@@ -81,7 +89,43 @@ class ProjectsWindowTest : public db_test::ConnectedPrgTest {
 
   FbDatabase& db() { return dm_->dbProjects(); }
 
+  // The demo normative bases of a new installation in this test's folder,
+  // connected through a controller as the program's session does.
+  TDBcontroller& DemoBases() {
+    namespace fs = std::filesystem;
+    const fs::path norm(FilePath("NORM")), user(FilePath("USER"));
+    fs::create_directories(norm);
+    fs::create_directories(user);
+    TDemoBasesParams p;
+    p.source = ORVEN_DEMO_NORMS;
+    p.norm_folder = norm;
+    p.user_folder = user;
+    p.connect = [this](const fs::path& file) {
+      return Params(fs::relative(file, fs::path(FilePath("x")).parent_path()).string());
+    };
+    p.seed_region_base = [](FbDatabase&) {};
+    registry_ = std::make_unique<TMemoryBaseRegistry>(EnsureDemoBases(p).bases);
+    TNormBaseServices services;
+    services.connect_settings = [this] {
+      TNormConnectSettings s;
+      const auto prg = Settings();
+      s.user_name = prg.user_name;
+      s.password = prg.password;
+      s.network_mode = prg.network_mode;
+      s.server_address = prg.server_address;
+      s.server_name = prg.server_name;
+      s.database_port = prg.database_port;
+      s.default_base = "801000";
+      return s;
+    };
+    bases_ = std::make_unique<TDBcontroller>(services, *registry_);
+    bases_->OpenDatabases();
+    return *bases_;
+  }
+
   std::string projectId_;
+  std::unique_ptr<TMemoryBaseRegistry> registry_;
+  std::unique_ptr<TDBcontroller> bases_;
   std::optional<TPrgDocumentListSource> listSource_;
   std::optional<TDocumentListSourceScope> listScope_;
 };
@@ -482,6 +526,88 @@ TEST_P(ProjectsWindowTest, NormsFromTheBaseGoAfterTheFocusedLine) {
   EXPECT_EQ(w->AddNormFromBase(norm, id), 0);
   EXPECT_EQ(w->RateItemRows().size(), 4u);
   dm_->SetReadOnlySession(false);
+}
+
+// A norm of the demo base filled into a line: composition, unit, named
+// resources, and material prices of the region the project asks for.
+struct NormFillCase {
+  const char* name;
+  std::int32_t supplierRegion;  // of the project's parameters; 0: none
+  std::int32_t normRegion;      // handed over with the norm
+  double concretePrice;         // estimate price of "1-500-1"
+};
+
+TEST_P(ProjectsWindowTest, ANormFromTheBaseBringsItsCompositionAndPrices) {
+  TDBcontroller& bases = DemoBases();
+  const NormFillCase cases[] = {
+      {"the norm's region", 0, 89900011, 2350.0},
+      {"the project's supplier region wins", 89900021, 89900011, 2538.0},
+      {"the region base's default region", 0, 0, 2538.0},
+      {"a region the base does not have", 0, 12345678, 2538.0},
+  };
+  for (const NormFillCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TCurParam params;
+    params.SupplierRegion.FRegion = c.supplierRegion;
+    TNormToInsert norm;
+    norm.Code = "6-2-1";
+    norm.Region = c.normRegion;
+    norm.Base = "801000";
+    const std::unique_ptr<TKvRascenka> item = FillRateItemFromBases(bases, norm, params, 1);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->Obosnov, "6-2-1");
+    EXPECT_EQ(item->Size, "100 м3");
+    EXPECT_NE(item->Name.find("ДЕМО"), std::string::npos);
+    ASSERT_EQ(item->ResourceCount(), 7);
+    const TKvResursFull* concrete = item->FindResourceByCode("1-500-1");
+    ASSERT_NE(concrete, nullptr);
+    EXPECT_EQ(concrete->Norma, 101.5);
+    EXPECT_EQ(concrete->PriceR[tprAll], c.concretePrice);
+    EXPECT_FALSE(std::string(concrete->Name).empty());
+  }
+  TNormToInsert missing;
+  missing.Code = "99-9-9";
+  EXPECT_EQ(FillRateItemFromBases(bases, missing, TCurParam{}, 0), nullptr)
+      << "no rate: the window's bare line";
+}
+
+// Added through the window with the program's fill, the line is priced by
+// the calculation from what the base gave it.
+TEST_P(ProjectsWindowTest, ANormAddedWithTheBasesFillIsPricedFromItsResources) {
+  TDBcontroller& bases = DemoBases();
+  TProjectsWindowServices services;
+  services.fill_norm = MakeNormBaseFill([&bases] { return &bases; });
+  auto w = Open(services);
+  ASSERT_TRUE(w->FocusDocument(EstimateId(*w, "Загальнобуд")));
+  w->OpenDocument(kViewEstimate);
+  w->FocusRateLine({nullptr, w->RateItemRows()[0].Item});
+  TNormToInsert norm;
+  norm.Code = "6-2-1";
+  norm.Name = "as the base window shows it";
+  norm.Region = 89900011;
+  norm.Base = "801000";
+  std::int32_t id = 0;
+  ASSERT_EQ(w->AddNormFromBase(norm, id), 1);
+  const TKvRascenka* line = w->RateItemRows()[1].Item;
+  ASSERT_EQ(line->FUnicode, id);
+  EXPECT_EQ(line->ResourceCount(), 7);
+  EXPECT_EQ(w->RateItemCellText(w->RateItemRows()[1], kRascColUnit), "100 м3");
+  ASSERT_TRUE(w->dxTreeRascEdited(w->RateItemRows()[1], kRascColVolume, "2"));
+  // Every priced line of the rate at its region's price: materials, the two
+  // machines and the workers' labour; the machinists' line "3" is a summary.
+  const double unit = 101.5 * 2350 + 0.9 * 8400 + 0.02 * 41200 + 14 * 1370 + 40 * 18 + 320 * 130;
+  EXPECT_NEAR(line->UnitCost[costrow::Direct], unit, 0.005);
+  EXPECT_GT(line->Vsego[costrow::Direct], 0);
+
+  // Without a controller, or for a code no base holds, the bare line.
+  TProjectsWindowServices none;
+  none.fill_norm = MakeNormBaseFill([] { return nullptr; });
+  auto bare = Open(none);
+  ASSERT_TRUE(bare->FocusDocument(EstimateId(*bare, "Загальнобуд")));
+  bare->OpenDocument(kViewEstimate);
+  ASSERT_EQ(bare->AddNormFromBase(norm, id), 1);
+  EXPECT_EQ(bare->FocusedRateLine().Item->ResourceCount(), 0);
+  EXPECT_EQ(bare->FocusedRateLine().Item->Name, "as the base window shows it");
 }
 
 // The norms a base window put into the clipboard are pasted one after the

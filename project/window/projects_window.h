@@ -48,6 +48,9 @@ struct TNormToInsert {
   std::string Unit;
   std::int32_t Region = 0;  // price region of the norm
   std::uint8_t Kind = kInsertNorm;
+  // Code of the base that holds the norm (the clipboard's catalog code);
+  // empty for the default base.
+  std::string Base = {};
 };
 
 // What the window asks of the areas above it; every empty hook has the

@@ -94,6 +94,7 @@ int TProjectsWindow::PasteRateRows() {
     norm.Kind = r.Kind;
     norm.Region = r.Number;
     norm.Code = r.Strings[0];
+    norm.Base = r.Strings[1];
     norm.Unit = r.Strings[6];
     norm.Name = r.Strings[7];
     inserted += InsertRateItem(norm);
