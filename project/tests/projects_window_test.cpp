@@ -610,6 +610,71 @@ TEST_P(ProjectsWindowTest, ANormAddedWithTheBasesFillIsPricedFromItsResources) {
   EXPECT_EQ(bare->FocusedRateLine().Item->Name, "as the base window shows it");
 }
 
+// "Обновить из нормативной базы" on a line the user changed: each kind
+// takes back what it names and leaves the rest.
+TEST_P(ProjectsWindowTest, AnUpdateFromTheBaseTakesBackWhatItsKindNames) {
+  TDBcontroller& bases = DemoBases();
+  TProjectsWindowServices services;
+  services.fill_norm = MakeNormBaseFill([&bases] { return &bases; });
+  auto w = Open(services);
+  ASSERT_TRUE(w->FocusDocument(EstimateId(*w, "Загальнобуд")));
+  w->OpenDocument(kViewEstimate);
+  w->FocusRateLine({nullptr, w->RateItemRows()[0].Item});
+  TNormToInsert norm;
+  norm.Code = "6-2-1";
+  norm.Region = 89900011;
+  norm.Base = "801000";
+  std::int32_t id = 0;
+  ASSERT_EQ(w->AddNormFromBase(norm, id), 1);
+  TKvRascenka* line = w->FocusedRateLine().Item;
+  const std::string name = line->Name;
+  const auto spoil = [&] {
+    line->Name = "моє";
+    line->FindResourceByCode("1-500-1")->PriceR[tprAll] = 1;
+    line->RemoveResource(line->ResourceCount() - 1, true, false);
+  };
+  struct Case {
+    int kind;
+    bool name, price, resources;  // taken back
+  };
+  for (const Case c :
+       {Case{kUpdatePrices, false, true, false}, Case{kUpdateNames, true, false, false},
+        Case{kUpdateResources, false, true, true}, Case{kUpdateWholeNorm, false, true, true}}) {
+    SCOPED_TRACE(c.kind);
+    spoil();
+    w->CurrentDocument()->SetOwnDirtyFlags({.list = true}, false);
+    w->FocusRateLine({nullptr, line});
+    EXPECT_EQ(w->UpdateFromNormBase(c.kind), 1);
+    line = w->FocusedRateLine().Item;
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->Name == name, c.name);
+    EXPECT_EQ(line->FindResourceByCode("1-500-1")->PriceR[tprAll] == 2350.0, c.price);
+    EXPECT_EQ(line->ResourceCount() == 7, c.resources);
+    EXPECT_TRUE(w->CurrentDocument()->ListDirty());
+    line->Name = name;
+  }
+
+  // Own positions and codes the bases do not hold stay as they are.
+  TKvRascenka* own = w->RateItemRows()[0].Item;
+  own->TipRasc = kRascSpecial;
+  w->FocusRateLine({nullptr, own});
+  EXPECT_EQ(w->UpdateFromNormBase(kUpdateWholeNorm), 0);
+  own->TipRasc = kRascNorm;
+  own->Obosnov = "99-9-9";
+  const int resources = own->ResourceCount();
+  EXPECT_EQ(w->UpdateFromNormBase(kUpdateWholeNorm), 0);
+  EXPECT_EQ(own->ResourceCount(), resources);
+
+  dm_->SetReadOnlySession(true);
+  w->RefreshProjectHeader();
+  rec.messages.clear();
+  w->FocusRateLine({nullptr, line});
+  EXPECT_EQ(w->UpdateFromNormBase(kUpdateWholeNorm), 0);
+  ASSERT_EQ(rec.messages.size(), 1u);
+  EXPECT_EQ(rec.messages[0].text, "Редактирование запрещено");
+  dm_->SetReadOnlySession(false);
+}
+
 // The norms a base window put into the clipboard are pasted one after the
 // other; a damaged slot is named and inserts nothing.
 TEST_P(ProjectsWindowTest, PastedNormsFollowTheFocusedLineAndADamagedSlotInsertsNothing) {
@@ -649,6 +714,58 @@ TEST_P(ProjectsWindowTest, PastedNormsFollowTheFocusedLineAndADamagedSlotInserts
   EXPECT_EQ(w->RateItemRows()[2].Item->Obosnov, "Е1-6");
   EXPECT_EQ(w->RateItemRows()[2].Item->Name, "Ущільнення");
   EXPECT_EQ(w->RateItemRows()[2].Item->Size, "м3");
+  EXPECT_EQ(GlobalClipboard().GetSlotData(kClipSlotNorms), nullptr) << "pasted entries leave the slot";
+}
+
+// The paste hook: who may paste, from where; entries of kind 12 stay in the
+// clipboard for the base window, the pasted ones leave it.
+TEST_P(ProjectsWindowTest, ThePasteHookPastesNormsAndKeepsWhatItDidNotTake) {
+  struct TClearClipboard {
+    ~TClearClipboard() { GlobalClipboard().ClearAll(); }
+  } clear;
+  const auto record = [](std::uint8_t kind, const char* code) {
+    TNormsClipRecord r;
+    r.Kind = kind;
+    r.Strings[0] = code;
+    r.Strings[7] = code;
+    return r;
+  };
+  const auto put = [&] {
+    TMemoryStream list;
+    WriteNormsList(list, {record(kInsertNothing, "Х1"), record(kInsertNorm, "Е1-5")});
+    GlobalClipboard().SetSlotData(
+        kClipSlotNorms, std::make_unique<TGlobalMemBlock>(TGlobalMemBlock::FromPayload(list.ToString())));
+  };
+  const auto left = [] {
+    const TGlobalMemBlock* block = GlobalClipboard().GetSlotData(kClipSlotNorms);
+    if (!block) return std::vector<std::string>{};
+    TMemoryStream stream(block->Payload());
+    std::vector<std::string> codes;
+    for (const TNormsClipRecord& r : ReadNormsList(stream)) codes.push_back(r.Strings[0]);
+    return codes;
+  };
+  put();
+  auto w = Open();
+  EXPECT_EQ(w->PasteSelection(kPasteFromBaseWindow, false), 0) << "the document tree is in front";
+  ASSERT_TRUE(w->FocusDocument(EstimateId(*w, "Загальнобуд")));
+  w->OpenDocument(kViewEstimate);
+  EXPECT_EQ(w->PasteSelection(0, false), 0) << "the command needs the rate-item tree's focus";
+  EXPECT_EQ(left().size(), 2u);
+  EXPECT_EQ(w->PasteSelection(kPasteFromBaseWindow, false), 1);
+  EXPECT_EQ(left(), std::vector<std::string>{"Х1"});
+  put();
+  EXPECT_EQ(w->PasteSelection(0, true), 1);
+  EXPECT_EQ(w->RateItemRows().size(), 5u);
+
+  put();
+  dm_->SetReadOnlySession(true);
+  w->RefreshProjectHeader();
+  rec.messages.clear();
+  EXPECT_EQ(w->PasteSelection(kPasteFromBaseWindow, true), 0);
+  ASSERT_EQ(rec.messages.size(), 1u);
+  EXPECT_EQ(rec.messages[0].text, "Редактирование запрещено");
+  EXPECT_EQ(left().size(), 2u);
+  dm_->SetReadOnlySession(false);
 }
 
 TEST_P(ProjectsWindowTest, AReloadReopensTheOpenEstimate) {

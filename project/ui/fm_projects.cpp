@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTreeView>
@@ -37,6 +38,8 @@ constexpr int kShownRateColumns[] = {kRascColNumber,   kRascColCode,       kRasc
 // line just inserted.
 constexpr int kMsgRateInsertCommand = 1176;
 constexpr std::intptr_t kInsertCommandFocusVolume = 20;
+// "Обновить из нормативной базы" of the main window; wParam the kind.
+constexpr int kMsgUpdateFromBase = 1183;
 
 bool Shown(int column) {
   for (int c : kShownRateColumns)
@@ -159,6 +162,9 @@ void TfmProjects::BuildWidgets() {
   dxTreeRasc_->setColumnWidth(kRascColCode, 110);
   dxTreeRasc_->setColumnWidth(kRascColName, 300);
 
+  dxTreeRasc_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(dxTreeRasc_, &QTreeView::customContextMenuRequested, this,
+          [this](const QPoint& at) { ShowRateItemMenu(at); });
   connect(dxTreePrg_, &QTreeView::doubleClicked, this, [this] { dxTreePrgDblClick(); });
   connect(dxTreePrg_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this] { SyncDocumentFocus(); });
@@ -285,16 +291,50 @@ void TfmProjects::ExpandAll(bool expand) {
     view->collapseAll();
 }
 
-int TfmProjects::PasteSelection(int /*mode*/) {
-  if (window_->ViewMode() != kViewEstimate) return 0;
+int TfmProjects::PasteSelection(int mode) {
   int inserted = 0;
   try {
-    inserted = window_->PasteRateRows();
+    inserted = window_->PasteSelection(mode, dxTreeRasc_->hasFocus());
   } catch (const std::exception& e) {
     ShowFailure(e);
   }
   RefreshView();
   return inserted;
+}
+
+void TfmProjects::UpdateFromNormBase(int kind) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  try {
+    window_->UpdateFromNormBase(kind);
+  } catch (const std::exception& e) {
+    ShowFailure(e);
+  }
+  QApplication::restoreOverrideCursor();
+  RefreshView();
+}
+
+void TfmProjects::ShowRateItemMenu(const QPoint& at) {
+  SyncRateFocus();
+  QMenu menu(this);
+  menu.setObjectName("pmRasc");
+  QAction* paste = menu.addAction(QString::fromStdString(T("Вставить")));
+  paste->setObjectName("cmPastePop");
+  connect(paste, &QAction::triggered, this, [this] { PasteSelection(0); });
+  QMenu* update = menu.addMenu(QString::fromStdString(T("Обновить из нормативной базы")));
+  update->setObjectName("cmUpdateFromBase");
+  const std::pair<const char*, int> kinds[] = {{"Сметную норму", kUpdateWholeNorm},
+                                               {"Состав ресурсов", kUpdateResources},
+                                               {"Базисную единичную стоимость", kUpdatePrices},
+                                               {"Наименование норм и ресурсов", kUpdateNames}};
+  for (const auto& [caption, kind] : kinds) {
+    QAction* a = update->addAction(QString::fromStdString(T(caption)));
+    a->setData(kind);
+    connect(a, &QAction::triggered, this, [this, k = kind] { UpdateFromNormBase(k); });
+  }
+  const bool writable = !window_->ReadOnly() && window_->ViewMode() == kViewEstimate;
+  paste->setEnabled(writable);
+  update->setEnabled(writable && !window_->FocusedRateItems().empty());
+  menu.exec(dxTreeRasc_->viewport()->mapToGlobal(at));
 }
 
 bool TfmProjects::FocusVolumeOfLine(std::int32_t id) {
@@ -318,6 +358,10 @@ bool TfmProjects::FocusVolumeOfLine(std::int32_t id) {
 }
 
 std::intptr_t TfmProjects::HandleMessage(int message, std::intptr_t wparam, std::intptr_t lparam) {
+  if (message == kMsgUpdateFromBase) {
+    UpdateFromNormBase(static_cast<int>(wparam));
+    return 0;
+  }
   if (message == kMsgRateInsertCommand) {
     if (wparam == kInsertCommandFocusVolume && window_->ViewMode() == kViewEstimate)
       FocusVolumeOfLine(static_cast<std::int32_t>(lparam));

@@ -14,6 +14,7 @@
 #include "project/window/projects_window.h"
 
 class QLabel;
+class QPoint;
 class QLineEdit;
 class QStackedWidget;
 class QTabBar;
@@ -71,10 +72,17 @@ class TfmProjects : public TMDIChild {
 
   // ---- hooks of the main window's messages ---------------------------------
   void ExpandAll(bool expand) override;
-  // Paste in the rate-item tree: the norms of the clipboard (mode 0 the
-  // command, 1 handed over by a normative-base window); the count inserted.
+  // Paste (message 1131): the norms of the clipboard into the rate-item
+  // tree when it has the focus or a normative-base window sends it (mode
+  // 1); a read-only window says why not. The count inserted.
   int PasteSelection(int mode) override;
-  // Message 1176 with wParam 20 (after a base window inserted norms):
+  // "Обновить из нормативной базы" (the rate-item tree's popup and message
+  // 1183, wParam the kind) on the focused line.
+  void UpdateFromNormBase(int kind);
+  // The rate-item tree's popup at a point of its viewport.
+  void ShowRateItemMenu(const QPoint& at);
+  // Message 1183: UpdateFromNormBase with wParam. Message 1176 with wParam
+  // 20 (after a base window inserted norms):
   // the volume cell of the line whose id is lParam (0: the focused line)
   // takes the focus; the other insert commands come later.
   std::intptr_t HandleMessage(int message, std::intptr_t wparam, std::intptr_t lparam) override;

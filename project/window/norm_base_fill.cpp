@@ -71,6 +71,7 @@ void PriceResources(TKvRascenka& item, TDBcontroller& bases, _TRegionType region
     r.SourceKind = kGroupPriced;
     TPriceBreakdown price;
     if (!prices || !LookupResourcePrice(regionBase, code, price, region)) continue;
+    r.SetRegion(region);
     r.PriceR[tprAll] = price.estimate;
     // Other kinds keep their own meaning of the further parts (a machine's
     // drivers' wages and labour).
@@ -123,6 +124,9 @@ std::unique_ptr<TKvRascenka> FillRateItemFromBases(TDBcontroller& bases, const T
   options.rebuild = true;
   options.language = language;
   options.pricingMethod = params.PricingMethod;
+  // The line remembers where it came from, for its refreshes.
+  item->Region.FRegion = norm.Region;
+  item->Region.FIDBase = base->code;
   RefreshFromNormBase(*item, rate, options);
   const bool regionBase = bases.RegionBase().Connected();
   PriceResources(*item, bases, regionBase ? PriceRegion(bases, norm, params) : _TRegionType());

@@ -90,6 +90,16 @@ struct TDocumentTreeNode {
   bool Expanded = false;
 };
 
+// The paste hook's argument when a normative-base window sends it.
+inline constexpr int kPasteFromBaseWindow = 1;
+
+// What UpdateFromNormBase takes again from the bases (also wParam of
+// message 1183).
+inline constexpr int kUpdateWholeNorm = 0;  // resources, consumptions, prices, overhead norms
+inline constexpr int kUpdateResources = 1;  // the resources without the overhead norms
+inline constexpr int kUpdatePrices = 2;     // resource prices only
+inline constexpr int kUpdateNames = 800;    // names and units of items and resources
+
 // What SaveProject does after saving.
 inline constexpr int kSaveReloadFromDatabase = 0;
 inline constexpr int kSaveReloadOrder = 1;
@@ -245,9 +255,26 @@ class TProjectsWindow {
   // window put into the clipboard ("The RON ORVD8"), each inserted as
   // InsertRateItem does, one after the other. A damaged slot (its block or
   // its list shorter than it claims) is named in a message and inserts
-  // nothing. Rows copied from a project window are not pasted yet. Returns
-  // the lines inserted.
+  // nothing. Pasted entries leave the slot, those of kind 12 stay. Rows
+  // copied from a project window are not pasted yet. Returns the lines
+  // inserted.
   int PasteRateRows();
+  // The paste hook (message 1131): a read-only window says editing is
+  // forbidden; in the estimate view the norms are pasted when the rate-item
+  // tree has the focus or a normative-base window sends the paste (mode 1).
+  // Returns the lines inserted.
+  int PasteSelection(int mode, bool rateTreeFocused);
+
+  // "Обновить из нормативной базы": the focused rate item, or every item
+  // under the focused section, filled again from its code (fill_norm hook)
+  // and updated as the kind says; own positions (kind 6, norm source 31)
+  // and items whose code the bases no longer hold stay as they were. Then
+  // the estimate is marked changed, renumbered, recalculated and its rows
+  // rebuilt. A read-only window says editing is forbidden. Returns the
+  // items updated.
+  int UpdateFromNormBase(int kind);
+  // The rate items the focused line stands for.
+  std::vector<TKvRascenka*> FocusedRateItems() const;
 
   // The typed volume of a rate item (number or formula, in the shown units);
   // false, with the message shown and the volume kept, when it does not

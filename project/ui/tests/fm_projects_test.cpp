@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTest>
@@ -207,6 +208,47 @@ TEST_P(ProjectWindowWidgets, PastedNormsShowAndTheVolumeOfTheNewLineTakesTheFocu
   EXPECT_EQ(w->dxTreeRasc()->currentIndex().row(), 1);
   EXPECT_EQ(w->dxTreeRasc()->currentIndex().column(), kRascColVolume);
   ui_test::SaveScreenshot(*main_, "project_window_norm_pasted");
+}
+
+// "Обновить из нормативной базы": the popup offers it on the focused line,
+// and the main window's message 1183 runs it with its kind.
+TEST_P(ProjectWindowWidgets, TheUpdateFromTheBaseReachesTheFocusedLine) {
+  TProjectsWindowServices services;
+  services.fill_norm = [](const TNormToInsert& norm, const TCurParam&, int) {
+    auto item = std::make_unique<TKvRascenka>();
+    item->Obosnov = norm.Code;
+    item->Name = "Як у базі";
+    item->Size = "100 м3";
+    item->BookType = 1;
+    return item;
+  };
+  RegisterProjectWindows(*main_, *dm_, services);
+  TfmProjects* w = OpenProject(projectId_);
+  ASSERT_NE(w, nullptr);
+  OpenEstimate(*w, "Загальнобуд");
+  w->dxTreeRasc()->setCurrentIndex(w->RateItemModel()->index(0, kRascColName));
+
+  QStringList offered;
+  QTimer::singleShot(0, [&offered] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    for (QAction* a : menu->actions())
+      if (a->menu()) {
+        offered << a->text();
+        for (QAction* kind : a->menu()->actions()) offered << kind->text();
+      }
+    ui_test::SaveScreenshot(*menu, "project_window_rate_popup");
+    menu->close();
+  });
+  w->ShowRateItemMenu(w->dxTreeRasc()->visualRect(w->RateItemModel()->index(0, kRascColName)).center());
+  EXPECT_EQ(offered, (QStringList{"Обновить из нормативной базы", "Сметную норму", "Состав ресурсов",
+                                  "Базисную единичную стоимость", "Наименование норм и ресурсов"}));
+
+  main_->SendToActiveWindow(1183, kUpdateNames, 0);
+  EXPECT_EQ(Cell(*w, 0, kRascColName), "Як у базі");
+  EXPECT_EQ(Cell(*w, 0, kRascColUnit), "100 м3");
+  EXPECT_TRUE(w->Window().CurrentDocument()->ListDirty());
+  ui_test::SaveScreenshot(*main_, "project_window_updated_from_base");
 }
 
 TEST_P(ProjectWindowWidgets, TheOpenCommandOpensTheChosenProjectOnce) {
