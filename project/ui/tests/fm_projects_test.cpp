@@ -139,7 +139,10 @@ TEST_P(ProjectWindowWidgets, KeysTypedIntoAVolumeCellReachTheEditAndTheFocusStay
   const double before = item->Vsego[costrow::Direct];
   TypeIntoCell(*w, 0, kRascColVolume, "300");
   EXPECT_DOUBLE_EQ(item->VolumeUser, StoredVolume(300, item->Size, UserProfile().Privedenie));
-  EXPECT_EQ(Cell(*w, 0, kRascColVolume), "300.00");
+  EXPECT_EQ(Cell(*w, 0, kRascColVolume), "300,0");
+  // The demo's rates carry their units: the volume is led to "100 м3".
+  EXPECT_EQ(Cell(*w, 0, kRascColUnit), "100 м3");
+  EXPECT_DOUBLE_EQ(item->VolumeUser, UserProfile().Privedenie ? 3.0 : 300.0);
   // Recalculated: the totals follow the volume, and the line stays in focus.
   EXPECT_NE(item->Vsego[costrow::Direct], before);
   EXPECT_EQ(w->Window().FocusedRateLine().Item, item);
@@ -309,7 +312,7 @@ TEST_P(ProjectWindowEndToEnd, OpenEditSaveAndReopenShowTheSameFigures) {
   for (int r = 0; r < w->RateItemModel()->rowCount(); ++r)
     shown.push_back({Cell(*w, r, kRascColCode), Cell(*w, r, kRascColVolume), Cell(*w, r, kRascColUnitCost),
                      Cell(*w, r, kRascColDirectCosts)});
-  EXPECT_EQ(shown[1][1], "12.50");
+  EXPECT_EQ(shown[1][1], "12,5");
   const double total = w->Window().CurrentDocument()->Totals().GetTotalWithEquipment();
   const std::string storedBefore =
       Scalar(dm_->dbProjects(), "SELECT LIST FROM DOCUMENTS WHERE SVOI = '" + estimateId + "'");
