@@ -856,6 +856,102 @@ TEST_P(ProjectsWindowTest, ClassifierRemovalsFollowALandedSaveOnly) {
   EXPECT_EQ(services.applied, 1);
 }
 
+// The close query: who is asked what, and what each answer leaves in the
+// database and in the window.
+TEST_P(ProjectsWindowTest, TheCloseQueryAsksAboutChangesAndKeepsThemUnlessSaved) {
+  struct Case {
+    const char* name;
+    bool change;
+    bool readOnly;
+    int answer;
+    bool lockElsewhere;  // another workstation saves, Retry is not chosen
+    bool asked, closes, written;
+  };
+  const Case cases[] = {
+      {"unchanged", false, false, kAnswerYes, false, false, true, false},
+      {"Yes saves and closes", true, false, kAnswerYes, false, true, true, true},
+      {"No closes without a write", true, false, kAnswerNo, false, true, true, false},
+      {"Cancel keeps the window", true, false, kAnswerCancel, false, true, false, false},
+      // The save that does not land keeps the window and its changes.
+      {"Yes while saved elsewhere", true, false, kAnswerYes, true, true, false, false},
+      {"read-only", true, true, kAnswerYes, false, false, true, false},
+  };
+  int typed = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> asked;
+    TProjectsWindowServices services;
+    services.ask_yes_no_cancel = [&](const std::string& text) {
+      asked.push_back(text);
+      return c.answer;
+    };
+    bool lockOn = false;
+    services.ask_save_lock = [&](std::string_view) { return lockOn ? std::string("WS-2") : ""; };
+    services.ask_retry = [](const std::string&) { return false; };
+    auto w = Open(services);
+    ASSERT_TRUE(w->FocusDocument(EstimateId(*w, "Монтажні")));
+    w->OpenDocument(kViewEstimate);
+    // A calculated project saved once: opening its estimates changes nothing.
+    ASSERT_TRUE(w->SaveProject(kSaveReloadFromDatabase, false));
+    ASSERT_FALSE(w->ProjectRoot()->HasChanges());
+    lockOn = c.lockElsewhere;
+    if (c.change) {
+      // Each case types a volume the database does not hold yet.
+      ASSERT_TRUE(w->dxTreeRascEdited(w->RateItemRows()[0], kRascColVolume, std::to_string(++typed)));
+    }
+    if (c.readOnly) {
+      dm_->SetReadOnlySession(true);
+      w->RefreshProjectHeader();
+    }
+    const std::string before = db_test::DataSnapshot(db());
+    EXPECT_EQ(w->FormCloseQuery(), c.closes);
+    dm_->SetReadOnlySession(false);
+    ASSERT_EQ(asked.size(), c.asked ? 1u : 0u);
+    if (c.asked) {
+      EXPECT_EQ(asked[0],
+                "Проект (Рег. № 12)\n\"Демонстраційний проект\"\nБыл изменён. Сохранить изменения?");
+    }
+    EXPECT_EQ(db_test::DataSnapshot(db()) != before, c.written);
+    if (!c.closes) {
+      EXPECT_TRUE(w->ProjectRoot()->HasChanges());
+    }
+  }
+}
+
+// Only a removed classifier: the question is about the classifier.
+TEST_P(ProjectsWindowTest, TheCloseQueryAsksAboutARemovedClassifierAlone) {
+  struct TPendingList : TClassifierList {
+    explicit TPendingList(int& n) : applied(n) {}
+    bool HasPendingChanges() const override { return applied == 0; }
+    void ApplyRemovals() override { ++applied; }
+    int& applied;
+  };
+  struct TPendingServices : TClassifierServices {
+    std::unique_ptr<TClassifierList> CreateList(TKvDocument&) override {
+      return std::make_unique<TPendingList>(applied);
+    }
+    int applied = 0;
+  } classifiers;
+  TClassifierServicesScope scope(classifiers);
+  for (const int answer : {kAnswerCancel, kAnswerNo, kAnswerYes}) {
+    classifiers.applied = 0;
+    std::vector<std::string> asked;
+    TProjectsWindowServices services;
+    services.ask_yes_no_cancel = [&](const std::string& text) {
+      asked.push_back(text);
+      return answer;
+    };
+    auto w = Open(services);
+    EXPECT_EQ(w->FormCloseQuery(), answer != kAnswerCancel);
+    ASSERT_EQ(asked.size(), 1u);
+    // The shell's default interface language is Ukrainian.
+    EXPECT_EQ(
+        asked[0],
+        "Проект (Рег. № 12)\n\"Демонстраційний проект\"\nБуло змінено класифікатор! Сохранить изменения?");
+    EXPECT_EQ(classifiers.applied, answer == kAnswerYes ? 1 : 0);
+  }
+}
+
 TEST_P(ProjectsWindowTest, SaveLockHeldElsewhere) {
   std::string holder = "WS-2";
   std::vector<std::string> asked;

@@ -1,11 +1,13 @@
 #include "project/ui/fm_projects.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTreeView>
@@ -57,6 +59,30 @@ QTreeView* MakeTree(QWidget* parent, const char* name) {
   return tree;
 }
 
+// The window's questions as message windows over this widget, unless the
+// caller gave its own.
+TProjectsWindowServices WithQuestionWindows(TProjectsWindowServices services, QWidget* parent) {
+  const QString caption = QString::fromStdString(ShellServices().MessageCaption());
+  if (!services.ask_yes_no_cancel)
+    services.ask_yes_no_cancel = [parent, caption](const std::string& text) {
+      switch (QMessageBox::question(parent, caption, QString::fromStdString(text),
+                                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+        case QMessageBox::Yes:
+          return kAnswerYes;
+        case QMessageBox::No:
+          return kAnswerNo;
+        default:
+          return kAnswerCancel;
+      }
+    };
+  if (!services.ask_retry)
+    services.ask_retry = [parent, caption](const std::string& text) {
+      return QMessageBox::question(parent, caption, QString::fromStdString(text),
+                                   QMessageBox::Retry | QMessageBox::Cancel) == QMessageBox::Retry;
+    };
+  return services;
+}
+
 }  // namespace
 
 TRateItemDelegate::TRateItemDelegate(TProjectsWindow& window, QObject* parent)
@@ -76,7 +102,8 @@ TfmProjects::TfmProjects(TMainForm& main, TdmPrg& prg, const std::string& projec
     : TMDIChild(&main, true) {
   setObjectName("fmProjects");
   SetWindowKind(kWinProject);
-  window_ = std::make_unique<TProjectsWindow>(prg, projectId, documentId, showDeletedDocs, services);
+  window_ = std::make_unique<TProjectsWindow>(prg, projectId, documentId, showDeletedDocs,
+                                              WithQuestionWindows(services, this));
   setWindowTitle(QString::fromStdString(window_->Caption()));
   BuildWidgets();
   QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -195,6 +222,23 @@ void TfmProjects::BuildWidgets() {
     RefreshView();
   });
   ApplyLanguage();
+}
+
+void TfmProjects::closeEvent(QCloseEvent* event) {
+  bool may = true;
+  try {
+    may = window_->FormCloseQuery();
+  } catch (const std::exception& e) {
+    // A save that failed keeps the window and its changes.
+    ShowFailure(e);
+    may = false;
+  }
+  if (!may) {
+    RefreshView();
+    event->ignore();
+    return;
+  }
+  TMDIChild::closeEvent(event);
 }
 
 void TfmProjects::ShowFailure(const std::exception& e) {

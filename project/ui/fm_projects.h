@@ -13,6 +13,7 @@
 #include "app/ui/mdi_child.h"
 #include "project/window/projects_window.h"
 
+class QCloseEvent;
 class QLabel;
 class QPoint;
 class QLineEdit;
@@ -93,6 +94,10 @@ class TfmProjects : public TMDIChild {
   void SaveAll() override;
   void ShowDeletedDocuments();
   void ApplyLanguage() override;
+
+ protected:
+  // The close query: a changed project asks whether to save it first.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void BuildWidgets();

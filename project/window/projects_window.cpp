@@ -79,6 +79,7 @@ TProjectsWindowServices WithDefaults(TProjectsWindowServices services) {
   if (!services.object_rights) services.object_rights = [](std::string_view) { return std::string("RW"); };
   if (!services.status_colour) services.status_colour = [](int) { return std::string("255,255,255"); };
   if (!services.tab_colour) services.tab_colour = [] { return kColorBtnFace; };
+  if (!services.ask_yes_no_cancel) services.ask_yes_no_cancel = [](const std::string&) { return kAnswerYes; };
   return services;
 }
 

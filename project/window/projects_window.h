@@ -72,6 +72,9 @@ struct TProjectsWindowServices {
   // The message window with Retry and Cancel: true for Retry (default
   // Cancel).
   std::function<bool(const std::string& text)> ask_retry;
+  // The message window with Yes, No and Cancel and a question icon: one of
+  // the kAnswer values (default Yes, so that nothing is dropped unasked).
+  std::function<int(const std::string& text)> ask_yes_no_cancel;
   // A rate item filled from the normative bases for the norm, in the
   // document language (0 Russian, 1 Ukrainian), priced under the project's
   // parameters. Default: a line of the norm's code, name and unit alone,
@@ -81,6 +84,11 @@ struct TProjectsWindowServices {
       fill_norm;
 };
 TProjectsWindowServices WithDefaults(TProjectsWindowServices services);
+
+// Answers of ask_yes_no_cancel.
+inline constexpr int kAnswerYes = 6;
+inline constexpr int kAnswerNo = 7;
+inline constexpr int kAnswerCancel = 2;
 
 // A node of the document tree as shown: a document the filter keeps, or an
 // ancestor of one.
@@ -299,6 +307,14 @@ class TProjectsWindow {
   // changed), the estimate staying open.
   void StoreOpenEstimate();
   bool Saving() const { return FSaving; }
+  // The close query: true when the window may close. A changed project asks
+  // whether to save it: Yes stores the open estimate, goes back to the tree
+  // and saves (the window stays open when the save did not land); No closes
+  // without saving; Cancel keeps the window. A project whose only change is
+  // a removed classifier asks about the classifier: Yes applies the removal.
+  // A read-only or unchanged window closes without a question. Closing
+  // leaves the review mode.
+  bool FormCloseQuery();
 
   // ---- entry points of other windows ----------------------------------------
   // The kind of the open estimate; 0 when read-only, not in view 1 or none.

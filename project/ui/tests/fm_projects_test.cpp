@@ -254,6 +254,28 @@ TEST_P(ProjectWindowWidgets, TheUpdateFromTheBaseReachesTheFocusedLine) {
   ui_test::SaveScreenshot(*main_, "project_window_updated_from_base");
 }
 
+// Closing a changed project asks first; Cancel keeps the window and its tab.
+TEST_P(ProjectWindowWidgets, ClosingAChangedProjectAsksFirst) {
+  std::vector<int> answers{kAnswerCancel, kAnswerNo};
+  int asked = 0;
+  TProjectsWindowServices services;
+  services.ask_yes_no_cancel = [&](const std::string&) { return answers[static_cast<std::size_t>(asked++)]; };
+  RegisterProjectWindows(*main_, *dm_, services);
+  QPointer<TfmProjects> w = OpenProject(projectId_);
+  ASSERT_NE(w, nullptr);
+  OpenEstimate(*w, "Загальнобуд");
+  ASSERT_TRUE(w->Window().SaveProject(kSaveReloadFromDatabase, false));
+  w->RefreshView();
+  TypeIntoCell(*w, 1, kRascColVolume, "9");
+  EXPECT_FALSE(w->close());
+  EXPECT_EQ(asked, 1);
+  ASSERT_FALSE(w.isNull());
+  EXPECT_EQ(main_->WindowCount(), 1);
+  EXPECT_TRUE(w->Window().ProjectRoot()->HasChanges());
+  EXPECT_TRUE(w->close());
+  EXPECT_EQ(asked, 2);
+}
+
 TEST_P(ProjectWindowWidgets, TheOpenCommandOpensTheChosenProjectOnce) {
   QAction* open = main_->Action("actOpenProject");
   ASSERT_TRUE(open->isEnabled());
