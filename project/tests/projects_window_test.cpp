@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
@@ -949,6 +950,59 @@ TEST_P(ProjectsWindowTest, TheCloseQueryAsksAboutARemovedClassifierAlone) {
         asked[0],
         "Проект (Рег. № 12)\n\"Демонстраційний проект\"\nБуло змінено класифікатор! Сохранить изменения?");
     EXPECT_EQ(classifiers.applied, answer == kAnswerYes ? 1 : 0);
+  }
+}
+
+// The calculate command in the document tree calculates the project with
+// its summary: the project's total is its estimates' totals as each is
+// calculated alone when opened, and the summary's total line carries it.
+TEST_P(ProjectsWindowTest, TheCalculateCommandOfTheTreeCalculatesTheProjectsSummary) {
+  auto w = Open();
+  double estimates = 0;
+  for (const char* name : {"Загальнобуд", "Монтажні"}) {
+    ASSERT_TRUE(w->FocusDocument(EstimateId(*w, name)));
+    w->OpenDocument(kViewEstimate);
+    estimates += w->CurrentDocument()->Totals().GetTotalWithEquipment();
+    w->OpenDocument(kViewDocumentTree);
+  }
+  ASSERT_GT(estimates, 0);
+  EXPECT_TRUE(w->SummaryLines().empty());
+  w->Calculate();
+  std::map<std::string, double> lines;
+  for (const TSummaryLine& l : w->SummaryLines()) lines[l.Code] = l.Amount;
+  EXPECT_NEAR(w->ProjectRoot()->Totals().GetTotalWithEquipment(), estimates, 0.5);
+  EXPECT_NEAR(lines["ИТОГОС"], estimates, 0.5);
+}
+
+// An edit in the estimate recalculates the estimate alone, or the whole
+// project when the project's totals show under the estimate.
+TEST_P(ProjectsWindowTest, AnEditRecalculatesTheEstimateOrTheProjectAsTheSettingSays) {
+  struct TRestore {
+    bool was = UserProfile().ShowFooterNew;
+    ~TRestore() { UserProfile().ShowFooterNew = was; }
+  } restore;
+  for (const bool footer : {false, true}) {
+    SCOPED_TRACE(footer);
+    UserProfile().ShowFooterNew = footer;
+    auto w = Open();
+    ASSERT_TRUE(w->FocusDocument(EstimateId(*w, "Загальнобуд")));
+    w->OpenDocument(kViewEstimate);
+    const double project = w->ProjectRoot()->Totals().GetTotalWithEquipment();
+    const double estimate = w->CurrentDocument()->Totals().GetTotalWithEquipment();
+    ASSERT_TRUE(w->dxTreeRascEdited(w->RateItemRows()[1], kRascColVolume, "30"));  // crushed stone 3 -> 30
+    const double grown = w->CurrentDocument()->Totals().GetTotalWithEquipment() - estimate;
+    EXPECT_GT(grown, 0);
+    const double projectGrown = w->ProjectRoot()->Totals().GetTotalWithEquipment() - project;
+    if (footer) {
+      EXPECT_NEAR(projectGrown, grown, 0.5);
+      EXPECT_FALSE(w->SummaryLines().empty());
+      EXPECT_EQ(Scalar(db(), "SELECT TRIM(DANO) FROM LISTOPTIONS WHERE USERID = 'ALL' AND PROJID = '" +
+                                 projectId_ + "' AND TIPID = 2"),
+                "N");
+    } else {
+      EXPECT_EQ(projectGrown, 0);
+      EXPECT_TRUE(w->SummaryLines().empty());
+    }
   }
 }
 

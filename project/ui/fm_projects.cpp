@@ -415,12 +415,14 @@ std::intptr_t TfmProjects::HandleMessage(int message, std::intptr_t wparam, std:
 }
 
 void TfmProjects::CalculateWindow() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
   try {
-    window_->RecalculateCurrentDocument();
+    window_->Calculate();
     window_->FillRateItemTree();
   } catch (const std::exception& e) {
     ShowFailure(e);
   }
+  QApplication::restoreOverrideCursor();
   RefreshView();
 }
 

@@ -486,6 +486,12 @@ void TProjectsWindow::LoadCurrentCollection() {
 
 void TProjectsWindow::RecalculateCurrentDocument() {
   if (!FCurrentDocument) return;
+  if (RecalculatesWholeProject()) {
+    RecalculateProject(true);
+    // The project's stored results are out of date.
+    if (!FReadOnly) prg_.SetListOption("ALL", FProjectId, "N", kListOptionResultsFresh);
+    return;
+  }
   TCalcParams engine;
   FillCalcParams(engine, *FCurParam, GradesOf(*FCurParam));
   engine.Prices = PriceServicesOf(*FCurParam);

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calc/summary/summary_calc.h"
 #include "project/window/project_access.h"
 #include "project/window/rate_item_rows.h"
 
@@ -34,6 +35,9 @@ inline constexpr int kViewCompareResources = 2;
 inline constexpr int kViewCompareTotals = 3;
 inline constexpr int kViewCompareTotalsBlank = 4;
 inline constexpr int kViewRoadMaterials = 5;
+
+// The list option whose "N" marks a project's stored results out of date.
+inline constexpr int kListOptionResultsFresh = 2;
 
 // Insertion kinds of a norm handed over by a normative-base window (from
 // the kind of the book that holds it).
@@ -203,8 +207,24 @@ class TProjectsWindow {
   bool CloseLocalEstimate(bool clear);
   // Unpacks and numbers the open estimate's rate items.
   void LoadCurrentCollection();
-  // Calculates the open estimate with the window's parameters.
+  // Recalculates the open estimate: alone, or, when the project's totals
+  // show under it ("ShowFooterNew") and the program calculates, the whole
+  // project (RecalculateProject), its stored results then marked out of
+  // date.
   void RecalculateCurrentDocument();
+  bool RecalculatesWholeProject() const;
+  // The whole project (the summary route; the road-works, special-regime,
+  // classifier and act routes are not built yet).
+  void RecalculateProject(bool full);
+  // The project's summary: the tree calculated, then its chapters and
+  // additional costs over a working copy of the project's list. Only when
+  // `full` or automatic calculation ("AutoClc") asks for it.
+  void RecalculateDocuments(bool full);
+  // The summary's total lines of the last project calculation.
+  const std::vector<TSummaryLine>& SummaryLines() const { return FSummaryLines; }
+  // The calculate command (message 1165): view 1 the open estimate, view 0
+  // the project; nothing in the other views.
+  void Calculate();
   // The double click in the document tree: opens a local estimate that is
   // not deleted.
   void TreeDoubleClick();
@@ -368,6 +388,7 @@ class TProjectsWindow {
   std::unique_ptr<TDocumentTreeNode> FTree;
   TKvDocument* FFocused = nullptr;
   std::vector<std::string> FExpandedNodes;
+  std::vector<TSummaryLine> FSummaryLines;
 };
 
 }  // namespace orven
