@@ -24,6 +24,7 @@
 #include "model/params/cur_param.h"
 #include "model/profile/user_profile.h"
 #include "model/rascenka/kv_rascenka.h"
+#include "model/records/h_properties.h"
 #include "model/records/kv_resurs_full.h"
 #include "model/section/collection_rasc.h"
 #include "model/services/classifiers.h"
@@ -1004,6 +1005,35 @@ TEST_P(ProjectsWindowTest, AnEditRecalculatesTheEstimateOrTheProjectAsTheSetting
       EXPECT_TRUE(w->SummaryLines().empty());
     }
   }
+}
+
+// "Обнулить стоимостные показатели": every live document's coefficient 34
+// at 0, the project changed and recalculated, the open estimate still shown.
+TEST_P(ProjectsWindowTest, ZeroingTheCostFiguresClearsTheDocumentsPriceCoefficient) {
+  auto w = Open();
+  ASSERT_TRUE(w->FocusDocument(EstimateId(*w, "Загальнобуд")));
+  w->OpenDocument(kViewEstimate);
+  ASSERT_TRUE(w->SaveProject(kSaveReloadFromDatabase, false));
+  const std::size_t rows = w->RateItemRows().size();
+  dm_->SetReadOnlySession(true);
+  w->RefreshProjectHeader();
+  w->ZeroCostFigures();
+  EXPECT_FALSE(w->ProjectRoot()->HasChanges()) << "a read-only window changes nothing";
+  dm_->SetReadOnlySession(false);
+  w->RefreshProjectHeader();
+
+  w->ZeroCostFigures();
+  EXPECT_TRUE(w->ProjectRoot()->HasChanges());
+  for (const TKvDocument* d :
+       {w->ProjectRoot(), w->ProjectRoot()->GetChild(0), w->ProjectRoot()->GetChild(1)}) {
+    EXPECT_EQ(d->Coefficients.Item(34).Value, 0.0) << d->Name;
+    EXPECT_EQ(d->Coefficients.Item(34).ValueText, "0.00") << d->Name;
+  }
+  ASSERT_EQ(w->RateItemRows().size(), rows);
+  EXPECT_EQ(w->RateItemRows()[0].Item->Obosnov, "Е1-1-1");
+  EXPECT_FALSE(w->SummaryLines().empty()) << "recalculated";
+  ASSERT_TRUE(w->SaveProject(kSaveReloadFromDatabase, false));
+  EXPECT_EQ(w->ProjectRoot()->GetChild(1)->Coefficients.Item(34).Value, 0.0) << "stored";
 }
 
 TEST_P(ProjectsWindowTest, SaveLockHeldElsewhere) {

@@ -357,6 +357,15 @@ void TfmProjects::UpdateFromNormBase(int kind) {
   RefreshView();
 }
 
+void TfmProjects::ZeroCostFigures() {
+  try {
+    window_->ZeroCostFigures();
+  } catch (const std::exception& e) {
+    ShowFailure(e);
+  }
+  RefreshView();
+}
+
 void TfmProjects::ShowRateItemMenu(const QPoint& at) {
   SyncRateFocus();
   QMenu menu(this);

@@ -80,6 +80,8 @@ class TfmProjects : public TMDIChild {
   // "Обновить из нормативной базы" (the rate-item tree's popup and message
   // 1183, wParam the kind) on the focused line.
   void UpdateFromNormBase(int kind);
+  // The main menu's "Обнулить стоимостные показатели" on this window.
+  void ZeroCostFigures();
   // The rate-item tree's popup at a point of its viewport.
   void ShowRateItemMenu(const QPoint& at);
   // Message 1183: UpdateFromNormBase with wParam. Message 1176 with wParam

@@ -301,6 +301,12 @@ class TProjectsWindow {
   // rebuilt. A read-only window says editing is forbidden. Returns the
   // items updated.
   int UpdateFromNormBase(int kind);
+  // "Обнулить стоимостные показатели": the parameters filled from the
+  // project again, the rate items of every local estimate reset from their
+  // saved blocks and stored back, coefficient 34 of every document that is
+  // not deleted set to 0 ("0.00"), the project marked changed and
+  // recalculated. Nothing in a read-only window.
+  void ZeroCostFigures();
   // The rate items the focused line stands for.
   std::vector<TKvRascenka*> FocusedRateItems() const;
 

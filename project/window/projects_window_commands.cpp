@@ -2,13 +2,16 @@
 // normative bases.
 #include <vector>
 
+#include "calc/document/tree_walks.h"
 #include "core/text/text_util.h"
 #include "model/document/kv_document.h"
 #include "model/document/project.h"
 #include "model/document/project_options.h"
 #include "model/params/cur_param.h"
+#include "model/params/cur_param_prepare.h"
 #include "model/rascenka/kv_rascenka.h"
 #include "model/rascenka/rate_item_refresh.h"
+#include "model/records/h_properties.h"
 #include "model/records/kv_resurs_full.h"
 #include "model/section/collection_rasc.h"
 #include "model/services/shell_services.h"
@@ -50,7 +53,55 @@ void TakeNames(TKvRascenka& item, const TKvRascenka& source) {
   }
 }
 
+// The coefficient the command clears in every document.
+constexpr int kCoefficientPriceIndex = 34;
+
+int CountDocuments(const TKvDocument& d) {
+  int n = 1;
+  for (int i = 0; i < d.Count(); ++i) n += CountDocuments(*d.GetChild(i));
+  return n;
+}
+
+void ClearPriceCoefficient(TKvDocument& d) {
+  if (d.ChangeState() != kDocDeleted) {
+    TParamKoefItem& k = d.Coefficients.Item(kCoefficientPriceIndex);
+    k.Value = 0;
+    k.ValueText = "0.00";
+    k.Changed = true;
+    d.SetOwnDirtyFlags({.options = true}, true);
+    d.SetChangeState(kDocChanged);
+  }
+  for (int i = 0; i < d.Count(); ++i) ClearPriceCoefficient(*d.GetChild(i));
+}
+
 }  // namespace
+
+void TProjectsWindow::ZeroCostFigures() {
+  if (FReadOnly || !FProject) return;
+  TKvDocument& root = FProject->Root();
+  TShellServices& shell = ShellServices();
+  shell.SetBusyCursor(true);
+  shell.ShowProgress(T("Обнуление стоимостных показателей"), CountDocuments(root) + 4);
+  // The progress window and the cursor go on every path.
+  struct TEnd {
+    TShellServices& shell;
+    ~TEnd() {
+      shell.HideProgress(false);
+      shell.SetBusyCursor(false);
+    }
+  } end{shell};
+  PrepareCurParam(*FCurParam, root);
+  shell.AdvanceProgress();
+  // The open estimate's items are reset in place, so its rows stay valid.
+  ResetRateItemsInTree(root);
+  shell.AdvanceProgress();
+  ClearPriceCoefficient(root);
+  root.MarkChanged(false);
+  root.SetOwnDirtyFlags({.options = true, .list = true}, true);
+  shell.AdvanceProgress();
+  RecalculateProject(true);
+  FillRateItemTree();
+}
 
 std::vector<TKvRascenka*> TProjectsWindow::FocusedRateItems() const {
   std::vector<TKvRascenka*> items;
