@@ -33,7 +33,9 @@
 #include "normbase/demo/demo_bases.h"
 #include "platform/fb/fb_transaction.h"
 #include "platform/text/delphi_datetime.h"
+#include "platform/text/format_float.h"
 #include "project/tests/support/demo_project_db.h"
+#include "project/window/document_tree_cells.h"
 #include "project/window/norm_base_fill.h"
 
 namespace orven {
@@ -973,6 +975,27 @@ TEST_P(ProjectsWindowTest, TheCalculateCommandOfTheTreeCalculatesTheProjectsSumm
   for (const TSummaryLine& l : w->SummaryLines()) lines[l.Code] = l.Amount;
   EXPECT_NEAR(w->ProjectRoot()->Totals().GetTotalWithEquipment(), estimates, 0.5);
   EXPECT_NEAR(lines["ИТОГОС"], estimates, 0.5);
+}
+
+// The document tree's amounts by kind of works: construction and equipment
+// apart, the total their sum; a deleted document shows none.
+TEST_P(ProjectsWindowTest, TheDocumentTreeShowsTheAmountsOfEachKindOfWorks) {
+  auto w = Open();
+  w->Calculate();
+  const std::string& money = w->MoneyFormat();
+  const TKvDocument& works = *w->ProjectRoot()->FindById(EstimateId(*w, "Загальнобуд"));
+  const TKvDocument& mounting = *w->ProjectRoot()->FindById(EstimateId(*w, "Монтажні"));
+  const auto cell = [&](const TKvDocument& d, int column) { return DocumentTreeCellText(d, column, money); };
+  EXPECT_EQ(cell(works, kPrgColConstruction), cell(works, kPrgColAll));
+  EXPECT_EQ(cell(works, kPrgColEquipment), " ");
+  EXPECT_EQ(cell(mounting, kPrgColEquipment), FormatFloat(money, 3000, ",", " "));
+  EXPECT_EQ(cell(mounting, kPrgColWithoutEquipment),
+            FormatFloat(money, mounting.Totals().GetTotalWithEquipment() - 3000, ",", " "));
+  EXPECT_NE(cell(mounting, kPrgColInstallation), " ");
+  for (int c = kPrgColAll; c < kPrgColCount; ++c) EXPECT_TRUE(IsDocumentTreeMoneyColumn(c));
+  w->ProjectRoot()->FindById(works.Id)->SetChangeState(kDocDeleted);
+  EXPECT_EQ(cell(works, kPrgColAll), "");
+  EXPECT_EQ(cell(works, kPrgColConstruction), "");
 }
 
 // An edit in the estimate recalculates the estimate alone, or the whole

@@ -181,8 +181,7 @@ void TfmProjects::BuildWidgets() {
   layout->addWidget(panels_, 1);
 
   for (int c = 0; c < kRascColCount; ++c) dxTreeRasc_->setColumnHidden(c, !Shown(c));
-  for (int c = 0; c < kPrgColCount; ++c)
-    dxTreePrg_->setColumnHidden(c, c == kPrgColMarks || c == kPrgColSeason || c == kPrgColComplex);
+  for (int c = 0; c < kPrgColCount; ++c) dxTreePrg_->setColumnHidden(c, !DocumentTreeColumnShown(c));
   dxTreePrg_->setColumnWidth(kPrgColNumber, 90);
   dxTreePrg_->setColumnWidth(kPrgColName, 420);
   dxTreeRasc_->setColumnWidth(kRascColNumber, 60);
