@@ -13,6 +13,7 @@
 
 #include "core/clipboard/kv_clipboard.h"
 #include "core/ids/new_id.h"
+#include "core/stream/tagged.h"
 #include "db/prg_document_tree.h"
 #include "db/prg_new_project.h"
 #include "db/prg_status.h"
@@ -719,6 +720,64 @@ TEST_P(ProjectsWindowTest, PastedNormsFollowTheFocusedLineAndADamagedSlotInserts
   EXPECT_EQ(w->RateItemRows()[2].Item->Name, "Ущільнення");
   EXPECT_EQ(w->RateItemRows()[2].Item->Size, "м3");
   EXPECT_EQ(GlobalClipboard().GetSlotData(kClipSlotNorms), nullptr) << "pasted entries leave the slot";
+}
+
+// Rows copied in a project window and pasted after the focused line: new
+// identities, no executed volumes outside an act; rows of another project
+// ask about their prices; a damaged block inserts nothing.
+TEST_P(ProjectsWindowTest, CopiedRowsArePastedAsNewLines) {
+  struct TClearClipboard {
+    ~TClearClipboard() { GlobalClipboard().ClearAll(); }
+  } clear;
+  std::vector<int> answers;
+  int asked = 0;
+  TProjectsWindowServices services;
+  services.ask_yes_no_cancel = [&](const std::string&) { return answers[static_cast<std::size_t>(asked++)]; };
+  auto w = Open(services);
+  ASSERT_TRUE(w->FocusDocument(EstimateId(*w, "Загальнобуд")));
+  w->OpenDocument(kViewEstimate);
+  TKvRascenka* source = w->RateItemRows()[0].Item;
+  source->VipUser = 4;
+  w->FocusRateLine({nullptr, source});
+  ASSERT_EQ(w->CopyRateRows(), 1);
+  const std::string copiedBlock(GlobalClipboard().GetSlotData(kClipSlotRateItems)->Payload());
+  w->FocusRateLine({nullptr, w->RateItemRows()[2].Item});
+  ASSERT_EQ(w->PasteSelection(0, true), 1);
+  EXPECT_EQ(asked, 0) << "rows of this project ask nothing";
+  ASSERT_EQ(w->RateItemRows().size(), 4u);
+  const TKvRascenka* pasted = w->RateItemRows()[3].Item;
+  EXPECT_EQ(pasted->Obosnov, "Е1-1-1");
+  EXPECT_NE(pasted->FUnicode, source->FUnicode);
+  EXPECT_NE(pasted->FGUIDRASC, source->FGUIDRASC);
+  EXPECT_EQ(pasted->NumFixed, -1);
+  EXPECT_EQ(pasted->VipUser, 0);
+  EXPECT_EQ(pasted->Vsego[costrow::Direct], source->Vsego[costrow::Direct]) << "calculated";
+  EXPECT_EQ(w->FocusedRateLine().Item, pasted);
+  EXPECT_TRUE(w->CurrentDocument()->ListDirty());
+
+  // The same rows as another project copied them.
+  TMemoryStream other;
+  StrToStream(other, "ANOTHER-PROJECT");
+  TMemoryStream original(copiedBlock);
+  StrFromStream(original);
+  other.CopyFrom(original, original.Remaining());
+  const auto put = [](const std::string& bytes) {
+    GlobalClipboard().SetSlotData(kClipSlotRateItems,
+                                  std::make_unique<TGlobalMemBlock>(TGlobalMemBlock::FromPayload(bytes)));
+  };
+  answers = {kAnswerCancel, kAnswerNo};
+  put(other.ToString());
+  EXPECT_EQ(w->PasteSelection(0, true), 0);
+  EXPECT_EQ(w->RateItemRows().size(), 4u);
+  EXPECT_EQ(w->PasteSelection(0, true), 1);
+  EXPECT_EQ(w->RateItemRows().size(), 5u);
+  EXPECT_EQ(asked, 2);
+
+  rec.messages.clear();
+  put(other.ToString().substr(0, other.ToString().size() - 7));
+  EXPECT_EQ(w->PasteSelection(0, true), 0);
+  EXPECT_EQ(w->RateItemRows().size(), 5u);
+  EXPECT_EQ(rec.messages.size(), 1u);
 }
 
 // The paste hook: who may paste, from where; entries of kind 12 stay in the

@@ -334,6 +334,14 @@ void TfmProjects::ExpandAll(bool expand) {
     view->collapseAll();
 }
 
+void TfmProjects::CopySelection() {
+  try {
+    window_->CopyRateRows();
+  } catch (const std::exception& e) {
+    ShowFailure(e);
+  }
+}
+
 int TfmProjects::PasteSelection(int mode) {
   int inserted = 0;
   try {
@@ -369,6 +377,9 @@ void TfmProjects::ShowRateItemMenu(const QPoint& at) {
   SyncRateFocus();
   QMenu menu(this);
   menu.setObjectName("pmRasc");
+  QAction* copy = menu.addAction(QString::fromStdString(T("Копировать")));
+  copy->setObjectName("cmCopyPop");
+  connect(copy, &QAction::triggered, this, [this] { CopySelection(); });
   QAction* paste = menu.addAction(QString::fromStdString(T("Вставить")));
   paste->setObjectName("cmPastePop");
   connect(paste, &QAction::triggered, this, [this] { PasteSelection(0); });
@@ -385,6 +396,7 @@ void TfmProjects::ShowRateItemMenu(const QPoint& at) {
   }
   const bool writable = !window_->ReadOnly() && window_->ViewMode() == kViewEstimate;
   paste->setEnabled(writable);
+  copy->setEnabled(window_->ViewMode() == kViewEstimate && !window_->FocusedRateLine().Empty());
   update->setEnabled(writable && !window_->FocusedRateItems().empty());
   menu.exec(dxTreeRasc_->viewport()->mapToGlobal(at));
 }

@@ -73,6 +73,9 @@ class TfmProjects : public TMDIChild {
 
   // ---- hooks of the main window's messages ---------------------------------
   void ExpandAll(bool expand) override;
+  // Copy (message 1132): the focused rate item or section of the open
+  // estimate into the clipboard.
+  void CopySelection() override;
   // Paste (message 1131): the norms of the clipboard into the rate-item
   // tree when it has the focus or a normative-base window sends it (mode
   // 1); a read-only window says why not. The count inserted.

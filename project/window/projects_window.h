@@ -287,6 +287,21 @@ class TProjectsWindow {
   // copied from a project window are not pasted yet. Returns the lines
   // inserted.
   int PasteRateRows();
+  // The copy hook (message 1132) in the estimate view: the focused rate
+  // item or section (not deleted) into the clipboard's rows slot ("Bmt AVN
+  // MCTK2") with this project's id and pricing method, every other slot
+  // emptied. Returns the entries copied (0 or 1).
+  int CopyRateRows();
+  // Pastes the rows slot at the insertion target of the focused line, one
+  // after the other: every line gets a new identity; outside an act its
+  // contract-price number becomes -1 (sections "*") and its executed
+  // volumes are cleared. Rows of another project ask "Привести цены в
+  // соответствие настройкам проекта?": Yes takes the resource prices from
+  // the bases (fill_norm), No pastes them as they are, Cancel pastes
+  // nothing. Lines of position kind 12 are dropped. The block is read whole
+  // first: a damaged one is named and inserts nothing. Returns the entries
+  // inserted.
+  int PasteCopiedRows();
   // The paste hook (message 1131): a read-only window says editing is
   // forbidden; in the estimate view the norms are pasted when the rate-item
   // tree has the focus or a normative-base window sends the paste (mode 1).

@@ -120,7 +120,9 @@ int TProjectsWindow::PasteSelection(int mode, bool rateTreeFocused) {
   // 3 take nothing.
   if (FViewMode != kViewEstimate) return 0;
   if (!rateTreeFocused && mode != kPasteFromBaseWindow) return 0;
-  return PasteRateRows();
+  // The base windows' norms first, else rows copied from a project window.
+  if (GlobalClipboard().GetSlotData(kClipSlotNorms)) return PasteRateRows();
+  return PasteCopiedRows();
 }
 
 }  // namespace orven
