@@ -35,6 +35,7 @@ std::unique_ptr<TKvRascenka> RateItemFromJson(const nlohmann::json& it) {
   item->VidZatrat = it.at("vidZatrat").get<std::uint8_t>();
   item->Obosnov = it.at("code").get<std::string>();
   item->Name = it.value("name", item->Obosnov);
+  item->Size = it.value("unit", std::string());
   item->BookType = 1;  // a line without a norm source is not stored
   item->VolumeT = it.at("volume").get<std::string>();
   if (it.contains("price")) item->Price = PriceOf(it["price"]);

@@ -2,11 +2,11 @@
 // A project's local estimates written as JSON: the form of the demo project
 // and of the calculation cases the tests keep as data. An estimate has a
 // number, a chapter, rate items and nested sections; a rate item its
-// position kind, kind of works, code, volume text, carried prices and
+// position kind, kind of works, code, unit, volume text, carried prices and
 // resources. Every coefficient of the estimates and items is 1.
 //
 //   {"number": "02-01", "chapter": 2, "name": "...",
-//    "items": [{"tipRasc": 0, "vidZatrat": 0, "code": "Е1-1-1", "volume": "10",
+//    "items": [{"tipRasc": 0, "vidZatrat": 0, "code": "Е1-1-1", "unit": "100 м3", "volume": "10",
 //               "price": [..5 amounts..], "crew": true, "explicitPrice": true,
 //               "varName": "A", "excluded": false,
 //               "resources": [{"code": "...", "kind": 12, "group": 1,

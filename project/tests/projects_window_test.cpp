@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
@@ -11,6 +13,7 @@
 
 #include "core/clipboard/kv_clipboard.h"
 #include "core/ids/new_id.h"
+#include "core/stream/tagged.h"
 #include "db/prg_document_tree.h"
 #include "db/prg_new_project.h"
 #include "db/prg_status.h"
@@ -19,14 +22,22 @@
 #include "model/document/project.h"
 #include "model/document/project_json.h"
 #include "model/document/project_options.h"
+#include "model/params/cur_param.h"
 #include "model/profile/user_profile.h"
 #include "model/rascenka/kv_rascenka.h"
+#include "model/records/h_properties.h"
+#include "model/records/kv_resurs_full.h"
 #include "model/section/collection_rasc.h"
 #include "model/services/classifiers.h"
 #include "model/services/shell_services.h"
+#include "normbase/controller/db_controller.h"
+#include "normbase/demo/demo_bases.h"
 #include "platform/fb/fb_transaction.h"
 #include "platform/text/delphi_datetime.h"
+#include "platform/text/format_float.h"
 #include "project/tests/support/demo_project_db.h"
+#include "project/window/document_tree_cells.h"
+#include "project/window/norm_base_fill.h"
 
 namespace orven {
 namespace {
@@ -50,6 +61,8 @@ class ProjectsWindowTest : public db_test::ConnectedPrgTest {
   void TearDown() override {
     listScope_.reset();
     listSource_.reset();
+    bases_.reset();
+    registry_.reset();
     ConnectedPrgTest::TearDown();
   }
 
@@ -81,7 +94,43 @@ class ProjectsWindowTest : public db_test::ConnectedPrgTest {
 
   FbDatabase& db() { return dm_->dbProjects(); }
 
+  // The demo normative bases of a new installation in this test's folder,
+  // connected through a controller as the program's session does.
+  TDBcontroller& DemoBases() {
+    namespace fs = std::filesystem;
+    const fs::path norm(FilePath("NORM")), user(FilePath("USER"));
+    fs::create_directories(norm);
+    fs::create_directories(user);
+    TDemoBasesParams p;
+    p.source = ORVEN_DEMO_NORMS;
+    p.norm_folder = norm;
+    p.user_folder = user;
+    p.connect = [this](const fs::path& file) {
+      return Params(fs::relative(file, fs::path(FilePath("x")).parent_path()).string());
+    };
+    p.seed_region_base = [](FbDatabase&) {};
+    registry_ = std::make_unique<TMemoryBaseRegistry>(EnsureDemoBases(p).bases);
+    TNormBaseServices services;
+    services.connect_settings = [this] {
+      TNormConnectSettings s;
+      const auto prg = Settings();
+      s.user_name = prg.user_name;
+      s.password = prg.password;
+      s.network_mode = prg.network_mode;
+      s.server_address = prg.server_address;
+      s.server_name = prg.server_name;
+      s.database_port = prg.database_port;
+      s.default_base = "801000";
+      return s;
+    };
+    bases_ = std::make_unique<TDBcontroller>(services, *registry_);
+    bases_->OpenDatabases();
+    return *bases_;
+  }
+
   std::string projectId_;
+  std::unique_ptr<TMemoryBaseRegistry> registry_;
+  std::unique_ptr<TDBcontroller> bases_;
   std::optional<TPrgDocumentListSource> listSource_;
   std::optional<TDocumentListSourceScope> listScope_;
 };
@@ -484,6 +533,153 @@ TEST_P(ProjectsWindowTest, NormsFromTheBaseGoAfterTheFocusedLine) {
   dm_->SetReadOnlySession(false);
 }
 
+// A norm of the demo base filled into a line: composition, unit, named
+// resources, and material prices of the region the project asks for.
+struct NormFillCase {
+  const char* name;
+  std::int32_t supplierRegion;  // of the project's parameters; 0: none
+  std::int32_t normRegion;      // handed over with the norm
+  double concretePrice;         // estimate price of "1-500-1"
+};
+
+TEST_P(ProjectsWindowTest, ANormFromTheBaseBringsItsCompositionAndPrices) {
+  TDBcontroller& bases = DemoBases();
+  const NormFillCase cases[] = {
+      {"the norm's region", 0, 89900011, 2350.0},
+      {"the project's supplier region wins", 89900021, 89900011, 2538.0},
+      {"the region base's default region", 0, 0, 2538.0},
+      {"a region the base does not have", 0, 12345678, 2538.0},
+  };
+  for (const NormFillCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TCurParam params;
+    params.SupplierRegion.FRegion = c.supplierRegion;
+    TNormToInsert norm;
+    norm.Code = "6-2-1";
+    norm.Region = c.normRegion;
+    norm.Base = "801000";
+    const std::unique_ptr<TKvRascenka> item = FillRateItemFromBases(bases, norm, params, 1);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->Obosnov, "6-2-1");
+    EXPECT_EQ(item->Size, "100 м3");
+    EXPECT_NE(item->Name.find("ДЕМО"), std::string::npos);
+    ASSERT_EQ(item->ResourceCount(), 7);
+    const TKvResursFull* concrete = item->FindResourceByCode("1-500-1");
+    ASSERT_NE(concrete, nullptr);
+    EXPECT_EQ(concrete->Norma, 101.5);
+    EXPECT_EQ(concrete->PriceR[tprAll], c.concretePrice);
+    EXPECT_FALSE(std::string(concrete->Name).empty());
+  }
+  TNormToInsert missing;
+  missing.Code = "99-9-9";
+  EXPECT_EQ(FillRateItemFromBases(bases, missing, TCurParam{}, 0), nullptr)
+      << "no rate: the window's bare line";
+}
+
+// Added through the window with the program's fill, the line is priced by
+// the calculation from what the base gave it.
+TEST_P(ProjectsWindowTest, ANormAddedWithTheBasesFillIsPricedFromItsResources) {
+  TDBcontroller& bases = DemoBases();
+  TProjectsWindowServices services;
+  services.fill_norm = MakeNormBaseFill([&bases] { return &bases; });
+  auto w = Open(services);
+  ASSERT_TRUE(w->FocusDocument(EstimateId(*w, "Загальнобуд")));
+  w->OpenDocument(kViewEstimate);
+  w->FocusRateLine({nullptr, w->RateItemRows()[0].Item});
+  TNormToInsert norm;
+  norm.Code = "6-2-1";
+  norm.Name = "as the base window shows it";
+  norm.Region = 89900011;
+  norm.Base = "801000";
+  std::int32_t id = 0;
+  ASSERT_EQ(w->AddNormFromBase(norm, id), 1);
+  const TKvRascenka* line = w->RateItemRows()[1].Item;
+  ASSERT_EQ(line->FUnicode, id);
+  EXPECT_EQ(line->ResourceCount(), 7);
+  EXPECT_EQ(w->RateItemCellText(w->RateItemRows()[1], kRascColUnit), "100 м3");
+  ASSERT_TRUE(w->dxTreeRascEdited(w->RateItemRows()[1], kRascColVolume, "2"));
+  // Every priced line of the rate at its region's price: materials, the two
+  // machines and the workers' labour; the machinists' line "3" is a summary.
+  const double unit = 101.5 * 2350 + 0.9 * 8400 + 0.02 * 41200 + 14 * 1370 + 40 * 18 + 320 * 130;
+  EXPECT_NEAR(line->UnitCost[costrow::Direct], unit, 0.005);
+  EXPECT_GT(line->Vsego[costrow::Direct], 0);
+
+  // Without a controller, or for a code no base holds, the bare line.
+  TProjectsWindowServices none;
+  none.fill_norm = MakeNormBaseFill([] { return nullptr; });
+  auto bare = Open(none);
+  ASSERT_TRUE(bare->FocusDocument(EstimateId(*bare, "Загальнобуд")));
+  bare->OpenDocument(kViewEstimate);
+  ASSERT_EQ(bare->AddNormFromBase(norm, id), 1);
+  EXPECT_EQ(bare->FocusedRateLine().Item->ResourceCount(), 0);
+  EXPECT_EQ(bare->FocusedRateLine().Item->Name, "as the base window shows it");
+}
+
+// "Обновить из нормативной базы" on a line the user changed: each kind
+// takes back what it names and leaves the rest.
+TEST_P(ProjectsWindowTest, AnUpdateFromTheBaseTakesBackWhatItsKindNames) {
+  TDBcontroller& bases = DemoBases();
+  TProjectsWindowServices services;
+  services.fill_norm = MakeNormBaseFill([&bases] { return &bases; });
+  auto w = Open(services);
+  ASSERT_TRUE(w->FocusDocument(EstimateId(*w, "Загальнобуд")));
+  w->OpenDocument(kViewEstimate);
+  w->FocusRateLine({nullptr, w->RateItemRows()[0].Item});
+  TNormToInsert norm;
+  norm.Code = "6-2-1";
+  norm.Region = 89900011;
+  norm.Base = "801000";
+  std::int32_t id = 0;
+  ASSERT_EQ(w->AddNormFromBase(norm, id), 1);
+  TKvRascenka* line = w->FocusedRateLine().Item;
+  const std::string name = line->Name;
+  const auto spoil = [&] {
+    line->Name = "моє";
+    line->FindResourceByCode("1-500-1")->PriceR[tprAll] = 1;
+    line->RemoveResource(line->ResourceCount() - 1, true, false);
+  };
+  struct Case {
+    int kind;
+    bool name, price, resources;  // taken back
+  };
+  for (const Case c :
+       {Case{kUpdatePrices, false, true, false}, Case{kUpdateNames, true, false, false},
+        Case{kUpdateResources, false, true, true}, Case{kUpdateWholeNorm, false, true, true}}) {
+    SCOPED_TRACE(c.kind);
+    spoil();
+    w->CurrentDocument()->SetOwnDirtyFlags({.list = true}, false);
+    w->FocusRateLine({nullptr, line});
+    EXPECT_EQ(w->UpdateFromNormBase(c.kind), 1);
+    line = w->FocusedRateLine().Item;
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->Name == name, c.name);
+    EXPECT_EQ(line->FindResourceByCode("1-500-1")->PriceR[tprAll] == 2350.0, c.price);
+    EXPECT_EQ(line->ResourceCount() == 7, c.resources);
+    EXPECT_TRUE(w->CurrentDocument()->ListDirty());
+    line->Name = name;
+  }
+
+  // Own positions and codes the bases do not hold stay as they are.
+  TKvRascenka* own = w->RateItemRows()[0].Item;
+  own->TipRasc = kRascSpecial;
+  w->FocusRateLine({nullptr, own});
+  EXPECT_EQ(w->UpdateFromNormBase(kUpdateWholeNorm), 0);
+  own->TipRasc = kRascNorm;
+  own->Obosnov = "99-9-9";
+  const int resources = own->ResourceCount();
+  EXPECT_EQ(w->UpdateFromNormBase(kUpdateWholeNorm), 0);
+  EXPECT_EQ(own->ResourceCount(), resources);
+
+  dm_->SetReadOnlySession(true);
+  w->RefreshProjectHeader();
+  rec.messages.clear();
+  w->FocusRateLine({nullptr, line});
+  EXPECT_EQ(w->UpdateFromNormBase(kUpdateWholeNorm), 0);
+  ASSERT_EQ(rec.messages.size(), 1u);
+  EXPECT_EQ(rec.messages[0].text, "Редактирование запрещено");
+  dm_->SetReadOnlySession(false);
+}
+
 // The norms a base window put into the clipboard are pasted one after the
 // other; a damaged slot is named and inserts nothing.
 TEST_P(ProjectsWindowTest, PastedNormsFollowTheFocusedLineAndADamagedSlotInsertsNothing) {
@@ -523,6 +719,116 @@ TEST_P(ProjectsWindowTest, PastedNormsFollowTheFocusedLineAndADamagedSlotInserts
   EXPECT_EQ(w->RateItemRows()[2].Item->Obosnov, "Е1-6");
   EXPECT_EQ(w->RateItemRows()[2].Item->Name, "Ущільнення");
   EXPECT_EQ(w->RateItemRows()[2].Item->Size, "м3");
+  EXPECT_EQ(GlobalClipboard().GetSlotData(kClipSlotNorms), nullptr) << "pasted entries leave the slot";
+}
+
+// Rows copied in a project window and pasted after the focused line: new
+// identities, no executed volumes outside an act; rows of another project
+// ask about their prices; a damaged block inserts nothing.
+TEST_P(ProjectsWindowTest, CopiedRowsArePastedAsNewLines) {
+  struct TClearClipboard {
+    ~TClearClipboard() { GlobalClipboard().ClearAll(); }
+  } clear;
+  std::vector<int> answers;
+  int asked = 0;
+  TProjectsWindowServices services;
+  services.ask_yes_no_cancel = [&](const std::string&) { return answers[static_cast<std::size_t>(asked++)]; };
+  auto w = Open(services);
+  ASSERT_TRUE(w->FocusDocument(EstimateId(*w, "Загальнобуд")));
+  w->OpenDocument(kViewEstimate);
+  TKvRascenka* source = w->RateItemRows()[0].Item;
+  source->VipUser = 4;
+  w->FocusRateLine({nullptr, source});
+  ASSERT_EQ(w->CopyRateRows(), 1);
+  const std::string copiedBlock(GlobalClipboard().GetSlotData(kClipSlotRateItems)->Payload());
+  w->FocusRateLine({nullptr, w->RateItemRows()[2].Item});
+  ASSERT_EQ(w->PasteSelection(0, true), 1);
+  EXPECT_EQ(asked, 0) << "rows of this project ask nothing";
+  ASSERT_EQ(w->RateItemRows().size(), 4u);
+  const TKvRascenka* pasted = w->RateItemRows()[3].Item;
+  EXPECT_EQ(pasted->Obosnov, "Е1-1-1");
+  EXPECT_NE(pasted->FUnicode, source->FUnicode);
+  EXPECT_NE(pasted->FGUIDRASC, source->FGUIDRASC);
+  EXPECT_EQ(pasted->NumFixed, -1);
+  EXPECT_EQ(pasted->VipUser, 0);
+  EXPECT_EQ(pasted->Vsego[costrow::Direct], source->Vsego[costrow::Direct]) << "calculated";
+  EXPECT_EQ(w->FocusedRateLine().Item, pasted);
+  EXPECT_TRUE(w->CurrentDocument()->ListDirty());
+
+  // The same rows as another project copied them.
+  TMemoryStream other;
+  StrToStream(other, "ANOTHER-PROJECT");
+  TMemoryStream original(copiedBlock);
+  StrFromStream(original);
+  other.CopyFrom(original, original.Remaining());
+  const auto put = [](const std::string& bytes) {
+    GlobalClipboard().SetSlotData(kClipSlotRateItems,
+                                  std::make_unique<TGlobalMemBlock>(TGlobalMemBlock::FromPayload(bytes)));
+  };
+  answers = {kAnswerCancel, kAnswerNo};
+  put(other.ToString());
+  EXPECT_EQ(w->PasteSelection(0, true), 0);
+  EXPECT_EQ(w->RateItemRows().size(), 4u);
+  EXPECT_EQ(w->PasteSelection(0, true), 1);
+  EXPECT_EQ(w->RateItemRows().size(), 5u);
+  EXPECT_EQ(asked, 2);
+
+  rec.messages.clear();
+  put(other.ToString().substr(0, other.ToString().size() - 7));
+  EXPECT_EQ(w->PasteSelection(0, true), 0);
+  EXPECT_EQ(w->RateItemRows().size(), 5u);
+  EXPECT_EQ(rec.messages.size(), 1u);
+}
+
+// The paste hook: who may paste, from where; entries of kind 12 stay in the
+// clipboard for the base window, the pasted ones leave it.
+TEST_P(ProjectsWindowTest, ThePasteHookPastesNormsAndKeepsWhatItDidNotTake) {
+  struct TClearClipboard {
+    ~TClearClipboard() { GlobalClipboard().ClearAll(); }
+  } clear;
+  const auto record = [](std::uint8_t kind, const char* code) {
+    TNormsClipRecord r;
+    r.Kind = kind;
+    r.Strings[0] = code;
+    r.Strings[7] = code;
+    return r;
+  };
+  const auto put = [&] {
+    TMemoryStream list;
+    WriteNormsList(list, {record(kInsertNothing, "Х1"), record(kInsertNorm, "Е1-5")});
+    GlobalClipboard().SetSlotData(
+        kClipSlotNorms, std::make_unique<TGlobalMemBlock>(TGlobalMemBlock::FromPayload(list.ToString())));
+  };
+  const auto left = [] {
+    const TGlobalMemBlock* block = GlobalClipboard().GetSlotData(kClipSlotNorms);
+    if (!block) return std::vector<std::string>{};
+    TMemoryStream stream(block->Payload());
+    std::vector<std::string> codes;
+    for (const TNormsClipRecord& r : ReadNormsList(stream)) codes.push_back(r.Strings[0]);
+    return codes;
+  };
+  put();
+  auto w = Open();
+  EXPECT_EQ(w->PasteSelection(kPasteFromBaseWindow, false), 0) << "the document tree is in front";
+  ASSERT_TRUE(w->FocusDocument(EstimateId(*w, "Загальнобуд")));
+  w->OpenDocument(kViewEstimate);
+  EXPECT_EQ(w->PasteSelection(0, false), 0) << "the command needs the rate-item tree's focus";
+  EXPECT_EQ(left().size(), 2u);
+  EXPECT_EQ(w->PasteSelection(kPasteFromBaseWindow, false), 1);
+  EXPECT_EQ(left(), std::vector<std::string>{"Х1"});
+  put();
+  EXPECT_EQ(w->PasteSelection(0, true), 1);
+  EXPECT_EQ(w->RateItemRows().size(), 5u);
+
+  put();
+  dm_->SetReadOnlySession(true);
+  w->RefreshProjectHeader();
+  rec.messages.clear();
+  EXPECT_EQ(w->PasteSelection(kPasteFromBaseWindow, true), 0);
+  ASSERT_EQ(rec.messages.size(), 1u);
+  EXPECT_EQ(rec.messages[0].text, "Редактирование запрещено");
+  EXPECT_EQ(left().size(), 2u);
+  dm_->SetReadOnlySession(false);
 }
 
 TEST_P(ProjectsWindowTest, AReloadReopensTheOpenEstimate) {
@@ -611,6 +917,205 @@ TEST_P(ProjectsWindowTest, ClassifierRemovalsFollowALandedSaveOnly) {
   Exec(db(), {"DROP TRIGGER PROJECTS_REFUSE"});
   ASSERT_TRUE(w->SaveProject(kSaveRebuildFromMemory, false));
   EXPECT_EQ(services.applied, 1);
+}
+
+// The close query: who is asked what, and what each answer leaves in the
+// database and in the window.
+TEST_P(ProjectsWindowTest, TheCloseQueryAsksAboutChangesAndKeepsThemUnlessSaved) {
+  struct Case {
+    const char* name;
+    bool change;
+    bool readOnly;
+    int answer;
+    bool lockElsewhere;  // another workstation saves, Retry is not chosen
+    bool asked, closes, written;
+  };
+  const Case cases[] = {
+      {"unchanged", false, false, kAnswerYes, false, false, true, false},
+      {"Yes saves and closes", true, false, kAnswerYes, false, true, true, true},
+      {"No closes without a write", true, false, kAnswerNo, false, true, true, false},
+      {"Cancel keeps the window", true, false, kAnswerCancel, false, true, false, false},
+      // The save that does not land keeps the window and its changes.
+      {"Yes while saved elsewhere", true, false, kAnswerYes, true, true, false, false},
+      {"read-only", true, true, kAnswerYes, false, false, true, false},
+  };
+  int typed = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> asked;
+    TProjectsWindowServices services;
+    services.ask_yes_no_cancel = [&](const std::string& text) {
+      asked.push_back(text);
+      return c.answer;
+    };
+    bool lockOn = false;
+    services.ask_save_lock = [&](std::string_view) { return lockOn ? std::string("WS-2") : ""; };
+    services.ask_retry = [](const std::string&) { return false; };
+    auto w = Open(services);
+    ASSERT_TRUE(w->FocusDocument(EstimateId(*w, "Монтажні")));
+    w->OpenDocument(kViewEstimate);
+    // A calculated project saved once: opening its estimates changes nothing.
+    ASSERT_TRUE(w->SaveProject(kSaveReloadFromDatabase, false));
+    ASSERT_FALSE(w->ProjectRoot()->HasChanges());
+    lockOn = c.lockElsewhere;
+    if (c.change) {
+      // Each case types a volume the database does not hold yet.
+      ASSERT_TRUE(w->dxTreeRascEdited(w->RateItemRows()[0], kRascColVolume, std::to_string(++typed)));
+    }
+    if (c.readOnly) {
+      dm_->SetReadOnlySession(true);
+      w->RefreshProjectHeader();
+    }
+    const std::string before = db_test::DataSnapshot(db());
+    EXPECT_EQ(w->FormCloseQuery(), c.closes);
+    dm_->SetReadOnlySession(false);
+    ASSERT_EQ(asked.size(), c.asked ? 1u : 0u);
+    if (c.asked) {
+      EXPECT_EQ(asked[0],
+                "Проект (Рег. № 12)\n\"Демонстраційний проект\"\nБыл изменён. Сохранить изменения?");
+    }
+    EXPECT_EQ(db_test::DataSnapshot(db()) != before, c.written);
+    if (!c.closes) {
+      EXPECT_TRUE(w->ProjectRoot()->HasChanges());
+    }
+  }
+}
+
+// Only a removed classifier: the question is about the classifier.
+TEST_P(ProjectsWindowTest, TheCloseQueryAsksAboutARemovedClassifierAlone) {
+  struct TPendingList : TClassifierList {
+    explicit TPendingList(int& n) : applied(n) {}
+    bool HasPendingChanges() const override { return applied == 0; }
+    void ApplyRemovals() override { ++applied; }
+    int& applied;
+  };
+  struct TPendingServices : TClassifierServices {
+    std::unique_ptr<TClassifierList> CreateList(TKvDocument&) override {
+      return std::make_unique<TPendingList>(applied);
+    }
+    int applied = 0;
+  } classifiers;
+  TClassifierServicesScope scope(classifiers);
+  for (const int answer : {kAnswerCancel, kAnswerNo, kAnswerYes}) {
+    classifiers.applied = 0;
+    std::vector<std::string> asked;
+    TProjectsWindowServices services;
+    services.ask_yes_no_cancel = [&](const std::string& text) {
+      asked.push_back(text);
+      return answer;
+    };
+    auto w = Open(services);
+    EXPECT_EQ(w->FormCloseQuery(), answer != kAnswerCancel);
+    ASSERT_EQ(asked.size(), 1u);
+    // The shell's default interface language is Ukrainian.
+    EXPECT_EQ(
+        asked[0],
+        "Проект (Рег. № 12)\n\"Демонстраційний проект\"\nБуло змінено класифікатор! Сохранить изменения?");
+    EXPECT_EQ(classifiers.applied, answer == kAnswerYes ? 1 : 0);
+  }
+}
+
+// The calculate command in the document tree calculates the project with
+// its summary: the project's total is its estimates' totals as each is
+// calculated alone when opened, and the summary's total line carries it.
+TEST_P(ProjectsWindowTest, TheCalculateCommandOfTheTreeCalculatesTheProjectsSummary) {
+  auto w = Open();
+  double estimates = 0;
+  for (const char* name : {"Загальнобуд", "Монтажні"}) {
+    ASSERT_TRUE(w->FocusDocument(EstimateId(*w, name)));
+    w->OpenDocument(kViewEstimate);
+    estimates += w->CurrentDocument()->Totals().GetTotalWithEquipment();
+    w->OpenDocument(kViewDocumentTree);
+  }
+  ASSERT_GT(estimates, 0);
+  EXPECT_TRUE(w->SummaryLines().empty());
+  w->Calculate();
+  std::map<std::string, double> lines;
+  for (const TSummaryLine& l : w->SummaryLines()) lines[l.Code] = l.Amount;
+  EXPECT_NEAR(w->ProjectRoot()->Totals().GetTotalWithEquipment(), estimates, 0.5);
+  EXPECT_NEAR(lines["ИТОГОС"], estimates, 0.5);
+}
+
+// The document tree's amounts by kind of works: construction and equipment
+// apart, the total their sum; a deleted document shows none.
+TEST_P(ProjectsWindowTest, TheDocumentTreeShowsTheAmountsOfEachKindOfWorks) {
+  auto w = Open();
+  w->Calculate();
+  const std::string& money = w->MoneyFormat();
+  const TKvDocument& works = *w->ProjectRoot()->FindById(EstimateId(*w, "Загальнобуд"));
+  const TKvDocument& mounting = *w->ProjectRoot()->FindById(EstimateId(*w, "Монтажні"));
+  const auto cell = [&](const TKvDocument& d, int column) { return DocumentTreeCellText(d, column, money); };
+  EXPECT_EQ(cell(works, kPrgColConstruction), cell(works, kPrgColAll));
+  EXPECT_EQ(cell(works, kPrgColEquipment), " ");
+  EXPECT_EQ(cell(mounting, kPrgColEquipment), FormatFloat(money, 3000, ",", " "));
+  EXPECT_EQ(cell(mounting, kPrgColWithoutEquipment),
+            FormatFloat(money, mounting.Totals().GetTotalWithEquipment() - 3000, ",", " "));
+  EXPECT_NE(cell(mounting, kPrgColInstallation), " ");
+  for (int c = kPrgColAll; c < kPrgColCount; ++c) EXPECT_TRUE(IsDocumentTreeMoneyColumn(c));
+  w->ProjectRoot()->FindById(works.Id)->SetChangeState(kDocDeleted);
+  EXPECT_EQ(cell(works, kPrgColAll), "");
+  EXPECT_EQ(cell(works, kPrgColConstruction), "");
+}
+
+// An edit in the estimate recalculates the estimate alone, or the whole
+// project when the project's totals show under the estimate.
+TEST_P(ProjectsWindowTest, AnEditRecalculatesTheEstimateOrTheProjectAsTheSettingSays) {
+  struct TRestore {
+    bool was = UserProfile().ShowFooterNew;
+    ~TRestore() { UserProfile().ShowFooterNew = was; }
+  } restore;
+  for (const bool footer : {false, true}) {
+    SCOPED_TRACE(footer);
+    UserProfile().ShowFooterNew = footer;
+    auto w = Open();
+    ASSERT_TRUE(w->FocusDocument(EstimateId(*w, "Загальнобуд")));
+    w->OpenDocument(kViewEstimate);
+    const double project = w->ProjectRoot()->Totals().GetTotalWithEquipment();
+    const double estimate = w->CurrentDocument()->Totals().GetTotalWithEquipment();
+    ASSERT_TRUE(w->dxTreeRascEdited(w->RateItemRows()[1], kRascColVolume, "30"));  // crushed stone 3 -> 30
+    const double grown = w->CurrentDocument()->Totals().GetTotalWithEquipment() - estimate;
+    EXPECT_GT(grown, 0);
+    const double projectGrown = w->ProjectRoot()->Totals().GetTotalWithEquipment() - project;
+    if (footer) {
+      EXPECT_NEAR(projectGrown, grown, 0.5);
+      EXPECT_FALSE(w->SummaryLines().empty());
+      EXPECT_EQ(Scalar(db(), "SELECT TRIM(DANO) FROM LISTOPTIONS WHERE USERID = 'ALL' AND PROJID = '" +
+                                 projectId_ + "' AND TIPID = 2"),
+                "N");
+    } else {
+      EXPECT_EQ(projectGrown, 0);
+      EXPECT_TRUE(w->SummaryLines().empty());
+    }
+  }
+}
+
+// "Обнулить стоимостные показатели": every live document's coefficient 34
+// at 0, the project changed and recalculated, the open estimate still shown.
+TEST_P(ProjectsWindowTest, ZeroingTheCostFiguresClearsTheDocumentsPriceCoefficient) {
+  auto w = Open();
+  ASSERT_TRUE(w->FocusDocument(EstimateId(*w, "Загальнобуд")));
+  w->OpenDocument(kViewEstimate);
+  ASSERT_TRUE(w->SaveProject(kSaveReloadFromDatabase, false));
+  const std::size_t rows = w->RateItemRows().size();
+  dm_->SetReadOnlySession(true);
+  w->RefreshProjectHeader();
+  w->ZeroCostFigures();
+  EXPECT_FALSE(w->ProjectRoot()->HasChanges()) << "a read-only window changes nothing";
+  dm_->SetReadOnlySession(false);
+  w->RefreshProjectHeader();
+
+  w->ZeroCostFigures();
+  EXPECT_TRUE(w->ProjectRoot()->HasChanges());
+  for (const TKvDocument* d :
+       {w->ProjectRoot(), w->ProjectRoot()->GetChild(0), w->ProjectRoot()->GetChild(1)}) {
+    EXPECT_EQ(d->Coefficients.Item(34).Value, 0.0) << d->Name;
+    EXPECT_EQ(d->Coefficients.Item(34).ValueText, "0.00") << d->Name;
+  }
+  ASSERT_EQ(w->RateItemRows().size(), rows);
+  EXPECT_EQ(w->RateItemRows()[0].Item->Obosnov, "Е1-1-1");
+  EXPECT_FALSE(w->SummaryLines().empty()) << "recalculated";
+  ASSERT_TRUE(w->SaveProject(kSaveReloadFromDatabase, false));
+  EXPECT_EQ(w->ProjectRoot()->GetChild(1)->Coefficients.Item(34).Value, 0.0) << "stored";
 }
 
 TEST_P(ProjectsWindowTest, SaveLockHeldElsewhere) {

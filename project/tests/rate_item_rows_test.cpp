@@ -86,7 +86,7 @@ TEST_F(RateItemRows, FilterKeepsMatchesAndTheirSections) {
            Case{"фундам", "1 Фундаменти"},
            Case{"щебінь", "1 Фундаменти(3 Щебінь)"},
            // Every word, each in any of the texts: the code and the volume.
-           Case{"с111 3.00", "1 Фундаменти(3 Щебінь)"},
+           Case{"с111 3,0", "1 Фундаменти(3 Щебінь)"},
            Case{"с111 бетон", ""},
            Case{"обмазка", "1 Фундаменти(1.1 Гідроізоляція(4 Обмазка))"},
            Case{"1.1", "1 Фундаменти(1.1 Гідроізоляція)"},
@@ -116,7 +116,33 @@ TEST_F(RateItemRows, FocusFollowsTheLinesId) {
   // Without a line to focus: the first line without children.
   EXPECT_EQ(FirstLeaf(rows).Item, root_.ItemAt(0));
   EXPECT_EQ(RateItemCellText(rows[0], kRascColCode, filter), "Е1-1-1");
-  EXPECT_EQ(RateItemCellText(rows[0], kRascColVolume, filter), "10.00");
+  EXPECT_EQ(RateItemCellText(rows[0], kRascColVolume, filter), "10,0");
+}
+
+// Volumes, money and unit costs share one decimal separator and one
+// thousands separator.
+TEST_F(RateItemRows, EveryNumberShowsWithOneDecimalSeparator) {
+  TKvRascenka* item = root_.ItemAt(0);
+  TCollectionRasc* section = root_.SectionAt(1);
+  TRateItemRow itemRow;
+  itemRow.Item = item;
+  TRateItemRow sectionRow;
+  sectionRow.Section = section;
+  TRateItemFilter filter;
+  struct Case {
+    double volume, unitCost, sectionVolume;
+    const char *volumeText, *unitCostText, *sectionText;
+  };
+  for (const Case& c : {Case{1234.5, 1234.5, 1234.5, "1 234,5", "1 234,50", "1 234,5"},
+                        Case{0.125, 0.5, 2, "0,125", "0,50", "2"}, Case{0, 0, 0, "0,0", " ", " "},
+                        Case{-2.5, -1000, -2.5, "-2,5", "-1 000,00", "-2,5"}}) {
+    item->VolumeUser = c.volume;
+    item->UnitCost[costrow::Direct] = c.unitCost;
+    section->VolumeUser = c.sectionVolume;
+    EXPECT_EQ(RateItemCellText(itemRow, kRascColVolume, filter), c.volumeText);
+    EXPECT_EQ(RateItemCellText(itemRow, kRascColUnitCost, filter), c.unitCostText);
+    EXPECT_EQ(RateItemCellText(sectionRow, kRascColVolume, filter), c.sectionText);
+  }
 }
 
 TEST_F(RateItemRows, NewLinesGoAfterTheFocusedLineOrIntoTheFocusedSection) {

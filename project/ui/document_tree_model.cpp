@@ -81,7 +81,8 @@ QVariant TDocumentTreeModel::data(const QModelIndex& index, int role) const {
       return QString::fromStdString(
           DocumentTreeCellText(*node->Document, index.column(), window_.MoneyFormat()));
     case Qt::TextAlignmentRole:
-      return index.column() == kPrgColAll ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+      return IsDocumentTreeMoneyColumn(index.column()) ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                                                       : QVariant();
     case Qt::BackgroundRole: {
       // The tree's background follows the object's status; 0 keeps the
       // view's own.

@@ -1,10 +1,13 @@
 #include "project/ui/fm_projects.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTreeView>
@@ -37,6 +40,8 @@ constexpr int kShownRateColumns[] = {kRascColNumber,   kRascColCode,       kRasc
 // line just inserted.
 constexpr int kMsgRateInsertCommand = 1176;
 constexpr std::intptr_t kInsertCommandFocusVolume = 20;
+// "Обновить из нормативной базы" of the main window; wParam the kind.
+constexpr int kMsgUpdateFromBase = 1183;
 
 bool Shown(int column) {
   for (int c : kShownRateColumns)
@@ -52,6 +57,30 @@ QTreeView* MakeTree(QWidget* parent, const char* name) {
   tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
   tree->header()->setStretchLastSection(false);
   return tree;
+}
+
+// The window's questions as message windows over this widget, unless the
+// caller gave its own.
+TProjectsWindowServices WithQuestionWindows(TProjectsWindowServices services, QWidget* parent) {
+  const QString caption = QString::fromStdString(ShellServices().MessageCaption());
+  if (!services.ask_yes_no_cancel)
+    services.ask_yes_no_cancel = [parent, caption](const std::string& text) {
+      switch (QMessageBox::question(parent, caption, QString::fromStdString(text),
+                                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+        case QMessageBox::Yes:
+          return kAnswerYes;
+        case QMessageBox::No:
+          return kAnswerNo;
+        default:
+          return kAnswerCancel;
+      }
+    };
+  if (!services.ask_retry)
+    services.ask_retry = [parent, caption](const std::string& text) {
+      return QMessageBox::question(parent, caption, QString::fromStdString(text),
+                                   QMessageBox::Retry | QMessageBox::Cancel) == QMessageBox::Retry;
+    };
+  return services;
 }
 
 }  // namespace
@@ -73,7 +102,8 @@ TfmProjects::TfmProjects(TMainForm& main, TdmPrg& prg, const std::string& projec
     : TMDIChild(&main, true) {
   setObjectName("fmProjects");
   SetWindowKind(kWinProject);
-  window_ = std::make_unique<TProjectsWindow>(prg, projectId, documentId, showDeletedDocs, services);
+  window_ = std::make_unique<TProjectsWindow>(prg, projectId, documentId, showDeletedDocs,
+                                              WithQuestionWindows(services, this));
   setWindowTitle(QString::fromStdString(window_->Caption()));
   BuildWidgets();
   QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -151,14 +181,16 @@ void TfmProjects::BuildWidgets() {
   layout->addWidget(panels_, 1);
 
   for (int c = 0; c < kRascColCount; ++c) dxTreeRasc_->setColumnHidden(c, !Shown(c));
-  for (int c = 0; c < kPrgColCount; ++c)
-    dxTreePrg_->setColumnHidden(c, c == kPrgColMarks || c == kPrgColSeason || c == kPrgColComplex);
+  for (int c = 0; c < kPrgColCount; ++c) dxTreePrg_->setColumnHidden(c, !DocumentTreeColumnShown(c));
   dxTreePrg_->setColumnWidth(kPrgColNumber, 90);
   dxTreePrg_->setColumnWidth(kPrgColName, 420);
   dxTreeRasc_->setColumnWidth(kRascColNumber, 60);
   dxTreeRasc_->setColumnWidth(kRascColCode, 110);
   dxTreeRasc_->setColumnWidth(kRascColName, 300);
 
+  dxTreeRasc_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(dxTreeRasc_, &QTreeView::customContextMenuRequested, this,
+          [this](const QPoint& at) { ShowRateItemMenu(at); });
   connect(dxTreePrg_, &QTreeView::doubleClicked, this, [this] { dxTreePrgDblClick(); });
   connect(dxTreePrg_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this] { SyncDocumentFocus(); });
@@ -189,6 +221,23 @@ void TfmProjects::BuildWidgets() {
     RefreshView();
   });
   ApplyLanguage();
+}
+
+void TfmProjects::closeEvent(QCloseEvent* event) {
+  bool may = true;
+  try {
+    may = window_->FormCloseQuery();
+  } catch (const std::exception& e) {
+    // A save that failed keeps the window and its changes.
+    ShowFailure(e);
+    may = false;
+  }
+  if (!may) {
+    RefreshView();
+    event->ignore();
+    return;
+  }
+  TMDIChild::closeEvent(event);
 }
 
 void TfmProjects::ShowFailure(const std::exception& e) {
@@ -285,16 +334,71 @@ void TfmProjects::ExpandAll(bool expand) {
     view->collapseAll();
 }
 
-int TfmProjects::PasteSelection(int /*mode*/) {
-  if (window_->ViewMode() != kViewEstimate) return 0;
+void TfmProjects::CopySelection() {
+  try {
+    window_->CopyRateRows();
+  } catch (const std::exception& e) {
+    ShowFailure(e);
+  }
+}
+
+int TfmProjects::PasteSelection(int mode) {
   int inserted = 0;
   try {
-    inserted = window_->PasteRateRows();
+    inserted = window_->PasteSelection(mode, dxTreeRasc_->hasFocus());
   } catch (const std::exception& e) {
     ShowFailure(e);
   }
   RefreshView();
   return inserted;
+}
+
+void TfmProjects::UpdateFromNormBase(int kind) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  try {
+    window_->UpdateFromNormBase(kind);
+  } catch (const std::exception& e) {
+    ShowFailure(e);
+  }
+  QApplication::restoreOverrideCursor();
+  RefreshView();
+}
+
+void TfmProjects::ZeroCostFigures() {
+  try {
+    window_->ZeroCostFigures();
+  } catch (const std::exception& e) {
+    ShowFailure(e);
+  }
+  RefreshView();
+}
+
+void TfmProjects::ShowRateItemMenu(const QPoint& at) {
+  SyncRateFocus();
+  QMenu menu(this);
+  menu.setObjectName("pmRasc");
+  QAction* copy = menu.addAction(QString::fromStdString(T("Копировать")));
+  copy->setObjectName("cmCopyPop");
+  connect(copy, &QAction::triggered, this, [this] { CopySelection(); });
+  QAction* paste = menu.addAction(QString::fromStdString(T("Вставить")));
+  paste->setObjectName("cmPastePop");
+  connect(paste, &QAction::triggered, this, [this] { PasteSelection(0); });
+  QMenu* update = menu.addMenu(QString::fromStdString(T("Обновить из нормативной базы")));
+  update->setObjectName("cmUpdateFromBase");
+  const std::pair<const char*, int> kinds[] = {{"Сметную норму", kUpdateWholeNorm},
+                                               {"Состав ресурсов", kUpdateResources},
+                                               {"Базисную единичную стоимость", kUpdatePrices},
+                                               {"Наименование норм и ресурсов", kUpdateNames}};
+  for (const auto& [caption, kind] : kinds) {
+    QAction* a = update->addAction(QString::fromStdString(T(caption)));
+    a->setData(kind);
+    connect(a, &QAction::triggered, this, [this, k = kind] { UpdateFromNormBase(k); });
+  }
+  const bool writable = !window_->ReadOnly() && window_->ViewMode() == kViewEstimate;
+  paste->setEnabled(writable);
+  copy->setEnabled(window_->ViewMode() == kViewEstimate && !window_->FocusedRateLine().Empty());
+  update->setEnabled(writable && !window_->FocusedRateItems().empty());
+  menu.exec(dxTreeRasc_->viewport()->mapToGlobal(at));
 }
 
 bool TfmProjects::FocusVolumeOfLine(std::int32_t id) {
@@ -318,6 +422,10 @@ bool TfmProjects::FocusVolumeOfLine(std::int32_t id) {
 }
 
 std::intptr_t TfmProjects::HandleMessage(int message, std::intptr_t wparam, std::intptr_t lparam) {
+  if (message == kMsgUpdateFromBase) {
+    UpdateFromNormBase(static_cast<int>(wparam));
+    return 0;
+  }
   if (message == kMsgRateInsertCommand) {
     if (wparam == kInsertCommandFocusVolume && window_->ViewMode() == kViewEstimate)
       FocusVolumeOfLine(static_cast<std::int32_t>(lparam));
@@ -327,12 +435,14 @@ std::intptr_t TfmProjects::HandleMessage(int message, std::intptr_t wparam, std:
 }
 
 void TfmProjects::CalculateWindow() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
   try {
-    window_->RecalculateCurrentDocument();
+    window_->Calculate();
     window_->FillRateItemTree();
   } catch (const std::exception& e) {
     ShowFailure(e);
   }
+  QApplication::restoreOverrideCursor();
   RefreshView();
 }
 

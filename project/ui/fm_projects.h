@@ -13,7 +13,9 @@
 #include "app/ui/mdi_child.h"
 #include "project/window/projects_window.h"
 
+class QCloseEvent;
 class QLabel;
+class QPoint;
 class QLineEdit;
 class QStackedWidget;
 class QTabBar;
@@ -71,10 +73,22 @@ class TfmProjects : public TMDIChild {
 
   // ---- hooks of the main window's messages ---------------------------------
   void ExpandAll(bool expand) override;
-  // Paste in the rate-item tree: the norms of the clipboard (mode 0 the
-  // command, 1 handed over by a normative-base window); the count inserted.
+  // Copy (message 1132): the focused rate item or section of the open
+  // estimate into the clipboard.
+  void CopySelection() override;
+  // Paste (message 1131): the norms of the clipboard into the rate-item
+  // tree when it has the focus or a normative-base window sends it (mode
+  // 1); a read-only window says why not. The count inserted.
   int PasteSelection(int mode) override;
-  // Message 1176 with wParam 20 (after a base window inserted norms):
+  // "Обновить из нормативной базы" (the rate-item tree's popup and message
+  // 1183, wParam the kind) on the focused line.
+  void UpdateFromNormBase(int kind);
+  // The main menu's "Обнулить стоимостные показатели" on this window.
+  void ZeroCostFigures();
+  // The rate-item tree's popup at a point of its viewport.
+  void ShowRateItemMenu(const QPoint& at);
+  // Message 1183: UpdateFromNormBase with wParam. Message 1176 with wParam
+  // 20 (after a base window inserted norms):
   // the volume cell of the line whose id is lParam (0: the focused line)
   // takes the focus; the other insert commands come later.
   std::intptr_t HandleMessage(int message, std::intptr_t wparam, std::intptr_t lparam) override;
@@ -85,6 +99,10 @@ class TfmProjects : public TMDIChild {
   void SaveAll() override;
   void ShowDeletedDocuments();
   void ApplyLanguage() override;
+
+ protected:
+  // The close query: a changed project asks whether to save it first.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void BuildWidgets();

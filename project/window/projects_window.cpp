@@ -79,6 +79,7 @@ TProjectsWindowServices WithDefaults(TProjectsWindowServices services) {
   if (!services.object_rights) services.object_rights = [](std::string_view) { return std::string("RW"); };
   if (!services.status_colour) services.status_colour = [](int) { return std::string("255,255,255"); };
   if (!services.tab_colour) services.tab_colour = [] { return kColorBtnFace; };
+  if (!services.ask_yes_no_cancel) services.ask_yes_no_cancel = [](const std::string&) { return kAnswerYes; };
   return services;
 }
 
@@ -485,6 +486,12 @@ void TProjectsWindow::LoadCurrentCollection() {
 
 void TProjectsWindow::RecalculateCurrentDocument() {
   if (!FCurrentDocument) return;
+  if (RecalculatesWholeProject()) {
+    RecalculateProject(true);
+    // The project's stored results are out of date.
+    if (!FReadOnly) prg_.SetListOption("ALL", FProjectId, "N", kListOptionResultsFresh);
+    return;
+  }
   TCalcParams engine;
   FillCalcParams(engine, *FCurParam, GradesOf(*FCurParam));
   engine.Prices = PriceServicesOf(*FCurParam);

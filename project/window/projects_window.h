@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calc/summary/summary_calc.h"
 #include "project/window/project_access.h"
 #include "project/window/rate_item_rows.h"
 
@@ -35,6 +36,9 @@ inline constexpr int kViewCompareTotals = 3;
 inline constexpr int kViewCompareTotalsBlank = 4;
 inline constexpr int kViewRoadMaterials = 5;
 
+// The list option whose "N" marks a project's stored results out of date.
+inline constexpr int kListOptionResultsFresh = 2;
+
 // Insertion kinds of a norm handed over by a normative-base window (from
 // the kind of the book that holds it).
 inline constexpr std::uint8_t kInsertNorm = 0;
@@ -48,6 +52,9 @@ struct TNormToInsert {
   std::string Unit;
   std::int32_t Region = 0;  // price region of the norm
   std::uint8_t Kind = kInsertNorm;
+  // Code of the base that holds the norm (the clipboard's catalog code);
+  // empty for the default base.
+  std::string Base = {};
 };
 
 // What the window asks of the areas above it; every empty hook has the
@@ -69,6 +76,9 @@ struct TProjectsWindowServices {
   // The message window with Retry and Cancel: true for Retry (default
   // Cancel).
   std::function<bool(const std::string& text)> ask_retry;
+  // The message window with Yes, No and Cancel and a question icon: one of
+  // the kAnswer values (default Yes, so that nothing is dropped unasked).
+  std::function<int(const std::string& text)> ask_yes_no_cancel;
   // A rate item filled from the normative bases for the norm, in the
   // document language (0 Russian, 1 Ukrainian), priced under the project's
   // parameters. Default: a line of the norm's code, name and unit alone,
@@ -79,6 +89,11 @@ struct TProjectsWindowServices {
 };
 TProjectsWindowServices WithDefaults(TProjectsWindowServices services);
 
+// Answers of ask_yes_no_cancel.
+inline constexpr int kAnswerYes = 6;
+inline constexpr int kAnswerNo = 7;
+inline constexpr int kAnswerCancel = 2;
+
 // A node of the document tree as shown: a document the filter keeps, or an
 // ancestor of one.
 struct TDocumentTreeNode {
@@ -86,6 +101,16 @@ struct TDocumentTreeNode {
   std::vector<TDocumentTreeNode> Children;
   bool Expanded = false;
 };
+
+// The paste hook's argument when a normative-base window sends it.
+inline constexpr int kPasteFromBaseWindow = 1;
+
+// What UpdateFromNormBase takes again from the bases (also wParam of
+// message 1183).
+inline constexpr int kUpdateWholeNorm = 0;  // resources, consumptions, prices, overhead norms
+inline constexpr int kUpdateResources = 1;  // the resources without the overhead norms
+inline constexpr int kUpdatePrices = 2;     // resource prices only
+inline constexpr int kUpdateNames = 800;    // names and units of items and resources
 
 // What SaveProject does after saving.
 inline constexpr int kSaveReloadFromDatabase = 0;
@@ -182,8 +207,24 @@ class TProjectsWindow {
   bool CloseLocalEstimate(bool clear);
   // Unpacks and numbers the open estimate's rate items.
   void LoadCurrentCollection();
-  // Calculates the open estimate with the window's parameters.
+  // Recalculates the open estimate: alone, or, when the project's totals
+  // show under it ("ShowFooterNew") and the program calculates, the whole
+  // project (RecalculateProject), its stored results then marked out of
+  // date.
   void RecalculateCurrentDocument();
+  bool RecalculatesWholeProject() const;
+  // The whole project (the summary route; the road-works, special-regime,
+  // classifier and act routes are not built yet).
+  void RecalculateProject(bool full);
+  // The project's summary: the tree calculated, then its chapters and
+  // additional costs over a working copy of the project's list. Only when
+  // `full` or automatic calculation ("AutoClc") asks for it.
+  void RecalculateDocuments(bool full);
+  // The summary's total lines of the last project calculation.
+  const std::vector<TSummaryLine>& SummaryLines() const { return FSummaryLines; }
+  // The calculate command (message 1165): view 1 the open estimate, view 0
+  // the project; nothing in the other views.
+  void Calculate();
   // The double click in the document tree: opens a local estimate that is
   // not deleted.
   void TreeDoubleClick();
@@ -242,9 +283,47 @@ class TProjectsWindow {
   // window put into the clipboard ("The RON ORVD8"), each inserted as
   // InsertRateItem does, one after the other. A damaged slot (its block or
   // its list shorter than it claims) is named in a message and inserts
-  // nothing. Rows copied from a project window are not pasted yet. Returns
-  // the lines inserted.
+  // nothing. Pasted entries leave the slot, those of kind 12 stay. Rows
+  // copied from a project window are not pasted yet. Returns the lines
+  // inserted.
   int PasteRateRows();
+  // The copy hook (message 1132) in the estimate view: the focused rate
+  // item or section (not deleted) into the clipboard's rows slot ("Bmt AVN
+  // MCTK2") with this project's id and pricing method, every other slot
+  // emptied. Returns the entries copied (0 or 1).
+  int CopyRateRows();
+  // Pastes the rows slot at the insertion target of the focused line, one
+  // after the other: every line gets a new identity; outside an act its
+  // contract-price number becomes -1 (sections "*") and its executed
+  // volumes are cleared. Rows of another project ask "Привести цены в
+  // соответствие настройкам проекта?": Yes takes the resource prices from
+  // the bases (fill_norm), No pastes them as they are, Cancel pastes
+  // nothing. Lines of position kind 12 are dropped. The block is read whole
+  // first: a damaged one is named and inserts nothing. Returns the entries
+  // inserted.
+  int PasteCopiedRows();
+  // The paste hook (message 1131): a read-only window says editing is
+  // forbidden; in the estimate view the norms are pasted when the rate-item
+  // tree has the focus or a normative-base window sends the paste (mode 1).
+  // Returns the lines inserted.
+  int PasteSelection(int mode, bool rateTreeFocused);
+
+  // "Обновить из нормативной базы": the focused rate item, or every item
+  // under the focused section, filled again from its code (fill_norm hook)
+  // and updated as the kind says; own positions (kind 6, norm source 31)
+  // and items whose code the bases no longer hold stay as they were. Then
+  // the estimate is marked changed, renumbered, recalculated and its rows
+  // rebuilt. A read-only window says editing is forbidden. Returns the
+  // items updated.
+  int UpdateFromNormBase(int kind);
+  // "Обнулить стоимостные показатели": the parameters filled from the
+  // project again, the rate items of every local estimate reset from their
+  // saved blocks and stored back, coefficient 34 of every document that is
+  // not deleted set to 0 ("0.00"), the project marked changed and
+  // recalculated. Nothing in a read-only window.
+  void ZeroCostFigures();
+  // The rate items the focused line stands for.
+  std::vector<TKvRascenka*> FocusedRateItems() const;
 
   // The typed volume of a rate item (number or formula, in the shown units);
   // false, with the message shown and the volume kept, when it does not
@@ -269,6 +348,14 @@ class TProjectsWindow {
   // changed), the estimate staying open.
   void StoreOpenEstimate();
   bool Saving() const { return FSaving; }
+  // The close query: true when the window may close. A changed project asks
+  // whether to save it: Yes stores the open estimate, goes back to the tree
+  // and saves (the window stays open when the save did not land); No closes
+  // without saving; Cancel keeps the window. A project whose only change is
+  // a removed classifier asks about the classifier: Yes applies the removal.
+  // A read-only or unchanged window closes without a question. Closing
+  // leaves the review mode.
+  bool FormCloseQuery();
 
   // ---- entry points of other windows ----------------------------------------
   // The kind of the open estimate; 0 when read-only, not in view 1 or none.
@@ -322,6 +409,7 @@ class TProjectsWindow {
   std::unique_ptr<TDocumentTreeNode> FTree;
   TKvDocument* FFocused = nullptr;
   std::vector<std::string> FExpandedNodes;
+  std::vector<TSummaryLine> FSummaryLines;
 };
 
 }  // namespace orven

@@ -87,18 +87,42 @@ int TProjectsWindow::PasteRateRows() {
     return 0;
   }
   int inserted = 0;
-  for (const TNormsClipRecord& r : records) {
+  // Positions of the entries pasted, as the clipboard's removal reads them.
+  std::string handled;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const TNormsClipRecord& r = records[i];
     // Fields: code, catalog code, region name, reserved, price, shown code,
-    // unit, name, corrections.
+    // unit, name, corrections. Entries of kind 12 stay in the clipboard.
+    if (r.Kind == kInsertNothing) continue;
     TNormToInsert norm;
     norm.Kind = r.Kind;
     norm.Region = r.Number;
     norm.Code = r.Strings[0];
+    norm.Base = r.Strings[1];
     norm.Unit = r.Strings[6];
     norm.Name = r.Strings[7];
-    inserted += InsertRateItem(norm);
+    const int n = InsertRateItem(norm);
+    if (n == 0) continue;
+    inserted += n;
+    handled += "%" + std::to_string(i) + "%";
   }
+  if (!handled.empty()) GlobalClipboard().ClearSlots(handled);
   return inserted;
+}
+
+int TProjectsWindow::PasteSelection(int mode, bool rateTreeFocused) {
+  if (FReadOnly) {
+    ShellServices().ShowMessageBox(T("Редактирование запрещено"), ShellServices().MessageCaption(),
+                                   kWarningIcon);
+    return 0;
+  }
+  // Documents are pasted in the tree view by a later command; views 2 and
+  // 3 take nothing.
+  if (FViewMode != kViewEstimate) return 0;
+  if (!rateTreeFocused && mode != kPasteFromBaseWindow) return 0;
+  // The base windows' norms first, else rows copied from a project window.
+  if (GlobalClipboard().GetSlotData(kClipSlotNorms)) return PasteRateRows();
+  return PasteCopiedRows();
 }
 
 }  // namespace orven

@@ -23,7 +23,41 @@ std::string LockHolderText(const std::string& holder) {
          " " + holder + ".\n" + T("Повторите попытку сохранения через некоторое время!");
 }
 
+// "Проект (Рег. № 12)", the name in quotes, then the question's own lines.
+std::string CloseQuestion(std::int64_t number, const std::string& name, const std::string& question) {
+  return T("Проект (Рег. №") + " " + std::to_string(number) + ")\n\"" + name + "\"\n" + question;
+}
+
 }  // namespace
+
+bool TProjectsWindow::FormCloseQuery() {
+  if (!FProject) return true;
+  TKvDocument& root = FProject->Root();
+  bool may = true;
+  if (!root.HasChanges() && root.Classifiers().HasPendingChanges() && !FReadOnly) {
+    const std::string changed = ShellServices().InterfaceLanguage() == 0 ? "Был изменён классификатор!"
+                                                                         : "Було змінено класифікатор!";
+    const int answer = services_.ask_yes_no_cancel(
+        CloseQuestion(FProjectNumber, root.Name, changed + " " + T("Сохранить изменения?")));
+    if (answer == kAnswerCancel) return false;
+    if (answer == kAnswerYes) root.Classifiers().ApplyRemovals();
+    return true;
+  }
+  if (!FReadOnly && root.HasChanges()) {
+    const int answer = services_.ask_yes_no_cancel(
+        CloseQuestion(FProjectNumber, root.Name, T("Был изменён. Сохранить изменения?")));
+    if (answer == kAnswerCancel) return false;
+    if (answer == kAnswerYes) {
+      StoreOpenEstimate();
+      if (FViewMode != kViewDocumentTree) OpenDocument(kViewDocumentTree);
+      // A save that did not land (the lock held elsewhere and not retried)
+      // keeps the window and its changes.
+      may = SaveProject(kSaveReloadOrder, false);
+    }
+  }
+  if (may) FReviewMode = 0;
+  return may;
+}
 
 void TProjectsWindow::StoreOpenEstimate() {
   if (!FCurrentDocument) return;

@@ -17,7 +17,18 @@ namespace orven {
 
 namespace {
 
-std::string VolumeText(double v) { return FormatFloat("#0.00####", v); }
+// Every number of the tree shows with a decimal comma and blanks between
+// thousands, as the money columns do; the volume editor reads both back.
+constexpr std::string_view kDecimalSeparator = ",";
+constexpr std::string_view kThousandSeparator = " ";
+
+std::string NumberText(std::string_view mask, double v) {
+  return FormatFloat(mask, v, kDecimalSeparator, kThousandSeparator);
+}
+
+// Item volumes keep one decimal at least; section volumes show no zero.
+std::string VolumeText(double v) { return NumberText("#,##0.0########", v); }
+std::string SectionVolumeText(double v) { return NumberText("#,##0.########;-#,##0.########; ", v); }
 
 std::string ItemNameText(const TKvRascenka& item, int language) {
   return item.Name + GetCorrectionFormulaText(item, language);
@@ -27,7 +38,7 @@ std::string ItemNameText(const TKvRascenka& item, int language) {
 std::string MoneyText(double v, int digits) {
   std::string mask = "#,##0";
   if (digits > 0) mask += "." + std::string(static_cast<std::size_t>(std::min(digits, 10)), '0');
-  return FormatFloat(mask + ";-" + mask + "; ", v, ",", " ");
+  return NumberText(mask + ";-" + mask + "; ", v);
 }
 
 int UnitMultiplier(const std::string& unit, bool leadToUnit) { return leadToUnit ? LeadingNumber(unit) : 0; }
@@ -58,7 +69,8 @@ bool RateItemPassesFilter(const std::array<std::string, 5>& texts, bool deleted,
 
 std::array<std::string, 5> SectionFilterTexts(const TCollectionRasc& section) {
   // The fragment's name belongs to the standard fragments, not read here yet.
-  return {section.mName, section.PrintNum, VolumeText(section.VolumeUser), std::string(), std::string()};
+  return {section.mName, section.PrintNum, SectionVolumeText(section.VolumeUser), std::string(),
+          std::string()};
 }
 
 std::array<std::string, 5> RateItemFilterTexts(const TKvRascenka& item, int language) {
@@ -103,7 +115,7 @@ std::string RateItemCellText(const TRateItemRow& row, int column, const TRateIte
       case kRascColUnit:
         return s.mSize;
       case kRascColVolume:
-        return VolumeText(s.VolumeUser);
+        return SectionVolumeText(s.VolumeUser);
       default:
         return {};
     }

@@ -101,8 +101,9 @@ std::array<std::string, 5> RateItemFilterTexts(const TKvRascenka& item, int lang
 
 // The text of a cell of the columns the view fills itself (number, code,
 // name, unit, volume, executed volume, unit cost, direct costs); empty for
-// the others. Money shows with a decimal comma and blanks between
-// thousands, a zero as nothing.
+// the others. Every number shows with a decimal comma and blanks between
+// thousands: money with the unit-cost digits and a zero as nothing, item
+// volumes with one decimal at least, section volumes without a zero.
 std::string RateItemCellText(const TRateItemRow& row, int column, const TRateItemFilter& filter);
 
 // Where a new line goes: into Section, right after After (at the start

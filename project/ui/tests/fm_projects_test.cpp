@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTest>
@@ -138,7 +139,10 @@ TEST_P(ProjectWindowWidgets, KeysTypedIntoAVolumeCellReachTheEditAndTheFocusStay
   const double before = item->Vsego[costrow::Direct];
   TypeIntoCell(*w, 0, kRascColVolume, "300");
   EXPECT_DOUBLE_EQ(item->VolumeUser, StoredVolume(300, item->Size, UserProfile().Privedenie));
-  EXPECT_EQ(Cell(*w, 0, kRascColVolume), "300.00");
+  EXPECT_EQ(Cell(*w, 0, kRascColVolume), "300,0");
+  // The demo's rates carry their units: the volume is led to "100 м3".
+  EXPECT_EQ(Cell(*w, 0, kRascColUnit), "100 м3");
+  EXPECT_DOUBLE_EQ(item->VolumeUser, UserProfile().Privedenie ? 3.0 : 300.0);
   // Recalculated: the totals follow the volume, and the line stays in focus.
   EXPECT_NE(item->Vsego[costrow::Direct], before);
   EXPECT_EQ(w->Window().FocusedRateLine().Item, item);
@@ -209,6 +213,69 @@ TEST_P(ProjectWindowWidgets, PastedNormsShowAndTheVolumeOfTheNewLineTakesTheFocu
   ui_test::SaveScreenshot(*main_, "project_window_norm_pasted");
 }
 
+// "Обновить из нормативной базы": the popup offers it on the focused line,
+// and the main window's message 1183 runs it with its kind.
+TEST_P(ProjectWindowWidgets, TheUpdateFromTheBaseReachesTheFocusedLine) {
+  TProjectsWindowServices services;
+  services.fill_norm = [](const TNormToInsert& norm, const TCurParam&, int) {
+    auto item = std::make_unique<TKvRascenka>();
+    item->Obosnov = norm.Code;
+    item->Name = "Як у базі";
+    item->Size = "100 м3";
+    item->BookType = 1;
+    return item;
+  };
+  RegisterProjectWindows(*main_, *dm_, services);
+  TfmProjects* w = OpenProject(projectId_);
+  ASSERT_NE(w, nullptr);
+  OpenEstimate(*w, "Загальнобуд");
+  w->dxTreeRasc()->setCurrentIndex(w->RateItemModel()->index(0, kRascColName));
+
+  QStringList offered;
+  QTimer::singleShot(0, [&offered] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    for (QAction* a : menu->actions())
+      if (a->menu()) {
+        offered << a->text();
+        for (QAction* kind : a->menu()->actions()) offered << kind->text();
+      }
+    ui_test::SaveScreenshot(*menu, "project_window_rate_popup");
+    menu->close();
+  });
+  w->ShowRateItemMenu(w->dxTreeRasc()->visualRect(w->RateItemModel()->index(0, kRascColName)).center());
+  EXPECT_EQ(offered, (QStringList{"Обновить из нормативной базы", "Сметную норму", "Состав ресурсов",
+                                  "Базисную единичную стоимость", "Наименование норм и ресурсов"}));
+
+  main_->SendToActiveWindow(1183, kUpdateNames, 0);
+  EXPECT_EQ(Cell(*w, 0, kRascColName), "Як у базі");
+  EXPECT_EQ(Cell(*w, 0, kRascColUnit), "100 м3");
+  EXPECT_TRUE(w->Window().CurrentDocument()->ListDirty());
+  ui_test::SaveScreenshot(*main_, "project_window_updated_from_base");
+}
+
+// Closing a changed project asks first; Cancel keeps the window and its tab.
+TEST_P(ProjectWindowWidgets, ClosingAChangedProjectAsksFirst) {
+  std::vector<int> answers{kAnswerCancel, kAnswerNo};
+  int asked = 0;
+  TProjectsWindowServices services;
+  services.ask_yes_no_cancel = [&](const std::string&) { return answers[static_cast<std::size_t>(asked++)]; };
+  RegisterProjectWindows(*main_, *dm_, services);
+  QPointer<TfmProjects> w = OpenProject(projectId_);
+  ASSERT_NE(w, nullptr);
+  OpenEstimate(*w, "Загальнобуд");
+  ASSERT_TRUE(w->Window().SaveProject(kSaveReloadFromDatabase, false));
+  w->RefreshView();
+  TypeIntoCell(*w, 1, kRascColVolume, "9");
+  EXPECT_FALSE(w->close());
+  EXPECT_EQ(asked, 1);
+  ASSERT_FALSE(w.isNull());
+  EXPECT_EQ(main_->WindowCount(), 1);
+  EXPECT_TRUE(w->Window().ProjectRoot()->HasChanges());
+  EXPECT_TRUE(w->close());
+  EXPECT_EQ(asked, 2);
+}
+
 TEST_P(ProjectWindowWidgets, TheOpenCommandOpensTheChosenProjectOnce) {
   QAction* open = main_->Action("actOpenProject");
   ASSERT_TRUE(open->isEnabled());
@@ -267,7 +334,7 @@ TEST_P(ProjectWindowEndToEnd, OpenEditSaveAndReopenShowTheSameFigures) {
   for (int r = 0; r < w->RateItemModel()->rowCount(); ++r)
     shown.push_back({Cell(*w, r, kRascColCode), Cell(*w, r, kRascColVolume), Cell(*w, r, kRascColUnitCost),
                      Cell(*w, r, kRascColDirectCosts)});
-  EXPECT_EQ(shown[1][1], "12.50");
+  EXPECT_EQ(shown[1][1], "12,5");
   const double total = w->Window().CurrentDocument()->Totals().GetTotalWithEquipment();
   const std::string storedBefore =
       Scalar(dm_->dbProjects(), "SELECT LIST FROM DOCUMENTS WHERE SVOI = '" + estimateId + "'");
