@@ -58,6 +58,10 @@ set(ORVEN_LAYERS
   "service: users service/testing"
   # Normative bases: their databases, codes, rates and prices.
   "normbase: db"
+  # The normative-base window's logic, without widgets.
+  "normbase/basewindow: normbase"
+  # Its widgets sit on the shell's child-window base.
+  "normbase/basewindow/ui: normbase/basewindow app/ui"
   # The project window: its UI-free logic (window/) and its database work.
   "project: db calc prices normbase"
   "app: db prices users normbase"
