@@ -13,6 +13,7 @@
 
 #include "core/errors.h"
 #include "db/tests/db_test_support.h"
+#include "normbase/basewindow/tests/fake_estimate.h"
 #include "normbase/codes/norm_code_forms.h"
 #include "normbase/controller/db_controller.h"
 #include "normbase/demo/demo_bases.h"
@@ -190,6 +191,29 @@ TEST_P(EditWindowTest, WalksANormativeBase) {
   EXPECT_TRUE(w.Facts().clipboardFilled);
   EXPECT_TRUE(w.Facts().rateSelected);
   EXPECT_TRUE(w.Facts().bookSelected);
+
+  // Added directly: one call per rate, then 1176 with the first item's id.
+  using Sent = std::tuple<int, std::intptr_t, std::intptr_t>;
+  FakeEstimate estimate(10, "Смета");
+  TDirectAddOptions add;
+  add.corrections = "К=1,15";
+  add.correctionsCode = w.Rows()[1].rate->GetDisplayCode();
+  EXPECT_EQ(AddRatesToEstimate(w, {0, 1}, estimate, add), 2);
+  ASSERT_EQ(estimate.added.size(), 2u);
+  EXPECT_EQ(estimate.added[0].code, entries[0].Code);
+  EXPECT_EQ(estimate.added[0].unit, entries[0].Unit);
+  EXPECT_EQ(estimate.added[0].rowKind, 0);
+  EXPECT_EQ(estimate.added[0].corrections, "");  // the corrections belong to the second rate
+  EXPECT_EQ(estimate.added[1].corrections, "К=1,15");
+  EXPECT_EQ(estimate.sent, (std::vector<Sent>{{1176, 20, 101}}));
+  EXPECT_EQ(estimate.activations, 1);
+  // One rate: 1176 with 0 whatever happened; a refused rate keeps the tab back.
+  FakeEstimate busy(11, "Смета");
+  busy.refuse = true;
+  EXPECT_EQ(AddRatesToEstimate(w, {0}, busy, add), 0);
+  EXPECT_EQ(busy.added[0].corrections, "К=1,15");
+  EXPECT_EQ(busy.sent, (std::vector<Sent>{{1176, 20, 0}}));
+  EXPECT_EQ(busy.activations, 0);
 }
 
 TEST_P(EditWindowTest, PickerAndResourcesBook) {
