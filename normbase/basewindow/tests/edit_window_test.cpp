@@ -14,6 +14,7 @@
 #include "core/errors.h"
 #include "db/tests/db_test_support.h"
 #include "normbase/basewindow/tests/fake_estimate.h"
+#include "normbase/basewindow/tests/support/demo_controller.h"
 #include "normbase/codes/norm_code_forms.h"
 #include "normbase/controller/db_controller.h"
 #include "normbase/demo/demo_bases.h"
@@ -24,50 +25,14 @@
 namespace orven {
 namespace {
 
-namespace fs = std::filesystem;
 using db_test::DbMode;
 
-fs::path DemoSource() {
-  return fs::path(ORVEN_TEST_DATA_DIR).parent_path().parent_path().parent_path().parent_path() / "data" /
-         "normbase" / "demo" / "demo_norms.json";
-}
-
-class EditWindowTest : public db_test::PrgDbTest {
+class EditWindowTest : public basewindow_test::DemoBasesFixture {
  protected:
   void SetUp() override {
-    PrgDbTest::SetUp();
+    DemoBasesFixture::SetUp();
     if (IsSkipped()) return;
-    const fs::path norm(FilePath("NORM")), user(FilePath("USER"));
-    fs::create_directories(norm);
-    fs::create_directories(user);
-    TDemoBasesParams p;
-    p.source = DemoSource();
-    p.norm_folder = norm;
-    p.user_folder = user;
-    p.connect = [this](const fs::path& file) {
-      return Params(fs::relative(file, fs::path(FilePath("x")).parent_path()).string());
-    };
-    registry_ = std::make_unique<TMemoryBaseRegistry>(EnsureDemoBases(p).bases);
-    TNormBaseServices services;
-    services.connect_settings = [this] {
-      TNormConnectSettings s;
-      const auto prg = Settings();
-      s.user_name = prg.user_name;
-      s.password = prg.password;
-      s.network_mode = prg.network_mode;
-      s.server_address = prg.server_address;
-      s.server_name = prg.server_name;
-      s.database_port = prg.database_port;
-      s.default_base = "801000";
-      return s;
-    };
-    controller_ = std::make_unique<TDBcontroller>(services, *registry_);
-    controller_->OpenDatabases();
     RegisterStandardSlots(clip_);
-  }
-  void TearDown() override {
-    controller_.reset();
-    PrgDbTest::TearDown();
   }
 
   TEditWindowServices Services() {
@@ -113,8 +78,6 @@ class EditWindowTest : public db_test::PrgDbTest {
     book9_ = NormalizeBookCode("9");
   }
 
-  std::unique_ptr<TMemoryBaseRegistry> registry_;
-  std::unique_ptr<TDBcontroller> controller_;
   TKvCLipboard clip_;
   int changed_ = 0;
   std::string book9_;
