@@ -1,29 +1,25 @@
 #include "normbase/basewindow/tests/support/demo_controller.h"
 
-#include <filesystem>
-
 namespace orven::basewindow_test {
 
 namespace fs = std::filesystem;
 
-void DemoBasesFixture::SetUp() {
-  PrgDbTest::SetUp();
-  if (IsSkipped()) return;
-  const fs::path norm(FilePath("NORM")), user(FilePath("USER"));
+TDemoBasesOpened OpenDemoBases(const fs::path& folder,
+                               std::function<FbConnectParams(const fs::path&)> connect,
+                               const TPrgConnectSettings& prg) {
+  const fs::path norm = folder / "NORM", user = folder / "USER";
   fs::create_directories(norm);
   fs::create_directories(user);
   TDemoBasesParams p;
   p.source = fs::path(ORVEN_DEMO_NORMS);
   p.norm_folder = norm;
   p.user_folder = user;
-  p.connect = [this](const fs::path& file) {
-    return Params(fs::relative(file, fs::path(FilePath("x")).parent_path()).string());
-  };
-  registry_ = std::make_unique<TMemoryBaseRegistry>(EnsureDemoBases(p).bases);
+  p.connect = std::move(connect);
+  TDemoBasesOpened opened;
+  opened.registry = std::make_unique<TMemoryBaseRegistry>(EnsureDemoBases(p).bases);
   TNormBaseServices services;
-  services.connect_settings = [this] {
+  services.connect_settings = [prg] {
     TNormConnectSettings s;
-    const auto prg = Settings();
     s.user_name = prg.user_name;
     s.password = prg.password;
     s.network_mode = prg.network_mode;
@@ -33,8 +29,20 @@ void DemoBasesFixture::SetUp() {
     s.default_base = "801000";
     return s;
   };
-  controller_ = std::make_unique<TDBcontroller>(services, *registry_);
-  controller_->OpenDatabases();
+  opened.controller = std::make_unique<TDBcontroller>(services, *opened.registry);
+  opened.controller->OpenDatabases();
+  return opened;
+}
+
+void DemoBasesFixture::SetUp() {
+  PrgDbTest::SetUp();
+  if (IsSkipped()) return;
+  const fs::path folder = fs::path(FilePath("x")).parent_path();
+  TDemoBasesOpened opened = OpenDemoBases(
+      folder, [this, folder](const fs::path& file) { return Params(fs::relative(file, folder).string()); },
+      Settings());
+  registry_ = std::move(opened.registry);
+  controller_ = std::move(opened.controller);
 }
 
 void DemoBasesFixture::TearDown() {
