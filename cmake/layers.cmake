@@ -72,7 +72,7 @@ set(ORVEN_LAYERS
   # Its tests hand rates over from the normative-base window.
   "project/ui/tests: project/ui normbase/basewindow/ui"
   # The program's main() builds the windows: it alone sits above them.
-  "app/main.cpp: app/ui project/ui"
+  "app/main.cpp: app/ui project/ui normbase/basewindow/ui"
   # The carriage-fee benchmark runs the project's price services; the
   # machine-calculation reads run on a region base.
   "bench: db calc prices normbase service/testing platform/report"

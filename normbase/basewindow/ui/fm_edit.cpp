@@ -384,6 +384,14 @@ void TfmEdit::RefreshView() {
   RefreshClipboardTab();
 }
 
+std::intptr_t TfmEdit::HandleMessage(int message, std::intptr_t wparam, std::intptr_t lparam) {
+  if (message == kMsgClipboardChanged) {
+    RefreshClipboardTab();
+    return 0;
+  }
+  return TMDIChild::HandleMessage(message, wparam, lparam);
+}
+
 void TfmEdit::UpdateMainCommands() {
   const TBaseWindowFacts facts = window_->Facts();
   const TOwnControlsState own = OwnControls(facts);
@@ -401,6 +409,12 @@ void TfmEdit::UpdateMainCommands() {
 
 void RegisterNormBaseWindows(TMainForm& main, TDBcontroller& controller, TNormBaseWindowServices services,
                              std::function<std::string()> defaultBaseCode) {
+  if (!services.window.clipboard_changed) {
+    // Every normative-base and user-norms window shows the same clipboard.
+    services.window.clipboard_changed = [&main] {
+      main.SendToWindowsOfKinds(kMsgClipboardChanged, 0, 0, KindBit(kWinNormBase) | KindBit(kWinUserNorms));
+    };
+  }
   auto refusal = [&controller]() -> std::string {
     return controller.NoBaseConnected() ? T("Нет подключенных нормативных баз") : std::string();
   };

@@ -85,6 +85,8 @@ class TfmEdit : public TMDIChild {
   void AppendToClipboard() override;
   void RefreshView() override;
   void UpdateMainCommands() override;
+  // Message 1237: another window changed the clipboard.
+  std::intptr_t HandleMessage(int message, std::intptr_t wparam, std::intptr_t lparam) override;
 
  private:
   void BuildLayout();

@@ -113,6 +113,13 @@ TEST_P(NormBaseWindowWidgets, BrowsesCopiesAndHandsRatesOver) {
   EXPECT_EQ(second->Window().BaseCode(), "802000");
   EXPECT_EQ(second->WindowKind(), kWinNormBase);
   EXPECT_EQ(main_->WindowCount(), 2);
+  EXPECT_EQ(second->dxClip()->model()->rowCount(), 2);
+  // A further copy in the first window shows in the second (message 1237).
+  w->grdRasc()->selectionModel()->select(w->RateModel()->index(2, 0),
+                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  w->AppendToClipboard();
+  EXPECT_EQ(w->dxClip()->model()->rowCount(), 3);
+  EXPECT_EQ(second->dxClip()->model()->rowCount(), 3);
 }
 
 TEST_P(NormBaseWindowWidgets, PickerEndsWithApplyOrExit) {
