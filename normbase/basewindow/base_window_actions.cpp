@@ -58,13 +58,13 @@ std::array<bool, 8> ChooserSwitches(std::uint16_t flags) {
           any(0x2),   any(0x4 | 0x20), any(0x2 | 0x10), any(0x2)};
 }
 
-TCloseStep CloseQueryStep(bool monitoringBusy, bool pageModified) {
+TCloseStep CloseQueryStep(const TCloseFacts& facts) {
   TCloseStep step;
-  if (monitoringBusy) {
+  if (facts.monitoringBusy) {
     step.stopMonitoring = true;
     return step;
   }
-  if (pageModified) step.question = TCloseQuestion::kSaveChanges;
+  if (facts.pageModified) step.question = TCloseQuestion::kSaveChanges;
   return step;
 }
 

@@ -64,7 +64,11 @@ struct TCloseStep {
 // The first step: a busy price-monitoring pane is told to stop and the
 // window stays; modified rates ask "Нормативный сборник в режиме
 // редактирования." / "Сохранить изменения?".
-TCloseStep CloseQueryStep(bool monitoringBusy, bool pageModified);
+struct TCloseFacts {
+  bool monitoringBusy = false;  // the price-monitoring pane runs a request
+  bool pageModified = false;    // a rate of the page carries a modification mark
+};
+TCloseStep CloseQueryStep(const TCloseFacts& facts);
 struct TCloseOutcome {
   bool close = false;
   bool saveRates = false;   // save every modified rate first

@@ -211,10 +211,10 @@ TEST(BaseWindowActions, ChooserSwitchesFromFlags) {
 }
 
 TEST(BaseWindowActions, CloseQuery) {
-  EXPECT_TRUE(CloseQueryStep(true, true).stopMonitoring);
-  EXPECT_EQ(CloseQueryStep(true, true).question, TCloseQuestion::kNone);
-  EXPECT_EQ(CloseQueryStep(false, true).question, TCloseQuestion::kSaveChanges);
-  EXPECT_EQ(CloseQueryStep(false, false).question, TCloseQuestion::kNone);
+  EXPECT_TRUE(CloseQueryStep({.monitoringBusy = true, .pageModified = true}).stopMonitoring);
+  EXPECT_EQ(CloseQueryStep({.monitoringBusy = true, .pageModified = true}).question, TCloseQuestion::kNone);
+  EXPECT_EQ(CloseQueryStep({.pageModified = true}).question, TCloseQuestion::kSaveChanges);
+  EXPECT_EQ(CloseQueryStep({}).question, TCloseQuestion::kNone);
   const TCloseOutcome yes = CloseQueryAnswer(TCloseAnswer::kYes);
   const TCloseOutcome no = CloseQueryAnswer(TCloseAnswer::kNo);
   const TCloseOutcome cancel = CloseQueryAnswer(TCloseAnswer::kCancel);
