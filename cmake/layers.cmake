@@ -63,15 +63,21 @@ set(ORVEN_LAYERS
   "print/tests: print users"
   # Normative bases: their databases, codes, rates and prices.
   "normbase: db"
+  # The normative-base window's logic, without widgets.
+  "normbase/basewindow: normbase"
+  # Its widgets sit on the shell's child-window base.
+  "normbase/basewindow/ui: normbase/basewindow app/ui"
   # The project window: its UI-free logic (window/) and its database work.
-  "project: db calc prices normbase"
+  "project: db calc prices normbase normbase/basewindow"
   "app: db prices users normbase"
   # The shell's windows: main window, child-window base, message window.
   "app/ui: app users/ui"
   # The project window's widgets sit on the shell's child-window base.
   "project/ui: project app/ui"
+  # Its tests hand rates over from the normative-base window.
+  "project/ui/tests: project/ui normbase/basewindow/ui"
   # The program's main() builds the windows: it alone sits above them.
-  "app/main.cpp: app/ui project/ui"
+  "app/main.cpp: app/ui project/ui normbase/basewindow/ui"
   # The carriage-fee benchmark runs the project's price services; the
   # machine-calculation reads run on a region base.
   "bench: db calc prices normbase service/testing platform/report"
