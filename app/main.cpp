@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,12 +32,16 @@
 #include "db/dm_prg.h"
 #include "db/prg_first_start.h"
 #include "model/profile/user_profile.h"
+#include "normbase/basewindow/ui/fm_edit.h"
+#include "normbase/controller/session_controller.h"
 #include "normbase/prices/pricing_run.h"
 #include "platform/fb/fb_database.h"
 #include "platform/fb/fb_error.h"
 #include "platform/fb/fb_statement.h"
 #include "platform/fb/fb_transaction.h"
+#include "project/ui/estimate_targets_adapter.h"
 #include "project/ui/fm_projects.h"
+#include "project/window/norm_base_fill.h"
 
 namespace {
 
@@ -187,8 +192,19 @@ int main(int argc, char** argv) {
     }
     QApplication application(argc, argv);
     orven::TWindowedProgramHooks hooks;
+    // Called at every session start: the windows open on that session's
+    // projects database and normative bases.
     hooks.RegisterWindows = [](orven::TMainForm& form, orven::TdmPrg& projects) {
-      orven::RegisterProjectWindows(form, projects);
+      orven::TProjectsWindowServices projectServices;
+      projectServices.fill_norm = orven::MakeNormBaseFill([] { return orven::SessionBaseController(); });
+      orven::RegisterProjectWindows(form, projects, projectServices);
+      if (orven::TDBcontroller* bases = orven::SessionBaseController()) {
+        auto targets = std::make_shared<orven::TProjectEstimateTargets>(form);
+        orven::TNormBaseWindowServices baseServices;
+        baseServices.estimate_windows = [targets] { return targets->Windows(); };
+        orven::RegisterNormBaseWindows(form, *bases, baseServices,
+                                       [] { return orven::UserProfile().DefBaseId; });
+      }
     };
     return orven::RunWindowedProgram(command, services, hooks);
   }

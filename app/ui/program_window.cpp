@@ -290,6 +290,9 @@ int RunWindowedProgram(const TCommandLine& command, TProgramServices& services,
       start.StartSession(*next, wake_up.Port());
       start.DisconnectSettings();
       services.InstallProjectServices(start.Projects());
+      // The windows registered for the last session held its projects
+      // module and bases, both gone now.
+      if (hooks.RegisterWindows) hooks.RegisterWindows(form, start.Projects());
     } catch (const EFbError& e) {
       exit_code = report.Refused(CliText("Ошибка базы данных") + ": " + e.StatusText());
       form.close();
