@@ -18,6 +18,7 @@
 #include "prices/params/price_parts.h"
 #include "prices/resources/machine_price.h"
 #include "prices/resources/material_calc.h"
+#include "prices/resources/params_pricing.h"
 #include "prices/resources/price_set_vehicles.h"
 #include "prices/resources/resource_material_price.h"
 #include "prices/transport/stoim_perevoz.h"
@@ -226,6 +227,15 @@ void EnsureResourceRentMode(TKvResursFull& r, bool clearWages) {
   r.ParamMashStored = out.ToString();
 }
 
+int ResourceRentSetting(const TKvResursFull& r) {
+  TParamMash record;
+  return ReadMachineRecord(r, record) ? record.FLLimitDSTU : 0;
+}
+
+void PriceRentedResource(TKvResursFull& r, const TCurParam* params) {
+  CalcRentedMachinePrice(r, params != nullptr ? MachinePricingOf(*params) : TMachinePricing{});
+}
+
 std::string ResetMachineRecord(std::string_view stored) {
   TParamMash record;
   try {
@@ -248,6 +258,8 @@ TKvResursServices ResourceRecordServices() {
   s.HasExplicitEstimatePrice = ResourceHasExplicitEstimatePrice;
   s.VatRateText = ResourceVatRateText;
   s.EnsureRentModeParams = EnsureResourceRentMode;
+  s.RentSetting = ResourceRentSetting;
+  s.PriceRentedMachine = PriceRentedResource;
   s.ResetMachineParams = ResetMachineRecord;
   s.WriteXmlExtras = WriteResourceXmlExtras;
   s.ReadXmlExtras = [](TKvResursFull& r, const pugi::xml_node& element, const TCurParam* params,
