@@ -72,10 +72,13 @@ void TakeVehicleFromSet(TStoimPerevoz& model, const TPriceNabor& set) {
   }
 }
 
-// Reading prices without tariffs: the resource's own figures and formulas,
-// its vehicle model at the transport cost it was stored with.
-TMaterialPricing ReadingPricing(double storedTransport) {
-  TMaterialPricing p;
+// Reading prices: the parameters' tariffs and figures when given, the
+// resource's own figures and formulas, its vehicle model at the transport
+// cost it was stored with.
+TMaterialPricing ReadingPricing(double storedTransport, const TCurParam* params) {
+  TMaterialPricing p = params != nullptr ? MaterialPricingOf(*params) : TMaterialPricing{};
+  // Stored variant prices are read as stored, not averaged again.
+  p.AverageVariants = nullptr;
   p.VehicleModelInfo = [storedTransport](const std::string&) {
     return std::optional<TVehicleModelInfo>(
         TVehicleModelInfo{.Fixed = true, .TransportCost = storedTransport});
@@ -84,7 +87,7 @@ TMaterialPricing ReadingPricing(double storedTransport) {
 }
 
 // Equipment read for calculation (not as stored) is priced from its norms.
-void CalculateEquipment(TKvResursFull& r) {
+void CalculateEquipment(TKvResursFull& r, const TCurParam* params) {
   TCalckMaterial calc = MaterialOf(r);
   const TMaterialCalcInput input{.Factor = 1.0,
                                  .UseTransportModel = r.HasTransportCalculation(),
@@ -95,7 +98,7 @@ void CalculateEquipment(TKvResursFull& r) {
                                  .Mass = r.Massa};
   TPriceBlock price = r.PriceR;
   bool customer = r.Customer;
-  CalculateMaterial(calc, customer, price, r, input, ReadingPricing(r.PriceR[tprTr]));
+  CalculateMaterial(calc, customer, price, r, input, ReadingPricing(r.PriceR[tprTr], params));
   r.PriceR = price;
   r.Customer = customer;
   StoreMaterial(r, calc);
@@ -105,10 +108,10 @@ void CalculateEquipment(TKvResursFull& r) {
 // part the calculation would give otherwise becomes its formula. The price
 // is then calculated again, so the resource keeps the parts it was stored
 // with. An explicit price is never recalculated.
-void KeepStoredMaterialParts(TKvResursFull& r) {
+void KeepStoredMaterialParts(TKvResursFull& r, const TCurParam* params) {
   if (r.IsExplicitPrice()) return;
   const TPriceBlock stored = r.PriceR;
-  const TMaterialPricing pricing = ReadingPricing(stored[tprTr]);
+  const TMaterialPricing pricing = ReadingPricing(stored[tprTr], params);
   CalcMaterialPrice(r, pricing, {});
   TCalckMaterial calc = MaterialOf(r);
   bool fixed = false;
@@ -167,7 +170,7 @@ void ReadResourceXmlExtras(TKvResursFull& r, const pugi::xml_node& element, cons
     calc.TransportStored = out.ToString();
     StoreMaterial(r, calc);
   }
-  if (r.TipR == 4 && !asStored) CalculateEquipment(r);
+  if (r.TipR == 4 && !asStored) CalculateEquipment(r, params);
   if (const pugi::xml_node parm = element.child("PARM")) {
     TParamMash record;
     record.LoadFromXml(parm);
@@ -178,7 +181,7 @@ void ReadResourceXmlExtras(TKvResursFull& r, const pugi::xml_node& element, cons
   if (r.TipR == 1) {
     // The model flag follows the model before the material is priced.
     if (!MaterialOf(r).TransportStored) r.SetTransportCalculation(false);
-    KeepStoredMaterialParts(r);
+    KeepStoredMaterialParts(r, params);
   }
   if (r.TipR == 3 && params != nullptr) {
     if (const _uTCollectionRaz* grades = GradesOf(*params)) CheckMachinistWageTable(r, *grades);
