@@ -148,5 +148,12 @@ class TCalckMaterial {
 TCalckMaterial MaterialOf(const TKvResursFull& resource);
 // Stores the calculation into the resource (which then has one).
 void StoreMaterial(TKvResursFull& resource, const TCalckMaterial& calc);
+// Stores a calculation that differs from the resource's stored one only in
+// its customer prices: the four prices are written over their place in the
+// stored run (a cleared calculation's run when the resource has none), with
+// the bytes StoreMaterial would give for a run in the current form. False,
+// the resource untouched, for a run of an older form or a damaged one: the
+// caller then stores the whole calculation.
+bool StoreCustomerPrices(TKvResursFull& resource, const std::array<double, 5>& customer);
 
 }  // namespace orven

@@ -89,12 +89,22 @@ void PrepareCustomerBlock(const TKvResursFull& r, TCalckMaterial& m) {
   }
 }
 
+// A value that is the double nearest a number of nine decimals, which
+// rounding to nine decimals gives back unchanged. Below 1e5 a double is
+// within a twentieth of the tenth decimal of that number, so its text with
+// ten decimals ends in 0.
+bool OnNineDecimals(double v) {
+  if (!(std::fabs(v) < 1e5)) return false;
+  return std::nearbyint(v * 1e9) / 1e9 == v;
+}
+
 void RoundWorkTotals(TKvResursFull& r) {
-  // Zeros stay zeros; rounding is dear and most categories are empty. An
-  // entry without totals gets no block made for them.
+  // Zeros stay zeros, and so do values already rounded; rounding to nine
+  // decimals goes the text's way and is dear. An entry without totals gets
+  // no block made for them.
   if (!r.WorkTotals9.IsMade()) return;
   for (double& t : r.WorkTotals9)
-    if (t != 0) t = RoundToDecimals(9, t);
+    if (t != 0 && !OnNineDecimals(t)) t = RoundToDecimals(9, t);
 }
 
 }  // namespace
@@ -547,13 +557,14 @@ struct TSupplyPass {
       V("ПОДР_ЭЛЕКТРО") += record->Slot(kPowerSlot).stoim * Q(r);
 
     // Only the customer block changes here: a calculation that keeps it is
-    // not written again.
+    // not written again, and one that does not has its four prices written
+    // over their place in the stored run.
     if (calcChanged && (m.PriceCustomer != customerBefore || !r.HasMaterial)) {
       if (!r.HasMaterial) {
         r.HasMaterial = true;
         r.MaterialStored.clear();
       }
-      StoreMaterial(r, m);
+      if (!StoreCustomerPrices(r, m.PriceCustomer)) StoreMaterial(r, m);
     }
   }
 };
