@@ -19,6 +19,17 @@ constexpr double kFormatMarker = -10.0;
 // Block 14 holds variants only when it has more than this many bytes.
 constexpr std::int64_t kMinVariantsBytes = 8;
 
+// Past a nested run through its end mark, nothing kept. Throws EReadError
+// when it is cut short.
+void SkipStoredRun(TMemoryView& b) {
+  for (;;) {
+    const auto tag = b.ReadValue<std::int16_t>();
+    if (tag == kTaggedEndMark) return;
+    const auto len = b.ReadValue<std::int32_t>();
+    if (len > 0) b.TakeBytes(static_cast<std::size_t>(len));
+  }
+}
+
 int Order(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
 int Order(bool a, bool b) { return a == b ? 0 : (a ? 1 : -1); }
 int Order(std::int32_t a, std::int32_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
@@ -137,12 +148,18 @@ void TCalckMaterial::SaveToStream(TStream& stream) const {
   WriteTaggedEndMark(stream);
 }
 
-bool TCalckMaterial::LoadFromStream(TStream& stream) {
+bool TCalckMaterial::LoadFromStream(TStream& stream) { return ReadRun(stream, false); }
+
+void TCalckMaterial::LoadSupplyFields(TStream& stream) { ReadRun(stream, true); }
+
+bool TCalckMaterial::ReadRun(TStream& stream, bool supplyOnly) {
   using namespace recio;
   Clear();
   bool hadReference = false;
   // Each block is read where it stands: no copy of its bytes.
   ReadTaggedRunView(stream, [&](std::int16_t tag, TMemoryView& b) {
+    // The texts and the vehicle model are what a supply-only read leaves.
+    if (supplyOnly && (tag == 1 || tag == 3 || tag == 5 || tag == 10 || tag == 11)) return;
     switch (tag) {
       case 1:
         StrFromStream(b, PriceStr);
@@ -167,7 +184,12 @@ bool TCalckMaterial::LoadFromStream(TStream& stream) {
         break;
       case 9: {
         TransportStored.reset();
-        if (ReadInt(b) == 1) TransportStored = ReadStoredRun(b);
+        if (ReadInt(b) == 1) {
+          if (supplyOnly)
+            SkipStoredRun(b);
+          else
+            TransportStored = ReadStoredRun(b);
+        }
         if (ReadDouble(b) != kFormatMarker) {
           // Older streams carried three values here; the last two go.
           ReadDouble(b);
@@ -284,6 +306,15 @@ int TCalckMaterial::Compare(const TCalckMaterial& o, const TCompareScope& scope)
   if (int c = Order(VatReduced, o.VatReduced)) return c;
   if (int c = Order(NonMounted, o.NonMounted)) return c;
   return Order(Technological, o.Technological);
+}
+
+TCalckMaterial SupplyFieldsOf(const TKvResursFull& resource) {
+  TCalckMaterial calc;
+  if (resource.HasMaterial && !resource.MaterialStored.empty()) {
+    TMemoryView s(resource.MaterialStored.data(), resource.MaterialStored.size());
+    calc.LoadSupplyFields(s);
+  }
+  return calc;
 }
 
 TCalckMaterial MaterialOf(const TKvResursFull& resource) {
