@@ -34,18 +34,30 @@ class TPriceEntries {
     explicit TIter(TBase at) : at_(at) {}
     // An iterator converts to a const one.
     template <typename B, typename V>
-      requires(std::is_convertible_v<B, TBase> && !std::is_same_v<B, TBase>)
-    TIter(const TIter<B, V>& other) : at_(other.Base()) {}
+    requires(std::is_convertible_v<B, TBase> && !std::is_same_v<B, TBase>) TIter(const TIter<B, V>& other)
+        : at_(other.Base()) {}
 
     reference operator*() const { return **at_; }
     pointer operator->() const { return at_->get(); }
     reference operator[](difference_type n) const { return *at_[n]; }
-    TIter& operator++() { ++at_; return *this; }
+    TIter& operator++() {
+      ++at_;
+      return *this;
+    }
     TIter operator++(int) { return TIter(at_++); }
-    TIter& operator--() { --at_; return *this; }
+    TIter& operator--() {
+      --at_;
+      return *this;
+    }
     TIter operator--(int) { return TIter(at_--); }
-    TIter& operator+=(difference_type n) { at_ += n; return *this; }
-    TIter& operator-=(difference_type n) { at_ -= n; return *this; }
+    TIter& operator+=(difference_type n) {
+      at_ += n;
+      return *this;
+    }
+    TIter& operator-=(difference_type n) {
+      at_ -= n;
+      return *this;
+    }
     friend TIter operator+(TIter i, difference_type n) { return i += n; }
     friend TIter operator+(difference_type n, TIter i) { return i += n; }
     friend TIter operator-(TIter i, difference_type n) { return i -= n; }
@@ -127,7 +139,9 @@ class TPriceEntries {
     return iterator(slots_.insert(at.Base(), std::make_unique<TKvResursFull>(std::move(r))));
   }
   iterator erase(const_iterator at) { return iterator(slots_.erase(at.Base())); }
-  iterator erase(const_iterator from, const_iterator to) { return iterator(slots_.erase(from.Base(), to.Base())); }
+  iterator erase(const_iterator from, const_iterator to) {
+    return iterator(slots_.erase(from.Base(), to.Base()));
+  }
 
   // Sorts by moving the pointers; `less` compares two records.
   template <typename F>
