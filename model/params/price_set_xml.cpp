@@ -41,9 +41,9 @@ void ReadTable(const pugi::xml_node& prices, const char* name, std::array<double
 
 // Reads every child as a resource into the list at its code's place, unless
 // the code is there.
-template <typename IndexOf>
-void ReadResources(const pugi::xml_node& list, std::vector<TKvResursFull>& target, const TCurParam* params,
-                   bool asStored, IndexOf indexOf) {
+template <typename TList, typename IndexOf>
+void ReadResources(const pugi::xml_node& list, TList& target, const TCurParam* params, bool asStored,
+                   IndexOf indexOf) {
   for (pugi::xml_node e : list.children()) {
     if (e.type() != pugi::node_element) continue;
     TKvResursFull r;

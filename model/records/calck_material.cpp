@@ -1,5 +1,8 @@
 #include "model/records/calck_material.h"
 
+#include <cstring>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/errors.h"
@@ -15,6 +18,17 @@ namespace {
 constexpr double kFormatMarker = -10.0;
 // Block 14 holds variants only when it has more than this many bytes.
 constexpr std::int64_t kMinVariantsBytes = 8;
+
+// Past a nested run through its end mark, nothing kept. Throws EReadError
+// when it is cut short.
+void SkipStoredRun(TMemoryView& b) {
+  for (;;) {
+    const auto tag = b.ReadValue<std::int16_t>();
+    if (tag == kTaggedEndMark) return;
+    const auto len = b.ReadValue<std::int32_t>();
+    if (len > 0) b.TakeBytes(static_cast<std::size_t>(len));
+  }
+}
 
 int Order(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
 int Order(bool a, bool b) { return a == b ? 0 : (a ? 1 : -1); }
@@ -134,11 +148,18 @@ void TCalckMaterial::SaveToStream(TStream& stream) const {
   WriteTaggedEndMark(stream);
 }
 
-bool TCalckMaterial::LoadFromStream(TStream& stream) {
+bool TCalckMaterial::LoadFromStream(TStream& stream) { return ReadRun(stream, false); }
+
+void TCalckMaterial::LoadSupplyFields(TStream& stream) { ReadRun(stream, true); }
+
+bool TCalckMaterial::ReadRun(TStream& stream, bool supplyOnly) {
   using namespace recio;
   Clear();
   bool hadReference = false;
-  ReadTaggedRun(stream, [&](std::int16_t tag, TMemoryStream& b) {
+  // Each block is read where it stands: no copy of its bytes.
+  ReadTaggedRunView(stream, [&](std::int16_t tag, TMemoryView& b) {
+    // The texts and the vehicle model are what a supply-only read leaves.
+    if (supplyOnly && (tag == 1 || tag == 3 || tag == 5 || tag == 10 || tag == 11)) return;
     switch (tag) {
       case 1:
         StrFromStream(b, PriceStr);
@@ -163,7 +184,12 @@ bool TCalckMaterial::LoadFromStream(TStream& stream) {
         break;
       case 9: {
         TransportStored.reset();
-        if (ReadInt(b) == 1) TransportStored = ReadStoredRun(b);
+        if (ReadInt(b) == 1) {
+          if (supplyOnly)
+            SkipStoredRun(b);
+          else
+            TransportStored = ReadStoredRun(b);
+        }
         if (ReadDouble(b) != kFormatMarker) {
           // Older streams carried three values here; the last two go.
           ReadDouble(b);
@@ -282,13 +308,85 @@ int TCalckMaterial::Compare(const TCalckMaterial& o, const TCompareScope& scope)
   return Order(Technological, o.Technological);
 }
 
+TCalckMaterial SupplyFieldsOf(const TKvResursFull& resource) {
+  TCalckMaterial calc;
+  if (resource.HasMaterial && !resource.MaterialStored.empty()) {
+    TMemoryView s(resource.MaterialStored.data(), resource.MaterialStored.size());
+    calc.LoadSupplyFields(s);
+  }
+  return calc;
+}
+
 TCalckMaterial MaterialOf(const TKvResursFull& resource) {
   TCalckMaterial calc;
   if (resource.HasMaterial && !resource.MaterialStored.empty()) {
-    TMemoryStream s(resource.MaterialStored);
+    TMemoryView s(resource.MaterialStored.data(), resource.MaterialStored.size());
     calc.LoadFromStream(s);
   }
   return calc;
+}
+
+namespace {
+
+// The offset of the first customer price in a current-form run, or none.
+std::optional<std::size_t> CustomerPricesAt(std::string_view run) {
+  std::size_t at = 0;
+  const auto take = [&run, &at]<typename T>(T& v) {
+    if (run.size() - at < sizeof(T)) return false;
+    std::memcpy(&v, run.data() + at, sizeof(T));
+    at += sizeof(T);
+    return true;
+  };
+  for (;;) {
+    std::int16_t tag = 0;
+    std::int32_t len = 0;
+    if (!take(tag) || tag == kTaggedEndMark || !take(len) || len < 0) return std::nullopt;
+    if (run.size() - at < static_cast<std::size_t>(len)) return std::nullopt;
+    if (tag != 9) {
+      at += static_cast<std::size_t>(len);
+      continue;
+    }
+    const std::size_t end = at + static_cast<std::size_t>(len);
+    std::int32_t hasTransport = 0;
+    if (!take(hasTransport)) return std::nullopt;
+    if (hasTransport == 1) {
+      try {
+        TMemoryView nested(run.data() + at, end - at);
+        at += ReadStoredRun(nested).size();
+      } catch (const EReadError&) {
+        return std::nullopt;
+      }
+    }
+    double marker = 0;
+    std::int32_t winter = 0;
+    if (!take(marker) || marker != kFormatMarker || !take(winter)) return std::nullopt;
+    if (end - at < 4 * sizeof(double)) return std::nullopt;
+    return at;
+  }
+}
+
+const std::string& ClearedRun() {
+  static const std::string run = [] {
+    TMemoryStream s;
+    TCalckMaterial().SaveToStream(s);
+    return s.ToString();
+  }();
+  return run;
+}
+
+}  // namespace
+
+bool StoreCustomerPrices(TKvResursFull& resource, const std::array<double, 5>& customer) {
+  const bool cleared = !resource.HasMaterial || resource.MaterialStored.empty();
+  std::string run = cleared ? ClearedRun() : std::string(resource.MaterialStored);
+  const std::optional<std::size_t> at = CustomerPricesAt(run);
+  if (!at) return false;
+  // The stream's order of the four prices.
+  const double prices[] = {customer[0], customer[1], customer[4], customer[3]};
+  std::memcpy(run.data() + *at, prices, sizeof(prices));
+  resource.HasMaterial = true;
+  resource.MaterialStored = run;
+  return true;
 }
 
 void StoreMaterial(TKvResursFull& resource, const TCalckMaterial& calc) {

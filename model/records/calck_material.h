@@ -131,6 +131,11 @@ class TCalckMaterial {
   // Unknown blocks are skipped. Throws EReadError when a block or the run is
   // cut short, or a count inside runs past its block.
   bool LoadFromStream(TStream& stream);
+  // The same read keeping only what the supply totals look at: the explicit
+  // price, the customer prices and switches, the winter group, the distance,
+  // the VAT and equipment switches, the carried values and the variants;
+  // the texts and the vehicle model stay cleared.
+  void LoadSupplyFields(TStream& stream);
 
   // What a comparison looks at beyond the price inputs.
   struct TCompareScope {
@@ -140,13 +145,26 @@ class TCalckMaterial {
   };
   // Three-way order used by the resource comparisons.
   int Compare(const TCalckMaterial& other, const TCompareScope& scope) const;
+
+ private:
+  bool ReadRun(TStream& stream, bool supplyOnly);
 };
 
 // The material calculation a resource carries in its stored form: a cleared
 // one when it has none or an empty run. Throws EReadError when the stored
 // run is damaged.
 TCalckMaterial MaterialOf(const TKvResursFull& resource);
+// Its supply fields alone (TCalckMaterial::LoadSupplyFields): never to be
+// stored back.
+TCalckMaterial SupplyFieldsOf(const TKvResursFull& resource);
 // Stores the calculation into the resource (which then has one).
 void StoreMaterial(TKvResursFull& resource, const TCalckMaterial& calc);
+// Stores a calculation that differs from the resource's stored one only in
+// its customer prices: the four prices are written over their place in the
+// stored run (a cleared calculation's run when the resource has none), with
+// the bytes StoreMaterial would give for a run in the current form. False,
+// the resource untouched, for a run of an older form or a damaged one: the
+// caller then stores the whole calculation.
+bool StoreCustomerPrices(TKvResursFull& resource, const std::array<double, 5>& customer);
 
 }  // namespace orven

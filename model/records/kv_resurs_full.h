@@ -75,6 +75,12 @@ struct TKvResursServices {
   // (creating them when missing; the rent payment is tprAll unless the price
   // is explicit) and clears their wage amounts when asked.
   std::function<void(TKvResursFull&, bool clearWages)> EnsureRentModeParams;
+  // The rent setting of the machine record (its rent limit mode; 0 without
+  // a record), and the rented-machine price: the resource marked rented,
+  // its record made when missing and priced by the base's machine-hour cost
+  // and the rent payment. Empty: no rent pass.
+  std::function<int(const TKvResursFull&)> RentSetting;
+  std::function<void(TKvResursFull&, const TCurParam*)> PriceRentedMachine;
   // The XML keys of the material calculation and machine parameters.
   std::function<void(const TKvResursFull&, pugi::xml_node prices, const TCurParam*)> WriteXmlExtras;
   // Reads them, with the "Paramtr" value as stored; runs after the price

@@ -94,7 +94,8 @@ namespace {
 
 // Binary search by code, case-insensitive: the index, else -(insertion
 // point) - 1.
-std::int32_t IndexOfCodeIn(const std::vector<TKvResursFull>& list, std::string_view code) {
+template <typename TList>
+std::int32_t IndexOfCodeIn(const TList& list, std::string_view code) {
   std::int32_t low = 0, high = static_cast<std::int32_t>(list.size()) - 1;
   while (low <= high) {
     const std::int32_t middle = (low + high) / 2;
@@ -267,8 +268,7 @@ void TPriceNabor::MergeTotals(const TKvResursFull& r) {
 }
 
 void TPriceNabor::Sort() {
-  std::sort(Resources.begin(), Resources.end(),
-            [](const TKvResursFull& a, const TKvResursFull& b) { return CompareByEntryId(a, b) < 0; });
+  Resources.Sort([](const TKvResursFull& a, const TKvResursFull& b) { return CompareByEntryId(a, b) < 0; });
 }
 
 void TPriceNabor::SortAliases() {
@@ -349,11 +349,12 @@ void TPriceNabor::ReadFromStream(TStream& stream, std::string* compensation) {
   // no two entries compare equal, so either way finds the same one.
   std::size_t next = 0;
   for (const TStored& s : stored) {
-    TKvResursFull* e = next < Resources.size() && CompareEntries(Resources[next], s.Resource) == 0
-                           ? &Resources[next]
-                           : FindMatching(s.Resource);
-    if (!e) continue;  // figures of resources no longer in the project go
-    next = static_cast<std::size_t>(e - Resources.data()) + 1;
+    std::int32_t at = next < Resources.size() && CompareEntries(Resources[next], s.Resource) == 0
+                          ? static_cast<std::int32_t>(next)
+                          : IndexOfMatching(s.Resource);
+    if (at < 0) continue;  // figures of resources no longer in the project go
+    TKvResursFull* e = &Resources[static_cast<std::size_t>(at)];
+    next = static_cast<std::size_t>(at) + 1;
     if (e->CustomerVolume == 0) {
       e->Perenos = s.Perenos;
       e->CustomerVolume = s.Perenos == 100 ? e->Norma : s.Quantity;

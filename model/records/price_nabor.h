@@ -27,6 +27,7 @@
 
 #include "core/stream/stream.h"
 #include "model/records/kv_resurs_full.h"
+#include "model/records/price_entries.h"
 
 namespace orven {
 
@@ -80,7 +81,7 @@ class TPriceNabor {
   std::int32_t GroupMode = groupmode::Grouping;
   bool AliasesOn = false;
   std::int32_t AddedCount = 0;
-  std::vector<TKvResursFull> Resources;  // the entries
+  TPriceEntries Resources;  // the entries
   // The vehicle resources the set's transport calculations use, in code
   // order, one per code (case-insensitive).
   std::vector<TKvResursFull> AvtoG;

@@ -30,10 +30,14 @@ int FormulaStep(const TKvResursFull& a, const TKvResursFull& b) {
   if (int c = Order(a.HasPriceFormula, b.HasPriceFormula)) return c;
   if (!a.HasPriceFormula) return 0;
   if (int c = Order(a.PriceFactor, b.PriceFactor)) return c;
+  if (a.PriceFormula == b.PriceFormula) return 0;
   return Sign(CompareCp1251(AnsiUpperCase(a.PriceFormula), AnsiUpperCase(b.PriceFormula)));
 }
 
+// Equal texts are equal under every normalisation: the dear normalising
+// of the steps below is left to texts that differ.
 int NameStep(const TKvResursFull& a, const TKvResursFull& b) {
+  if (a.Name == b.Name) return 0;
   const int c =
       Sign(CompareTextCp1251(NormalizeNameForFuzzyMatch(a.Name), NormalizeNameForFuzzyMatch(b.Name)));
   if (c == 0) return 0;
@@ -42,7 +46,7 @@ int NameStep(const TKvResursFull& a, const TKvResursFull& b) {
 }
 
 int UnitStep(const TKvResursFull& a, const TKvResursFull& b) {
-  if (a.TipR == 2 || a.TipR == 5) return 0;
+  if (a.TipR == 2 || a.TipR == 5 || a.Size == b.Size) return 0;
   const int c = Sign(CompareTextCp1251(NormalizeLookalikes(a.Size), NormalizeLookalikes(b.Size)));
   if (c == 0) return 0;
   const auto& synonyms = ResourceOrderServices().UnitsAreSynonyms;
@@ -76,7 +80,8 @@ int MaterialStep(const TKvResursFull& a, const TKvResursFull& b) {
 
 int TextsStep(const TKvResursFull& a, const TKvResursFull& b) {
   for (auto field : {&TKvResursFull::Kind3Correction, &TKvResursFull::Note, &TKvResursFull::Note2})
-    if (int c = Sign(CompareCp1251(AnsiUpperCase(a.*field), AnsiUpperCase(b.*field)))) return c;
+    if (a.*field != b.*field)
+      if (int c = Sign(CompareCp1251(AnsiUpperCase(a.*field), AnsiUpperCase(b.*field)))) return c;
   return 0;
 }
 

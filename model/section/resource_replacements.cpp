@@ -15,6 +15,7 @@
 #include "model/rascenka/kv_rascenka.h"
 #include "model/rascenka/rascenka_services.h"
 #include "model/rascenka/rate_item_refresh.h"
+#include "model/rascenka/rented_machine_line.h"
 #include "model/section/collection_rasc.h"
 #include "platform/text/cp1251.h"
 
@@ -148,8 +149,11 @@ bool ApplyToLine(TKvRascenka& item, TZamenaList& list, const TCurParam* paramete
     }
     if (record.Operation != kZamenaReplace) continue;
     if (item.IsMachineKind() && (item.Options & rascopt::RentedMachine) != 0) {
-      if (const auto& reprice = ResourceReplacementServices().RepriceRentedLine) reprice(item, parameters);
-      return false;
+      // Not replaced, but priced again: a changed line must reach the
+      // document's change mark, or a held-compressed collection drops it.
+      if (const auto& reprice = ResourceReplacementServices().RepriceRentedLine)
+        return reprice(item, parameters);
+      return RepriceRentedMachineLine(item, parameters);
     }
     const std::unique_ptr<TKvRascenka> fresh = FreshItemFor(record, parameters);
     if (!fresh) return false;
@@ -226,6 +230,8 @@ bool ApplyOnce(TKvRascenka& item, TZamenaList& list, const TCurParam* parameters
       if (r.IsRentedMachine()) {
         if (const auto& rent = ResourceReplacementServices().RentReplacingMachine)
           rent(*replacing, r, parameters);
+        else
+          RentReplacingMachine(*replacing, r, parameters);
       }
       r.ChangeType = 2;
       added.insert(replacing.get());

@@ -96,10 +96,12 @@ struct TResourceReplacementServices {
                                              const TCurParam* parameters)>
       FreshItem{};
   // A rented machine line (not replaced) rebuilt at its rented-machine
-  // price when its machine parameters ask for rent. Default: unchanged.
-  std::function<void(TKvRascenka& line, const TCurParam* parameters)> RepriceRentedLine{};
+  // price when its machine parameters ask for rent; true when it changed.
+  // Default: RepriceRentedMachineLine (model/rascenka/rented_machine_line.h),
+  // which prices through the resource services.
+  std::function<bool(TKvRascenka& line, const TCurParam* parameters)> RepriceRentedLine{};
   // The new resource that replaces a rented machine takes that rent and
-  // its rented-machine price. Default: unchanged.
+  // its rented-machine price. Default: RentReplacingMachine.
   std::function<void(TKvResursFull& replacing, const TKvResursFull& replaced, const TCurParam* parameters)>
       RentReplacingMachine{};
 };
@@ -118,7 +120,8 @@ using TResourceReplacementServicesScope =
 // by a replacement is never examined again in the same application, so a
 // record that matches its own result (or a chain of records that leads
 // back to the start) replaces once and ends. True when an item or resource
-// was deleted, excluded or replaced. Throws what the fresh item's reading
+// was deleted, excluded or replaced, or a rented machine line priced
+// again. Throws what the fresh item's reading
 // throws; items already handled stay changed.
 bool ApplyResourceReplacements(TCollectionRasc& section, TZamenaList& replacements,
                                const TCurParam* parameters);

@@ -19,11 +19,12 @@ namespace orven {
 
 // A cargo group of the freight tariff.
 struct TCargoGroup {
-  std::string NumGrp;   // label
-  double Prinyato = 0;  // accepted distance, km
-  double TnKm = 0;      // fee per tonne at that distance, loading and packaging included
-  double Pogr = 0;      // loading surcharge per tonne
-  double Tara = 0;      // packaging surcharge per tonne
+  std::string NumGrp;      // label
+  double Prinyato = 0;     // accepted distance, km
+  double TnKm = 0;         // fee per tonne at that distance, loading and packaging included
+  double Pogr = 0;         // loading surcharge per tonne
+  double Tara = 0;         // packaging surcharge per tonne
+  std::int32_t Nomer = 0;  // the group's number in its tariff
 };
 
 // The vehicle model calculated for one cargo.

@@ -1,7 +1,9 @@
 #include "prices/resources/price_set_passes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -89,12 +91,22 @@ void PrepareCustomerBlock(const TKvResursFull& r, TCalckMaterial& m) {
   }
 }
 
+// A value that is the double nearest a number of nine decimals, which
+// rounding to nine decimals gives back unchanged. Below 1e5 a double is
+// within a twentieth of the tenth decimal of that number, so its text with
+// ten decimals ends in 0.
+bool OnNineDecimals(double v) {
+  if (!(std::fabs(v) < 1e5)) return false;
+  return std::nearbyint(v * 1e9) / 1e9 == v;
+}
+
 void RoundWorkTotals(TKvResursFull& r) {
-  // Zeros stay zeros; rounding is dear and most categories are empty. An
-  // entry without totals gets no block made for them.
+  // Zeros stay zeros, and so do values already rounded; rounding to nine
+  // decimals goes the text's way and is dear. An entry without totals gets
+  // no block made for them.
   if (!r.WorkTotals9.IsMade()) return;
   for (double& t : r.WorkTotals9)
-    if (t != 0) t = RoundToDecimals(9, t);
+    if (t != 0 && !OnNineDecimals(t)) t = RoundToDecimals(9, t);
 }
 
 }  // namespace
@@ -318,11 +330,24 @@ struct TSupplyPass {
 
   // The total of a name, found in the map once per name: every entry adds
   // to several, and a look-up by a Cyrillic name allocates its key.
-  std::unordered_map<const char*, TSupplyTotal*> slots{};
+  // The names are literals: their addresses key a small open table.
+  static constexpr std::size_t kSlots = 256;
+  std::array<std::pair<const char*, TSupplyTotal*>, kSlots> slots{};
+  std::size_t used = 0;
   TSupplyTotal& At(const char* name) {
-    auto [it, fresh] = slots.try_emplace(name, nullptr);
-    if (fresh) it->second = &t[name];
-    return *it->second;
+    if (used == kSlots - 1) return t[name];  // full: never, with the names of this file
+    std::size_t i = (reinterpret_cast<std::uintptr_t>(name) >> 3) % kSlots;
+    for (;;) {
+      auto& [key, total] = slots[i];
+      if (key == name) return *total;
+      if (key == nullptr) {
+        key = name;
+        total = &t[name];
+        ++used;
+        return *total;
+      }
+      i = (i + 1) % kSlots;
+    }
   }
 
   double Rd(double v) const { return RoundToDecimals(variantSupply.Digits, v); }
@@ -376,7 +401,9 @@ struct TSupplyPass {
 
   void Entry(TKvResursFull& r) {
     const bool hasCalc = r.HasMaterial;
-    TCalckMaterial m = hasCalc ? MaterialOf(r) : TCalckMaterial();
+    // What the totals read of the calculation; the whole is read only to
+    // store it again in an older form.
+    TCalckMaterial m = hasCalc ? SupplyFieldsOf(r) : TCalckMaterial();
     const TPriceBlock customerBefore = m.PriceCustomer;
     const bool fullyExempt = hasCalc && m.VatFreeOpt && m.VatFreeTr && m.VatFreeZag;
     // The calculation's own look-up: the record's hook is not installed
@@ -547,13 +574,18 @@ struct TSupplyPass {
       V("ПОДР_ЭЛЕКТРО") += record->Slot(kPowerSlot).stoim * Q(r);
 
     // Only the customer block changes here: a calculation that keeps it is
-    // not written again.
+    // not written again, and one that does not has its four prices written
+    // over their place in the stored run.
     if (calcChanged && (m.PriceCustomer != customerBefore || !r.HasMaterial)) {
       if (!r.HasMaterial) {
         r.HasMaterial = true;
         r.MaterialStored.clear();
       }
-      StoreMaterial(r, m);
+      if (!StoreCustomerPrices(r, m.PriceCustomer)) {
+        TCalckMaterial whole = MaterialOf(r);
+        whole.PriceCustomer = m.PriceCustomer;
+        StoreMaterial(r, whole);
+      }
     }
   }
 };

@@ -18,6 +18,7 @@
 #include "prices/params/price_parts.h"
 #include "prices/resources/machine_price.h"
 #include "prices/resources/material_calc.h"
+#include "prices/resources/params_pricing.h"
 #include "prices/resources/price_set_vehicles.h"
 #include "prices/resources/resource_material_price.h"
 #include "prices/transport/stoim_perevoz.h"
@@ -45,10 +46,13 @@ std::string CarriedRun(std::int32_t kind, const Vehicle& vehicle) {
   return out.ToString();
 }
 
-// Reading prices without tariffs: the resource's own figures and formulas,
-// its vehicle model at the transport cost it was stored with.
-TMaterialPricing ReadingPricing(double storedTransport) {
-  TMaterialPricing p;
+// Reading prices: the parameters' tariffs and figures when given, the
+// resource's own figures and formulas, its vehicle model at the transport
+// cost it was stored with.
+TMaterialPricing ReadingPricing(double storedTransport, const TCurParam* params) {
+  TMaterialPricing p = params != nullptr ? MaterialPricingOf(*params) : TMaterialPricing{};
+  // Stored variant prices are read as stored, not averaged again.
+  p.AverageVariants = nullptr;
   p.VehicleModelInfo = [storedTransport](const std::string&) {
     return std::optional<TVehicleModelInfo>(
         TVehicleModelInfo{.Fixed = true, .TransportCost = storedTransport});
@@ -57,7 +61,7 @@ TMaterialPricing ReadingPricing(double storedTransport) {
 }
 
 // Equipment read for calculation (not as stored) is priced from its norms.
-void CalculateEquipment(TKvResursFull& r) {
+void CalculateEquipment(TKvResursFull& r, const TCurParam* params) {
   TCalckMaterial calc = MaterialOf(r);
   const TMaterialCalcInput input{.Factor = 1.0,
                                  .UseTransportModel = r.HasTransportCalculation(),
@@ -68,7 +72,7 @@ void CalculateEquipment(TKvResursFull& r) {
                                  .Mass = r.Massa};
   TPriceBlock price = r.PriceR;
   bool customer = r.Customer;
-  CalculateMaterial(calc, customer, price, r, input, ReadingPricing(r.PriceR[tprTr]));
+  CalculateMaterial(calc, customer, price, r, input, ReadingPricing(r.PriceR[tprTr], params));
   r.PriceR = price;
   r.Customer = customer;
   StoreMaterial(r, calc);
@@ -78,10 +82,10 @@ void CalculateEquipment(TKvResursFull& r) {
 // part the calculation would give otherwise becomes its formula. The price
 // is then calculated again, so the resource keeps the parts it was stored
 // with. An explicit price is never recalculated.
-void KeepStoredMaterialParts(TKvResursFull& r) {
+void KeepStoredMaterialParts(TKvResursFull& r, const TCurParam* params) {
   if (r.IsExplicitPrice()) return;
   const TPriceBlock stored = r.PriceR;
-  const TMaterialPricing pricing = ReadingPricing(stored[tprTr]);
+  const TMaterialPricing pricing = ReadingPricing(stored[tprTr], params);
   CalcMaterialPrice(r, pricing, {});
   TCalckMaterial calc = MaterialOf(r);
   bool fixed = false;
@@ -164,7 +168,7 @@ void ReadResourceXmlExtras(TKvResursFull& r, const pugi::xml_node& element, cons
     calc.TransportStored = out.ToString();
     StoreMaterial(r, calc);
   }
-  if (r.TipR == 4 && !asStored) CalculateEquipment(r);
+  if (r.TipR == 4 && !asStored) CalculateEquipment(r, params);
   if (const pugi::xml_node parm = element.child("PARM")) {
     TParamMash record;
     record.LoadFromXml(parm);
@@ -175,7 +179,7 @@ void ReadResourceXmlExtras(TKvResursFull& r, const pugi::xml_node& element, cons
   if (r.TipR == 1) {
     // The model flag follows the model before the material is priced.
     if (!MaterialOf(r).TransportStored) r.SetTransportCalculation(false);
-    KeepStoredMaterialParts(r);
+    KeepStoredMaterialParts(r, params);
   }
   if (r.TipR == 3 && params != nullptr) {
     if (const _uTCollectionRaz* grades = GradesOf(*params)) CheckMachinistWageTable(r, *grades);
@@ -224,6 +228,15 @@ void EnsureResourceRentMode(TKvResursFull& r, bool clearWages) {
   r.ParamMashStored = out.ToString();
 }
 
+int ResourceRentSetting(const TKvResursFull& r) {
+  TParamMash record;
+  return ReadMachineRecord(r, record) ? record.FLLimitDSTU : 0;
+}
+
+void PriceRentedResource(TKvResursFull& r, const TCurParam* params) {
+  CalcRentedMachinePrice(r, params != nullptr ? MachinePricingOf(*params) : TMachinePricing{});
+}
+
 std::string ResetMachineRecord(std::string_view stored) {
   TParamMash record;
   try {
@@ -246,6 +259,8 @@ TKvResursServices ResourceRecordServices() {
   s.HasExplicitEstimatePrice = ResourceHasExplicitEstimatePrice;
   s.VatRateText = ResourceVatRateText;
   s.EnsureRentModeParams = EnsureResourceRentMode;
+  s.RentSetting = ResourceRentSetting;
+  s.PriceRentedMachine = PriceRentedResource;
   s.ResetMachineParams = ResetMachineRecord;
   s.WriteXmlExtras = WriteResourceXmlExtras;
   s.ReadXmlExtras = [](TKvResursFull& r, const pugi::xml_node& element, const TCurParam* params,

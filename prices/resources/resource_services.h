@@ -3,7 +3,8 @@
 // model/records/kv_resurs_full.h), answered from the material calculation
 // and machine record the resource carries: whether its price variants are in
 // force, whether its estimate price is given explicitly, its VAT rate text,
-// the rent mode of a rented machine's record, the reset of a machine record
+// the rent mode of a rented machine's record and its rented-machine price
+// (the rent pass of replacements and price updates), the reset of a machine record
 // and the interface translation.
 // The program installs them at start-up (app/services_setup.h).
 //
@@ -33,6 +34,12 @@ std::string ResourceVatRateText(const TKvResursFull& resource);
 // estimate price unless that is explicit; with `clearWages` the record's
 // wage amounts cleared. A record already in rent mode keeps its payment.
 void EnsureResourceRentMode(TKvResursFull& resource, bool clearWages);
+// The rent setting (rent limit mode) of the resource's machine record; 0
+// without one.
+int ResourceRentSetting(const TKvResursFull& resource);
+// The rented-machine price with the machine pricing of `params` (none: the
+// defaults, no grade tables, no base record).
+void PriceRentedResource(TKvResursFull& resource, const TCurParam* params);
 // A machine record's stored run back to its defaults; a run that does not
 // read gives a fresh record's.
 std::string ResetMachineRecord(std::string_view stored);

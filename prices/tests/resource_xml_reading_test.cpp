@@ -9,6 +9,7 @@
 #include "model/records/kv_resurs_full.h"
 #include "prices/params/price_parts.h"
 #include "prices/resources/resource_services.h"
+#include "prices/transport/tarif_gruza.h"
 
 namespace orven {
 namespace {
@@ -156,6 +157,46 @@ INSTANTIATE_TEST_SUITE_P(Cases, ResourceXmlWageTable,
                          [](const testing::TestParamInfo<TWageCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// A material read with parameters is priced with their freight tariffs: a
+// stored transport part the tariff gives needs no formula, and its cargo
+// group's fee and the procurement rate give the price.
+TEST(ResourceXmlReadingTariffs, AStoredTransportTheTariffGivesStaysAPrice) {
+  TCurParamPartFactory parts = PricePartFactory();
+  TCurParamPartsScope partsScope(parts);
+  TKvResursServices services = ResourceRecordServices();
+  TKvResursServicesScope scope(services);
+  TCurParam params;
+  TTarifGruza* tariffs = TariffsOf(params);
+  ASSERT_NE(tariffs, nullptr);
+  TTransGrup group;
+  group.Nomer = 53;
+  group.NumGrp = "53";
+  group.Prinyato = 20;
+  group.TnKm = 15;
+  tariffs->Groups = {group};
+  tariffs->IndexGroups();
+  params.Zagot = 2;
+
+  const char* xml =
+      "<Prices><TipR>1</TipR><Obosnov>С111-1</Obosnov><GruppaTr>53</GruppaTr>"
+      "<PriceR><tprAll>132.6</tprAll><tprOpt>100</tprOpt><tprTara>2</tprTara><tprTr>30</tprTr><tprZag>2.6</"
+      "tprZag></PriceR></Prices>";
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(xml));
+  TKvResursFull r;
+  r.LoadFromXml(doc.document_element(), &params, true);
+  const TCalckMaterial calc = MaterialOf(r);
+  EXPECT_EQ(calc.Calc1, "");
+  EXPECT_EQ(calc.Calc2, "");
+  for (int i : {tprAll, tprOpt, tprTr, tprZag})
+    EXPECT_NEAR(r.PriceR[i], (TPriceBlock{132.6, 100, 0, 30, 2.6})[i], 1e-9) << i;
+
+  // Without parameters there is no tariff: the part is kept as a formula.
+  TKvResursFull bare;
+  bare.LoadFromXml(doc.document_element(), nullptr, true);
+  EXPECT_EQ(MaterialOf(bare).Calc1, "30.00");
+}
 
 }  // namespace
 }  // namespace orven

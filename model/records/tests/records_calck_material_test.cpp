@@ -290,5 +290,45 @@ TEST(CalckMaterialRecord, CompareOrdersByTheFirstDifference) {
   EXPECT_EQ(yo.Compare(ya, {}), -1);
 }
 
+// The customer prices written over their place give the bytes of the whole
+// calculation stored again, with a vehicle model ahead of them or without,
+// and for a resource that had no calculation.
+TEST(CalckMaterialStream, CustomerPricesInPlaceGiveTheBytesOfAWholeStore) {
+  TCalckMaterial noModel = Filled();
+  noModel.TransportStored.reset();
+  for (const TCalckMaterial& m : {Filled(), noModel, TCalckMaterial()}) {
+    TKvResursFull patched;
+    if (m.Compare(TCalckMaterial(), {true, true, true}) != 0) StoreMaterial(patched, m);
+    TCalckMaterial changed = m;
+    changed.PriceCustomer = {1.25, 2.5, 0, 3.75, 5};
+    TKvResursFull whole;
+    StoreMaterial(whole, changed);
+    ASSERT_TRUE(StoreCustomerPrices(patched, changed.PriceCustomer));
+    EXPECT_TRUE(patched.HasMaterial);
+    EXPECT_EQ(std::string(patched.MaterialStored), std::string(whole.MaterialStored));
+    EXPECT_EQ(MaterialOf(patched).PriceCustomer, changed.PriceCustomer);
+  }
+}
+
+// A run of the older form or a damaged one is left for a whole store.
+TEST(CalckMaterialStream, CustomerPricesInPlaceRefuseOlderAndDamagedRuns) {
+  TMemoryStream old, p;
+  p.WriteValue<std::int32_t>(0);
+  for (double v : {4.0, 5.0, 6.0}) p.WriteValue<double>(v);
+  p.WriteValue<std::int32_t>(2);
+  for (double v : {50.0, 40.0, 3.0, 7.0, 9.5}) p.WriteValue<double>(v);
+  for (int v : {0, 1, 1, 0, 1}) p.WriteValue<std::int32_t>(v);
+  WriteTaggedBlock(p, old, 9);
+  WriteTaggedEndMark(old);
+  const std::string whole = Saved(Filled());
+  for (const std::string& run :
+       {old.ToString(), whole.substr(0, whole.size() / 2), std::string("\x09\x00", 2)}) {
+    TKvResursFull r;
+    r.MaterialStored = run;
+    EXPECT_FALSE(StoreCustomerPrices(r, {1, 2, 3, 4, 5}));
+    EXPECT_EQ(std::string(r.MaterialStored), run);
+  }
+}
+
 }  // namespace
 }  // namespace orven

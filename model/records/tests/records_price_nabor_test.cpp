@@ -320,5 +320,39 @@ TEST(PriceNaborWriteOffs, DamagedPayloadsChangeNothing) {
   EXPECT_EQ(list, "kept");
 }
 
+// Resources poured in any order stand in the set's order, each entry found
+// where it stands; a copy of the set is a set of its own, and the order by
+// entry id is a sort of the same records.
+TEST(PriceNabor, EntriesStandInOrderAndCopiesAreTheirOwn) {
+  TPriceNabor set;
+  for (int n : {7, 3, 9, 1, 5, 3, 8, 2, 7})
+    set.AddOrMerge(Material("С1-" + std::to_string(n), n), "doc", {}, 2, 0, 1, "1");
+  ASSERT_EQ(set.Resources.size(), 7u);
+  std::string codes;
+  for (std::size_t i = 0; i < set.Resources.size(); ++i) {
+    codes += std::string(set.Resources[i].Obosnov) + " ";
+    EXPECT_EQ(set.IndexOfMatching(set.Resources[i]), static_cast<std::int32_t>(i));
+  }
+  EXPECT_EQ(codes, "С1-1 С1-2 С1-3 С1-5 С1-7 С1-8 С1-9 ");
+  EXPECT_EQ(set.Resources[2].Norma, 6);  // 3 twice
+
+  TPriceNabor copy = set;
+  copy.Resources[0].Norma = 100;
+  copy.Resources.erase(copy.Resources.begin() + 1);
+  EXPECT_EQ(set.Resources[0].Norma, 1);
+  EXPECT_EQ(set.Resources.size(), 7u);
+
+  TMemoryStream before;
+  set.WriteToStream(before, nullptr);
+  copy = set;
+  copy.Sort();
+  EXPECT_TRUE(
+      std::is_sorted(copy.Resources.begin(), copy.Resources.end(),
+                     [](const TKvResursFull& a, const TKvResursFull& b) { return a.EntryId < b.EntryId; }));
+  TMemoryStream after;
+  set.WriteToStream(after, nullptr);
+  EXPECT_EQ(after.ToString(), before.ToString());
+}
+
 }  // namespace
 }  // namespace orven

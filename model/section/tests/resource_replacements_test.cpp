@@ -273,5 +273,97 @@ TEST(ApplyReplacements, ADeletionMarksAResourceLineDeleted) {
   EXPECT_TRUE(p->IsDeleted());
 }
 
+// Resource services that price a rented machine at 77 when its record (any
+// stored run) asks for rent: the rent setting is the first byte of the run.
+struct TFakeRent {
+  TKvResursServices services;
+  int priced = 0;
+  TFakeRent() {
+    services.RentSetting = [](const TKvResursFull& r) {
+      return r.ParamMashStored && !r.ParamMashStored->empty() ? static_cast<int>((*r.ParamMashStored)[0]) : 0;
+    };
+    services.PriceRentedMachine = [this](TKvResursFull& r, const TCurParam*) {
+      ++priced;
+      r.SetRentedMachine(true);
+      r.PriceR = {77, 77, 7, 1, 4};
+    };
+  }
+};
+
+TKvRascenka* AddRentedLine(TCollectionRasc& section, const char* rentSetting) {
+  auto line = std::make_unique<TKvRascenka>();
+  line->Obosnov = "С1";
+  line->Name = "кран";
+  line->Size = "маш.-год";
+  line->TipRasc = kRascMachine;
+  line->Options = rascopt::RentedMachine;
+  line->Price = {10, 10, 2, 1, 4};
+  line->MachineParams = std::string(rentSetting);
+  TKvRascenka* p = line.get();
+  section.AddItem(std::move(line));
+  return p;
+}
+
+struct TRentLineCase {
+  const char* label;
+  const char* rentSetting;
+  bool changed;
+  double price;
+};
+
+class RentedMachineLine : public ::testing::TestWithParam<TRentLineCase> {};
+
+// A rented machine line is never replaced; one whose record asks for rent is
+// priced again, and that change is reported, so the document keeps it.
+TEST_P(RentedMachineLine, IsPricedAgainNotReplaced) {
+  const TRentLineCase& c = GetParam();
+  TFakeBase base;
+  base.names["С9"] = "новий";
+  TResourceReplacementServicesScope scope(base.services);
+  TFakeRent rent;
+  TKvResursServicesScope rentScope(rent.services);
+  TCollectionRasc root;
+  TKvRascenka* line = AddRentedLine(root, c.rentSetting);
+  TZamenaList list{Record("С1", kZamenaReplace, "С9")};
+  EXPECT_EQ(ApplyResourceReplacements(root, list, nullptr), c.changed);
+  EXPECT_EQ(line->Obosnov, "С1");
+  EXPECT_EQ(line->Name, "кран");
+  EXPECT_TRUE(base.asked.empty());
+  EXPECT_DOUBLE_EQ(line->Price[tprAll], c.price);
+  EXPECT_EQ(line->TipRasc, kRascMachine);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RentedMachineLine,
+                         ::testing::Values(TRentLineCase{"RentAskedIsPriced", "\x01", true, 77},
+                                           TRentLineCase{"NoRentSettingStays", "", false, 10}),
+                         [](const ::testing::TestParamInfo<TRentLineCase>& i) {
+                           return std::string(i.param.label);
+                         });
+
+TEST(ApplyReplacements, TheMachineThatReplacesARentedOneIsRentedToo) {
+  TFakeBase base;
+  base.names["С9"] = "новий";
+  TResourceReplacementServicesScope scope(base.services);
+  TFakeRent rent;
+  TKvResursServicesScope rentScope(rent.services);
+  TCollectionRasc root;
+  TKvRascenka* item = AddNorm(root);
+  TKvResursFull* old = AddResource(*item, "С1", 2.0);
+  old->TipR = 2;
+  old->SetRentedMachine(true);
+  old->ParamMashStored = TLeanString(std::string("\x02"));
+  AddResource(*item, "С2", 1.0)->TipR = 2;  // not rented: replaced as it is
+  TZamenaList list{Record("С1", kZamenaReplace, "С9"), Record("С2", kZamenaReplace, "С9")};
+  EXPECT_TRUE(ApplyResourceReplacements(root, list, nullptr));
+  ASSERT_EQ(item->ResourceCount(), 4);
+  const TKvResursFull& rented = *item->GetResource(2);
+  EXPECT_EQ(std::string(rented.ChangedCode), "С1");
+  EXPECT_TRUE(rented.Options & resopt::RentedMachine);
+  EXPECT_DOUBLE_EQ(rented.PriceR[tprAll], 77);
+  EXPECT_EQ(std::string(item->GetResource(3)->ChangedCode), "С2");
+  EXPECT_DOUBLE_EQ(item->GetResource(3)->PriceR[tprAll], 0);
+  EXPECT_EQ(rent.priced, 1);
+}
+
 }  // namespace
 }  // namespace orven
