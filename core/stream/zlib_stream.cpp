@@ -89,16 +89,46 @@ std::size_t TDeflateStream::Read(void*, std::size_t) { return 0; }
 
 std::int64_t TDeflateStream::FinalUpTo() const { return open_.empty() ? written_ : open_.front(); }
 
+namespace {
+
+// A field of a few bytes copied without a call: two overlapping moves of a
+// fixed size cover every length of a range.
+inline void CopySmall(std::uint8_t* to, const std::uint8_t* from, std::size_t n) {
+  if (n >= 8) {
+    std::uint64_t a, b;
+    std::memcpy(&a, from, 8);
+    std::memcpy(&b, from + n - 8, 8);
+    std::memcpy(to, &a, 8);
+    std::memcpy(to + n - 8, &b, 8);
+  } else if (n >= 4) {
+    std::uint32_t a, b;
+    std::memcpy(&a, from, 4);
+    std::memcpy(&b, from + n - 4, 4);
+    std::memcpy(to, &a, 4);
+    std::memcpy(to + n - 4, &b, 4);
+  } else if (n != 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+
+}  // namespace
+
 std::size_t TDeflateStream::Write(const void* src, std::size_t n) {
-  if (finished_) throw EWriteError();
   // A record writes its fields a few bytes at a time, and this is the path
   // every one of them takes.
-  if (n <= static_cast<std::size_t>(tailEnd_ - tail_)) {
-    if (n != 0) std::memcpy(tail_, src, n);
+  if (n <= 16 && n <= static_cast<std::size_t>(tailEnd_ - tail_) && !finished_) {
+    CopySmall(tail_, static_cast<const std::uint8_t*>(src), n);
     tail_ += n;
     written_ += static_cast<std::int64_t>(n);
     return n;
   }
+  return WriteLong(src, n);
+}
+
+std::size_t TDeflateStream::WriteLong(const void* src, std::size_t n) {
+  if (finished_) throw EWriteError();
   const auto* from = static_cast<const std::uint8_t*>(src);
   for (std::size_t left = n; left > 0;) {
     if (tail_ == tailEnd_) NextChunk();

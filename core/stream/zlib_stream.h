@@ -55,6 +55,8 @@ class TDeflateStream final : public TStream {
   void Deflate(std::int64_t upTo, bool finish);
   // The offset up to which the pending bytes are final.
   std::int64_t FinalUpTo() const;
+  // Write beyond the fast path: long pieces, a full tail, a finished stream.
+  std::size_t WriteLong(const void* src, std::size_t n);
   // A chunk to write on, the tail's being full.
   void NextChunk();
   // Where the pending byte at the stream offset lies.
