@@ -21,7 +21,7 @@ constexpr TUiText kCannotUnpack{"Не удалось начать распако
                                 "Не вдалося почати розпакування даних (zlib)"};
 namespace {
 
-// Input handed to zlib at a time, and output room asked for at a time.
+// Final input worth handing to zlib, and output room asked for at a time.
 constexpr std::int64_t kInputChunk = 256 * 1024;
 constexpr std::size_t kOutputChunk = 64 * 1024;
 // The inflater's window, and the read from which it inflates straight into
@@ -73,7 +73,6 @@ TDeflateStream::TDeflateStream(TMemoryStream& out, int level, TReservedHeaders* 
   const auto header = ZlibHeader(level);
   std::memcpy(out_.WritableTail(header.size()), header.data(), header.size());
   out_.CommitTail(header.size());
-  pending_.Reserve(static_cast<std::size_t>(kInputChunk) * 2);
 }
 
 TDeflateStream::~TDeflateStream() {
@@ -90,20 +89,79 @@ std::size_t TDeflateStream::Read(void*, std::size_t) { return 0; }
 
 std::int64_t TDeflateStream::FinalUpTo() const { return open_.empty() ? written_ : open_.front(); }
 
-std::size_t TDeflateStream::Write(const void* src, std::size_t n) {
-  if (finished_) throw EWriteError();
-  // Appended straight at the tail: a record writes its fields a few bytes
-  // at a time, and this is the path every one of them takes.
-  if (n != 0) {
-    std::memcpy(pending_.WritableTail(n), src, n);
-    pending_.CommitTail(n);
+namespace {
+
+// A field of a few bytes copied without a call: two overlapping moves of a
+// fixed size cover every length of a range.
+inline void CopySmall(std::uint8_t* to, const std::uint8_t* from, std::size_t n) {
+  if (n >= 8) {
+    std::uint64_t a, b;
+    std::memcpy(&a, from, 8);
+    std::memcpy(&b, from + n - 8, 8);
+    std::memcpy(to, &a, 8);
+    std::memcpy(to + n - 8, &b, 8);
+  } else if (n >= 4) {
+    std::uint32_t a, b;
+    std::memcpy(&a, from, 4);
+    std::memcpy(&b, from + n - 4, 4);
+    std::memcpy(to, &a, 4);
+    std::memcpy(to + n - 4, &b, 4);
+  } else if (n != 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
   }
-  written_ += static_cast<std::int64_t>(n);
-  if (pending_.Size() >= kInputChunk) {
-    const std::int64_t upTo = FinalUpTo();
-    if (upTo - pendingAt_ >= kInputChunk) Deflate(upTo, false);
+}
+
+}  // namespace
+
+std::size_t TDeflateStream::Write(const void* src, std::size_t n) {
+  // A record writes its fields a few bytes at a time, and this is the path
+  // every one of them takes.
+  if (n <= 16 && n <= static_cast<std::size_t>(tailEnd_ - tail_) && !finished_) {
+    CopySmall(tail_, static_cast<const std::uint8_t*>(src), n);
+    tail_ += n;
+    written_ += static_cast<std::int64_t>(n);
+    return n;
+  }
+  return WriteLong(src, n);
+}
+
+std::size_t TDeflateStream::WriteLong(const void* src, std::size_t n) {
+  if (finished_) throw EWriteError();
+  const auto* from = static_cast<const std::uint8_t*>(src);
+  for (std::size_t left = n; left > 0;) {
+    if (tail_ == tailEnd_) NextChunk();
+    const std::size_t k = std::min(left, static_cast<std::size_t>(tailEnd_ - tail_));
+    std::memcpy(tail_, from, k);
+    tail_ += k;
+    from += k;
+    left -= k;
+    written_ += static_cast<std::int64_t>(k);
   }
   return n;
+}
+
+void TDeflateStream::NextChunk() {
+  // What is final goes to zlib first, so that a stream whose headers close
+  // as it goes holds a chunk or two.
+  const std::int64_t upTo = FinalUpTo();
+  if (upTo - pendingAt_ >= kInputChunk) Deflate(upTo, false);
+  std::unique_ptr<std::uint8_t[]> chunk;
+  if (!spare_.empty()) {
+    chunk = std::move(spare_.back());
+    spare_.pop_back();
+  } else {
+    chunk = std::make_unique_for_overwrite<std::uint8_t[]>(kChunkBytes);
+  }
+  tail_ = chunk.get();
+  tailEnd_ = tail_ + kChunkBytes;
+  chunks_.push_back(std::move(chunk));
+}
+
+std::uint8_t* TDeflateStream::At(std::int64_t offset) const {
+  const auto rel = static_cast<std::size_t>(offset - headAt_);
+  return chunks_[rel / kChunkBytes].get() + rel % kChunkBytes;
 }
 
 std::int64_t TDeflateStream::WriteReserved(std::size_t n) {
@@ -132,7 +190,15 @@ void TDeflateStream::PatchReserved(std::int64_t mark, const void* bytes, std::si
   const auto it = std::find(open_.rbegin(), open_.rend(), mark);
   if (it == open_.rend() || mark < pendingAt_ || mark + static_cast<std::int64_t>(n) > written_)
     throw std::logic_error("TDeflateStream: a patch of no open header");
-  std::memcpy(pending_.Memory() + (mark - pendingAt_), bytes, n);
+  // A header may straddle two chunks.
+  const auto* from = static_cast<const std::uint8_t*>(bytes);
+  for (std::size_t i = 0; i < n;) {
+    const std::int64_t at = mark + static_cast<std::int64_t>(i);
+    const std::size_t inChunk = kChunkBytes - static_cast<std::size_t>(at - headAt_) % kChunkBytes;
+    const std::size_t k = std::min(n - i, inChunk);
+    std::memcpy(At(at), from + i, k);
+    i += k;
+  }
   open_.erase(std::next(it).base());
   const std::int64_t upTo = FinalUpTo();
   if (upTo - pendingAt_ >= kInputChunk) Deflate(upTo, false);
@@ -140,33 +206,43 @@ void TDeflateStream::PatchReserved(std::int64_t mark, const void* bytes, std::si
 
 void TDeflateStream::Deflate(std::int64_t upTo, bool finish) {
   z_stream& z = zlib_->z;
-  const auto total = static_cast<std::size_t>(upTo - pendingAt_);
-  const std::uint8_t* in = pending_.Memory();
-  adler_ = Adler32(adler_, in, total);
-  std::size_t left = total;
+  std::int64_t at = pendingAt_;
   for (;;) {
-    // avail_in is 32 bits wide: larger inputs go in pieces.
-    if (z.avail_in == 0 && left > 0) {
-      const auto piece = static_cast<uInt>(std::min<std::size_t>(left, std::numeric_limits<uInt>::max() / 2));
-      z.next_in = const_cast<Bytef*>(in + (total - left));
-      z.avail_in = piece;
-      left -= piece;
+    // The pending bytes go in chunk by chunk; zlib makes the same bytes
+    // however its input is cut.
+    std::size_t piece = 0;
+    if (at < upTo) {
+      const std::size_t inChunk = kChunkBytes - static_cast<std::size_t>(at - headAt_) % kChunkBytes;
+      piece = static_cast<std::size_t>(std::min<std::int64_t>(upTo - at, static_cast<std::int64_t>(inChunk)));
+      z.next_in = At(at);
+      adler_ = Adler32(adler_, z.next_in, piece);
+    } else if (!finish) {
+      break;
     }
-    z.next_out = out_.WritableTail(kOutputChunk);
-    z.avail_out = static_cast<uInt>(kOutputChunk);
-    const int flush = finish && left == 0 ? Z_FINISH : Z_NO_FLUSH;
-    const int rc = deflate(&z, flush);
-    out_.CommitTail(kOutputChunk - z.avail_out);
-    if (rc == Z_STREAM_END) break;
-    if (rc != Z_OK && rc != Z_BUF_ERROR) throw EWriteError(UiText(kCompressFailed));
-    // Without finishing, done once every byte is taken and zlib had room.
-    if (flush == Z_NO_FLUSH && z.avail_in == 0 && left == 0 && z.avail_out != 0) break;
+    z.avail_in = static_cast<uInt>(piece);
+    at += static_cast<std::int64_t>(piece);
+    const int flush = finish && at == upTo ? Z_FINISH : Z_NO_FLUSH;
+    for (;;) {
+      z.next_out = out_.WritableTail(kOutputChunk);
+      z.avail_out = static_cast<uInt>(kOutputChunk);
+      const int rc = deflate(&z, flush);
+      out_.CommitTail(kOutputChunk - z.avail_out);
+      if (rc == Z_STREAM_END) break;
+      if (rc != Z_OK && rc != Z_BUF_ERROR) throw EWriteError(UiText(kCompressFailed));
+      // Without finishing, done once the piece is taken and zlib had room.
+      if (flush == Z_NO_FLUSH && z.avail_in == 0 && z.avail_out != 0) break;
+    }
+    if (flush == Z_FINISH) break;
   }
-  const std::size_t rest = static_cast<std::size_t>(pending_.Size()) - total;
-  if (rest > 0) std::memmove(pending_.Memory(), pending_.Memory() + total, rest);
-  pending_.SetSize(static_cast<std::int64_t>(rest));
-  pending_.SetPosition(static_cast<std::int64_t>(rest));
   pendingAt_ = upTo;
+  // The chunks wholly given to zlib go, all but the one being written.
+  std::size_t done = static_cast<std::size_t>(pendingAt_ - headAt_) / kChunkBytes;
+  done = std::min(done, chunks_.empty() ? 0 : chunks_.size() - 1);
+  for (std::size_t i = 0; i < done; ++i) {
+    if (spare_.size() < kSpareChunks) spare_.push_back(std::move(chunks_[i]));
+  }
+  chunks_.erase(chunks_.begin(), chunks_.begin() + static_cast<std::ptrdiff_t>(done));
+  headAt_ += static_cast<std::int64_t>(done * kChunkBytes);
 }
 
 void TDeflateStream::Finish() {

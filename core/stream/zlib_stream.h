@@ -55,11 +55,30 @@ class TDeflateStream final : public TStream {
   void Deflate(std::int64_t upTo, bool finish);
   // The offset up to which the pending bytes are final.
   std::int64_t FinalUpTo() const;
+  // Write beyond the fast path: long pieces, a full tail, a finished stream.
+  std::size_t WriteLong(const void* src, std::size_t n);
+  // A chunk to write on, the tail's being full.
+  void NextChunk();
+  // Where the pending byte at the stream offset lies.
+  std::uint8_t* At(std::int64_t offset) const;
+
+  // Pending bytes are held in chunks of this size, which the program's heap
+  // keeps for reuse once freed (core/util/heap_tuning.h): a stream held
+  // whole until its first header is filled in is not faulted in afresh
+  // page by page on every save, nor copied as one buffer grows.
+  static constexpr std::size_t kChunkBytes = 256 * 1024;
+  static constexpr std::size_t kSpareChunks = 2;
 
   TMemoryStream& out_;
   TReservedHeaders* headers_;
   std::unique_ptr<TZlib> zlib_;
-  TMemoryStream pending_;  // bytes not yet given to zlib, from offset pendingAt_
+  // Bytes not yet given to zlib, from offset pendingAt_; chunks_[0] starts
+  // at offset headAt_, and the last is written at tail_.
+  std::vector<std::unique_ptr<std::uint8_t[]>> chunks_;
+  std::vector<std::unique_ptr<std::uint8_t[]>> spare_;
+  std::uint8_t* tail_ = nullptr;
+  std::uint8_t* tailEnd_ = nullptr;
+  std::int64_t headAt_ = 0;
   std::int64_t pendingAt_ = 0;
   std::uint32_t adler_ = 1;  // the check value of the bytes given to zlib
   std::int64_t written_ = 0;

@@ -159,6 +159,36 @@ INSTANTIATE_TEST_SUITE_P(Records, DeflateStreamNested,
                                            TNestedCase{"LargeDeep", 7, 20000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A stream held whole until its first header is filled in keeps its bytes
+// in chunks of 256 KB: a header cut by a chunk's end, at every cut, and a
+// held stream spanning many chunks still give compress2's bytes.
+TEST(DeflateStreamHeld, HeadersAcrossChunkEndsAndManyChunksHeld) {
+  constexpr std::size_t kChunk = 256 * 1024;
+  for (std::size_t before = kChunk - 8; before <= kChunk + 1; ++before) {
+    TMemoryStream plain;
+    TMemoryStream packed;
+    {
+      TDeflateStream z(packed, 1);
+      for (TStream* dest : {static_cast<TStream*>(&plain), static_cast<TStream*>(&z)}) {
+        TTaggedRunWriter outer(*dest);
+        const std::string filler = Sample(before - 6);
+        outer.WriteBuffer(filler.data(), filler.size());
+        {
+          TTaggedRunWriter inner(static_cast<TStream&>(outer));
+          const std::string body = Sample(3 * kChunk + before);
+          inner.WriteBuffer(body.data(), body.size());
+          WriteTaggedBlock(inner, outer, 2);
+          WriteTaggedEndMark(outer);
+        }
+        WriteTaggedBlock(outer, *dest, 1);
+        WriteTaggedEndMark(*dest);
+      }
+      z.Finish();
+    }
+    ASSERT_EQ(packed.View(), Compress2(plain.View(), 1)) << "header at " << before;
+  }
+}
+
 // Misuse is refused, never turned into other bytes.
 TEST(DeflateStreamMisuse, RefusedWithAClearError) {
   const auto secondPass = [](const std::function<void(TStream&)>& first,

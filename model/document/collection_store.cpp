@@ -193,22 +193,14 @@ void InflateBytes(std::string_view blob, TMemoryStream& out, std::string_view do
 }
 
 void DeflateCollection(const TCollectionRasc& collection, TMemoryStream& out, bool purgeDeleted) {
-  // The section stream goes to zlib as it is written, a chunk at a time,
-  // and is never held whole. Its blocks' lengths come before their bytes,
-  // so a first pass only counts, taking down each block's header, and the
-  // second writes the headers as it meets them. Both passes see the same
-  // keeping time and clock, so they write the same bytes.
-  const int keepingDays = DeletedKeepingDays();
-  const double now = Now();
-  TReservedHeaders headers;
-  {
-    TTaggedSizer sizer(headers);
-    collection.SaveToStream(sizer, purgeDeleted, keepingDays, now);
-  }
-  // Into a stream of its own, so that `out` is only replaced whole.
+  // One pass: a block's length comes before its bytes and the first block
+  // holds nearly the whole stream, so the deflater keeps what is written
+  // until that length is filled in and then packs it in one go. Writing
+  // the stream a second time only to learn the lengths cost more than
+  // holding its bytes for the moment.
   TMemoryStream packed;
-  TDeflateStream zlib(packed, 1, &headers);
-  collection.SaveToStream(zlib, purgeDeleted, keepingDays, now);
+  TDeflateStream zlib(packed, 1);
+  collection.SaveToStream(zlib, purgeDeleted, DeletedKeepingDays(), Now());
   zlib.Finish();
   out = std::move(packed);
   out.SetPosition(0);

@@ -183,8 +183,10 @@ void TItogoUserInputPred::SaveToStream(TStream& stream) const {
 
 void TItogoUserInputPred::LoadFromStream(TStream& stream) {
   Clear();
-  TMemoryStream b;
-  for (std::int16_t tag; (tag = ReadTaggedBlock(stream, b)) != kTaggedEndMark;) {
+  // Blocks read where they lie: a document's options hold one.
+  TTaggedRunReader run(stream);
+  TMemoryView b;
+  for (std::int16_t tag; (tag = run.Next(b)) != kTaggedEndMark;) {
     if (tag == 1) {
       Flags = b.ReadValue<std::int32_t>();
       for (int i = 0; i < kRows; ++i) {
@@ -195,10 +197,10 @@ void TItogoUserInputPred::LoadFromStream(TStream& stream) {
       }
       for (_RecordKUserInput2& k : Coefficients) {
         k.Value = b.ReadValue<double>();
-        k.Text = StrFromStream(b);
+        StrFromStream(b, k.Text);
       }
     } else if (tag == 2) {
-      UserPeriod = StrFromStream(b);
+      StrFromStream(b, UserPeriod);
     }
   }
 }

@@ -151,7 +151,8 @@ void TIndividual::SaveToStream(TStream& stream) const {
 
 void TIndividual::LoadFromStream(TStream& stream) {
   Clear();
-  ReadTaggedRun(stream, [this](std::int16_t tag, TMemoryStream& b) {
+  // Blocks read where they lie: norms come with every document and rate item.
+  ReadTaggedRunView(stream, [this](std::int16_t tag, TMemoryView& b) {
     switch (tag) {
       case 1:
         for (int i = 0; i < kStoredColumns; ++i) {
@@ -165,15 +166,15 @@ void TIndividual::LoadFromStream(TStream& stream) {
         PokazatelTrud = ReadDouble(b);
         Koeff = ReadDouble(b);
         FUslovie = ReadBool(b);
-        Def = StrFromStream(b);
-        FShifr = StrFromStream(b);
-        FNameRU = StrFromStream(b);
-        FNameUA = StrFromStream(b);
+        StrFromStream(b, Def);
+        StrFromStream(b, FShifr);
+        StrFromStream(b, FNameRU);
+        StrFromStream(b, FNameUA);
         UdelVes = ReadDouble(b);
         TrudOtProchih = ReadDouble(b);
         FAbsNodeIndex = ReadInt(b);
         FCollectID = ReadInt(b);
-        PokazNormakey = StrFromStream(b);
+        StrFromStream(b, PokazNormakey);
         FDopUsl = ReadBool(b);
         FZona = ReadInt(b);
         // Half a double: the value itself comes with block 3; without it
@@ -188,7 +189,7 @@ void TIndividual::LoadFromStream(TStream& stream) {
         Koeff1 = ReadDouble(b);
         Koeff2 = ReadDouble(b);
         Koeff3 = ReadDouble(b);
-        Shifr2 = StrFromStream(b);
+        StrFromStream(b, Shifr2);
         break;
       case 3:
         PokazatelVozvrat = ReadDouble(b);

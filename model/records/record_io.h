@@ -15,6 +15,7 @@
 #include "core/stream/stream.h"
 #include "core/stream/tagged.h"
 #include "model/records/lean_string.h"
+#include "platform/text/cp1251.h"
 
 namespace orven {
 
@@ -24,6 +25,19 @@ template <typename TSource>
 void StrFromStream(TSource& stream, TLeanString& utf8) {
   thread_local std::string scratch;
   StrFromStream(stream, scratch);
+  utf8 = scratch;
+}
+// Read in place: a text with no byte above 127 is the same in both code
+// pages and is kept as it lies, without the scratch copy.
+inline void StrFromStream(TMemoryView& stream, TLeanString& utf8) {
+  const auto n = stream.ReadValue<std::uint16_t>();
+  const std::string_view bytes = stream.TakeBytes(n);
+  if (AsciiPrefixLength(bytes) == bytes.size()) {
+    utf8 = bytes;
+    return;
+  }
+  thread_local std::string scratch;
+  Cp1251ToUtf8(bytes, scratch);
   utf8 = scratch;
 }
 inline void GetNewId(TLeanString& id) { id = GetNewId(); }

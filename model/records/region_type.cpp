@@ -507,19 +507,20 @@ void _TRegionType::SaveToStream(TStream& stream) const {
 
 void _TRegionType::LoadFromStream(TStream& stream) {
   Clear();
-  ReadTaggedRun(stream, [this](std::int16_t tag, TMemoryStream& b) {
+  // Blocks read where they lie: a region is read with every resource line.
+  ReadTaggedRunView(stream, [this](std::int16_t tag, TMemoryView& b) {
     switch (tag) {
       case 1:
         FRegion = CheckedStoredRegionCode(ReadInt(b));
-        RegionName = StrFromStream(b);
-        FIDBase = StrFromStream(b);
+        StrFromStream(b, RegionName);
+        StrFromStream(b, FIDBase);
         FRegionZonesMax = ReadInt(b);
         break;
       case 2:
-        FZonaName = StrFromStream(b);
+        StrFromStream(b, FZonaName);
         break;
       case 3:
-        CatalogGuid = StrFromStream(b);
+        StrFromStream(b, CatalogGuid);
         break;
       default:
         break;

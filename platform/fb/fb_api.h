@@ -53,8 +53,12 @@ struct DbState {
   isc_db_handle handle = 0;
   bool remote = false;
   // Transactions started and not yet finished; detaching rolls them back,
-  // since Firebird refuses to detach with open transactions.
+  // since Firebird refuses to detach with open transactions. Threads sharing
+  // the attachment start and end theirs at once: guarded by its mutex.
+  std::mutex active_mutex;
   std::vector<TxState*> active;
+  // The open transactions as they are now.
+  std::vector<TxState*> ActiveNow();
   // Prepared statements waiting to be reused, oldest first; dropped before
   // the attachment detaches. Guarded by its mutex: the client library lets
   // one attachment serve several threads, and the cache must too.

@@ -20,7 +20,7 @@ void DbState::Detach(bool throw_on_error) {
   if (handle == 0) return;
   DropIdleStatements();
   // Copy: Rollback removes the transaction from the list.
-  const std::vector<TxState*> open = active;
+  const std::vector<TxState*> open = ActiveNow();
   for (TxState* tx : open) tx->Rollback(false);
   ISC_STATUS_ARRAY status;
   isc_detach_database(status, &handle);
@@ -28,6 +28,11 @@ void DbState::Detach(bool throw_on_error) {
   // so that no later call runs on a half-closed attachment.
   handle = 0;
   if (throw_on_error) CheckStatus(status);
+}
+
+std::vector<TxState*> DbState::ActiveNow() {
+  std::lock_guard<std::mutex> lock(active_mutex);
+  return active;
 }
 
 DbState::~DbState() { Detach(false); }
@@ -149,7 +154,7 @@ void FbDatabase::Detach() {
 void FbDatabase::Drop() {
   if (!state_ || state_->handle == 0) ThrowLayerError("The database is not attached");
   state_->DropIdleStatements();
-  const std::vector<fb_detail::TxState*> open = state_->active;
+  const std::vector<fb_detail::TxState*> open = state_->ActiveNow();
   for (fb_detail::TxState* tx : open) tx->Rollback(false);
   ISC_STATUS_ARRAY status;
   isc_drop_database(status, &state_->handle);

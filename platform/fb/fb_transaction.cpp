@@ -37,11 +37,13 @@ void TxState::Start() {
   ISC_STATUS_ARRAY status;
   isc_start_transaction(status, &handle, 1, DbHandle(*db), n, tpb);
   CheckStatus(status);
+  std::lock_guard<std::mutex> lock(db->active_mutex);
   db->active.push_back(this);
 }
 
 void TxState::Finished() {
   handle = 0;
+  std::lock_guard<std::mutex> lock(db->active_mutex);
   auto& list = db->active;
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }

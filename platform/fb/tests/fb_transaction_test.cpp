@@ -1,5 +1,9 @@
 #include "platform/fb/fb_transaction.h"
 
+#include <memory>
+#include <thread>
+#include <vector>
+
 #include "platform/fb/fb_error.h"
 #include "platform/fb/fb_statement.h"
 #include "platform/fb/tests/fb_test_support.h"
@@ -201,6 +205,35 @@ TEST_F(FbTransactions, MovedTransactionKeepsItsWork) {
   EXPECT_TRUE(b.IsActive());
   b.Commit();
   EXPECT_EQ(CountCommitted(), 1);
+}
+
+// Threads sharing the attachment start and end transactions at once; the
+// attachment's list of open ones stays whole, so detaching rolls back just
+// those still open. (Without its lock ThreadSanitizer reports the list's
+// race here, and a lost entry would leave an open transaction behind.)
+TEST_F(FbTransactions, ThreadsSharingTheAttachmentKeepItsOpenListWhole) {
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 60;
+  std::vector<std::unique_ptr<FbTransaction>> leftOpen(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kRounds; ++i) {
+        FbTransaction tr(db(), FbTxParams::ReadCommitted());
+        if (i % 2 == 0) {
+          tr.Commit();
+        } else {
+          tr.Rollback();
+        }
+      }
+      leftOpen[static_cast<std::size_t>(t)] =
+          std::make_unique<FbTransaction>(db(), FbTxParams::ReadCommitted());
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  for (const auto& tr : leftOpen) EXPECT_TRUE(tr->IsActive());
+  db().Detach();
+  for (const auto& tr : leftOpen) EXPECT_FALSE(tr->IsActive());
 }
 
 }  // namespace
