@@ -36,6 +36,7 @@ constexpr const char* kCloseSession = "itCloseSeans";
 // Every window kind, 1 to 22.
 constexpr TKindSet kAllChildKinds = 0x7FFFFE;
 constexpr const char* kOpenProject = "actOpenProject";
+constexpr const char* kSelectNormBase = "cmSelectNb";
 
 QTabWidget* MakeStrip(QWidget* parent, const char* name) {
   auto* strip = new QTabWidget(parent);
@@ -76,6 +77,7 @@ const std::vector<TMainCommand>& MainCommands() {
       {kSplit, "Вид", "Разделить окно", "", 0, 0, true},
       {kSostav, "Вид", "Состав затрат", "", 0, 0, true},
       {"actCalculate", "Смета", "Рассчитать", "F9", wmCalculate, 0, true},
+      {kSelectNormBase, "Смета", "Сметные нормативы", "", 0, 0, true},
       {"actBuildings", "Реестры", "Стройки", "", 0, 0, false},
       {"actContracts", "Реестры", "Договоры", "", 0, 0, false},
       {"actOptions", "Сервис", "Настройки...", "", 0, 0, false},
@@ -173,6 +175,16 @@ void TMainForm::RunCommand(const TMainCommand& command) {
     ChangeInterfaceLang(kLangUkrainian);
   } else if (name == kOpenProject && open_project_) {
     open_project_();
+  } else if (name == kSelectNormBase) {
+    // Until the base chooser exists, the default base's window: an open
+    // normative-base window stays as it is.
+    const TMDIChild* active = GetActiveWindow();
+    if (active == nullptr ||
+        (active->WindowKind() != kWinNormBase && active->WindowKind() != kWinNormBaseNew)) {
+      TOpenWindowRequest request;
+      request.Kind = kWinNormBase;
+      (void)OpenWindow(request);
+    }
   }
 }
 

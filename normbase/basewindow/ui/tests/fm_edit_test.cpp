@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QAction>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -120,6 +121,18 @@ TEST_P(NormBaseWindowWidgets, BrowsesCopiesAndHandsRatesOver) {
   w->AppendToClipboard();
   EXPECT_EQ(w->dxClip()->model()->rowCount(), 3);
   EXPECT_EQ(second->dxClip()->model()->rowCount(), 3);
+}
+
+// "Смета → Сметные нормативы" opens the default base's window; with one
+// active it stays as it is.
+TEST_P(NormBaseWindowWidgets, TheMainWindowsCommandOpensTheDefaultBase) {
+  QAction* command = main_->Action("cmSelectNb");
+  ASSERT_NE(command, nullptr);
+  command->trigger();
+  ASSERT_EQ(main_->WindowCount(), 1);
+  EXPECT_EQ(main_->GetActiveWindow()->WindowKind(), kWinNormBase);
+  command->trigger();
+  EXPECT_EQ(main_->WindowCount(), 1);
 }
 
 TEST_P(NormBaseWindowWidgets, PickerEndsWithApplyOrExit) {
