@@ -1,6 +1,7 @@
 #include "print/adapter/class_print_fr.h"
 
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 
 #include "core/number/number_format.h"
@@ -73,15 +74,24 @@ std::string PrintRowValue(const TPrintRow& row, std::string_view field) {
 // A user dataset over one row list; the engine sets the record number
 // before it reads a value.
 struct TClassPrintFR::TDataset : report::TReportDataset {
-  TDataset(std::string name, const TPrintRows& rows) : Name(std::move(name)), Rows(rows) {}
-  int RecordCount() const override { return static_cast<int>(Rows.size()); }
+  using TCount = std::function<std::size_t()>;
+  using TRead = std::function<std::string(std::size_t, std::string_view)>;
+  TDataset(std::string name, TCount count, TRead read)
+      : Name(std::move(name)), Count(std::move(count)), Read(std::move(read)) {}
+  // Over the adapter's rows.
+  TDataset(std::string name, const TPrintRows& rows)
+      : TDataset(
+            std::move(name), [&rows] { return rows.size(); },
+            [&rows](std::size_t i, std::string_view field) { return PrintRowValue(rows[i], field); }) {}
+  int RecordCount() const override { return static_cast<int>(Count()); }
   void SetRecordNo(int record) override { RecNo = record; }
   std::optional<std::string> Value(std::string_view field) override {
     if (RecNo < 0 || RecNo >= RecordCount()) return std::string();
-    return PrintRowValue(Rows[static_cast<std::size_t>(RecNo)], field);
+    return Read(static_cast<std::size_t>(RecNo), field);
   }
   std::string Name;
-  const TPrintRows& Rows;
+  TCount Count;
+  TRead Read;
   int RecNo = 0;
 };
 
@@ -96,7 +106,14 @@ TClassPrintFR::TClassPrintFR(TClassPrintFRInputs inputs)
   datasets_.push_back(std::make_unique<TDataset>("udDSmt", smt_));
   datasets_.push_back(std::make_unique<TDataset>("udDSmtSt", smtSt_));
   datasets_.push_back(std::make_unique<TDataset>("udDSmtDop", smtDop_));
-  datasets_.push_back(std::make_unique<TDataset>("udDUtv", utv_));
+  // The approval rows are the layout's own list.
+  datasets_.push_back(std::make_unique<TDataset>(
+      "udDUtv", [this] { return layout_ ? layout_->ApprovalLines.size() : std::size_t{0}; },
+      [this](std::size_t i, std::string_view field) {
+        return SmtStLineProperties()
+            .Value(*layout_->ApprovalLines[i], TrimText(field))
+            .value_or(std::string());
+      }));
   (void)GetFormNumber();
 }
 
@@ -129,7 +146,6 @@ void TClassPrintFR::ClearRows() {
   smt_.clear();
   smtSt_.clear();
   smtDop_.clear();
-  utv_.clear();
   if (layout_) layout_->ApprovalLines.clear();
 }
 
@@ -239,7 +255,6 @@ void TClassPrintFR::AddUtvRows(const TChapterSvodInfo& chapter) {
     line->Name = item->Name;
     line->Value = item->Num;
     line->DefMoney = item->Obosnov;
-    utv_.emplace_back(std::make_unique<TSmtStLine>(*line));
     layout_->ApprovalLines.push_back(std::move(line));
   }
 }
@@ -433,13 +448,6 @@ void TClassPrintFR::BuildSignDates() {
   f.Utvergd1 = f.Utvergd1_1 + " " + f.Utvergd1_2 + " " + f.Utvergd1_3;
   f.Utvergd2 = kApproved.In(lang_);
   f.Utvergd3 = kCustomer.In(lang_);
-}
-
-const TPrintRows& TClassPrintFR::Rows(std::string_view dataset) const {
-  if (report::NamesEqualNoCase(dataset, "udDSmt")) return smt_;
-  if (report::NamesEqualNoCase(dataset, "udDSmtSt")) return smtSt_;
-  if (report::NamesEqualNoCase(dataset, "udDSmtDop")) return smtDop_;
-  return utv_;
 }
 
 std::optional<std::string> TClassPrintFR::Property(std::string_view name) {

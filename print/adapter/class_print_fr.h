@@ -66,8 +66,6 @@ class TClassPrintFR : public report::TReportSource {
 
   void AddIndicatorRow(std::string name, std::string value, std::string unit);
 
-  const TPrintRows& Rows(std::string_view dataset) const;
-
   // Report variables: the dataset counts and record numbers, then the
   // layout's published properties; for some forms the layout's extra values.
   std::optional<std::string> Property(std::string_view name) override;
@@ -94,7 +92,7 @@ class TClassPrintFR : public report::TReportSource {
   std::unique_ptr<TPrintSmetFace> layout_;
   const TCurParam* params_ = nullptr;
 
-  TPrintRows smt_, smtSt_, smtDop_, utv_;
+  TPrintRows smt_, smtSt_, smtDop_;
   std::vector<std::unique_ptr<TDataset>> datasets_;
 
   bool numbering_ = false;

@@ -138,17 +138,10 @@ class TCollectionRascInfo {
   void ClearItems() { Items.clear(); }
 };
 
-// One line of a summary table.
-class TItemSvodInfo {
- public:
-  bool IsItog = false;
-  bool Mark2 = true;
-  bool IsVtomChisle = false;  // detail of the line above: dash columns print blank
-  bool IsRazdel = false;      // section heading: amounts only on its own total row
-  std::string Name;
-  std::string Num;
-  std::string Obosnov;
-  std::string Size;
+// The totals a summary chapter and its lines print: all, construction,
+// installation, commissioning, other, mining, design and survey, equipment,
+// wages, labour, materials of the customer.
+struct TSvodTotals {
   double ItogoAll = 0;
   double ItogoStroit = 0;
   double ItogoMont = 0;
@@ -160,6 +153,19 @@ class TItemSvodInfo {
   double ItogoZP = 0;
   double ItogoTrud = 0;
   double ItogoMTV = 0;
+};
+
+// One line of a summary table.
+class TItemSvodInfo : public TSvodTotals {
+ public:
+  bool IsItog = false;
+  bool Mark2 = true;
+  bool IsVtomChisle = false;  // detail of the line above: dash columns print blank
+  bool IsRazdel = false;      // section heading: amounts only on its own total row
+  std::string Name;
+  std::string Num;
+  std::string Obosnov;
+  std::string Size;
   double PokazatelEdinichnoy = 0;
   std::int32_t FormatKind = 0;  // 1 whole numbers, 2 two decimals, else the layout's
   std::int32_t Level = 0;
@@ -178,23 +184,12 @@ class TItemSvodInfo {
 };
 
 // One chapter of a summary table with its lines.
-class TChapterSvodInfo {
+class TChapterSvodInfo : public TSvodTotals {
  public:
   bool Bold = false;
   bool Flag2 = false;
   std::string Name;
   std::int32_t Num = 0;  // 0 or less prints blank
-  double ItogoAll = 0;
-  double ItogoStroit = 0;
-  double ItogoMont = 0;
-  double ItogoPNR = 0;
-  double ItogoOther = 0;
-  double ItogoGor = 0;
-  double ItogoPir = 0;
-  double ItogoOB = 0;
-  double ItogoZP = 0;
-  double ItogoTrud = 0;
-  double ItogoMTV = 0;
   std::vector<std::unique_ptr<TItemSvodInfo>> Items;
 
   TItemSvodInfo& Add() { return *Items.emplace_back(std::make_unique<TItemSvodInfo>()); }

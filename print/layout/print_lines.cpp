@@ -701,11 +701,9 @@ namespace {
 using TDop = TSmtDopLine;
 
 // The chapter's, else the item's, amount of that name.
-template <double TChapterSvodInfo::*C, double TItemSvodInfo::*I>
-double DopAmount(const TDop& l) {
-  if (l.Chapter) return l.Chapter->*C;
-  if (l.Item) return l.Item->*I;
-  return 0;
+double DopAmount(const TDop& l, double TSvodTotals::*field) {
+  const TSvodTotals* totals = l.Chapter ? static_cast<const TSvodTotals*>(l.Chapter) : l.Item;
+  return totals ? totals->*field : 0;
 }
 
 std::string Flag(bool on) { return on ? "*" : ""; }
@@ -728,9 +726,9 @@ const report::TPropertyRegistry<TSmtDopLine>& TSmtDopLine::Properties() {
   {                                                    \
 #n, [](const TDop& l) { return l.Stored.Get(#n); } \
   }
-#define ORVEN_AMOUNT(n)                                                                                   \
-  {                                                                                                       \
-#n, [](const TDop& l) { return l.AmountText(DopAmount<&TChapterSvodInfo::n, &TItemSvodInfo::n>(l)); } \
+#define ORVEN_AMOUNT(n)                                                           \
+  {                                                                               \
+#n, [](const TDop& l) { return l.AmountText(DopAmount(l, &TSvodTotals::n)); } \
   }
   static const report::TPropertyRegistry<TSmtDopLine> kRegistry = {
       ORVEN_STORED(Value),
@@ -781,15 +779,14 @@ const report::TPropertyRegistry<TSmtDopLine>& TSmtDopLine::Properties() {
       ORVEN_AMOUNT(ItogoMTV),
       {"ItogoOther",
        [](const TDop& l) {
-         return l.AmountText(DopAmount<&TChapterSvodInfo::ItogoOther, &TItemSvodInfo::ItogoOther>(l) +
-                             DopAmount<&TChapterSvodInfo::ItogoPir, &TItemSvodInfo::ItogoPir>(l));
+         return l.AmountText(DopAmount(l, &TSvodTotals::ItogoOther) + DopAmount(l, &TSvodTotals::ItogoPir));
        }},
       {"ItogoStroit",
        [](const TDop& l) {
-         const double build = DopAmount<&TChapterSvodInfo::ItogoStroit, &TItemSvodInfo::ItogoStroit>(l);
-         const double mount = DopAmount<&TChapterSvodInfo::ItogoMont, &TItemSvodInfo::ItogoMont>(l);
-         const double mining = DopAmount<&TChapterSvodInfo::ItogoGor, &TItemSvodInfo::ItogoGor>(l);
-         const double commissioning = DopAmount<&TChapterSvodInfo::ItogoPNR, &TItemSvodInfo::ItogoPNR>(l);
+         const double build = DopAmount(l, &TSvodTotals::ItogoStroit);
+         const double mount = DopAmount(l, &TSvodTotals::ItogoMont);
+         const double mining = DopAmount(l, &TSvodTotals::ItogoGor);
+         const double commissioning = DopAmount(l, &TSvodTotals::ItogoPNR);
          const int form = l.Layout ? l.Layout->FormNumber : 0;
          if (IsIn(form, {1, 21, 45, 201, 231})) return l.AmountText(build + mount + mining + commissioning);
          if (form == 4) return l.AmountText(build + mining + commissioning);
@@ -797,7 +794,7 @@ const report::TPropertyRegistry<TSmtDopLine>& TSmtDopLine::Properties() {
        }},
       {"ItogoTrud",
        [](const TDop& l) {
-         const double labour = DopAmount<&TChapterSvodInfo::ItogoTrud, &TItemSvodInfo::ItogoTrud>(l);
+         const double labour = DopAmount(l, &TSvodTotals::ItogoTrud);
          const TPrintSmetFace& f = *l.Layout;
          if (IsIn(f.FormNumber, {1, 21, 45, 201}))
            return Fmt(f.TotalLabourFormat3, labour * f.ThousandsFactor);
